@@ -67,10 +67,9 @@ int main(int argc, char** argv)
     forEachEngine("editori_arianna", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
         QuietSink sink;
-        QStringList log;
         QElapsedTimer t;
         t.start();
-        const QList<QVariantMap> p = righeProduttori(producers, log);
+        const QList<QVariantMap> p = righeProduttori(producers).righe;
         const double readP = ms(t);
         t.restart();
         sostituisci(db, u"produttori"_s, p, sink);
@@ -83,7 +82,7 @@ int main(int argc, char** argv)
         const double bareP = ms(t);
 
         t.restart();
-        const QList<QVariantMap> q = righePartecipanti(participants, log);
+        const QList<QVariantMap> q = righePartecipanti(participants).righe;
         const double readQ = ms(t);
         t.restart();
         sostituisci(db, u"partecipanti"_s, q, sink);

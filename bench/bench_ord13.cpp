@@ -90,6 +90,9 @@ void fill(Database& db)
                    return QVariantList{1, 2026, 1 + i / 100, 1 + i % 100, code(int(rnd.bounded(sizes.titles))), 2.0,
                                        i % 3 == 0 ? u"E"_s : u"O"_s};
                });
+    // The orders of those lines, of two distributors.
+    insertMany(db, u"INSERT INTO testao (codutente, anno, numero, codfor) VALUES "_s, 4, sizes.orderLines / 100 + 1,
+               [](int i) { return QVariantList{1, 2026, 1 + i, 1 + i % 2}; });
     insertMany(db,
                u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns, articoli, quanci, costob, sc1ord, costof, "
                "distribv, bdator) VALUES "_s,
@@ -110,12 +113,16 @@ void bench(TestInstallation& inst, const char* engine)
     std::printf("%s: %d titoli, %d righe d'ordine, %d righe di carico scritti in %.0f ms\n", engine, sizes.titles,
                 sizes.orderLines, sizes.loadLines, ms(t));
     QRandomGenerator rnd(42);
+    Purchasing::Carichi::Carico carico;
+    carico.codutente = 1;
+    carico.anno = 2026;
+    carico.cod_distributore = 1;
     QList<double> lookups, grids, waiting;
     qint64 rows = 0;
     for (int i = 0; i < sizes.lookups; ++i) {
         const QString c = code(int(rnd.bounded(sizes.titles)));
         t.start();
-        const std::optional<Purchasing::Carichi::TitoloCarico> title = Purchasing::Carichi::artico(db, c);
+        const std::optional<Purchasing::Carichi::TitoloCarico> title = Purchasing::Carichi::artico(db, carico, c);
         lookups << ms(t);
         t.start();
         rows += Purchasing::Carichi::vedo_car(db, c).size();

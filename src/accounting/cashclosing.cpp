@@ -156,13 +156,12 @@ Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
         l.figures.fondoi = last.currency(u"fondof"_s);
         l.datasaldo = last.date(u"data"_s);
     }
-    const QString scadenze = u"FROM scadenze WHERE codutente = :u AND datadocumento = :d AND tipmov = 'C'"_s;
-    l.figures.fatture = currencyFromVariant(scalar(db, u"SELECT SUM(saldare) "_s + scadenze + u" AND pagato = 'No'"_s, day));
-    // Every instalment repeats its document's total: one per document.
+    // The day's publishing documents: every instalment repeats its
+    // document's total, one per document.
     l.figures.editoria = currencyFromVariant(
         scalar(db,
-               u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t "_s + scadenze
-                   + u" AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
+               u"SELECT SUM(t) FROM (SELECT MAX(timporto) AS t FROM scadenze WHERE codutente = :u "
+               "AND datadocumento = :d AND tipmov = 'C' AND tipo = 'E' GROUP BY tipodoc, codtipdoc, annopa, numpa) d"_s,
                day));
     // The drawer's money in and out: the day's rows on the company's cash
     // account, debits in and credits out, whatever their movement mark (the
@@ -172,23 +171,34 @@ Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
     const QString pnota = u"FROM pnota WHERE codutente = :u AND datare = :d AND tipoiva = ' ' "
                           "AND (tipodoc IS NULL OR tipodoc <> 'INCASSO') AND gruppo = :g AND conto = :c AND sottoco = :s"_s;
     l.figures.pagamenti = currencyFromVariant(scalar(db, u"SELECT SUM(importoa) "_s + pnota, onCash));
-    // A collection of the day that settles an instalment of a document of the
-    // day is in the drawer already, as that document's total less what it
-    // still owes: of each registration's money into the cash account, what it
-    // settled on such instalments stays out, whole or partial.
+    // Of each registration's money into the cash account, what it settled on
+    // instalments of the day's publishing documents is those documents' cash
+    // (`editoria` less `fatture`); the rest is a collection. What a
+    // registration settled on them beyond its cash went to another account
+    // (a transfer, a card): not in the drawer.
     QVariantMap registrations = onCash;
     registrations.insert(u"d2"_s, oggi);
-    l.figures.incassi = currencyFromVariant(scalar(
+    Query q = run(
         db,
-        u"SELECT CAST(SUM(CASE WHEN t.saldato >= t.cassa THEN 0 ELSE t.cassa - t.saldato END) AS BIGINT) FROM ("
+        u"SELECT CAST(SUM(u.documenti) AS BIGINT) AS documenti, CAST(SUM(u.cassa - u.documenti) AS BIGINT) AS incassi "
+        "FROM (SELECT t.cassa, CASE WHEN t.cassa > 0 AND t.saldato > 0 THEN CASE WHEN t.cassa < t.saldato THEN t.cassa "
+        "ELSE t.saldato END WHEN t.cassa < 0 AND t.saldato < 0 THEN CASE WHEN t.cassa > t.saldato THEN t.cassa "
+        "ELSE t.saldato END ELSE 0 END AS documenti FROM ("
         "SELECT p.codpnota, SUM(CASE WHEN p.gruppo = :g AND p.conto = :c AND p.sottoco = :s "
         "THEN COALESCE(p.importod, 0) ELSE 0 END) AS cassa, "
         "SUM(CASE WHEN z.codscadenza IS NULL THEN 0 ELSE COALESCE(p.importoa, 0) END) AS saldato "
         "FROM pnota p LEFT JOIN scadenze z ON z.codutente = p.codutente AND z.codscadenza = p.codscadenza "
-        "AND z.nrata = p.nrata AND p.codscadenza <> 0 AND p.annopa <> 0 AND z.tipmov = 'C' AND z.datadocumento = :d2 "
+        "AND z.nrata = p.nrata AND p.codscadenza <> 0 AND p.annopa <> 0 AND z.tipmov = 'C' AND z.tipo = 'E' "
+        "AND z.datadocumento = :d2 "
         "WHERE p.codutente = :u AND p.datare = :d AND p.tipoiva = ' ' AND (p.tipodoc IS NULL OR p.tipodoc <> 'INCASSO') "
-        "GROUP BY p.codpnota) t"_s,
-        registrations));
+        "GROUP BY p.codpnota) t) u"_s,
+        registrations);
+    q.next();
+    const Currency contanti = q.currency(u"documenti"_s);
+    l.figures.incassi = q.currency(u"incassi"_s);
+    // Not taken in cash: what the documents still owe and what was paid on
+    // them other than into the cash account.
+    l.figures.fatture = l.figures.editoria - contanti;
     return l;
 }
 

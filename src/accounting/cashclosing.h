@@ -61,15 +61,16 @@ std::optional<Stored> stored(Database& db, qint16 company, QDate data);
 
 // What the window shows when it opens on `oggi`: the last closing of the
 // company gives the opening float (its final float) and its date; today's
-// stored closing gives back the figures typed then; the unpaid sales
-// documents and the publishing takings (each document's total once) are read
-// again from the day's instalments, and the day's other takings and payments
-// from the day's journal rows on the company's cash account `cassa` (debits
-// in, credits out, whatever their mark; the closing's own rows left out).
-// A collection that settles an instalment of a document of the day is in the
-// publishing takings already (its document's total less what is unpaid): of
-// each registration's money into the cash account, what it settled on such
-// instalments stays out of the takings, whole or partial.
+// stored closing gives back the figures typed then; the publishing takings
+// (each document's total once) are read again from the day's instalments,
+// and the day's takings and payments from the day's journal rows on the
+// company's cash account `cassa` (debits in, credits out, whatever their
+// mark; the closing's own rows left out). The drawer counts as cash only
+// what came into the cash account: of each registration's money into it,
+// what it settled on instalments of the day's publishing documents is their
+// cash (`editoria` less `fatture`), the rest a collection; `fatture` is what
+// those documents hold that the drawer did not take, unpaid or paid another
+// way (a transfer, a card on another account).
 struct Loaded {
     Figures figures;
     QDate datasaldo;     // the last closing's date (today when none); invalid: none usable

@@ -87,6 +87,8 @@ Pco01::Pco01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->addBox(u"sottoco"_s, codicew);
     form_->addBox(u"descrizione"_s, descriw);
     form_->addBox(u"tipo"_s, tipow);
+    for (QWidget* box : {static_cast<QWidget*>(codicew), static_cast<QWidget*>(descriw), static_cast<QWidget*>(tipow)})
+        form_->watch(box);
     form_->addBox(u"gruppo"_s, DBCombo1);
     form_->addBox(u"conto"_s, DBCombo2);
     form_->setEntryChain({codicew, descriw, tipow, Command4});
@@ -134,6 +136,7 @@ void Pco01::load(const Accounting::Chart::Key& key)
         tipow->setText(row->value(u"tipo"_s).toString());
         codicew->setText(number(row->value(u"sottoco"_s)));
     });
+    form_->markSaved();
 }
 
 void Pco01::chooseGroup(int index)
@@ -169,6 +172,7 @@ void Pco01::salva()
     tipow->clear();
     codicew->setText(QString::number(saved + 1));
     loaded_ = Accounting::Chart::Key{gruppo_, conto_, saved};
+    form_->markSaved();
 }
 
 // --- Account and group ----------------------------------------------------------------
@@ -197,6 +201,7 @@ ChartNodeEditor::ChartNodeEditor(Session& session, WindowRegistry& registry, Lev
     layout->addLayout(Form::buttonRow({Command4, Command6}));
     connect(Command4, &QPushButton::clicked, this, &ChartNodeEditor::salva);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+    watchChanges({codicew, descriw});
 }
 
 QString ChartNodeEditor::listName() const
@@ -232,6 +237,7 @@ void ChartNodeEditor::load(const Accounting::Chart::Key& key)
         const auto group = Accounting::Chart::row(db, session().cod_utente, Level::Group, Accounting::Chart::Key{gruppo_, 0, 0});
         DBCombo1->setEditText(group ? group->value(u"descrizione"_s).toString() : QString());
     });
+    changesSaved();
 }
 
 void ChartNodeEditor::chooseGroup(int index)
@@ -245,6 +251,7 @@ void ChartNodeEditor::azzera()
 {
     codicew->clear();
     descriw->clear();
+    changesSaved();   // saved, or dropped after a refusal
 }
 
 void ChartNodeEditor::salva()

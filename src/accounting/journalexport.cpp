@@ -454,11 +454,12 @@ public:
             error = cannotWrite(a.target);
             return false;
         }
-        // A temporary file is its owner's alone: the file in place reads as
-        // the one it replaces did, or as a new file would.
+        // The file in place reads as the one it replaces did (the package
+        // may read it under another account); a new one is its owner's
+        // alone, as every file the program makes.
         const QFile::Permissions permissions = QFileInfo(a.target).isFile()
             ? QFile::permissions(a.target)
-            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
         a.file->close();
         if (!a.file->setPermissions(permissions)) {
             error = cannotWrite(a.target);

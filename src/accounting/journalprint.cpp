@@ -21,13 +21,13 @@ QString totale(Currency amount)
     return amount.format(kAmountPattern).rightJustified(14);
 }
 
-// Sets an amount into its column at y; nothing for 0. True when printed.
-bool printAmount(Page& page, double x, double y, Currency amount)
+// Sets an amount into its column at y, whole before the column's end
+// (smaller when long); nothing for 0. True when printed.
+bool printAmount(Page& page, double x, double y, Currency amount, double right = 1e9)
 {
     if (amount.isZero()) return false;
     const AmountCell cell = amountCell(amount);
-    page.moveTo(x + cell.offset, y);
-    page.print(cell.campo_importo_stampa);
+    page.printWhole(x + cell.offset, y, right, cell.campo_importo_stampa);
     return true;
 }
 
@@ -154,9 +154,17 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
     for (Riga& r : c.righe)
         if (r.causale == 5 || r.causale == 10) std::swap(r.importod, r.importoa);
     c.registrazioni = int(c.righe.size());
-    Query s(db, u"SELECT datadocumento, codclifor, ragsoc, numdocumento, importo, impsal, tipodoc FROM scadenze "
-                "WHERE codutente = :c AND datadocumento = :d AND tipmov = 'C' ORDER BY codscadenza"_s);
-    s.bind(u"c"_s, company).bind(u"d"_s, day).exec();
+    // What a registration of the day settled on an instalment is printed as
+    // that registration's line already: the instalment's income is only the
+    // rest of what it has settled, so the balance counts each collection once,
+    // as the cash closing does.
+    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.importo, z.impsal, z.tipodoc, "
+                "(SELECT CAST(SUM(p.importoa) AS BIGINT) FROM pnota p WHERE p.codutente = z.codutente "
+                "AND p.datare = :d2 AND p.tipoiva = ' ' AND p.codscadenza = z.codscadenza AND p.nrata = z.nrata "
+                "AND p.codscadenza <> 0 AND p.annopa <> 0) AS oggi "
+                "FROM scadenze z WHERE z.codutente = :c AND z.datadocumento = :d AND z.tipmov = 'C' "
+                "ORDER BY z.codscadenza"_s);
+    s.bind(u"c"_s, company).bind(u"d"_s, day).bind(u"d2"_s, day).exec();
     while (s.next()) {
         Riga r;
         r.datare = s.date(u"datadocumento"_s);
@@ -169,7 +177,8 @@ Cassa righeCassa(Database& db, qint16 company, QDate day)
         r.numdocumento = s.text(u"numdocumento"_s).trimmed();
         r.datadocumento = r.datare;
         r.importoa = s.currency(u"importo"_s);
-        r.importod = s.currency(u"impsal"_s);
+        const Currency settled = s.currency(u"impsal"_s) - s.currency(u"oggi"_s);
+        r.importod = settled > Currency() ? settled : Currency();
         r.causale = s.text(u"tipodoc"_s).startsWith(u"DDTVEN"_s) ? 51 : 1;
         c.righe.append(r);
     }
@@ -192,14 +201,27 @@ struct Colonna {
     QString titolo;
 };
 
-// Column titles: boxes side by side from y to y + 15, each title 2 units in.
+// Column titles: boxes side by side from y to y + 15, each title 2 units
+// in and whole inside its box (smaller when long).
 void titoli(Page& page, double y, const QList<Colonna>& columns)
 {
     for (const Colonna& c : columns) {
         page.box(c.x1, y, c.x2, y + 15);
-        page.moveTo(c.x1 + 2, y + 2);
-        page.printLine(c.titolo);
+        page.printWhole(c.x1 + 2, y + 2, c.x2 - 1, c.titolo);
+        page.printLine();
     }
+}
+
+// A text cut where its column ends; nothing for an empty one.
+void cutAt(Page& page, double x, double y, double right, const QString& text)
+{
+    if (!text.isEmpty()) page.printCut(x, y, right, text);
+}
+
+// A number or code whole before its column's end (smaller when long).
+void wholeAt(Page& page, double x, double y, double right, const QString& text)
+{
+    if (!text.isEmpty()) page.printWhole(x, y, right, text);
 }
 
 // The title band every page begins with: the date, the title and the
@@ -284,9 +306,9 @@ void stampaRegistrazione(Page& page, const TestataRegistrazione& t, const QList<
         textAt(page, 35, y, r.numdocumento);
         ++righe;
         textAt(page, 75, y, dateItem(r.datadocumento));
-        textAt(page, 125, y, descrizioneCausale(causes, r.causale).left(15));
-        textAt(page, 185, y, r.descrizione.left(27));
-        textAt(page, 295, y, r.note.left(30));
+        cutAt(page, 125, y, 178, descrizioneCausale(causes, r.causale).left(15));
+        cutAt(page, 185, y, 288, r.descrizione.left(27));
+        cutAt(page, 295, y, 388, r.note.left(30));
         printAmount(page, 395, y, r.importod);
         printAmount(page, 450, y, r.importoa);
         dare += r.importod;
@@ -314,6 +336,9 @@ void stampaRegistrazione(Page& page, const TestataRegistrazione& t, const QList<
 // --- The selection ---------------------------------------------------------------------
 
 namespace {
+
+// The lowest top of a row of the selection and of the day's cash.
+constexpr int kFondoSelezione = 630;
 
 const QList<Colonna> kColonneSelezione{
     {2, 40, u"Data Reg."_s},    {40, 70, u"Nr. oper."_s},    {70, 85, u"Riga"_s},          {85, 115, u"Nr. Doc."_s},
@@ -372,7 +397,14 @@ void stampaSelezione(Page& page, const TestataSelezione& t, const QList<Riga>& r
         const Riga& r = rows[i];
         page.setFontSize(8);
         page.setBold(false);
-        if (i > 0 && r.datare != rows[i - 1].datare) {
+        const bool separa = i > 0 && r.datare != rows[i - 1].datare;
+        // A row whose top would pass 630 opens the next page, its separator
+        // at the top of it.
+        if (righe > 0 && y + (separa ? 7 : 0) + 10 > kFondoSelezione) {
+            nuovaPagina();
+            y = e + 2;
+        }
+        if (separa) {
             page.line(5, y + 7, 440, y + 7);
             y += 7;
             if (++righe == 60) {
@@ -382,24 +414,19 @@ void stampaSelezione(Page& page, const TestataSelezione& t, const QList<Riga>& r
         }
         const int top = y + 10;
         textAt(page, 6, top, dateItem(r.datare));
-        textAt(page, 46, top, numberItem(r.codpnota));
-        textAt(page, 75, top, numberItem(r.nriga));
-        textAt(page, 90, top, r.numdocumento);
+        wholeAt(page, 46, top, 69, numberItem(r.codpnota));
+        wholeAt(page, 75, top, 84, numberItem(r.nriga));
+        wholeAt(page, 90, top, 114, r.numdocumento);
         ++righe;
         textAt(page, 120, top, dateItem(r.datadocumento));
-        textAt(page, 155, top, descrizioneCausale(causes, r.causale).left(12));
-        textAt(page, 200, top, contoStampa(r.gruppo, r.conto, r.sottoco));
-        textAt(page, 245, top, r.descrizione.left(30));
-        printAmount(page, 365, top, r.importod);
-        printAmount(page, 410, top, r.importoa);
+        cutAt(page, 155, top, 194, descrizioneCausale(causes, r.causale).left(12));
+        wholeAt(page, 200, top, 244, contoStampa(r.gruppo, r.conto, r.sottoco));
+        cutAt(page, 245, top, 354, r.descrizione.left(30));
+        printAmount(page, 365, top, r.importod, 399);
+        printAmount(page, 410, top, r.importoa, 444);
         dare += r.importod;
         avere += r.importoa;
-        if (top > 630) {
-            nuovaPagina();
-            y = e + 2;
-        } else {
-            y = top;
-        }
+        y = top;
     }
     totali(page, y, [&] { return testataSelezione(page, t, ++pagina) + 2; },
            {{2, 60, u" T O T A L I "_s},
@@ -437,23 +464,25 @@ void stampaCassa(Page& page, const TestataCassa& t, const QList<Riga>& rows, con
     int pagina = 1;
     int y = testataCassa(page, t, pagina);
     Currency entrate, uscite;
+    bool primaDellaPagina = true;
     for (const Riga& r : rows) {
         page.setFontSize(8);
         page.setBold(false);
-        const int top = y + 10;
-        textAt(page, 6, top, numberItem(r.codpnota));
-        textAt(page, 25, top, r.numdocumento);
-        textAt(page, 65, top, dateItem(r.datadocumento));
-        textAt(page, 100, top, descrizioneCausale(causes, r.causale).left(20));
-        textAt(page, 165, top, r.descrizione.left(45));
-        if (printAmount(page, 335, top, r.importod)) entrate += r.importod;
-        if (printAmount(page, 400, top, r.importoa)) uscite += r.importoa;
-        if (top > 630) {
+        // A row whose top would pass 630 opens the next page.
+        if (!primaDellaPagina && y + 10 > kFondoSelezione) {
             page.newPage();
             y = testataCassa(page, t, ++pagina);
-        } else {
-            y = top;
         }
+        primaDellaPagina = false;
+        const int top = y + 10;
+        wholeAt(page, 6, top, 19, numberItem(r.codpnota));
+        wholeAt(page, 25, top, 59, r.numdocumento);
+        textAt(page, 65, top, dateItem(r.datadocumento));
+        cutAt(page, 100, top, 164, descrizioneCausale(causes, r.causale).left(20));
+        cutAt(page, 165, top, 334, r.descrizione.left(45));
+        if (printAmount(page, 335, top, r.importod)) entrate += r.importod;
+        if (printAmount(page, 400, top, r.importoa)) uscite += r.importoa;
+        y = top;
     }
     totali(page, y, [&] { return testataCassa(page, t, ++pagina); },
            {{2, 60, u" T O T A L I "_s},

@@ -67,7 +67,10 @@ QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journ
 // and credit swapped for causes 5 and 10), then each customer instalment of
 // a document of the day (number 1, account 10/10/customer, the customer's
 // name, the instalment as credit, what is settled as debit, cause 1, or 51
-// for a delivery note). `registrazioni` is how many lines are registrations.
+// for a delivery note). What a registration of the day settled on an
+// instalment is that registration's line: the instalment's debit leaves it
+// out, so a collection counts once. `registrazioni` is how many lines are
+// registrations.
 struct Cassa {
     QList<Riga> righe;
     int registrazioni = 0;

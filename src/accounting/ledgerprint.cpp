@@ -98,8 +98,8 @@ private:
         at(135, 30, u"PARTITARIO CLIENTI"_s);
         p.box(300, 25, 430, 45);
         p.setFontSize(10);
-        p.moveTo(302, 30);
-        p.printLine(t_.societa.leftJustified(30).left(30));
+        p.printWhole(302, 30, 428, t_.societa.leftJustified(30).left(30));
+        p.printLine();
         p.setBold(false);
         p.printLine();
         p.setCurrentX(10);
@@ -128,20 +128,22 @@ private:
         stampa_y += 15;
         p.setBold(true);
         p.moveTo(2, stampa_y + 2);
-        p.print(numberItem(r.codclifor));
-        p.print(r.cliente.left(25));
         // Name, street, postcode and town apart, so "Piazza Galvani 1" and
         // "40124" never read as one number.
-        if (c != a_.clienti.constEnd()) {
-            p.print(u"  "_s + c->indirizzo.left(25));
-            p.print(u"  "_s + c->cap);
-            p.print(u" "_s + c->citta.left(15) + u" "_s + c->provincia);
-        }
+        QStringList pezzi{numberItem(r.codclifor), r.cliente.left(25)};
+        if (c != a_.clienti.constEnd())
+            pezzi << u"  "_s + c->indirizzo.left(25) << u"  "_s + c->cap
+                  << u" "_s + c->citta.left(15) + u" "_s + c->provincia;
         if (agente != 0) {
             const QString telefono = c != a_.clienti.constEnd() ? u"  "_s + c->telefono1 : QString();
-            p.print(telefono + u"  Ag.:  "_s + a_.agenti.value(agente));
-            p.printLine();
+            pezzi << telefono + u"  Ag.:  "_s + a_.agenti.value(agente);
         }
+        // The whole line on the page: smaller when long.
+        const double size = p.font().size;
+        while (p.font().size > 4 && 2 + p.textWidth(pezzi.join(QString())) > 448) p.setFontSize(p.font().size - 0.5);
+        for (const QString& pezzo : pezzi) p.print(pezzo);
+        p.setFontSize(size);
+        if (agente != 0) p.printLine();
         check();
         p.setBold(false);
     }
@@ -181,7 +183,8 @@ private:
     void nota(const Riga& r)
     {
         if (r.note.trimmed().isEmpty()) return;
-        stampa_y += 5;
+        // Below the line above it, not on its foot.
+        stampa_y += 7;
         at(35, stampa_y, rtrim(r.note));
     }
 

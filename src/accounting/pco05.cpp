@@ -24,12 +24,12 @@ const Heading kColumns[] = {
     {u"importod", u"ImportoD", 0},     {u"importoa", u"ImportoA", 0},   {u"da", u"DxA", 0},
 };
 
-// An amount shows through the list's pattern; 0 as it is.
+// An amount shows through the list's pattern, 0 as 0,00 beside the others.
 QVariant amountShown(const QVariant& stored)
 {
     if (stored.isNull()) return QVariant();
     const Currency c = currencyFromVariant(stored);
-    return c.isZero() ? u"0"_s : c.format(u"###,###,##0.00");
+    return c.format(u"###,###,##0.00");
 }
 
 } // namespace

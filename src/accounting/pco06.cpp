@@ -2,6 +2,7 @@
 
 #include "accounting/ledger.h"
 #include "common/lookups.h"
+#include "core/boxvalues.h"
 #include "db/query.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -214,12 +215,13 @@ void Pco06::load(const Accounting::Journal::Opening& opening)
                  graw, coaw, soaw);
         if (!opening.numpa.isEmpty()) numpaw->setText(opening.numpa.trimmed());
         if (opening.annopa != 0) annopaw->setText(QString::number(opening.annopa));
-        if (!opening.importo.isZero()) importaw->setText(opening.importo.format(kAmount));
+        if (!opening.importo.isZero()) importaw->setText(boxText(opening.importo, NumberKind::Amount));
         anagr();
     }
     numerw->setText(QString::number(reg_.number));
     Command3->setEnabled(false);
     caltot();
+    form_->markSaved();
     importaw->setFocus();
 }
 
@@ -324,7 +326,8 @@ void Pco06::chooseRow(int row)
         causaw->setText(numberText(v.value(u"causale"_s)));
         const Currency debit = currencyFromVariant(v.value(u"importod"_s));
         const bool isDebit = !debit.isZero();
-        importaw->setText((isDebit ? debit : currencyFromVariant(v.value(u"importoa"_s))).format(kAmount));
+        // Taken back as typed: the box parts no thousands.
+        importaw->setText(boxText(isDebit ? debit : currencyFromVariant(v.value(u"importoa"_s)), NumberKind::Amount));
         for (auto [box, field] : {std::pair{isDebit ? grdw : graw, u"gruppo"_s}, {isDebit ? codw : coaw, u"conto"_s},
                                   {isDebit ? sodw : soaw, u"sottoco"_s}})
             box->setText(numberText(v.value(field)));
@@ -357,6 +360,7 @@ void Pco06::cpnota()
         return;
     }
     isNew_ = false;
+    form_->markSaved();
     reg_.number = saved.number;
     numerw->setText(QString::number(reg_.number));
     chosenRow_ = saved.lastRow;
@@ -384,6 +388,7 @@ void Pco06::cancellaRiga()
     importaw->setText(u"0"_s);
     for (QLineEdit* box : {grdw, codw, sodw, desdw, graw, coaw, soaw, desaw, annopaw, numpaw, nrdocw, dtdocw, notew})
         box->clear();
+    form_->markSaved();
     Command3->setEnabled(false);
     caltot();
     ledgerChanged();
@@ -396,6 +401,7 @@ void Pco06::cancellaPrimaNota()
     if (!attempt([&] { Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
     if (FormWindow* list = registry().find(u"pco05"_s)) list->reload();
     ledgerChanged();
+    form_->markSaved();
     // Closing weighs the totals shown before the deletion.
     close();
 }

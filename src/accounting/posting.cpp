@@ -3,6 +3,8 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "common/castelletto.h"
+#include "documents/ddt.h"
 #include "documents/scadenze.h"
 #include "print/page.h"
 #include "session/session.h"
@@ -37,12 +39,17 @@ struct Documento {
     qint32 cliente = 0;
     QString dsccliente;
     std::optional<qint32> codpagamento;
+    // An invoice's stored total; a note's NETTO A PAGARE, worked out from its
+    // lines and its charge (RigheBolla).
     Currency totale;
     qint32 agente = 0;
     QString tipo = u"E"_s;  // VAT kind of its instalments
-    // A note's: invoiced whole ("F"), and the lines an invoice took.
+    // A note's: invoiced whole ("F"), the figures of the lines invoices took
+    // and of those still open, the charge, and the VAT summary's refusal.
     bool fatturata = false;
-    Currency fatturato;
+    Currency fatturato, aperto, spese;
+    QString fl1ts;
+    QString errore;
     // What is owed on it: an invoice's total; a note's less what invoices took.
     Currency dovuto() const
     {
@@ -51,7 +58,7 @@ struct Documento {
         return totale >= Currency() ? std::max(resto, Currency()) : std::min(resto, Currency());
     }
     // A note whose every copy an invoice took: nothing of it is owed here.
-    bool tuttaFatturata() const { return fatturata || (!fatturato.isZero() && dovuto().isZero()); }
+    bool tuttaFatturata() const { return fatturata || (!fatturato.isZero() && aperto.isZero()); }
 };
 
 enum class Run { Fatture, Bolle };
@@ -108,29 +115,41 @@ private:
 const QString kFattureDaRegistrare = u"fl1ts = 'F'"_s;
 const QString kBolleDaRegistrare = u"fl1ts <> 'T' AND TRIM(fl1ts) <> '' AND COALESCE(flagfa, '') <> 'F'"_s;
 
-// What a note's lines say: the VAT kind ("S" when one is at code "20") and
-// what invoices took from it (its lines "F", a goods discount "S" apart, as
-// the note's total leaves it out).
+// What a note's lines say: the VAT kind ("S" when one is at code "20"),
+// what the note asks to be paid (its figures and its charge, as its valued
+// print shows them) and what invoices took from it (the figures of its
+// lines "F"; a goods discount, "S", counts for nothing in either).
 class RigheBolla {
 public:
     explicit RigheBolla(Database& db)
-        : q_(db, u"SELECT CAST(COALESCE(SUM(CASE WHEN iva = '20' THEN 1 ELSE 0 END), 0) AS BIGINT), "
-                  "CAST(COALESCE(SUM(CASE WHEN bflag2 = 'F' AND COALESCE(bflag1, '') <> 'S' THEN totrig ELSE 0 END), 0) "
-                  "AS BIGINT) FROM bolmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND codtipdoc = :s"_s)
+        : q_(db, u"SELECT iva, bflag1, bflag2, totrig FROM bolmo WHERE codute = :u AND bannoc = :a AND bnumer = :n "
+                  "AND codtipdoc = :s ORDER BY bns"_s),
+          aliquote_(AliquoteIva::carica(db))
     {
     }
     void leggi(qint16 codutente, Documento& d)
     {
         q_.bind({{u"u"_s, codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}}).exec();
-        if (q_.next()) {
-            if (q_.value(0).toLongLong() > 0) d.tipo = u"S"_s;
-            d.fatturato = Currency::fromUnits(q_.value(1).toLongLong());
+        QList<RigaImporto> tutte, prese, aperte;
+        d.tipo = u"E"_s;
+        while (q_.next()) {
+            if (rightTrimmed(q_.text(u"iva"_s)) == u"20"_s) d.tipo = u"S"_s;
+            const RigaImporto r = Documents::Ddt::importoNota(q_.value(u"iva"_s), q_.value(u"bflag1"_s),
+                                                              q_.value(u"totrig"_s));
+            tutte.append(r);
+            (rightTrimmed(q_.text(u"bflag2"_s)) == u"F"_s ? prese : aperte).append(r);
         }
         q_.raw().finish();
+        const FigureDocumento nota = Documents::Ddt::figureNota(aliquote_, tutte, d.spese);
+        d.errore = nota.errore;
+        d.totale = nota.totale;
+        d.fatturato = Documents::Ddt::figureNota(aliquote_, prese).totale;
+        d.aperto = Documents::Ddt::figureNota(aliquote_, aperte).totale;
     }
 
 private:
     Query q_;
+    AliquoteIva aliquote_;
 };
 
 // The documents of `kind` that `where` selects (bound from `values`), in
@@ -140,7 +159,7 @@ std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const
     const bool fatture = kind == Run::Fatture;
     QString sql = u"SELECT anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, codpagamento, totale, agente"_s;
     if (fatture) sql += u", iva01, iva02, iva03, iva04, iva05, iva06 FROM fatte WHERE "_s;
-    else sql += u", flagfa FROM bolte WHERE "_s;
+    else sql += u", flagfa, spese, fl1ts FROM bolte WHERE "_s;
     sql += where + u" ORDER BY anno, numero, codtipdoc"_s;
     Query q = run(db, sql, values);
     std::vector<Documento> out;
@@ -162,6 +181,8 @@ std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const
                 if (rightTrimmed(q.text(u"iva0%1"_s.arg(n))) == u"20"_s) d.tipo = u"S"_s;
         } else {
             d.fatturata = rightTrimmed(q.text(u"flagfa"_s)) == u"F"_s;
+            d.spese = q.currency(u"spese"_s);
+            d.fl1ts = q.value(u"fl1ts"_s).toString();
         }
         out.push_back(d);
     }
@@ -278,8 +299,13 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
     for (Documento d : docs) {
         if (p.avanzamento) p.avanzamento(run == Run::Fatture ? 0 : 1, fatti, int(docs.size()));
         ++fatti;
-        // A note all of whose copies an invoice took is owed on the invoice.
+        // A note all of whose copies an invoice took is owed on the invoice;
+        // one whose figures cannot be worked out is left for later, named.
         if (run == Run::Bolle && d.tuttaFatturata()) continue;
+        if (run == Run::Bolle && !d.errore.isEmpty()) {
+            e.senzaTotali.append(nomeDocumento(run, d) + u": "_s + d.errore);
+            continue;
+        }
         if (!clienti.contains(d.cliente)) {
             cliente.bind(u"c"_s, d.cliente).exec();
             std::optional<std::optional<qint32>> found;
@@ -304,9 +330,18 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
             ++e.altrove;
             continue;
         }
-        // Marked: what an invoice took from the note is read again now.
+        // Marked: what the note asks and what an invoice took from it is read again now.
         if (run == Run::Bolle) {
             righe.leggi(p.codutente, d);
+            if (!d.errore.isEmpty()) {
+                // Changed meanwhile into lines the summary refuses: left as it was.
+                QVariantMap prima = chiave;
+                prima.insert(u"f"_s, d.fl1ts);
+                ::run(db, u"UPDATE bolte SET fl1ts = :f WHERE codutente = :u AND anno = :a AND numero = :n "
+                          "AND codtipdoc = :s"_s, prima);
+                e.senzaTotali.append(nomeDocumento(run, d) + u": "_s + d.errore);
+                continue;
+            }
             if (d.tuttaFatturata()) {
                 ++e.bolle;
                 continue;
@@ -334,7 +369,7 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
         for (Documento& d : documenti(db, Run::Bolle, p.codutente,
                                       u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s AND fl1ts = 'T'"_s,
                                       {{u"u"_s, p.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}})) {
-            if (!rate.giaScritte(d)) continue;
+            if (!d.errore.isEmpty() || !rate.giaScritte(d)) continue;
             rate.scrivi(d, d.codpagamento.value_or(1), d.dovuto());
             ++e.bolleRiviste;
         }
@@ -513,6 +548,9 @@ Esito registra(Database& db, const Parametri& p)
     if (!e.senzaCliente.isEmpty())
         e.messaggi.append(u"ATTENZIONE !!! Cliente non presente in archivio: documenti non trasferiti.\n"_s +
                           e.senzaCliente.join(u'\n'));
+    if (!e.senzaTotali.isEmpty())
+        e.messaggi.append(u"ATTENZIONE !!! Totali non calcolabili: documenti non trasferiti.\n"_s +
+                          e.senzaTotali.join(u'\n'));
     return e;
 }
 

@@ -8,12 +8,17 @@
 // the receivables (the due-date selection, the cash closing) call `registra`
 // before they show, so what has become ready is always among what they list.
 //
-// What an invoice took from a note is owed on the invoice only: a note is
-// posted for its total less the lines invoiced (`bflag2` "F"; a goods
-// discount, "S", counts for nothing), and a note invoiced whole (`flagfa`
-// "F") is not posted. A note already posted that an invoice takes from later
-// has its open instalments shared again over what is left when that invoice
-// is posted.
+// A note is owed what its valued print says is to be paid (NETTO A PAGARE:
+// the figures of its stored lines with every VAT, and its charge; the one
+// arithmetic of Documents::Ddt::figureNota), not its stored `totale` (the
+// goods without VAT). What an invoice took from a note is owed on the
+// invoice only: a note is posted for what it asks less the figures of the
+// lines invoiced (`bflag2` "F"; a goods discount, "S", counts for nothing),
+// and a note invoiced whole (`flagfa` "F", or every line of worth taken) is
+// not posted. A note whose lines the VAT summary refuses is not posted and
+// is named (`senzaTotali`). A note already posted that an invoice takes from
+// later has its open instalments shared again over what is left when that
+// invoice is posted.
 //
 // A document posted again keeps its settled instalments as they are; the
 // others share the total less those, so its instalments always add up to
@@ -111,6 +116,7 @@ struct Esito {
     int fatture = 0;           // invoices posted
     int bolle = 0;             // delivery notes posted
     QStringList senzaCliente;  // documents skipped: customer not on file
+    QStringList senzaTotali;   // notes skipped: a line's figures cannot be worked out (with the reason)
     int altrove = 0;           // documents another workstation posted first
     int bolleRiviste = 0;      // notes posted before, shared again after an invoice took from them
     Currency trasferito;       // sum of the instalments written

@@ -21,9 +21,11 @@ using namespace Accounting::CashClosing;
 
 namespace {
 
-const QString kAmount = u"##,###,##0.00"_s;
+const QString kAmount = u"0.00"_s;
 const QString kNoAccount = u"ATTENZIONE !!! Il Gruppo/Conto/Sottoconto inserito non esiste !!!"_s;
 
+// Every figure box is read back by the totals: it parts no thousands, a point
+// typed in it being the decimal sign.
 QString amountText(Currency c) { return c.format(kAmount); }
 
 QString numberText(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
@@ -42,6 +44,7 @@ Sca09::Sca09(Session& session, WindowRegistry& registry) : FormWindow(session, r
         cw = Form::lineBox(this, QString::fromLatin1(co), 2);
         sw = Form::lineBox(this, QString::fromLatin1(so), 6);
         dw = Form::lineBox(this, QString::fromLatin1(des), 30);
+        Form::fitText(dw, 30);   // the account's description, whole
         for (QLineEdit* b : {gw, cw, sw}) {
             b->setToolTip(tip);
             b->setStyleSheet(u"color: blue"_s);
@@ -183,6 +186,8 @@ Sca09::Sca09(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(Command2, &QPushButton::clicked, this, &Sca09::conferma);
     connect(Command1, &QPushButton::clicked, this, &Sca09::stampa);
     connect(Command6, &QPushButton::clicked, this, &QWidget::close);
+    // The figures typed are the closing's until it is registered or confirmed.
+    watchChanges({fotow, stampew, bancomatw, versaw, importow, arrotaw, notew, datarew});
     setTabOrder(importow, arrotaw);
     setTabOrder(arrotaw, Command4);
     setTabOrder(Command4, datarew);
@@ -208,7 +213,7 @@ void Sca09::prepare(const OpenRequest& request)
         impselw->setText(amountText(f.fondoi));
         if (l.datasaldo.isValid()) datasaldow->setText(l.datasaldo.toString(u"dd/MM/yyyy"_s));
         const auto typed = [](QLineEdit* b, Currency c) {
-            if (!c.isZero()) b->setText(c.format(u"###,###,##0.00"));
+            if (!c.isZero()) b->setText(amountText(c));
         };
         typed(fotow, f.fotocopie);
         typed(stampew, f.stampe);
@@ -217,10 +222,10 @@ void Sca09::prepare(const OpenRequest& request)
         typed(arrotaw, f.fondof);
         notew->setText(f.note);
         if (!l.registra.isEmpty()) flag_registrato_ = l.registra;
-        edituw->setText(f.fatture.format(u"###,###,##0.00"));
-        editw->setText(f.editoria.format(u"###,###,##0.00"));
-        pagacw->setText(f.pagamenti.format(u"###,###,##0.00"));
-        Inc_varCw->setText(f.incassi.format(u"###,###,##0.00"));
+        edituw->setText(amountText(f.fatture));
+        editw->setText(amountText(f.editoria));
+        pagacw->setText(amountText(f.pagamenti));
+        Inc_varCw->setText(amountText(f.incassi));
         causaw->setText(QString::number(s.settings.causale_incasso));
         descauw->setText(scalar(db, u"SELECT dsccausale FROM pcausa WHERE codcau = :c"_s,
                                 {{u"c"_s, s.settings.causale_incasso}})
@@ -256,6 +261,7 @@ void Sca09::prepare(const OpenRequest& request)
     Fnonpaw->setText(u"Fatture e DDT non pagate"_s);
     desvew->setText(u"Versamento"_s);
     calc_tot();
+    changesSaved();
     importow->setFocus();
 }
 
@@ -337,6 +343,7 @@ void Sca09::registra()
         return;
     }
     flag_registrato_ = u"S"_s;
+    changesSaved();
     mostra_msg(u"Operazione terminata con successo !!!"_s, Msg::Information);
     if (mostra_msg(u"La chiusura è stata registrata vuoi stamparla ?"_s, Msg::YesNo) == Msg::AnswerYes) {
         OpenRequest req;
@@ -356,8 +363,10 @@ void Sca09::conferma()
     }
     calc_tot();
     if (!f) return;
-    if (attempt([&] { confirm(*session().dati(), session().cod_utente, *f); }))
+    if (attempt([&] { confirm(*session().dati(), session().cod_utente, *f); })) {
+        changesSaved();
         mostra_msg(u"Operazione terminata con successo !!!"_s, Msg::Information);
+    }
 }
 
 void Sca09::stampa()

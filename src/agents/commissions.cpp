@@ -111,7 +111,7 @@ std::optional<Refusal> salvaProvvigione(Database& db, qint64 codage, const QStri
     const QString code = codlis.trimmed();
     if (code.isEmpty() || !descrizioneListino(db, code))
         return Refusal{u"codlis"_s, u"ATTENZIONE ! ! ! . Selezionare prima un Listino !!!"_s, Msg::Critical};
-    const auto rate = typedAmountOrZero(provvi);
+    const auto rate = readNumber(provvi, {NumberKind::Percentage, true});
     if (!rate) return Refusal{u"provvi"_s, kNonNumerico, Msg::Critical};
     scrivi(db, u"provvigioni"_s, {{u"codage"_s, codage}, {u"codlis"_s, code}},
            {{u"dsclistino"_s, dsclistino.left(25)}, {u"provvi"_s, QVariant::fromValue(*rate)}});
@@ -168,7 +168,9 @@ std::optional<Refusal> salvaProvviArt(Database& db, qint64 codage, const QString
     QVariantMap values{{u"desart"_s, row.desart}, {u"dsclistino"_s, dsclistino.left(25)}};
     const QList<const QString*> texts = numeri(row);
     for (int i = 0; i < kNumeri.size(); ++i) {
-        const auto n = typedAmountOrZero(*texts[i]);
+        // The rates are percentages, the prizes amounts.
+        const NumberKind kind = kNumeri[i].startsWith(u"pro") ? NumberKind::Percentage : NumberKind::Amount;
+        const auto n = readNumber(*texts[i], {kind, true});
         if (!n) return Refusal{kNumeri[i], kNonNumerico, Msg::Critical};
         values.insert(kNumeri[i], QVariant::fromValue(*n));
     }

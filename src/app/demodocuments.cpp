@@ -16,6 +16,21 @@
 
 namespace App::Demo {
 
+namespace {
+
+// A title's defaults in a note's row, as the editor puts them in its boxes.
+void demoLine(Documents::Ddt::Riga& r, const Documents::Ddt::PredefinitiRiga& p)
+{
+    r.descrizione = p.descrizione;
+    r.prezzo = p.prezzo;
+    r.iva = p.iva;
+    r.sconto = p.sconto;
+    r.unitam = p.unitam;
+    r.stato = p.stato;
+}
+
+} // namespace
+
 // The delivery-note types the selection offers, and a few notes of the year:
 // one to invoice with two titles and a text row, one blocked.
 void demoDeliveryNotes(Database& db, qint16 year, QDate today)
@@ -45,18 +60,17 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
         t.dsccliente = QString::fromLatin1(n.nome);
         t.codtra = 7;
         if (Documents::Ddt::creot(db, t)) continue;
+        // The customer's discount reaches each line as it does a line typed in the editor.
+        const double sconto = Documents::Ddt::anagr(db, t.cliente, 0, QString(), 0, 0).sconto;
         for (const auto& [code, q] : n.righe) {
             Documents::Ddt::Riga r;
             r.codice = QString::fromLatin1(code);
             r.tipo_riga = r.codice.isEmpty() ? QStringLiteral("NO") : QStringLiteral("AR");
             if (r.codice.isEmpty()) r.descrizione = QStringLiteral("Consegna presso la segreteria");
-            if (const auto title = Documents::Ddt::titolo(db, r.codice)) {
-                r.descrizione = title->value(QStringLiteral("desart")).toString();
-                r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
-                r.iva = title->value(QStringLiteral("ivart")).toString();
-            }
-            r.quantita = QString::fromLatin1(q);
             r.unitam = QStringLiteral("PZ");
+            if (const auto p = Documents::Ddt::dear(db, r.codice, QString(), sconto))
+                demoLine(r, *p);
+            r.quantita = QString::fromLatin1(q);
             Documents::Ddt::salvaRiga(db, clock, t, tipo, r);
         }
         if (n.bloccata) Documents::Ddt::bloccaSblocca(db, t.rif);
@@ -70,17 +84,14 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
     c.cliente = 3;
     c.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
     if (Documents::Ddt::creot(db, c)) return;
+    const double sconto = Documents::Ddt::anagr(db, c.cliente, 0, QString(), 0, 0).sconto;
     for (const char* code : {"9788804668237", "9788806219352"}) {
         Documents::Ddt::Riga r;
         r.codice = QString::fromLatin1(code);
         r.tipo_riga = QStringLiteral("AR");
-        if (const auto title = Documents::Ddt::titolo(db, r.codice)) {
-            r.descrizione = title->value(QStringLiteral("desart")).toString();
-            r.prezzo = Currency::fromUnits(title->value(QStringLiteral("prezzo")).toLongLong()).toPlainText().replace(u'.', u',');
-            r.iva = title->value(QStringLiteral("ivart")).toString();
-        }
-        r.quantita = QStringLiteral("5");
         r.unitam = QStringLiteral("PZ");
+        if (const auto p = Documents::Ddt::dear(db, r.codice, QString(), sconto)) demoLine(r, *p);
+        r.quantita = QStringLiteral("5");
         Documents::Ddt::salvaRiga(db, clock, c, deposito, r);
     }
 }
@@ -107,7 +118,9 @@ void demoInvoices(Database& db, qint16 year, QDate today)
     t.dsccliente = QStringLiteral("LICEO CLASSICO GALVANI");
     Documents::Fatture::Riga r;
     r.cod_articolo = r.cod_ean = QStringLiteral("9788804668237");
-    const Documents::Fatture::Predefiniti p = Documents::Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
+    // The customer's discount, as the editor's customer box hands it to the line.
+    const double sconto = Documents::Fatture::anagr(db, t.cliente, 0, 0, 0).sconto;
+    const Documents::Fatture::Predefiniti p = Documents::Fatture::dear(db, 1, t.cliente, r.cod_articolo, QString(), QString(), sconto);
     r.descrizione = p.descrizione;
     r.prezzo = p.prezzo;
     r.sconto = p.sconto;
@@ -146,7 +159,16 @@ void demoNoteInvoicing(Database& db, qint16 year)
     const Documents::Ddt::RifBolla rif{1, year, numero.toInt(), QStringLiteral("B1")};
     QVariantMap key = Documents::chiaveDocumento(rif);
     key.insert(QStringLiteral("c"), QStringLiteral("9788804668237"));
-    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = prezzo WHERE ") + Documents::kChiaveRighe
+    // One copy of the title billed: its total as the note's own line total makes it.
+    Query line = run(db, QStringLiteral("SELECT prezzo, quantita, sconto FROM bolmo WHERE ") + Documents::kChiaveRighe
+                             + QStringLiteral(" AND articoli = :c"),
+                     key);
+    if (!line.next()) return;
+    key.insert(QStringLiteral("t"), QVariant::fromValue(Documents::Ddt::totaleRiga(
+                                        line.currency(QStringLiteral("prezzo")), line.integer(QStringLiteral("quantita")), 1,
+                                        line.number(QStringLiteral("sconto")))));
+    line.raw().finish();
+    run(db, QStringLiteral("UPDATE bolmo SET colli = 1, totrig = :t WHERE ") + Documents::kChiaveRighe
                 + QStringLiteral(" AND articoli = :c"),
         key);
     Documents::Ddt::salvaTotale(db, rif, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, rif)).netto);
@@ -230,7 +252,10 @@ void demoSupplierPriceList(Database& db)
 void demoOrderFills(Database& db, qint16 year, QDate today)
 {
     run(db, QStringLiteral("UPDATE articoli SET qtario = 4, qtatre = 1 WHERE codart = '9788804668237'"));
-    run(db, QStringLiteral("UPDATE articoli SET qtario = 2 WHERE codart = '9788817106405'"));
+    // The reservation below waits for a copy: the title counts it reserved,
+    // as saving it in the reservation window does.
+    run(db, QStringLiteral("UPDATE articoli SET qtario = 2, qpreno = COALESCE(qpreno, 0) + 1 "
+                           "WHERE codart = '9788817106405'"));
     insertRow(db, QStringLiteral("prenotazioni"),
               {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), 2},
                {QStringLiteral("bns"), 1}, {QStringLiteral("bdator"), today},
@@ -508,8 +533,10 @@ void demoJournal(Database& db, QDate today)
         qint64 cents;
         Side dare, avere;
     };
-    const Demo regs[] = {{11, 20000, {12, 30, 1, "FONDO CASSA"}, {40, 10, 1, "APERTURA"}},
-                         {12, 3550, {12, 30, 1, "INCASSO BANCO"}, {10, 10, 3, "LICEO CLASSICO GALVANI"}},
+    // The float comes from the float's own account, the school's collection
+    // goes to the school's sub-account: each side on an account of the chart.
+    const Demo regs[] = {{11, 20000, {12, 30, 1, "FONDO CASSA"}, {12, 30, 8, "APERTURA"}},
+                         {12, 3550, {12, 30, 1, "INCASSO BANCO"}, {12, 10, 3, "LICEO CLASSICO GALVANI"}},
                          {5, 12000, {40, 10, 1, "PAGAMENTO FORNITORE"}, {12, 30, 1, "PAGAMENTO FORNITORE"}}};
     int numero = 0;
     for (const Demo& d : regs) {

@@ -302,7 +302,7 @@ void fillCompanySetUpRows(Database& db)
     tx.commit();
 }
 
-void createDemo(const Paths& paths, const QString& password, int year)
+void createDemo(const Paths& paths, const QString& password, int year, const QString& address)
 {
     Shell::Installation::init(paths);
     {
@@ -321,8 +321,9 @@ void createDemo(const Paths& paths, const QString& password, int year)
     Shell::Installation::addYear(paths, year - 1);
     Shell::Installation::addYear(paths, year);
     Shell::Installation::addOperator(paths, 1, QStringLiteral("MASTER"), password, true);
-    Shell::Installation::addCompany(paths, 1, QStringLiteral("LIBRERIA QUILLMAR"), Shell::Installation::defaultCompanyDatabase(paths, 1),
-                             companySchema(), [&](Database& db) { fillDemoCompany(db, paths, password, year, QDate::currentDate()); });
+    const QString database = address.isEmpty() ? Shell::Installation::defaultCompanyDatabase(paths, 1) : address;
+    Shell::Installation::addCompany(paths, 1, QStringLiteral("LIBRERIA QUILLMAR"), database, companySchema(),
+                                    [&](Database& db) { fillDemoCompany(db, paths, password, year, QDate::currentDate()); });
 }
 
 void fillDemoCompany(Database& db, const Paths& paths, const QString& password, int year, QDate today)

@@ -22,8 +22,11 @@ void seedCompanyDatabase(Database& db, int codUtente, const QString& name);
 void fillReturnTypeRegistry(Database& db);
 
 // The demo installation: operator "MASTER" with every right, one company, the
-// given year and the one before, a handful of titles and customers.
-void createDemo(const Paths& paths, const QString& password, int year);
+// given year and the one before, a handful of titles and customers. The
+// company's database is `address` when given (a `postgresql://` address of
+// an existing, empty database, for several workstations to share), else the
+// installation's own SQLite file.
+void createDemo(const Paths& paths, const QString& password, int year, const QString& address = QString());
 
 // The demo company's data, written into a company database (its code 1)
 // whose schema is the company schema, dated as if made on `today`; the

@@ -63,7 +63,8 @@ TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto
 // Statements prepared once per updater, so a document of many lines (or a
 // run of thousands) does not prepare them again for every line.
 struct AggiornaMagazzino::Statements {
-    std::optional<Query> read, vendita, reso, carico, scelta, costo, banco, bancoStorno, inventario, stornoInventario;
+    std::optional<Query> read, vendita, reso, carico, scelta, costo, valore, banco, bancoStorno, inventario,
+        stornoInventario;
 };
 
 AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
@@ -253,6 +254,20 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
     return true;
 }
 
+bool AggiornaMagazzino::agg_valore(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q, Currency costo_prec,
+                                   Currency costo_nuovo)
+{
+    if (!tipo.flag_magazzino) return false;
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo));
+    if (!t) return false;
+    t->valgia += (costo_nuovo - costo_prec) * q;
+    costoMedio(*t);
+    scrivi(st_->valore, db_, *t, {u"valgia"_s, u"cosmp"_s});
+    tx.commit();
+    return true;
+}
+
 namespace {
 
 // A counter-sale movement on the title as read, written back in one statement.
@@ -329,11 +344,14 @@ std::optional<Currency> AggiornaMagazzino::agg_inventario(QStringView cod_artico
     Transaction tx(db_);
     std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return std::nullopt;
+    // Copies found missing leave at what the stock holds them at, as any copy going out.
+    const Currency unitario = q < 0 ? t->cosmp : c;
     t->qinv += q;
     t->qgia += q;
     if (usati) t->usato += q;
-    t->valgia += c * q;
-    scrivi(st_->inventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"usato"_s, u"valgia"_s});
+    t->valgia += unitario * q;
+    costoMedio(*t);
+    scrivi(st_->inventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"usato"_s, u"valgia"_s, u"cosmp"_s});
     tx.commit();
     return t->costo;
 }
@@ -343,9 +361,10 @@ bool AggiornaMagazzino::storno_inventario(QStringView cod_articolo, qint32 q, Cu
     Transaction tx(db_);
     std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return false;
+    const Currency unitario = q < 0 ? t->cosmp : c;
     t->qinv -= q;
     t->qgia -= q;
-    t->valgia -= c * q;
+    t->valgia -= unitario * q;
     if (t->qgia != 0) t->cosmp = t->valgia.mulDiv(1, t->qgia);
     scrivi(st_->stornoInventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"valgia"_s, u"cosmp"_s});
     tx.commit();

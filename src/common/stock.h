@@ -99,6 +99,11 @@ public:
     // charge per copy held in `costo`) goes to 0 with it.
     bool agg_costo(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency prezzo_mov,
                    Currency costo_prec, Currency costo_nuovo);
+    // The stock value of `quantita_mov` copies already in stock moved from
+    // the unit cost `costo_prec` to `costo_nuovo` (a posted line's cost
+    // corrected); the average cost follows. Nothing else of the title changes.
+    bool agg_valore(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency costo_prec,
+                    Currency costo_nuovo);
     // A line of a counter sale, or its reversal; nullopt when the title is
     // not in `articoli`.
     std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);
@@ -107,14 +112,17 @@ public:
     EsitoBanco agg_banco(const ContatoriBanco& letti, const MovimentoBanco& movimento);
     // A counted line of an inventory posted: counted and on-hand copies rise
     // by `quantita_mov` (the used ones too when `usati`), the stock value by
-    // `costo_mov` x quantity; the average cost stays. The title's `costo`,
-    // or nullopt when the title is not in `articoli`. Counted copies exist,
-    // so a title kept out of the other routines ("D") is posted too.
+    // `costo_mov` x quantity, or, for copies found missing (a negative
+    // quantity), falls by the average cost of those taken out; the average
+    // cost then follows the stock, as after a load. The title's `costo`, or
+    // nullopt when the title is not in `articoli`. Counted copies exist, so
+    // a title kept out of the other routines ("D") is posted too.
     std::optional<Currency> agg_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov,
                                            bool usati);
-    // A posted inventory line taken off again at `costo_mov`: counted and
-    // on-hand copies fall, the value with them, the average cost follows
-    // the stock left (kept when none is left); used copies stay.
+    // A posted inventory line taken off again: counted and on-hand copies
+    // fall by `quantita_mov`, the value with them at `costo_mov` (copies
+    // found missing come back at the average cost they left at), the average
+    // cost follows the stock left (kept when none is left); used copies stay.
     bool storno_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov);
 
 private:

@@ -17,6 +17,16 @@ QString TitleCode::padded() const
     return fixedText(trimmed, kTitleCodeLength);
 }
 
+QStringList codeForms(QStringView given)
+{
+    QStringList forms;
+    for (const QStringView f : {given, given.left(12)}) {
+        const TitleCode code = TitleCode::of(f);
+        if (!code.blank && !forms.contains(code.trimmed)) forms.append(code.trimmed);
+    }
+    return forms;
+}
+
 QString codeCondition(const QString& column)
 {
     // Every stored form of the code (no blanks up to 15 characters with

@@ -5,6 +5,7 @@
 // look-up compares codes without their trailing blanks.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariantMap>
 
@@ -21,6 +22,13 @@ struct TitleCode {
     // The code filled with blanks to 15 characters.
     QString padded() const;
 };
+
+// The forms a given code (a scanned EAN, a catalogue record's) names a title
+// by, in the order to look them up: the code without trailing blanks, as the
+// title editor stores a scanned bar code; then its first 12 characters, the
+// EAN without its check digit, as handheld terminals and the older catalogue
+// imports stored titles. A form named twice or beginning with a blank is left out.
+QStringList codeForms(QStringView given);
 
 // The condition that finds `column` equal to the code whatever trailing
 // blanks it was stored with; it binds ":code", ":codepad" and ":codetrim"

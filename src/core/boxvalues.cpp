@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 qint64 leadingNumber(const QString& text)
 {
@@ -33,12 +34,10 @@ qint64 typedNumber(const QString& typed)
 
 std::optional<qint32> typedCountOrZero(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const qint32 v = t.toInt(&ok);
-    if (!ok || v < 0) return std::nullopt;
-    return v;
+    const std::optional<qint64> v =
+        readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = true, .negative = false});
+    if (!v) return std::nullopt;
+    return qint32(*v);
 }
 
 bool isWholeNumber(const QString& text)
@@ -50,78 +49,148 @@ bool isWholeNumber(const QString& text)
 
 namespace {
 
-// Whether `digits` (a sign aside) is a whole number parted in thousands by
-// dots: 1 to 3 digits not starting with 0, then groups of exactly 3.
-bool partsThousands(QStringView digits)
-{
-    if (!digits.isEmpty() && (digits.front() == u'-' || digits.front() == u'+')) digits = digits.mid(1);
-    const QList<QStringView> groups = digits.split(u'.');
-    if (groups.size() < 2) return false;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QStringView g = groups[i];
-        if (g.isEmpty() || !std::all_of(g.begin(), g.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
-            return false;
-        if (i == 0 ? (g.size() > 3 || g.front() == u'0') : g.size() != 3) return false;
-    }
-    return true;
-}
+constexpr qint64 kLargestAmount = 99999999999LL;   // euros: any 15-character box, sums kept exact
 
-// How a box's dots read: none; parting thousands; one decimal point; or the
-// text is no number.
-enum class Dots { None, Thousands, DecimalPoint, Invalid };
-
-Dots dotsOf(QStringView t)
+// The text as the number boxes keep it: blanks dropped, each point the decimal
+// comma; then a sign, digits and at most one decimal comma. nullopt for any
+// other text.
+std::optional<Currency> plainNumber(QStringView text, int decimals)
 {
-    if (!t.contains(u'.')) return Dots::None;
-    if (t.count(u',') > 1) return Dots::Invalid;
-    const qsizetype comma = t.indexOf(u',');
-    if (comma >= 0) {
-        // Italian: the dots part the thousands of the whole part only.
-        return partsThousands(t.left(comma)) ? Dots::Thousands : Dots::Invalid;
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        t += c == u'.' ? QChar(u',') : c;
     }
-    if (partsThousands(t)) return Dots::Thousands;
-    return t.count(u'.') == 1 ? Dots::DecimalPoint : Dots::Invalid;
-}
-
-std::optional<Currency> readBox(QStringView text)
-{
-    const QString t = text.trimmed().toString();
-    if (t.isEmpty()) return std::nullopt;
-    switch (dotsOf(t)) {
-    case Dots::None:
-    case Dots::Thousands:
-        return Currency::parse(t);
-    case Dots::DecimalPoint:
-        return Currency::parse(QString(t).replace(u'.', u','));
-    case Dots::Invalid:
-        break;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    qsizetype digits = 0, fraction = -1;
+    for (qsizetype j = i; j < t.size(); ++j) {
+        const QChar c = t[j];
+        if (c == u',') {
+            if (fraction >= 0) return std::nullopt;
+            fraction = 0;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else {
+            return std::nullopt;
+        }
     }
-    return std::nullopt;
+    if (digits == 0) return std::nullopt;
+    if (fraction > decimals) {
+        // Trailing zeros past the kind's decimals say nothing more ("2,0" copies).
+        const QStringView extra = QStringView(t).right(fraction - decimals);
+        if (!std::all_of(extra.begin(), extra.end(), [](QChar c) { return c == u'0'; })) return std::nullopt;
+    }
+    if (digits - std::max<qsizetype>(fraction, 0) > 15) return std::nullopt;
+    return Currency::parse(t);
 }
 
 } // namespace
 
+int decimalsOf(NumberKind kind)
+{
+    return kind == NumberKind::Quantity ? 0 : 4;
+}
+
+Currency lowestOf(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Amount:
+    case NumberKind::Price: return Currency::fromWhole(-kLargestAmount);
+    case NumberKind::Quantity: return Currency::fromWhole(std::numeric_limits<qint32>::min());
+    case NumberKind::Discount:
+    case NumberKind::Percentage: break;
+    }
+    return Currency();
+}
+
+Currency highestOf(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Amount:
+    case NumberKind::Price: return Currency::fromWhole(kLargestAmount);
+    case NumberKind::Quantity: return Currency::fromWhole(std::numeric_limits<qint32>::max());
+    case NumberKind::Discount:
+    case NumberKind::Percentage: break;
+    }
+    return Currency::fromWhole(100);
+}
+
+std::optional<Currency> readNumber(QStringView text, const NumberRule& rule)
+{
+    if (text.trimmed().isEmpty()) return rule.emptyIsZero ? std::optional<Currency>(Currency()) : std::nullopt;
+    const std::optional<Currency> c = plainNumber(text, decimalsOf(rule.kind));
+    if (!c) return std::nullopt;
+    Currency lowest = std::max(lowestOf(rule.kind), rule.lowest.value_or(lowestOf(rule.kind)));
+    if (!rule.negative) lowest = std::max(lowest, Currency());
+    const Currency highest = std::min(highestOf(rule.kind), rule.highest.value_or(highestOf(rule.kind)));
+    if (*c < lowest || *c > highest) return std::nullopt;
+    return c;
+}
+
+std::optional<qint64> readWhole(QStringView text, const NumberRule& rule)
+{
+    NumberRule whole = rule;
+    whole.kind = NumberKind::Quantity;
+    const std::optional<Currency> c = readNumber(text, whole);
+    if (!c) return std::nullopt;
+    return c->units() / Currency::Scale;
+}
+
+QString boxText(Currency stored, NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Amount:
+    case NumberKind::Price: return stored.format(u"0.00##");
+    case NumberKind::Quantity: return stored.format(u"0");
+    case NumberKind::Discount:
+    case NumberKind::Percentage: break;
+    }
+    return stored.format(u"0.####");
+}
+
+QString boxText(double stored, NumberKind kind)
+{
+    return boxText(Currency::fromDouble(stored), kind);
+}
+
+QString shownFigure(Currency value, NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Amount: return value.format(u"#,###,##0.00");
+    case NumberKind::Price: return value.format(u"#,###,##0.00##");
+    case NumberKind::Quantity: return value.format(u"#,###,##0");
+    case NumberKind::Discount:
+    case NumberKind::Percentage: break;
+    }
+    return value.format(u"0.####");
+}
+
+std::optional<Currency> shownAmount(QStringView text)
+{
+    return Currency::parse(text.trimmed());
+}
+
 std::optional<Currency> typedAmount(QStringView text)
 {
-    return readBox(text);
+    return readNumber(text, {NumberKind::Amount});
 }
 
 std::optional<Currency> typedAmountOrZero(QStringView text)
 {
-    if (text.trimmed().isEmpty()) return Currency();
-    return readBox(text);
+    return readNumber(text, {NumberKind::Amount, true});
 }
 
 std::optional<Currency> typedDiscount(QStringView text, bool emptyIsZero)
 {
-    const std::optional<Currency> c = emptyIsZero ? typedAmountOrZero(text) : typedAmount(text);
-    if (!c || *c < Currency() || *c > Currency::fromWhole(100)) return std::nullopt;
-    return c;
+    return readNumber(text, {NumberKind::Discount, emptyIsZero});
 }
 
 QString decimalComma(const QString& text)
 {
-    if (dotsOf(text.trimmed()) != Dots::DecimalPoint) return text;
+    if (!text.contains(u'.') || !typedAmount(text)) return text;
     return QString(text).replace(u'.', u',');
 }
 

@@ -31,16 +31,68 @@ std::optional<qint32> typedCountOrZero(const QString& text);
 // holds no number.
 bool isWholeNumber(const QString& text);
 
+// --- Typed numbers -------------------------------------------------------------
+//
+// One reader for every box that takes a number. A point typed is the decimal
+// sign as a comma is (the point-to-comma rule of the number boxes), so
+// "12.50", "12,50" and "12.500" all read 12,50, and a text with two decimal
+// signs ("1.250,50", "1.2.3") is no number; blanks are dropped; a sign may
+// lead. A number is refused, never read as another one: letters, more
+// decimals than the kind keeps, a value outside the kind's range.
+
+// What a box takes.
+enum class NumberKind {
+    Amount,       // money: four decimals, as stored
+    Price,        // a unit price: four decimals, as stored
+    Quantity,     // copies: a whole number a 32-bit column holds
+    Discount,     // a discount percentage: 0 to 100, four decimals
+    Percentage,   // any other percentage (a commission rate): 0 to 100, four decimals
+};
+
+struct NumberRule {
+    NumberKind kind = NumberKind::Amount;
+    bool emptyIsZero = false;   // an empty box reads 0 (else it holds no number)
+    bool negative = true;       // a number below 0 is taken (never for percentages)
+    // Bounds of the box's own, within the kind's range (a quantity to invoice
+    // at most the quantity delivered).
+    std::optional<Currency> lowest, highest;
+};
+
+// The decimals a kind keeps and its range.
+int decimalsOf(NumberKind kind);
+Currency lowestOf(NumberKind kind);
+Currency highestOf(NumberKind kind);
+
+// The number a box holds under its rule; nullopt when the box holds none.
+std::optional<Currency> readNumber(QStringView text, const NumberRule& rule);
+
+// readNumber for a kind whose numbers are whole (a quantity), as a whole
+// number; a text with decimals other than zeros is no number.
+std::optional<qint64> readWhole(QStringView text, const NumberRule& rule = {NumberKind::Quantity});
+
+// A stored figure as a box shows it to be edited: a decimal comma, no points
+// parting thousands, so that the reader reads back what was stored. Amounts
+// and prices keep two decimals at least and every decimal stored ("12,50",
+// "12,5556"); quantities are whole; percentages show the decimals they have
+// ("10", "12,5").
+QString boxText(Currency stored, NumberKind kind);
+// The same for a figure stored as a plain number (a percentage in a real
+// column), rounded to the kind's decimals.
+QString boxText(double stored, NumberKind kind);
+
+// A figure as a grid or a read-only box shows it: thousands parted, amounts
+// with two decimals ("1.250,50"), prices with two and up to the four stored
+// ("8,40", "8,4567"), quantities whole ("1.200"), percentages with the
+// decimals they have. Where a window has a pattern of its own, it keeps it.
+QString shownFigure(Currency value, NumberKind kind);
+
+// A figure a window showed (a total in a read-only box), read back: points
+// part its thousands, a comma is its decimal sign. Not for typed text.
+std::optional<Currency> shownAmount(QStringView text);
+
 // --- Amounts -------------------------------------------------------------------
 
-// The amount a box holds. A comma is the decimal sign and dots before it part
-// thousands ("1.234,50", "12,5", "-3"). With no comma a point is the decimal
-// sign, as the number boxes turn a typed "." into "," ("12.50" is 12,5; "1.5"
-// is 1,5), except where the dots part whole thousands the way the windows
-// show whole numbers ("1.250", "1.234.567"): a typed dot never reaches a box
-// so, the number box writing it as a comma. Any other text is no amount
-// (nullopt), never another number: "1.2.3", "12.5,0", "1,234.5", an empty
-// box.
+// The amount a box holds: readNumber of an amount.
 std::optional<Currency> typedAmount(QStringView text);
 
 // typedAmount, except that an empty box deliberately reads 0: the amount is
@@ -51,14 +103,12 @@ std::optional<Currency> typedAmountOrZero(QStringView text);
 // reads 0 too.
 bool readsZero(QStringView text);
 
-// A discount percentage, read as typedAmount reads amounts: nullopt when the
-// box holds no number or one outside 0-100. With `emptyIsZero` an empty box
-// reads 0 (the editors whose empty discount box means no discount).
+// A discount percentage: readNumber of a discount. With `emptyIsZero` an empty
+// box reads 0 (the editors whose empty discount box means no discount).
 std::optional<Currency> typedDiscount(QStringView text, bool emptyIsZero);
 
-// The text with each decimal point written as the decimal comma, read as
-// typedAmount reads it; dots that part thousands, and any text that is no
-// amount, stay as they are.
+// The text with each decimal point written as the decimal comma when it reads
+// as a number; any other text stays as it is.
 QString decimalComma(const QString& text);
 
 // The number a text's leading characters form, with a point as decimal sign;

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "core/boxvalues.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 SearchCondition searchCondition(const SearchRule& rule, const QString& typed, const QString& param)
@@ -88,6 +89,14 @@ void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& va
     record_.clear();
     rows_.clear();
     headings_.clear();
+    written_.clear();
+    static const QRegularExpression alias(
+        QStringLiteral("\\bAS\\s+\"?(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (auto it = alias.globalMatch(sql); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        written_.insert(name.toLower(), name);
+    }
     try {
         rows_ = readPage(0);
     } catch (...) {
@@ -153,7 +162,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < record_.count())
-        return headings_.value(section, record_.fieldName(section));
+        return headings_.value(section, written_.value(record_.fieldName(section).toLower(), record_.fieldName(section)));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -57,6 +57,9 @@ private:
     QSqlRecord record_;
     QList<QList<QVariant>> rows_;
     QHash<int, QVariant> headings_;
+    // A column's heading is its name as the query writes it ("AS NrDoc"):
+    // PostgreSQL gives back an alias written without quotes in lower case.
+    QHash<QString, QString> written_;   // by lower-case name
     QHash<QString, std::function<QVariant(const QVariant&)>> shown_;   // by lower-case field
 };
 

@@ -154,7 +154,7 @@ FiscalJob appReceipt(Currency amount)
 }
 
 FiscalJob balancePrint(const QList<ReceiptLine>& orderedLines, Currency totaleVendite,
-                       const QString& voucherReference, Currency net)
+                       const QString& voucherReference, Currency net, const QStringList& deposits)
 {
     FiscalJob job;
     job.name = QStringLiteral("stampa del saldo");
@@ -171,6 +171,7 @@ FiscalJob balancePrint(const QList<ReceiptLine>& orderedLines, Currency totaleVe
         const QString label = l.isUsed() ? QStringLiteral("ABBUONO     ") : QStringLiteral("ABBUONO       ");
         job.add(line(label + (-l.amount).format(DepartmentPattern)));
     }
+    for (const QString& d : deposits) job.add(line(fiscalText(d)));
     job.add(rule());
     if (net > Currency())
         job.add(line(QStringLiteral("NETTO A PAGARE  ") + net.format(DepartmentPattern)));
@@ -228,9 +229,9 @@ SaleClosingPlan saleClosing(const SaleClosingInput& input)
         return plan;   // no balance print and no voucher after an App receipt
     }
     plan.receipt = fiscalReceipt(input.receipt);
-    if (!input.receipt.app && input.voucherTaken && plan.receipt.issued())
+    if (!input.receipt.app && (input.voucherTaken || !input.deposits.isEmpty()) && plan.receipt.issued())
         plan.balance = balancePrint(plan.receipt.orderedLines, plan.receipt.totaleVendite,
-                                    input.voucherReference, net);
+                                    input.voucherReference, net, input.deposits);
     if (net < zero) {
         plan.voucherValue = -net;
         // The title follows the sale's marks as they stood at the closing,

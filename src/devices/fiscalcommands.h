@@ -124,10 +124,12 @@ ReceiptJob fiscalReceipt(const SaleReceiptInput& input);
 // not above zero.
 FiscalJob appReceipt(Currency amount);
 
-// The balance print that follows a receipt of a sale that took a voucher
-// (`sta_scoAxon_G`). voucherReference is the holder of the voucher spent.
+// The balance print that follows a receipt of a sale that took a voucher or
+// a reservation's deposit (`sta_scoAxon_G`). voucherReference is the holder
+// of the voucher spent; `deposits` the texts of the deposits paid before,
+// printed after the vouchers and before the net amount they were taken off.
 FiscalJob balancePrint(const QList<ReceiptLine>& orderedLines, Currency totaleVendite,
-                       const QString& voucherReference, Currency net);
+                       const QString& voucherReference, Currency net, const QStringList& deposits = {});
 
 // ---- Voucher prints -----------------------------------------------------------
 
@@ -159,6 +161,10 @@ struct SaleClosingInput {
     // always prints the full receipt.
     bool fromPrintButton = false;
     bool voucherTaken = false;      // `buono_app`
+    // The deposits of reservations the sale sold, already off the net amount
+    // ("Acconto prenotazione n. 1  5,00"): like a voucher they bring the
+    // balance print.
+    QStringList deposits;
     bool usedPurchase = false;      // `stampa_ricevuta_usato` as it stands at the closing
     QString voucherReference;       // `rif_buono`
     std::optional<CompanyHeader> company;

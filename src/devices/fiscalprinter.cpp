@@ -13,6 +13,7 @@ QString jobName(const FiscalJob& job)
 }
 
 const QString NotPrinted = QStringLiteral(" Il documento non è stato stampato.");
+const QString Voided = QStringLiteral(" Il documento iniziato è stato annullato dalla stampante e non è stato stampato.");
 
 } // namespace
 
@@ -96,7 +97,8 @@ FiscalResult FiscalPrinter::lastDocument(PrinterDocument& document)
     return r;
 }
 
-FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& beforeSending)
+FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& beforeSending,
+                                const StartedElsewhere& startedElsewhere)
 {
     FiscalResult r;
     if (job.isEmpty()) {
@@ -148,7 +150,8 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& befor
                                       ? head + QStringLiteral("la stampante ha rifiutato il comando \"%1\" (errore %2: %3).")
                                                    .arg(shown(command.text), reply.code, reply.text)
                                       : command.failureMessage;
-                return fail(r, m, QStringLiteral("ERR %1 %2").arg(reply.code, reply.text));
+                return fail(r, m + (documentOpen ? Voided : QString()),
+                            QStringLiteral("ERR %1 %2").arg(reply.code, reply.text));
             }
             ++r.confirmed;
             if (completes) {
@@ -177,7 +180,8 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& befor
             return fail(r, lost + (documentOpen ? NotPrinted : QString()), cause);
         }
         if (completes) {
-            if (now.number == expected + 1 && FiscalProtocol::sameDocument(FiscalProtocol::documentMadeBy(command.text), now)) {
+            if (now.number == expected + 1 && FiscalProtocol::sameDocument(FiscalProtocol::documentMadeBy(command.text), now)
+                && !(startedElsewhere && startedElsewhere(expected))) {
                 // Carried out before the reply was lost: the document is printed.
                 ++r.confirmed;
                 ++r.documents;
@@ -194,11 +198,17 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& befor
                         QStringLiteral("ultimo documento atteso %1, letto %2").arg(expected + 1).arg(now.number));
         }
         // Not a completing command: nothing of ours was completed meanwhile, so
-        // what the number shows now is the printer's, other tills' included.
+        // what the number shows now is the printer's, other tills' included;
+        // the caller's record of where the job began follows it.
+        const bool moved = now.number != expected;
         expected = now.number;
         // The open document went with the old connection.
         if (documentOpen || FiscalProtocol::belongsToDocument(command.text) || resentAt == i)
             return fail(r, lost + (documentOpen ? NotPrinted : QString()), cause);
+        if (moved && beforeSending) {
+            const QString refused = beforeSending(now);
+            if (!refused.isEmpty()) return fail(r, refused, QStringLiteral("stampa non ripresa"));
+        }
         resentAt = i;   // outside any document: send it once more
         --i;
     }

@@ -9,10 +9,15 @@
 // anything else, so that a document is never printed twice:
 //   - the number moved by exactly one and the last document is the one the
 //     command completes (for a receipt, of the same total): it was carried
-//     out, and the job goes on;
+//     out, and the job goes on, unless the caller knows of another till whose
+//     document began from the same number (then that document may be the
+//     other till's: the job fails in doubt);
 //   - the number did not move: whatever document was open was voided by the
 //     printer, and the job fails (a command outside any document is simply
 //     sent again once);
+// A command the printer refuses inside a document (paper out, say) ends the
+// job too: the document begun is voided as the connection closes, and the
+// message says so.
 //   - anything else (another till sharing the printer printed meanwhile), or
 //     the printer cannot be asked: the job fails in doubt. The client keeps
 //     nothing of it: the caller keeps the doubt with what it printed (a sale
@@ -62,8 +67,16 @@ public:
     // (the caller could not keep a record of what it is about to print).
     using BeforeSending = std::function<QString(const PrinterDocument& last)>;
 
-    // Runs a job over a connection of its own. An empty job prints nothing and succeeds.
-    FiscalResult run(const FiscalJob& job, const BeforeSending& beforeSending = {});
+    // Asked when a lost reply's document looks carried out: whether another
+    // till's document began from `startedFrom` too, so that the document
+    // after it may be that till's.
+    using StartedElsewhere = std::function<bool(qint64 startedFrom)>;
+
+    // Runs a job over a connection of its own. An empty job prints nothing and
+    // succeeds. `beforeSending` is called again when the printer's number moved
+    // before a document of the job began (another till printed meanwhile).
+    FiscalResult run(const FiscalJob& job, const BeforeSending& beforeSending = {},
+                     const StartedElsewhere& startedElsewhere = {});
 
     // Asks the printer for its last document over a connection of its own.
     FiscalResult lastDocument(PrinterDocument& document);

@@ -24,6 +24,7 @@ const QString DocumentOpen = FiscalProtocol::errReply(QStringLiteral("15"), QStr
 const QString NoDocument = FiscalProtocol::errReply(QStringLiteral("16"), QStringLiteral("NESSUN DOCUMENTO APERTO"));
 const QString NoClosure = FiscalProtocol::errReply(QStringLiteral("17"), QStringLiteral("CHIUSURA NON PREDISPOSTA"));
 const QString Simulated = FiscalProtocol::errReply(QStringLiteral("90"), QStringLiteral("ERRORE SIMULATO"));
+const QString NoPaper = FiscalProtocol::errReply(QStringLiteral("20"), QStringLiteral("CARTA ESAURITA"));
 
 bool allEmpty(const QStringList& f, qsizetype from, qsizetype to)
 {
@@ -320,6 +321,8 @@ private:
                     reply = owner_.printer_.execute(command);
                 else if (failure->kind == FailureKind::Err)
                     reply = Simulated;
+                else if (failure->kind == FailureKind::PaperOut)
+                    reply = NoPaper;
             }
             if (!failure) {
                 socket->write(reply.toUtf8() + "\r\n");
@@ -328,6 +331,7 @@ private:
             bool ended = true;
             switch (failure->kind) {
             case FailureKind::Err:
+            case FailureKind::PaperOut:
                 socket->write(reply.toUtf8() + "\r\n");
                 ended = false;
                 break;
@@ -390,6 +394,7 @@ std::optional<FiscalSimulator::Failure> FiscalSimulator::parseFailure(const QStr
     else if (kind == u"off-after") f.kind = FailureKind::SwitchOff;
     else if (kind == u"lose") f.kind = FailureKind::Lost;
     else if (kind == u"off-before") f.kind = FailureKind::SwitchOffBefore;
+    else if (kind == u"paper") f.kind = FailureKind::PaperOut;
     else return bad(QStringLiteral("tipo di guasto sconosciuto: %1").arg(kind));
     // A trailing ":N" counts the commands hit; the prefix itself may hold ":".
     static const QRegularExpression times(QStringLiteral(":([0-9]+)$"));

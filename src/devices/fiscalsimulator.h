@@ -81,6 +81,7 @@ public:
         SwitchOff,        // carries out, drops unanswered, then refuses every connection
         Lost,             // the command is lost on the way: nothing carried out, the connection dropped
         SwitchOffBefore,  // goes off as the command arrives: nothing carried out, every connection refused
+        PaperOut,         // answers "ERR 20 CARTA ESAURITA" and carries out nothing
     };
     struct Failure {
         FailureKind kind = FailureKind::Err;
@@ -92,7 +93,7 @@ public:
         QStringList otherTill;
     };
     // "err:PREFIX[:TIMES]", "drop-before:...", "drop-after:...", "silent:...",
-    // "off-after:...", "lose:...", "off-before:...". nullopt with an explanation
+    // "off-after:...", "lose:...", "off-before:...", "paper:...". nullopt with an explanation
     // in *error when malformed.
     static std::optional<Failure> parseFailure(const QString& description, QString* error = nullptr);
 

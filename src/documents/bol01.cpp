@@ -1,5 +1,6 @@
 #include "documents/bol01.h"
 
+#include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "documents/invoiceprint.h"
 #include "print/boxedlist.h"
@@ -272,7 +273,7 @@ void Bol01a::prepare(const OpenRequest& request)
         gestione_ = s.gestione;
         colliw->setText(QString::number(s.colli));
         pesow->setText(QString::number(s.peso).replace(u'.', u','));
-        spesew->setText(s.spese.format(u"###,##0.00"));
+        spesew->setText(boxText(s.spese, NumberKind::Amount));   // read back by the save
         const bool deposito = request.values.value(u"tipo_ddt_pagamento"_s).toString() == u"CD";
         (deposito ? ddtc : ddtv)->setChecked(true);
         // A stored note shows; a standard text is proposed only for an empty one.

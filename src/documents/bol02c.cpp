@@ -108,6 +108,7 @@ void Bol02c::elabora(const Letti& letti)
     r.acura = testoTrasporto(DBCombo3);
     r.note = notew->text();
     r.bolli = importo_bolli;
+    r.iva_bolli = session().settings.iva_bolli.str();
     r.codfat = cod_cli_fattura_;
     Documents::DdC::Esito e;
     if (!attempt([&] { e = Documents::DdC::elabora(db(), session().clock, r); })) return;

@@ -129,11 +129,10 @@ void Bol02d::prepare(const OpenRequest& request)
         DBCombo2->setEditText(text(u"porto"_s));
         DBCombo3->setEditText(text(u"acura"_s));
         DBCombo4->setEditText(text(u"causa"_s));
-        if (!h->value(u"peso"_s).isNull()) pesow->setText(QString::number(h->value(u"peso"_s).toDouble()).replace(u'.', u','));
+        if (!h->value(u"peso"_s).isNull()) pesow->setText(formatNumber(h->value(u"peso"_s).toDouble(), u"0.####"));
         if (!h->value(u"colli"_s).isNull()) colliw->setText(QString::number(h->value(u"colli"_s).toLongLong()));
         if (!h->value(u"spese"_s).isNull())
-            spesew->setText(seconda_ ? currencyFromVariant(h->value(u"spese"_s)).toPlainText().replace(u'.', u',')
-                                     : importo(h->value(u"spese"_s)));
+            spesew->setText(boxText(currencyFromVariant(h->value(u"spese"_s)), NumberKind::Amount));
         if (!seconda_) {
             totimpw->setText(importo(h->value(u"totimp"_s)));
             totivaw->setText(importo(h->value(u"totiva"_s)));

@@ -391,15 +391,20 @@ QString Bol02Family::titoloCaricato() const
 
 void Bol02Family::caltot()
 {
-    const auto fonte = fonteTotali();
+    auto fonte = fonteTotali();
     if (!fonte) return;
+    // The stamp duty as the run will charge it, with its VAT.
+    if (fonte->fonte != FonteRighe::Fattura) {
+        fonte->bolli = importo_bolli;
+        fonte->iva_bolli = session().settings.iva_bolli.str();
+    }
     TotaliMerce t;
     if (!attempt([&] { t = Documents::FatturaCreazione::caltot(db(), *fonte); })) return;
     if (!t.errore.isEmpty()) {
         mostra_msg(t.errore, Msg::Critical);
         return;
     }
-    // An invoice's stamp-duty VAT is part of its totals even without lines.
+    // The stamp duty's VAT is part of the totals even without lines.
     ivaBolli_ = t.ivaBolli;
     senzaIva_ = t.senzaIva;
     if (!t.righe) {
@@ -440,7 +445,7 @@ void Bol02Family::mostraTotali(bool rewriteCharge)
     totalew->setText(riquadro_.totale().format(kFormatoTotali));
     if (rewriteCharge) {
         rewriting_ = true;
-        spesew->setText(riquadro_.spese.format(kFormatoTotali));
+        spesew->setText(boxText(riquadro_.spese, NumberKind::Amount));   // read back by calcola
         rewriting_ = false;
     }
 }
@@ -448,7 +453,7 @@ void Bol02Family::mostraTotali(bool rewriteCharge)
 void Bol02Family::impostaSpese(Currency spese)
 {
     rewriting_ = true;
-    spesew->setText(spese.format(kFormatoTotali));
+    spesew->setText(boxText(spese, NumberKind::Amount));
     rewriting_ = false;
     calcola(true);
 }
@@ -597,6 +602,7 @@ Documents::FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& l
     d.codsede = cod_sede_sel;
     d.dscsede = des_sede_sel.trimmed();
     d.ivaspe = iva_trasporto;
+    d.ivabol = session().settings.iva_bolli.str();
     d.spese = riquadro_.spese;
     d.bolli = bolliAddebitati();
     d.tras = !tras || tras->isChecked();

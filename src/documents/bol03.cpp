@@ -243,6 +243,7 @@ Selezione Bol03::selezione() const
     s.codsed = codsedw->text().trimmed().isEmpty() ? u"0"_s : codsedw->text();
     s.annofa = annofaw->text();
     s.numfa = numfaw->text();
+    s.iva_bolli = session().settings.iva_bolli.str();
     return s;
 }
 
@@ -314,6 +315,7 @@ void Bol03::creaFatture()
     num_a_ = e.num_a;
     Command1->hide();
     Command3->show();
+    mostra_msg(Documents::Differita::fattureCreate(e.fatture, e.num_da, e.num_a), Msg::Information);
 }
 
 void Bol03::stampaFatture()

@@ -3,6 +3,7 @@
 #include "agents/commissions.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
 #include "documents/scelta.h"
@@ -27,7 +28,7 @@ const QColor kPaleYellow(255, 255, 192);
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).toPlainText().replace(u'.', u',');
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 } // namespace
@@ -39,6 +40,9 @@ Bol04::Bol04(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Bol04::prepare(const OpenRequest& request)
 {
+    // Another note in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    togliSeVuota();
     carica(request.documento, request.values.value(u"da_bol05"_s).toBool());
 }
 
@@ -69,6 +73,7 @@ void Bol04::carica(const RifDocumento& d, bool daSelezione)
     row_->clear();
     Form::fillChoices(DBCombo5, terms);
     t_.nuovo = !stored;
+    creata_ = false;
     codtraw->clear();
     codpagw->clear();
     if (stored) {
@@ -177,11 +182,14 @@ bool Bol04::creot()
         return false;
     }
     std::optional<Refusal> r;
+    const bool nuovo = t_.nuovo;
     if (!attempt([&] { r = Documents::Ddt::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
     }
+    if (nuovo && !t_.nuovo) creata_ = true;
+    doc_->header()->markSaved();
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(true);
     return true;
@@ -193,17 +201,15 @@ void Bol04::dear()
 {
     const QString code = codarw->text();
     if (code.startsWith(u"  "_s) || code.trimmed().isEmpty()) return;
-    std::optional<QVariantMap> title;
-    if (!attempt([&] { title = titolo(*session().dati(), code); })) return;
-    if (!title) return;
-    descrw->setText(title->value(u"desart"_s).toString());
-    ivaw->setText(title->value(u"ivart"_s).toString());
-    umw->setText(u"PZ"_s);
-    statow->setText(u"V"_s);
-    const auto zero = [](const QString& t) { return readsZero(t); };
-    if (zero(scow->text())) scow->setText(QString::number(title->value(u"sconto"_s).toDouble()).replace(u'.', u','));
-    if (zero(scow->text()) && sconto_cliente_ != 0) scow->setText(QString::number(sconto_cliente_).replace(u'.', u','));
-    prezzow->setText(money(title->value(u"prezzo"_s).toLongLong()));
+    std::optional<PredefinitiRiga> p;
+    if (!attempt([&] { p = Documents::Ddt::dear(*session().dati(), code, scow->text(), sconto_cliente_); })) return;
+    if (!p) return;
+    descrw->setText(p->descrizione);
+    ivaw->setText(p->iva);
+    umw->setText(p->unitam);
+    statow->setText(p->stato);
+    scow->setText(p->sconto);
+    prezzow->setText(p->prezzo);
 }
 
 void Bol04::caricaRiga()
@@ -231,7 +237,9 @@ void Bol04::caricaRiga()
     r.unitam = umw->text();
     r.stato = statow->text();
     EsitoRiga e;
+    const bool nuovo = t_.nuovo;
     const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r); });
+    if (nuovo && !t_.nuovo) creata_ = true;
     caltot();
     if (!ok) return;
     if (e.refusal) {
@@ -244,6 +252,7 @@ void Bol04::caricaRiga()
     }
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(true);
+    doc_->header()->markSaved();
     svuotaRiga(false);
     (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();
 }
@@ -288,7 +297,7 @@ void Bol04::selezionaRiga(int line)
     quanw->setText(QString::number(r.value(u"Q_cons"_s).toLongLong()));
     colliw->setText(QString::number(r.value(u"Q_fatt"_s).toLongLong()));
     prezzow->setText(money(r.value(u"Prezzo"_s).toLongLong()));
-    scow->setText(QString::number(r.value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+    scow->setText(boxText(r.value(u"Sconto"_s).toDouble(), NumberKind::Discount));
     statow->setText(r.value(u"Stato"_s).toString());
     ivaw->setText(r.value(u"Iva"_s).toString());
     umw->setText(r.value(u"unitam"_s).toString());
@@ -352,6 +361,9 @@ void Bol04::titleChosen(const Choice& c)
 
 void Bol04::closeToList()
 {
+    // Blocked or deleted: what the editor held is settled.
+    changesSaved();
+    creata_ = false;
     WindowRegistry& windows = registry();
     close();
     if (FormWindow* list = windows.find(u"bol10"_s)) list->reload();
@@ -392,6 +404,8 @@ void Bol04::fattura()
         return;
     }
     // The invoice takes the note, and the customer, terms and site shown here.
+    if (!mayDiscard()) return;
+    creata_ = false;
     headerFromBoxes();
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
@@ -403,6 +417,18 @@ void Bol04::fattura()
     WindowRegistry& windows = registry();
     close();
     windows.open(u"bol02a"_s, r);
+}
+
+void Bol04::leaving()
+{
+    togliSeVuota();
+}
+
+void Bol04::togliSeVuota()
+{
+    if (!creata_) return;
+    creata_ = false;
+    leaveEmpty(Documents::documentoVuoto(u"bolte"_s, u"bolmo"_s, t_.rif), u"bol10"_s);
 }
 
 void Bol04::nonDisponibile()
@@ -448,7 +474,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
             descliw->setText(c.text(u"dsccliente"_s));
             codlisw->setText(c.text(u"codlis"_s));
-            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
         });
         r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
         registry().open(u"cli04"_s, r);
@@ -520,8 +546,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
     if (watched == codarw && key == Qt::Key_F12) {
         const bool back = da_bol05_;
         WindowRegistry& windows = registry();
-        close();
-        if (back) windows.open(u"bol05"_s);
+        if (close() && back) windows.open(u"bol05"_s);
         return true;
     }
     if (watched == ivaw && key == Qt::Key_F3) {

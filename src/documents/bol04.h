@@ -5,7 +5,9 @@
 // by the logic (documents/ddt.h). The note is the one the opener names
 // (OpenRequest::documento); the editor works on the note's year whatever the
 // session's working year. An opener naming another note while the editor is
-// open reloads it on that note.
+// open reloads it on that note. Closing it, or loading another note, with a
+// row or a box typed and not saved asks first; a new note left without rows
+// is taken away (documents/emptydocument.h).
 
 #include "documents/ddt.h"
 #include "ui/formwindow.h"
@@ -52,6 +54,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaving() override;
 
 private:
     void build();
@@ -75,6 +78,8 @@ private:
     void nonDisponibile();
     void closeToList();
     void titleChosen(const Choice& c);
+    // The note this editor created, still without rows, taken away (or said to stay).
+    void togliSeVuota();
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
@@ -86,5 +91,6 @@ private:
     qint32 riga_sel_ = 0;
     QString cod_articolo2_;
     bool da_bol05_ = false;
+    bool creata_ = false;   // the header was created in this editor since the note opened
     qint32 codpagamento2_ = 0;
 };

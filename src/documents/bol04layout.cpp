@@ -180,6 +180,7 @@ void Bol04::build()
     h->add(textField(codtraw, u"codtra"_s));
     h->add(textField(codlisw, u"codlis"_s));
     for (QLineEdit* b : {quantiw, qfatw, imporw, totscw, impnew}) h->add(shownField(b, b->objectName()));
+    h->watch(DBCombo5);
     row_->add(textField(codarw, u"codice"_s));
     row_->add(textField(descrw, u"descrizione"_s));
     row_->add(textField(quanw, u"quantita"_s));

@@ -73,6 +73,9 @@ QVariant money(Currency c)
     return QVariant::fromValue(c);
 }
 
+// A line no invoice has taken.
+const QString kDaFatturare = u"COALESCE(numfa, 0) = 0"_s;
+
 } // namespace
 
 QString titoloMancante(const QString& codice, int colonna)
@@ -123,7 +126,8 @@ Totali totaliColonne(Database& db, qint16 codutente, qint16 anno, qint32 numero)
     for (int k = 0; k < Colonne; ++k) sums.append(u"SUM(%1)"_s.arg(qta(k)));
     // SUM leaves the empty quantities out; a document without lines sums to nothing.
     Query q = run(db,
-                  u"SELECT %1 FROM ddcmov WHERE codute = :u AND bnumer = :n AND bannoc = :a"_s.arg(sums.join(u", "_s)),
+                  u"SELECT %1 FROM ddcmov WHERE codute = :u AND bnumer = :n AND bannoc = :a AND "_s.arg(sums.join(u", "_s))
+                      + kDaFatturare,
                   {{u"u"_s, codutente}, {u"n"_s, numero}, {u"a"_s, anno}});
     if (q.next())
         for (int k = 0; k < Colonne; ++k) t[k] = q.value(k).toLongLong();
@@ -165,7 +169,8 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 }
 
 std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
-                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const AliquoteIva& aliquote, QList<RigaImporto>& importi, const RigheFattura& f,
+                                   const Titoli& titoli,
                                    const Totali& totali)
 {
     const QString serie = fixedText(f.serie, 2);
@@ -219,7 +224,9 @@ std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceW
         registraUltimoPrezzo(db, r, f.cliente);
         if (f.tipo.flag_magazzino && !t->eanare.trimmed().isEmpty())
             stock.agg_vendita(f.tipo, t->codart, qint32(quantita), f.data);
-        if (auto refused = Documents::InvoiceRun::addToSummary(castelletto, t->ivart, totrig, u'V')) return refused;
+        if (auto refused = Documents::InvoiceRun::addToSummary(importi, aliquote,
+                                                              RigaImporto::di(t->ivart, u"V"_s, totrig, prezzo, quantita)))
+            return refused;
         writer.line(r);
     }
     return std::nullopt;
@@ -259,16 +266,24 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     if (n.refusal) return stop(*n.refusal);
     if (r.numero < 1) return refuse(kNumeroNonValido, u"numbow"_s);
     if (auto used = Documents::InvoiceRun::checkFree(db, key, n.first, n.last)) return stop(*used);
+    // Taken once: another workstation invoicing it meanwhile rolls this run
+    // back. Its lines not yet invoiced are counted once it is held, and
+    // each records this invoice, so deleting it reopens just those.
+    const QVariantMap documento{{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}};
+    if (auto taken = Documents::InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
+                                          u"codutente = :u AND anno = :a AND numero = :n"_s, documento, 1))
+        return stop(*taken);
     const Titoli titoli = mappaColonne(db);
     const Totali totali = totaliColonne(db, r.codutente, r.anno, r.documento);
     if (auto missing = controllaTitoli(db, titoli, totali)) return stop(*missing);
-    // Taken once: another workstation invoicing it meanwhile rolls this run back.
-    if (auto taken = Documents::InvoiceRun::markOnce(db, u"ddctes"_s, u"flagfa"_s,
-                                          u"codutente = :u AND anno = :a AND numero = :n"_s,
-                                          {{u"u"_s, r.codutente}, {u"a"_s, r.anno}, {u"n"_s, r.documento}}, 1))
-        return stop(*taken);
 
     const QString serie = fixedText(tipo.numeratore, 2);
+    QVariantMap presa = documento;
+    presa.insert(u"f"_s, n.first);
+    presa.insert(u"s"_s, serie);
+    run(db, u"UPDATE ddcmov SET numfa = :f, codtipdocfa = :s WHERE codute = :u AND bannoc = :a AND bnumer = :n AND "_s
+                + kDaFatturare,
+        presa);
     Documents::InvoiceRun::InvoiceWriter writer(db);
     writer.header({{u"numero"_s, n.first},
                    {u"anno"_s, r.anno},
@@ -301,7 +316,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
                    {u"codfat"_s, r.codfat}});
 
     const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
+    QList<RigaImporto> importi;
     AggiornaMagazzino stock(db, clock);
     RigheFattura f;
     f.codutente = r.codutente;
@@ -314,10 +329,10 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     f.documento = doc->numero;
     f.dataDocumento = doc->dataor;
     f.tipo = tipo.movimento;
-    if (auto refused = scriviRighe(db, writer, stock, castelletto, f, titoli, totali)) return stop(*refused);
+    if (auto refused = scriviRighe(db, writer, stock, aliquote, importi, f, titoli, totali)) return stop(*refused);
 
-    const Documents::InvoiceRun::TotalsResult t =
-        Documents::InvoiceRun::totals(castelletto, Documents::InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto}, aliquote);
+    const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(
+        importi, Documents::InvoiceRun::Charges{r.bolli, r.spese, r.iva_trasporto, r.iva_bolli}, aliquote);
     if (t.refusal) return stop(*t.refusal);
     writer.update(Documents::RifDocumento{r.codutente, r.anno, n.first, serie}, Documents::InvoiceRun::totalFields(t.totals));
     Documents::InvoiceRun::raiseCounter(db, key, n.last);
@@ -326,6 +341,23 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     e.serie = serie;
     e.anno = r.anno;
     return e;
+}
+
+void riapri(Database& db, const RifDocumento& fattura)
+{
+    const QVariantMap presa{{u"u"_s, fattura.codutente}, {u"a"_s, fattura.anno}, {u"f"_s, fattura.numero},
+                            {u"s"_s, fixedText(fattura.serie, 2)}};
+    const QString sue = u"codute = :u AND bannoc = :a AND numfa = :f AND codtipdocfa = :s"_s;
+    QList<qint32> documenti;
+    for (Query q = run(db, u"SELECT DISTINCT bnumer FROM ddcmov WHERE "_s + sue + u" ORDER BY bnumer"_s, presa); q.next();)
+        documenti.append(qint32(q.integer(u"bnumer"_s)));
+    // Each document's header first, then its lines, as the run takes them.
+    for (const qint32 numero : std::as_const(documenti)) {
+        QVariantMap v = presa;
+        v.insert(u"n"_s, numero);
+        run(db, u"UPDATE ddctes SET flagfa = ' ' WHERE codutente = :u AND anno = :a AND numero = :n"_s, v);
+        run(db, u"UPDATE ddcmov SET numfa = NULL, codtipdocfa = NULL WHERE bnumer = :n AND "_s + sue, v);
+    }
 }
 
 } // namespace Documents::DdC

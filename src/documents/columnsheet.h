@@ -3,16 +3,20 @@
 // the three tables: the header `ddctes`, the lines `ddcmov` with nine
 // quantity columns, and the one map `ddctab` of the columns to their titles
 // (its rows in `colonna` order give the titles of columns 1 to 9). A document
-// becomes one invoice: a reference line, then one line per column whose
-// total over the document is positive, priced at the customer's last price,
-// else the price list, else the title's cost. The document is invoiced once:
-// its `flagfa` goes to "F" in the invoice's transaction.
+// becomes an invoice: a reference line, then one line per column whose
+// total over the document's lines not yet invoiced is positive, priced at
+// the customer's last price, else the price list, else the title's cost.
+// The document is invoiced once: its `flagfa` goes to "F" in the invoice's
+// transaction, and each line taken records the invoice (`ddcmov.numfa`,
+// `codtipdocfa`). Deleting the invoice reopens those lines and the
+// document (`riapri`), which may then be invoiced again for them.
 
 #include "common/castelletto.h"
 #include "common/stock.h"
 #include "core/currency.h"
 #include "core/outcome.h"
 #include "core/refusal.h"
+#include "documents/documentkey.h"
 #include "documents/invoicerun.h"
 
 #include <QDate>
@@ -66,7 +70,8 @@ std::optional<Documento> leggiDocumento(Database& db, qint16 codutente, qint16 a
 
 // The map: the first nine rows in `colonna` order, codes padded to 15.
 Titoli mappaColonne(Database& db);
-// Each column added up over the document's lines; an empty quantity adds nothing.
+// Each column added up over the document's lines no invoice has taken; an
+// empty quantity adds nothing.
 Totali totaliColonne(Database& db, qint16 codutente, qint16 anno, qint32 numero);
 // The reference line's text: "Rif. DdC N° 12  Del  15/03/2010".
 QString rigaRiferimento(qint32 numero, QDate data);
@@ -101,7 +106,8 @@ std::optional<Refusal> controllaTitoli(Database& db, const Titoli& titoli, const
 // a line the summary refuses stops with its message. Inside the caller's
 // transaction.
 std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceWriter& writer, AggiornaMagazzino& stock,
-                                   CastellettoIva& castelletto, const RigheFattura& f, const Titoli& titoli,
+                                   const AliquoteIva& aliquote, QList<RigaImporto>& importi, const RigheFattura& f,
+                                   const Titoli& titoli,
                                    const Totali& totali);
 
 // --- The invoice run ----------------------------------------------------------------------
@@ -130,6 +136,7 @@ struct Richiesta {
     QString causa, aspetto, porto, acura;   // the combos' texts
     QString note;
     Currency bolli;             // the customer's stamp duty
+    QString iva_bolli;          // the company's stamp-duty VAT code
     qint32 codfat = 0;          // who receives the customer's invoices
 };
 struct Esito : Outcome {
@@ -142,5 +149,11 @@ struct Esito : Outcome {
 // the document marked "F" once, the lines, the totals, the counter raised. A
 // refusal writes nothing.
 Esito elabora(Database& db, const Clock& clock, const Richiesta& r);
+
+// Inside the deletion of `fattura`, its header held: the document lines it
+// took are to invoice again, and their documents no longer invoiced
+// (`flagfa` blank). An invoice made before its lines recorded it reopens
+// nothing.
+void riapri(Database& db, const Documents::RifDocumento& fattura);
 
 } // namespace Documents::DdC

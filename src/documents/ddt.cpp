@@ -1,6 +1,7 @@
 #include "documents/ddt.h"
 
 #include "documents/righe.h"
+#include "documents/saleinvoice.h"
 
 #include "core/boxvalues.h"
 #include "core/clock.h"
@@ -38,11 +39,7 @@ bool headerExists(Database& db, const RifBolla& r)
 
 std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return emptyIsNumber ? std::optional<qint64>(0) : std::nullopt;
-    const std::optional<Currency> c = typedAmount(t);
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = emptyIsNumber});
 }
 
 Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
@@ -84,6 +81,25 @@ bool aperta(const QString& flagfa)
 void recalcTotal(Database& db, const RifBolla& rif)
 {
     salvaTotale(db, rif, caltot(leggiRighe(db, rif)).netto);
+}
+
+// The order lines the order run delivered into the note (all its rows, or
+// row `bns`): each row keeps its order line's number and the remainder it
+// left there; rows the editor added keep none.
+QList<SaleInvoice::RigaPresa> righeDaOrdine(Database& db, const RifBolla& rif, qint32 bns = 0)
+{
+    QList<SaleInvoice::RigaPresa> out;
+    const qint32 ordine = qint32(scalar(db, u"SELECT numord FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)).toLongLong());
+    if (ordine == 0) return out;
+    QVariantMap v = chiaveDocumento(rif);
+    v.insert(u"b"_s, bns);
+    Query q = run(db, u"SELECT bns, bnsres FROM bolmo WHERE "_s + kRowKey
+                          + u" AND bnsres IS NOT NULL AND (:b = 0 OR bns = :b) ORDER BY bns"_s,
+                  v);
+    while (q.next())
+        out.append(SaleInvoice::RigaPresa{SaleInvoice::kDaOrdine, ordine, qint32(q.integer(u"bns"_s)),
+                                          qint32(q.integer(u"bnsres"_s)), u"O"_s});
+    return out;
 }
 
 } // namespace
@@ -149,7 +165,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codli
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codlis = c.text(u"codlis"_s);
         a.agente = qint32(c.integer(u"agente"_s));
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));
@@ -188,6 +204,22 @@ std::optional<QVariantMap> titolo(Database& db, const QString& codice)
     if (!q.next()) return std::nullopt;
     return QVariantMap{{u"desart"_s, q.text(u"desart"_s)}, {u"ivart"_s, q.text(u"ivart"_s)},
                        {u"prezzo"_s, q.currency(u"prezzo"_s).units()}, {u"sconto"_s, q.number(u"sconto"_s)}};
+}
+
+std::optional<PredefinitiRiga> dear(Database& db, const QString& codice, const QString& sconto, double sconto_cliente)
+{
+    const std::optional<QVariantMap> t = titolo(db, codice);
+    if (!t) return std::nullopt;
+    PredefinitiRiga p;
+    p.descrizione = t->value(u"desart"_s).toString();
+    p.iva = t->value(u"ivart"_s).toString();
+    p.unitam = u"PZ"_s;
+    p.stato = u"V"_s;
+    p.sconto = sconto;
+    if (readsZero(p.sconto)) p.sconto = boxText(t->value(u"sconto"_s).toDouble(), NumberKind::Discount);
+    if (readsZero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
+    p.prezzo = boxText(Currency::fromUnits(t->value(u"prezzo"_s).toLongLong()), NumberKind::Price);
+    return p;
 }
 
 QString noteCliente(Database& db, qint32 cliente)
@@ -231,6 +263,32 @@ void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"t"_s, QVariant::fromValue(netto));
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);
+}
+
+RigaImporto importoNota(const QString& iva, const std::optional<QString>& bflag1, const std::optional<Currency>& totrig)
+{
+    const QChar tipo = !bflag1 ? QChar(u'V') : bflag1->isEmpty() ? QChar(u' ') : bflag1->at(0);
+    return RigaImporto{iva, tipo, totrig.value_or(Currency())};
+}
+
+RigaImporto importoNota(const QVariant& iva, const QVariant& bflag1, const QVariant& totrig)
+{
+    return importoNota(iva.toString(), bflag1.isNull() ? std::nullopt : std::optional<QString>(bflag1.toString()),
+                       totrig.isNull() ? std::nullopt : std::optional<Currency>(currencyFromVariant(totrig)));
+}
+
+FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, Currency spese)
+{
+    return figureDocumento(aliquote, righe, OneriDocumento{Currency(), QString(), spese, QString(), std::nullopt});
+}
+
+FigureDocumento figureNota(Database& db, const RifBolla& rif)
+{
+    QList<RigaImporto> righe;
+    Query q = run(db, u"SELECT iva, bflag1, totrig FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
+    while (q.next()) righe.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
+    const Currency spese = currencyFromVariant(scalar(db, u"SELECT spese FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)));
+    return figureNota(AliquoteIva::carica(db), righe, spese);
 }
 
 void caricaTestata(Testata& t, const QVariantMap& s)
@@ -324,9 +382,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto)
 {
-    Currency totale = (prezzo * (colli != 0 ? colli : quantita)).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    return importoRiga(prezzo, colli != 0 ? colli : quantita, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& r)
@@ -337,7 +393,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         return out;
     };
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
-    const std::optional<Currency> prezzo = typedAmountOrZero(r.prezzo);
+    const std::optional<Currency> prezzo = readNumber(r.prezzo, {.kind = NumberKind::Price, .emptyIsZero = true});
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     const std::optional<qint64> quantita = whole(r.quantita, false);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
@@ -345,7 +401,13 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     const std::optional<Currency> scontoC = typedDiscount(r.sconto, true);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);
     const double sconto = scontoC->toDouble();
-    const qint64 colli = whole(r.colli, true).value_or(0);
+    // The copies to invoice: none to all those delivered, with their sign.
+    const std::optional<qint64> colli =
+        readWhole(r.colli, {.kind = NumberKind::Quantity,
+                            .emptyIsZero = true,
+                            .lowest = Currency::fromWhole(std::min<qint64>(0, *quantita)),
+                            .highest = Currency::fromWhole(std::max<qint64>(0, *quantita))});
+    if (!colli) return refuse(u"colli"_s, kQuantita, Msg::Information);
     const QString iva = r.iva.trimmed().isEmpty() ? u"0"_s : r.iva;
     // The row kinds: V sale, O free copy, S goods discount; upper-cased.
     const QString stato = r.stato.trimmed().isEmpty() ? u"V"_s : r.stato.trimmed().toUpper();
@@ -396,9 +458,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         }
         v.insert(u"bdator"_s, t.dataor);
         v.insert(u"przpro"_s, QVariant::fromValue(Currency()));
-        v.insert(u"colli"_s, colli);
+        v.insert(u"colli"_s, *colli);
         v.insert(u"lotto"_s, r.lotto.left(15));
-        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, colli, sconto)));
+        v.insert(u"totrig"_s, QVariant::fromValue(totaleRiga(*prezzo, *quantita, *colli, sconto)));
         v.insert(u"sconto"_s, sconto);
         v.insert(u"eanrig"_s, r.eanrig.left(13));
         v.insert(u"bflag2"_s, u"B"_s);
@@ -463,6 +525,8 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
         if (const auto h = leggiTestata(db, rif)) date = h->value(u"dataor"_s).toDate();
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, row->codice, qint32(-row->quantita), date);
     }
+    // A row the order run delivered gives its order line back.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif, bns));
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
@@ -494,6 +558,8 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
         if (!rows.text(u"articoli"_s).trimmed().isEmpty() && rows.text(u"tipmov"_s) != u"NO")
             moves.append({rows.text(u"articoli"_s), rows.integer(u"quantita"_s)});
     for (const auto& [code, q] : moves) stock.agg_vendita(tipo.movimento, code, qint32(-q), date);
+    // A note of the order run gives the order the lines it delivered.
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, righeDaOrdine(db, rif));
     run(db, u"DELETE FROM bolmo WHERE "_s + kRowKey, chiaveDocumento(rif));
     if (header) {
         run(db, u"DELETE FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));
@@ -531,8 +597,8 @@ qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Regi
     Transaction tx(db);
     lockNumbering(db, u"scadenze", 0);
     const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
-    Currency totale;
-    if (const auto h = leggiTestata(db, rif)) totale = currencyFromVariant(h->value(u"totale"_s));
+    // What the note asks to be paid, as its valued print says it.
+    const Currency totale = figureNota(db, rif).totale;
     const QDate today = clock.today();
     insertRow(db, u"scadenze"_s,
               {{u"codscadenza"_s, code},
@@ -569,6 +635,8 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
                    chiaveDocumento(rif)))
             return refusal(QString(), kGiaRegistrata);
     }
+    // A payment of a figure the note cannot show is not registered.
+    if (const FigureDocumento f = figureNota(db, rif); !f.ok()) return refusal(QString(), f.errore);
     creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
     tx.commit();
     return std::nullopt;

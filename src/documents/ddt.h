@@ -17,11 +17,13 @@
 #include "documents/documentkey.h"
 #include "core/outcome.h"
 #include "core/refusal.h"
+#include "common/castelletto.h"
 #include "common/stock.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -109,6 +111,13 @@ QString listinoDi(const Anagrafica& a, const QString& current);
 // The title of a row code (`dear`): desart, ivart, prezzo (ten-thousandths),
 // sconto; nullopt when missing.
 std::optional<QVariantMap> titolo(Database& db, const QString& codice);
+// `dear`: what a title's code brings into the row's boxes: its description,
+// VAT, price, "PZ" and "V"; the discount typed stays, else the title's, else
+// the customer's (`sconto_cliente`). Nothing when the title is missing.
+struct PredefinitiRiga {
+    QString descrizione, iva, unitam, stato, prezzo, sconto;
+};
+std::optional<PredefinitiRiga> dear(Database& db, const QString& codice, const QString& sconto, double sconto_cliente);
 // The customer's note shown by the order-to-note window.
 QString noteCliente(Database& db, qint32 cliente);
 
@@ -122,7 +131,27 @@ struct Totali {
 // quantity Q_fatt when not zero; "S" rows count for nothing.
 Totali caltot(const QList<QVariantMap>& righe);
 // The net total stored in the header of the note (0 for a note without rows).
+// It is the goods' value the editor shows ("Importo Netto": the lines'
+// amounts, free copies included, no VAT, no charge), not what the note asks
+// to be paid: that is figureNota's.
 void salvaTotale(Database& db, const RifBolla& rif, Currency netto);
+
+// --- What the note says is to be paid ---------------------------------------------
+//
+// The one arithmetic of a note's figures (figureDocumento), from its stored
+// lines: the valued print, its shipping label, the goods totals of the
+// transport window, the payment registration and the posting read the same
+// figures. `totale` is NETTO A PAGARE: the sold lines' taxable amount, every
+// VAT (free copies' included) and the transport charge, which carries no VAT.
+
+// A stored line as the figures take it: a Null kind is a sale, an empty one
+// is summed nowhere; a Null amount counts as none.
+RigaImporto importoNota(const QString& iva, const std::optional<QString>& bflag1, const std::optional<Currency>& totrig);
+// The same from a row's stored values (`iva`, `bflag1`, `totrig`).
+RigaImporto importoNota(const QVariant& iva, const QVariant& bflag1, const QVariant& totrig);
+FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, Currency spese = Currency());
+// A stored note's: its lines and its charge as stored now.
+FigureDocumento figureNota(Database& db, const RifBolla& rif);
 
 // --- Header ---------------------------------------------------------------------
 struct Testata {
@@ -190,9 +219,10 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
 bool bloccaSblocca(Database& db, const RifBolla& rif);
 QString statoDopoBS(const QString& flagfa);
 
-// The payment registration: `regis` "R" and one paid due date for the note's
-// total, coded the highest code of the due dates + 1. Refused when the note
-// was registered already.
+// The payment registration: `regis` "R" and one paid due date for what the
+// note says is to be paid (figureNota), coded the highest code of the due
+// dates + 1. Refused when the note was registered already, and with the
+// VAT summary's message when a line's figures cannot be worked out.
 struct Registrazione {
     qint32 cod_cliente = 0;
     qint16 cod_commesso = 0;

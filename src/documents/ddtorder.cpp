@@ -23,39 +23,35 @@ QString lookup(Database& db, const QString& sql, qint32 code)
     return v.isValid() ? v.toString() : QString();
 }
 
-struct LineaIva {
-    Currency totrig;
-    QString iva, bflag1;
-};
-
-TotaliMerce totali(const QList<LineaIva>& lines, Database& db)
+// The goods of an order's open lines, or of a stored note's lines, as the
+// note's figures take them (figureNota), without the charge.
+TotaliMerce totali(const QList<RigaImporto>& importi, Database& db)
 {
     TotaliMerce t;
-    t.righe = !lines.isEmpty();
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva c(aliquote);
-    c.azzera();
-    for (const LineaIva& l : lines) {
-        t.imponibile += l.totrig;
-        if (l.totrig.isZero()) continue;
-        const QString kind = l.bflag1.trimmed().isEmpty() ? u"V"_s : l.bflag1;
-        c.aggiungi(l.iva, l.totrig, kind.at(0));
-        if (!c.ok()) {
-            t.errore = c.errore();
-            return t;
-        }
+    t.righe = !importi.isEmpty();
+    const FigureDocumento f = figureNota(AliquoteIva::carica(db), importi);
+    if (!f.ok()) {
+        t.errore = f.errore;
+        return t;
     }
-    for (const SlotIva& s : c.vendite()) t.iva += s.imposta;
-    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
-    t.iva = CastellettoIva::alCentesimo(t.iva);
-    t.totale = t.imponibile + t.iva;
+    t.imponibile = f.imponibile;
+    t.iva = f.imposta;
+    t.totale = f.totale;
     return t;
 }
 
-QList<LineaIva> lineeIva(Query q)
+// An order's lines: an empty kind is a sale, as the order editor keeps it.
+QList<RigaImporto> righeOrdine(Query q)
 {
-    QList<LineaIva> out;
-    while (q.next()) out.append({q.currency(u"totrig"_s), q.text(u"iva"_s), q.text(u"bflag1"_s)});
+    QList<RigaImporto> out;
+    while (q.next()) out.append(RigaImporto::di(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s)));
+    return out;
+}
+
+QList<RigaImporto> righeNota(Query q)
+{
+    QList<RigaImporto> out;
+    while (q.next()) out.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
     return out;
 }
 
@@ -114,7 +110,7 @@ ProposteTipo leggoTab(Database& db, qint16 codutente, qint16 anno, const QString
 
 TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ordine)
 {
-    return totali(lineeIva(run(db,
+    return totali(righeOrdine(run(db,
                                u"SELECT totrig, iva, bflag1 FROM movimenti WHERE "_s + kOrderLines
                                    + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
                                {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, ordine}})),
@@ -123,7 +119,7 @@ TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ord
 
 TotaliMerce totaliBolla(Database& db, const RifBolla& rif)
 {
-    return totali(lineeIva(run(db,
+    return totali(righeNota(run(db,
                                u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bannoc = :a AND "
                                "bnumer = :n AND codtipdoc = :s ORDER BY bns"_s,
                                {{u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero},
@@ -151,19 +147,14 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
         if (!out.ora.isValid()) out.ora = QTime::fromString(t.ora.trimmed(), u"H:mm:ss"_s);
         if (!out.ora.isValid()) return Refusal{u"oraus"_s, kOraErrata, Msg::Information};
     }
-    const auto number = [](const QString& text) -> std::optional<Currency> {
-        const QString s = text.trimmed();
-        if (s.isEmpty()) return Currency();
-        return typedAmount(s);
-    };
-    const std::optional<Currency> colli = number(t.colli);
-    if (!colli || colli->units() % Currency::Scale != 0 || colli->units() < 0)
-        return Refusal{u"colli"_s, kColliErrati, Msg::Information};
-    out.colli = qint32(colli->units() / Currency::Scale);
-    const std::optional<Currency> peso = number(t.peso);
-    if (!peso || peso->units() < 0) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
+    const std::optional<qint64> colli =
+        readWhole(t.colli, {.kind = NumberKind::Quantity, .emptyIsZero = true, .negative = false});
+    if (!colli) return Refusal{u"colli"_s, kColliErrati, Msg::Information};
+    out.colli = qint32(*colli);
+    const std::optional<Currency> peso = readNumber(t.peso, {.emptyIsZero = true, .negative = false});
+    if (!peso) return Refusal{u"peso"_s, kPesoErrato, Msg::Information};
     out.peso = peso->toDouble();
-    const std::optional<Currency> spese = number(t.spese);
+    const std::optional<Currency> spese = readNumber(t.spese, {.emptyIsZero = true});
     if (!spese) return Refusal{u"spese"_s, kSpeseErrate, Msg::Information};
     out.spese = *spese;
     out.aspetto = fixedText(t.aspetto, 25);
@@ -258,6 +249,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
+        const qint64 restLine = rest != 0 ? nextLine + 1 : 0;
         if (rest != 0) {
             ++nextLine;
             insertRow(db, u"movimenti"_s,
@@ -298,6 +290,8 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         row.insert(u"colli"_s, 0);
         row.insert(u"imballo"_s, 0);
         row.insert(u"bflag2"_s, u"B"_s);
+        // Deleting the note gives the order exactly this line and remainder back.
+        row.insert(u"bnsres"_s, restLine);
         insertRow(db, u"bolmo"_s, row);
     }
     if (!scalar(db, u"SELECT 1 FROM movimenti WHERE "_s + kOrderLines + u" AND bflag2 = 'O'"_s, order).isValid())

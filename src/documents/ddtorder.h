@@ -50,8 +50,9 @@ std::optional<std::pair<QString, QString>> causale(Database& db, qint32 codcau);
 // The descriptions of a code table (causave, porto, acura, aspetto) with their codes.
 QList<std::pair<qint32, QString>> descrizioni(Database& db, const QString& table);
 
-// The goods totals: taxable amount, VAT of the sold lines, their sum. A line
-// the VAT summary refuses stops the totals with its message.
+// The goods totals, the note's figures (figureDocumento): the sold lines'
+// taxable amount, every VAT (free copies' included), their sum. A line the
+// VAT summary refuses stops the totals with its message.
 struct TotaliMerce {
     Currency imponibile, iva, totale;
     bool righe = false;        // at least one line

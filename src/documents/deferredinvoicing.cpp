@@ -185,6 +185,12 @@ int passoAvanzamento(int contatore)
     return contatore >= 1000 ? 1 : contatore;
 }
 
+QString fattureCreate(int fatture, qint32 num_da, qint32 num_a)
+{
+    if (fatture == 1) return u"Creata 1 fattura, n. %1"_s.arg(num_da);
+    return u"Create %1 fatture, dal n. %2 al n. %3"_s.arg(fatture).arg(num_da).arg(num_a);
+}
+
 QString rigaRiferimento(qint32 numero, const QDate& data)
 {
     return u"Rif. DDT N° "_s + QString::number(numero) + u"  Del  "_s + data.toString(u"dd/MM/yyyy"_s);
@@ -304,12 +310,7 @@ struct Bolla {
 
 using Righe = QList<QVariantList>;   // per note: its Impronta row (empty: no open line)
 
-// An open line of an amount, as the VAT summary takes it.
-struct Riga {
-    QString iva;
-    Currency totrig;
-    QString bflag1;
-};
+
 
 // The values bound to one statement: the SQLite driver looks each parameter
 // up by its place, at a cost that grows with their number.
@@ -621,18 +622,21 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         }
     }
 
-    // The lines of an amount, under the claim, for the VAT summary: made
-    // here a line at a time, in the order of the notes and their lines, as
-    // the invoice's editor makes it.
-    QList<QList<Riga>> importi(bolle.size());
+    // The lines of an amount, under the claim, for the invoice's figures, in
+    // the order of the notes and their lines, as the invoice's editor takes
+    // them: each at its amount, price and the quantity it invoices.
+    QList<QList<RigaImporto>> importi(bolle.size());
     {
-        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.iva, m.totrig, m.bflag1"_s + kJoinRighe + f.where + kRigheAperte
-                              + u" AND m.totrig <> 0 ORDER BY m.bannoc, m.bnumer, m.bns"_s,
+        Query q = run(db, u"SELECT m.bannoc, m.bnumer, m.iva, m.totrig, m.bflag1, m.prezzo, m.colli, m.quantita"_s
+                              + kJoinRighe + f.where + kRigheAperte + u" AND m.totrig <> 0 ORDER BY m.bannoc, m.bnumer, m.bns"_s,
                       f.values);
         while (q.next()) {
             const auto it = posizione.constFind(chiaveBolla(q.value(0).toLongLong(), q.value(1).toLongLong()));
             if (it != posizione.cend())
-                importi[it.value()].append(Riga{q.value(2).toString(), currencyFromVariant(q.value(3)), q.value(4).toString()});
+                importi[it.value()].append(RigaImporto::di(
+                    q.value(2).toString(), q.value(4).toString(), currencyFromVariant(q.value(3)),
+                    currencyFromVariant(q.value(5)),
+                    Documents::FatturaBolla::quantitaDaFatturare(q.value(6), q.value(7).toLongLong())));
         }
     }
 
@@ -648,7 +652,6 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     std::optional<Scrittura> testate;
     QStringList colonneTestata;
     const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
     qint32 numero = out.num_da - 1;
     int done = 0;
     for (int i = 0; i < bolle.size();) {
@@ -657,7 +660,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         int j = i;
         while (j < bolle.size() && bolle[j].cliente == prima.cliente) ++j;
         ++numero;
-        castelletto.azzera();
+        QList<RigaImporto> righeFattura;
         qint32 num_riga = 0;
         const auto cliente = anagrafiche.constFind(prima.cliente);
         for (int k = i; k < j; ++k) {
@@ -667,15 +670,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                              numero, out.anno, num_riga, serieFattura, *datafa, u"NO"_s, b.anno, b.numero, serieBolle,
                              b.dataor});
             num_riga += qint32(campo(righe[k], Aperte));
-            // A line of no amount (a text line) adds nothing to the summary.
-            for (const Riga& r : importi[k]) {
-                const QString kind = r.bflag1.trimmed();
-                if (auto refused = Documents::InvoiceRun::addToSummary(castelletto, r.iva, r.totrig,
-                                                            kind.isEmpty() ? u'V' : kind.front())) {
-                    out.refusal = refused;
-                    return out;
-                }
-            }
+            righeFattura += importi[k];
             ++done;
             if (avanzamento) avanzamento(done, int(bolle.size()));
         }
@@ -684,7 +679,8 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         // and "one invoice without site".
         Documents::InvoiceRun::Charges charges;
         if (cliente != anagrafiche.cend()) charges.bolli = cliente->importo_bolli;
-        const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(castelletto, charges, aliquote);
+        charges.ivaBolli = s.iva_bolli;
+        const Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(righeFattura, charges, aliquote);
         if (!t.ok()) {
             out.refusal = t.refusal;
             return out;
@@ -723,12 +719,14 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         for (const QString& c : kCopiati)
             copia << (c == u"quantita"_s ? u"CASE WHEN COALESCE(m.colli, 0) <> 0 THEN m.colli ELSE m.quantita END"_s
                                          : u"m."_s + c);
+        // Each line keeps the key of the note line it took (`bnsbo`), so that
+        // deleting the invoice gives that line back to its note.
         QStringList colonne;
-        for (const QString& c : kCopiati + kDellaFattura) colonne << u'"' + c + u'"';
+        for (const QString& c : kCopiati + kDellaFattura + QStringList{u"bnsbo"_s}) colonne << u'"' + c + u'"';
         perBolle(db,
                  u"INSERT INTO fatmo (%1) SELECT %2, v.column3, %3, v.column4 + ROW_NUMBER() OVER (PARTITION BY m.bannoc, "
                  "m.bnumer ORDER BY m.bns), %4, %5, CASE WHEN m.tipmov = 'NO' THEN 'NO' ELSE 'AR' END, m.bannoc, "
-                 "m.bnumer, m.codtipdoc, t.dataor "
+                 "m.bnumer, m.codtipdoc, t.dataor, m.bns "
                  // The batch's notes lead the join: each one's lines are found by their key.
                  "FROM %6 v CROSS JOIN bolte t CROSS JOIN bolmo m WHERE v.column1 = t.anno AND v.column2 = t.numero "
                  "AND t.codutente = ? AND t.codtipdoc = ? AND m.codute = t.codutente AND m.bannoc = t.anno "

@@ -74,6 +74,7 @@ struct Selezione {
     QString serie_num_fatt;   // the numbering series of that type
     QString codcli, codsed;   // customer and site code boxes ("" or "0": all)
     QString annofa, numfa;    // "Anno", "Primo Numero"
+    QString iva_bolli;        // the company's stamp-duty VAT code
 };
 
 // The customer and site the code boxes name, as looked up.
@@ -131,6 +132,10 @@ struct EsitoFatture : Outcome {
 // `avanzamento` hears (notes done, notes selected).
 EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                          const std::function<void(int, int)>& avanzamento = {});
+
+// What the run made, said to the workstation that ran it: "Create 3 fatture,
+// dal n. 4 al n. 6" ("Creata 1 fattura, n. 4" for one).
+QString fattureCreate(int fatture, qint32 num_da, qint32 num_a);
 
 // "Rif. DDT N° 57  Del  03/03/2024"
 QString rigaRiferimento(qint32 numero, const QDate& data);

@@ -1,6 +1,7 @@
 #include "documents/fat02.h"
 
 #include "core/boxvalues.h"
+#include "db/query.h"
 #include "core/dates.h"
 #include "documents/documentview.h"
 #include "documents/scelta.h"
@@ -24,12 +25,12 @@ const int kYesNoStop = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;   // No
 
 QString money(qint64 units)
 {
-    return Currency::fromUnits(units).format(u"###0.00");
+    return boxText(Currency::fromUnits(units), NumberKind::Price);
 }
 
 QString number(double v)
 {
-    return QString::number(v).replace(u'.', u',');
+    return boxText(v, NumberKind::Discount);
 }
 
 } // namespace
@@ -41,6 +42,9 @@ Fat02::Fat02(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Fat02::prepare(const OpenRequest& request)
 {
+    // Another document in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    togliSeVuota();
     carica(request.documento);
 }
 
@@ -76,6 +80,7 @@ void Fat02::carica(const RifDocumento& d)
     for (QLineEdit* b : {codpagw, despagw, codtraw, destraw, desedew, indisew, locasew, bolliw}) b->clear();
     t_.nuovo = !stored;
     chiusa_ = false;
+    creata_ = false;
     accettato_ = false;
     sconto_cliente_ = 0;
     bolli_cliente_ = Currency();
@@ -227,11 +232,14 @@ bool Fat02::creot()
     if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
     t_.bolli = bolliw->text();
     std::optional<Refusal> r;
+    const bool nuovo = t_.nuovo;
     if (!attempt([&] { r = Documents::Fatture::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
     }
+    if (nuovo && !t_.nuovo) creata_ = true;
+    doc_->header()->markSaved();
     if (!t_.nuovo) numerw->setReadOnly(true);
     return true;
 }
@@ -295,7 +303,9 @@ void Fat02::caricaRiga()
                              cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
+    const bool nuovo = t_.nuovo;
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, iva_bolli); })) return;
+    if (nuovo && !t_.nuovo) creata_ = true;
     if (e.refusal) {
         const QString& c = e.refusal->column;
         if (c == u"cliente" || c == u"dataor" || c == u"numero" || c == u"bolli" || c.isEmpty())
@@ -305,6 +315,7 @@ void Fat02::caricaRiga()
         return;
     }
     numerw->setReadOnly(true);
+    doc_->header()->markSaved();
     if (bolliw->text().trimmed().isEmpty()) bolliw->setText(u"0"_s);
     svuotaRiga();
     tipo_riga_ = u"AR"_s;
@@ -338,6 +349,8 @@ void Fat02::caltot(bool scrivi, bool preimposta)
         return;
     }
     if (bolliw->text().trimmed().isEmpty() && !t_.nuovo) bolliw->setText(u"0"_s);
+    // The stamp duty typed is written with the totals.
+    if (scrivi) doc_->header()->markSaved();
     mostraTotali(e.totali);
 }
 
@@ -416,6 +429,9 @@ void Fat02::elimina()
         showRefusal(*r);
         return;
     }
+    // Nothing is left to ask about or to take away.
+    changesSaved();
+    creata_ = false;
     WindowRegistry& windows = registry();
     close();
     // The list under the editor loses the deleted document.
@@ -452,15 +468,32 @@ void Fat02::chiave()
 
 void Fat02::vai(qint32 numero)
 {
+    // Another number closes this document as closing the editor would.
+    if (!mayDiscard()) return;
+    togliSeVuota();
     RifDocumento d{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, numero, false};
     carica(d);
 }
 
 void Fat02::nuovoDocumento()
 {
+    if (!mayDiscard()) return;
+    togliSeVuota();
     qint32 numero = 0;
     if (!attempt([&] { numero = numeroNuovo(*session().dati(), t_.rif); })) return;
     vai(numero);
+}
+
+void Fat02::leaving()
+{
+    togliSeVuota();
+}
+
+void Fat02::togliSeVuota()
+{
+    if (!creata_) return;
+    creata_ = false;
+    leaveEmpty(Documents::documentoVuoto(u"fatte"_s, u"fatmo"_s, t_.rif, serieRighe(t_.rif)), u"fat01"_s);
 }
 
 void Fat02::inviaPdf()
@@ -493,7 +526,7 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         } else {
             r.handBack = HandBack(this, [this, party](const Choice& c) {
                 party(c, u"codcliente"_s, u"dsccliente"_s);
-                sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+                sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
             });
             r.values.insert(u"cod_cliente"_s, qint32(leadingWhole(codcliw->text())));
         }
@@ -531,7 +564,7 @@ bool Fat02::eventFilter(QObject* watched, QEvent* event)
         WindowRegistry& windows = registry();
         OpenRequest r;
         r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, 0, false};
-        close();
+        if (!close()) return true;
         if (FormWindow* list = windows.find(u"fat01"_s)) {
             list->show();
             list->raise();

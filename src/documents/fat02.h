@@ -6,6 +6,9 @@
 // (documents/fattura.h). The document is the one the opener names
 // (OpenRequest::documento); the editor works on the document's year whatever
 // the session's working year, and `nuovo`, `indietro` and `avanti` stay in it.
+// Closing it, or moving to another number, with a line or a box typed and
+// not saved asks first; a new invoice left without lines is taken away
+// (documents/emptydocument.h).
 
 #include "documents/fattura.h"
 #include "ui/formwindow.h"
@@ -48,6 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaving() override;
 
 private:
     void build();
@@ -77,12 +81,16 @@ private:
     // "E-mail": the invoice's PDF copy to the company's own address.
     void inviaPdf();
     void mostraChiusa(bool chiusa);
+    // The invoice this editor created, still without lines, taken away (or
+    // said to stay); the typed boxes are dropped by then.
+    void togliSeVuota();
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
     Documents::Fatture::Testata t_;
     Documents::Fatture::TipoFattura tipo_;
     bool chiusa_ = false;
+    bool creata_ = false;      // the header was created in this editor since the document opened
     bool accettato_ = false;   // the party in the boxes was found and is active
     QString tipo_riga_ = QStringLiteral("AR");
     QString cod_articolo_, cod_ean_;

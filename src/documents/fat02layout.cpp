@@ -55,11 +55,15 @@ void Fat02::build()
         {u"ema"_s, u"E-mail"_s, u"Invio Pdf fattura per posta elettronica"_s, [this] { inviaPdf(); }},
         {u"con"_s, u"Conferma"_s, u"Conferma e stampa fattura"_s,
          [this] {
-             // The header confirmation takes this invoice over; the editor closes.
+             // The header confirmation takes this invoice over, as it stands; the editor closes.
+             if (!mayDiscard()) return;
              OpenRequest r;
              r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
              r.values = {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}, {u"des_cliente"_s, descliw->text()}};
-             if (registry().open(u"bol02e"_s, r)) close();
+             if (registry().open(u"bol02e"_s, r)) {
+                 creata_ = false;
+                 close();
+             }
          }},
     };
     for (const auto& t : tools) {

@@ -9,6 +9,7 @@
 #include "documents/invoiceprint.h"
 #include "session/session.h"
 #include "tables/aliquote.h"
+#include "ui/changewatch.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/linesmodel.h"
@@ -181,6 +182,8 @@ void Fat04::build()
     h->add(textField(numerw, u"numero"_s));
     h->add(textField(dataw, u"dataor"_s));
     h->add(textField(codcliw, u"cliente"_s));
+    for (QLineEdit* b : {codsedw, codlisw}) h->watch(b);
+    riga_ = watchChanges({eanw, codarw, descrw, quanw, prezzow, Ivaw, umw});
 
     h->onEnter(numerw, [] {}, dataw);
     h->onEnter(dataw, [this] { ctrnum(); }, codcliw);
@@ -225,6 +228,8 @@ void Fat04::build()
 
 void Fat04::prepare(const OpenRequest& request)
 {
+    // Another note in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
     apri(request.documento, request.values.value(u"data_doc"_s).toDate());
 }
 
@@ -269,6 +274,7 @@ void Fat04::apri(const RifDocumento& d, QDate data_doc)
     desutew->setText(session().des_utente.str());
     setWindowTitle(u"Gestione Note Credito  "_s + QString::number(t_.rif.anno));
     if (stored) caltot();
+    changesSaved();
 }
 
 void Fat04::anagr()
@@ -371,6 +377,8 @@ void Fat04::carica()
         caltot();
         return;
     }
+    // The header is written with the line.
+    doc_->header()->markSaved();
     svuotaRiga();
     rileggiRighe();
     mostraTotali(e.totali);
@@ -437,6 +445,7 @@ void Fat04::svuotaRiga()
     riga_sel_ = 0;
     Command3->hide();
     Command7->hide();
+    riga_->settle();
 }
 
 void Fat04::rileggiRighe()
@@ -497,6 +506,7 @@ void Fat04::annulla()
     riga_sel_ = 0;
     Command3->hide();
     Command7->hide();
+    riga_->settle();
 }
 
 // --- Deleting -----------------------------------------------------------------------------
@@ -509,6 +519,7 @@ void Fat04::cancellaRiga()
     rileggiRighe();
     for (QLineEdit* b : {bnsw, quanw, descrw, eanw, codarw, Ivaw, umw}) b->clear();
     prezzow->setText(u"0"_s);
+    riga_->settle();
     Command3->hide();
     Command7->hide();
     riga_sel_ = 0;
@@ -524,6 +535,7 @@ void Fat04::elimina()
         showRefusal(*r);
         return;
     }
+    changesSaved();
     close();
 }
 
@@ -578,7 +590,7 @@ bool Fat04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(t_.cliente));
             descliw->setText(c.text(u"dsccliente"_s));
             t_.dsccliente = c.text(u"dsccliente"_s).left(45);
-            sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+            sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
             if (!c.text(u"codlis"_s).trimmed().isEmpty()) {
                 codlisw->setText(c.text(u"codlis"_s).left(2));
                 cod_listino_ = codlisw->text();

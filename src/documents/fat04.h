@@ -6,7 +6,8 @@
 // with the header (`carica`, Documents::NoteCredito::salvaRiga); a cell changed in the
 // grid saves its line the same way. The note is the one the opener names
 // (OpenRequest::documento), worked on in its own year; closing the window
-// brings the invoice list (fat01) back, read again.
+// brings the invoice list (fat01) back, read again. Closing it with the row
+// or a header box typed and not saved asks first.
 
 #include "documents/notacredito.h"
 #include "ui/formwindow.h"
@@ -66,6 +67,7 @@ private:
     void mostraTotali(const Documents::NoteCredito::Totali& t);
 
     DocumentLines* doc_ = nullptr;
+    ChangeWatch* riga_ = nullptr;   // the line row's boxes
     Documents::NoteCredito::Testata t_;
     QString tipo_;              // the document type the opener named
     QString cod_listino_;

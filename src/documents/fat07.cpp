@@ -11,6 +11,7 @@
 #include "documents/scelta.h"
 #include "tables/aliquote.h"
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/linesmodel.h"
@@ -52,6 +53,9 @@ Fat07::Fat07(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Fat07::prepare(const OpenRequest& request)
 {
+    // Another return in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    togliSeVuoto();
     apri(request.documento);
 }
 
@@ -84,6 +88,7 @@ void Fat07::apri(const RifDocumento& d)
     for (QLineEdit* b : findChildren<QLineEdit*>()) b->clear();
     statow->setText(u"V"_s);
     t_.nuovo = !stored;
+    creato_ = false;
     proposta_ = !stored && d.doc_nuovo ? d.num_documento : 0;
     esito_.clear();
     if (stored) {
@@ -110,6 +115,7 @@ void Fat07::apri(const RifDocumento& d)
     tipdocw->setText(tipo_.dscdoc);
     anagr();
     if (stored && !totaliMemorizzati(*stored)) caltot(true);
+    changesSaved();
 }
 
 // --- Distributor --------------------------------------------------------------------------
@@ -197,11 +203,14 @@ bool Fat07::creot()
         return false;
     }
     std::optional<Refusal> r;
+    const bool nuovo = t_.nuovo;
     if (!attempt([&] { r = Documents::Resi::creot(*session().dati(), t_); })) return false;
     if (r) {
         doc_->header()->refuse(*r);
         return false;
     }
+    if (nuovo && !t_.nuovo) creato_ = true;
+    doc_->header()->markSaved();
     if (!t_.nuovo) {
         numerw->setText(QString::number(t_.rif.numero));
         numerw->setReadOnly(true);
@@ -238,11 +247,16 @@ void Fat07::confermaData()
 
 void Fat07::vai(qint32 numero, bool proposto)
 {
+    // Another number closes this return as closing the editor would.
+    if (!mayDiscard()) return;
+    togliSeVuoto();
     apri(RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
 }
 
 void Fat07::nuovoNumero()
 {
+    if (!mayDiscard()) return;
+    togliSeVuoto();
     std::optional<qint32> last;
     if (!attempt([&] { last = ultimoNumero(*session().dati(), t_.rif.codutente, t_.rif.serie, t_.rif.anno); }))
         return;
@@ -328,7 +342,7 @@ void Fat07::codiceArticolo()
             descrw->setText(r->value(u"Descrizione"_s).toString());
             quanw->setText(QString::number(r->value(u"Quantita"_s).toLongLong()));
             prezzow->setText(money(r->value(u"Prezzo"_s).toLongLong()));
-            scow->setText(QString::number(r->value(u"Sconto"_s).toDouble()).replace(u'.', u','));
+            scow->setText(boxText(r->value(u"Sconto"_s).toDouble(), NumberKind::Discount));
             Ivaw->setText(r->value(u"iva"_s).toString());
             umw->setText(r->value(u"UM"_s).toString());
             tipo_riga_ = r->value(u"tipmov"_s).toString().trimmed() == u"NO" ? u"NO"_s : u"AR"_s;
@@ -372,9 +386,10 @@ void Fat07::carica()
                              tipo_riga_ == u"NO" ? u"NO"_s : u"AR"_s, cod_articolo_, cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
-    if (!attempt([&] {
-            e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, bolliw->text(), iva_bolli);
-        })) {
+    const bool nuovo = t_.nuovo;
+    const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, bolliw->text(), iva_bolli); });
+    if (nuovo && !t_.nuovo) creato_ = true;
+    if (!ok) {
         caltot(true);
         return;
     }
@@ -391,6 +406,7 @@ void Fat07::carica()
     numerw->setReadOnly(true);
     proposta_ = 0;
     const bool nota = tipo_riga_ == u"NO";
+    doc_->header()->markSaved();
     svuotaRiga();
     if (nota) {
         tipo_riga_ = u"AR"_s;
@@ -427,6 +443,7 @@ void Fat07::svuotaRiga()
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     Form::paint(descrw, kGrigio);
+    riga_->settle();
 }
 
 void Fat07::rileggiRighe()
@@ -452,7 +469,7 @@ void Fat07::scegliRiga(int line)
     if (const qint64 q = r.value(u"Quantita"_s).toLongLong(); q != 0) quanw->setText(QString::number(q));
     if (const qint64 p = r.value(u"Prezzo"_s).toLongLong(); p != 0) prezzow->setText(money(p));
     if (const double sc = r.value(u"Sconto"_s).toDouble(); sc != 0)
-        scow->setText(QString::number(sc).replace(u'.', u','));
+        scow->setText(boxText(sc, NumberKind::Discount));
     if (!text(u"iva"_s).trimmed().isEmpty() && !readsZero(text(u"iva"_s).trimmed())) Ivaw->setText(text(u"iva"_s));
     if (!text(u"UM"_s).isEmpty()) umw->setText(text(u"UM"_s));
     if (!text(u"tipmov"_s).trimmed().isEmpty()) tipo_riga_ = text(u"tipmov"_s).trimmed();
@@ -498,6 +515,7 @@ void Fat07::annulla()
     Command7->setEnabled(false);
     Command3->setEnabled(false);
     Form::paint(descrw, kGrigio);
+    riga_->settle();
 }
 
 // --- Totals -------------------------------------------------------------------------------
@@ -535,7 +553,7 @@ void Fat07::lista()
     s.serie_num_reso = t_.rif.serie;
     s.cod_distributore = t_.cliente;
     WindowRegistry& windows = registry();
-    close();
+    if (!close()) return;
     if (FormWindow* open = windows.find(u"fat06"_s)) {
         open->show();
         open->raise();
@@ -620,7 +638,21 @@ void Fat07::elimina()
         showRefusal(*r);
         return;
     }
+    changesSaved();
+    creato_ = false;
     close();
+}
+
+void Fat07::leaving()
+{
+    togliSeVuoto();
+}
+
+void Fat07::togliSeVuoto()
+{
+    if (!creato_) return;
+    creato_ = false;
+    leaveEmpty(Documents::documentoVuoto(u"reste"_s, u"resmo"_s, t_.rif, serieRighe(t_.rif)), u"fat06"_s);
 }
 
 void Fat07::blocca()

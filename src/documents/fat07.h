@@ -14,6 +14,9 @@
 // the block are the logic's (Resi). F12 in the title code gives way to the
 // return list (fat06); "Crea Doc" turns the titles' quantities to return
 // into lines (Documents::Resi::creaDoc); the print hands the return to the return print.
+// Closing it, or moving to another number, with the row or a header box typed
+// and not saved asks first; a new return left without lines is taken away
+// (documents/emptydocument.h).
 
 #include "documents/resi.h"
 #include "ui/formwindow.h"
@@ -58,6 +61,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leaving() override;
 
 private:
     void build();
@@ -89,8 +93,12 @@ private:
     void confermaSede();
     void vai(qint32 numero, bool proposto);
     void nuovoNumero();
+    // The return this editor created, still without lines, taken away (or said to stay).
+    void togliSeVuoto();
 
     DocumentLines* doc_ = nullptr;
+    ChangeWatch* riga_ = nullptr;   // the line row's boxes
+    bool creato_ = false;           // the header was created in this editor since the return opened
     Documents::Resi::Testata t_;
     Documents::Resi::TipoReso tipo_;
     qint32 proposta_ = 0;   // the number proposed, 0: none

@@ -133,6 +133,8 @@ void Fat07::build()
     h->add(textField(dataw, u"dataor"_s));
     h->add(textField(codforw, u"cliente"_s));
     h->add(textField(codsedw, u"codsede"_s));
+    for (QLineEdit* b : {codlisw, codtraw}) h->watch(b);
+    riga_ = watchChanges({codarw, eanw, descrw, quanw, prezzow, scow, Ivaw, umw, statow});
 
     h->onEnter(numerw, [] {}, dataw);
     h->dayMonthDate(dataw);

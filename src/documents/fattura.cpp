@@ -1,6 +1,9 @@
 #include "documents/fattura.h"
 
+#include "documents/columnsheet.h"
+#include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
+#include "documents/saleinvoice.h"
 #include "documents/righe.h"
 
 #include "core/boxvalues.h"
@@ -43,12 +46,10 @@ std::optional<Currency> amount(const QString& text)
     return typedAmountOrZero(text.trimmed());
 }
 
-// A typed quantity: a whole number; an empty box is no number.
+// A typed quantity: a whole number the line's column holds; an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 QString slot(const QString& name, int n, int digits)
@@ -163,16 +164,73 @@ const QStringList& colonneRighe()
     return c;
 }
 
-QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
+namespace {
+
+const QStringList& campiRighe()
 {
     static const QStringList fields{u"bns"_s,    u"articoli"_s, u"descrizione"_s, u"quantita"_s, u"prezzo"_s, u"sconto"_s,
                                     u"iva"_s,    u"unitam"_s,   u"totrig"_s,      u"bflag1"_s,   u"bannoc"_s, u"bnumer"_s,
                                     u"codute"_s, u"colli"_s,    u"costof"_s,      u"cosmp"_s,    u"scopro"_s, u"commesso"_s,
                                     u"dsccolore"_s, u"taglia"_s, u"tipmov"_s,     u"numbo"_s,    u"annobo"_s, u"codtipdoc"_s,
                                     u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s};
-    static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
+    return fields;
+}
+
+// Line `bns` as leggiRighe gives it; nullopt when it is not stored.
+std::optional<QVariantMap> leggiRiga(Database& db, const RifFattura& rif, qint32 bns)
+{
+    static const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
+                               + u" AND bns = :b"_s;
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    const QList<QVariantMap> r = Documents::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+    if (r.isEmpty()) return std::nullopt;
+    return r.first();
+}
+
+// The deferred run moves no stock and closes the note lines it copies.
+bool eDifferita(const QVariantMap& testata)
+{
+    return testata.value(u"tipodoc"_s).toString().trimmed() == Documents::Differita::kTipoDifferita;
+}
+
+// Whether this invoice moved the copies of its stored line `r` (as
+// leggiRighe reads it), by where the line came from: one taken from a
+// counter sale never (the sale did), one of a deferred invoice never, one
+// made from a note line only when the note's own type had not (`notaMuove`),
+// one of a column sheet only when it has an EAN (as its run moves stock);
+// any other line (an order's, one typed here) as the invoice's type moves
+// stock. A change or a deletion of the line moves stock only so.
+bool mossaDallaFattura(const QVariantMap& r, bool daVendita, bool differita, const std::function<bool()>& notaMuove)
+{
+    if (daVendita) return false;
+    if (r.value(u"numbo"_s).toLongLong() == 0) return true;
+    if (differita) return false;
+    if (r.value(u"bnsbo"_s).toLongLong() != 0) return !notaMuove();
+    return !r.value(u"CodiceEan"_s).toString().trimmed().isEmpty();
+}
+
+// The same of line `bns`, read as stored (the caller holds it).
+bool rigaMossa(Database& db, const RifFattura& rif, qint32 bns, const QVariantMap& testata)
+{
+    const std::optional<QVariantMap> r = leggiRiga(db, rif, bns);
+    if (!r) return true;
+    QVariantMap v = rowKeyValues(rif);
+    v.insert(u"b"_s, bns);
+    const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
+    return mossaDallaFattura(*r, presa.contains(bns) && presa.value(bns).daVendita(), eDifferita(testata), [&] {
+        const std::optional<Tables::TipoDoc> t = tipoNota(db, rif.codutente, *r);
+        return t && t->movimento().flag_magazzino;
+    });
+}
+
+} // namespace
+
+QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
+{
+    static const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), campiRighe(), colonneRighe());
 }
 
 // --- Party --------------------------------------------------------------------------
@@ -191,7 +249,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codpagamento,
         } else {
             a.cliente = true;
             a.dsccliente = c.text(u"dsccliente"_s);
-            a.sconto = c.number(u"sconto"_s);
+            a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
             a.agente = qint32(c.integer(u"agente"_s));
             a.codfat = qint32(c.integer(u"codfat"_s));
             a.codlis = c.text(u"codlis"_s);
@@ -339,8 +397,8 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     p.sconto = sconto.trimmed().isEmpty() ? u"0"_s : sconto;
     if (!codice.blank) {
         if (const auto last = Documents::ultimoPrezzo(db, codutente, cliente, codice.trimmed)) {
-            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = last->first.format(u"###0.00");
-            if (last->second != 0 && zero(p.sconto)) p.sconto = QString::number(last->second).replace(u'.', u',');
+            if (!last->first.isZero() && zero(p.prezzo)) p.prezzo = boxText(last->first, NumberKind::Price);
+            if (last->second != 0 && zero(p.sconto)) p.sconto = boxText(last->second, NumberKind::Discount);
         }
     }
     p.cod_ean = cod_articolo.left(13);
@@ -351,10 +409,9 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
     if (!q.next()) return p;
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
-    if (zero(p.prezzo)) p.prezzo = q.currency(u"prezzo"_s).format(u"###0.00");
-    if (zero(p.sconto) && q.number(u"sconto"_s) != 0)
-        p.sconto = QString::number(q.number(u"sconto"_s)).replace(u'.', u',');
-    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = QString::number(sconto_cliente).replace(u'.', u',');
+    if (zero(p.prezzo)) p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
+    if (zero(p.sconto) && q.number(u"sconto"_s) != 0) p.sconto = boxText(q.number(u"sconto"_s), NumberKind::Discount);
+    if (zero(p.sconto) && sconto_cliente != 0) p.sconto = boxText(sconto_cliente, NumberKind::Discount);
     p.iva = q.text(u"ivart"_s);
     p.unitam = q.value(u"umart"_s).isNull() ? u"PZ"_s : q.text(u"umart"_s);
     return p;
@@ -364,9 +421,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 cliente, const QString& 
 
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto)
 {
-    Currency totale = prezzo * colli;
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
-    return totale;
+    return importoRiga(prezzo, colli, sconto);
 }
 
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& r,
@@ -419,6 +474,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     const std::optional<Documents::RigaPrecedente> before =
         r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
     if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
+    // A stored line moves stock as this invoice moved its copies (a counter
+    // sale's line none, the sale did); a new line as the type moves stock.
+    bool mossa = true;
+    if (before)
+        if (const std::optional<QVariantMap> h = leggiTestata(db, rif)) mossa = rigaMossa(db, rif, r.riga_sel, *h);
     qint32 bns = r.riga_sel;
     if (!before)
         bns = qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) + 1 FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif))
@@ -476,9 +536,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (titolo && !codice.blank) {
         Documents::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
                                              r.descrizione.left(100), r.iva, r.cod_ean, r.unitam, sconto, *prezzo});
-        AggiornaMagazzino stock(db, clock);
-        Documents::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
-    } else if (before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
+        if (mossa) {
+            AggiornaMagazzino stock(db, clock);
+            Documents::muoviRiga(stock, tipo.movimento, before, codice.trimmed, *quantita, t.dataor);
+        }
+    } else if (mossa && before && before->tipmov != u"NO" && !TitleCode::of(before->codice).blank) {
         // A title line turned into a line without a title gives its copies back.
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, before->codice, qint32(-before->quantita), t.dataor);
     }
@@ -507,12 +569,16 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
     if (titolo && q.integer(u"numbo"_s) != 0) return refusal(QString(), kDaDdt);
-    if (titolo && !TitleCode::of(codice).blank) {
-        QDate data;
-        if (const auto h = leggiTestata(db, rif)) data = h->value(u"dataor"_s).toDate();
-        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-q.integer(u"quantita"_s)), data);
-    }
+    const qint64 quantita = q.integer(u"quantita"_s);
+    q.raw().finish();
+    // A line taken from a counter sale moved no copies (the sale did) and
+    // gives its sale line back; one from an order as any other line.
+    const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (titolo && !TitleCode::of(codice).blank && h && rigaMossa(db, rif, bns, *h))
+        AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-quantita), h->value(u"dataor"_s).toDate());
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, presa.values());
     if (const EsitoTotali t = caltot(db, rif, bolli, iva_bolli, true); t.refusal) return t.refusal;
     tx.commit();
     return std::nullopt;
@@ -530,20 +596,42 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
     if (!h) return std::nullopt;
     if (chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return refusal(QString(), kNonModificabile);
     const QDate data = h->value(u"dataor"_s).toDate();
+    const bool differita = eDifferita(*h);
     run(db, u"DELETE FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, rif.serie, rif.anno}, rif.numero);
+    // The column-sheet lines it took are to invoice again.
+    DdC::riapri(db, rif);
     const QList<QVariantMap> righe = leggiRighe(db, rif);
+    // The counter-sale and order lines the invoice took.
+    const QHash<qint64, SaleInvoice::RigaPresa> prese = SaleInvoice::righePrese(db, kRowKey, rowKeyValues(rif));
+    QList<SaleInvoice::RigaPresa> daRestituire;
+    // The state each copied note line had (the deferred run copies it).
+    QHash<qint64, QVariant> statiBolla;
+    if (differita) {
+        Query q = run(db, u"SELECT bns, bflag2 FROM fatmo WHERE "_s + kRowKey + u" AND numbo <> 0"_s, rowKeyValues(rif));
+        while (q.next()) statiBolla.insert(q.integer(u"bns"_s), q.value(u"bflag2"_s));
+    }
     AggiornaMagazzino stock(db, clock);
     Restituzione reso(db, stock, rif.codutente);
     for (int i = 0; i < righe.size(); ++i) {
         const QVariantMap& r = righe[i];
         const QString codice = r.value(u"Codice"_s).toString();
-        if (r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
+        const bool daBolla = r.value(u"numbo"_s).toLongLong() != 0;
+        const bool rigaBolla = daBolla && r.value(u"bnsbo"_s).toLongLong() != 0;
+        const auto presa = prese.constFind(r.value(u"Ns"_s).toLongLong());
+        const bool daVendita = presa != prese.cend() && presa->daVendita();
+        if (presa != prese.cend()) daRestituire.append(*presa);
+        // What this invoice did, undone.
+        const bool mossa = mossaDallaFattura(r, daVendita, differita, [&] { return reso.notaMuove(r); });
+        if (mossa && r.value(u"tipmov"_s).toString() != u"NO" && !TitleCode::of(codice).blank)
             stock.agg_vendita(tipo.movimento, codice, qint32(-r.value(u"Quantita"_s).toLongLong()), data);
-        if (r.value(u"bnsbo"_s).toLongLong() != 0 && r.value(u"numbo"_s).toLongLong() != 0)
+        if (rigaBolla && differita)
+            reso.riapri(r, statiBolla.value(r.value(u"Ns"_s).toLongLong()));
+        else if (rigaBolla)
             reso.restituisci(r);
         if (avanzamento) avanzamento(i + 1, int(righe.size()));
     }
+    SaleInvoice::restituisci(db, rif.codutente, rif.anno, daRestituire);
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey, rowKeyValues(rif));
     tx.commit();
     return std::nullopt;
@@ -555,58 +643,33 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
                Currency spese, Currency imspes, bool omaggiDedotti)
 {
     Totali t;
-    CastellettoIva c(aliquote);
+    QList<RigaImporto> importi;
     for (const QVariantMap& r : righe) {
         const qint64 quantita = r.value(u"Quantita"_s).toLongLong();
         t.quantita += quantita;
-        if (r.value(u"Totale"_s).toLongLong() != 0) {
-            const Currency importo = Currency::fromUnits(r.value(u"Prezzo"_s).toLongLong()) * quantita;
-            const Currency agg = (importo * Currency::fromDouble(r.value(u"Sconto"_s).toDouble())).mulDiv(1, 100);
-            const QString stato = r.value(u"Stato"_s).toString();
-            const QChar kind = stato.isEmpty() ? u'V' : stato.front();
-            c.aggiungi(r.value(u"Iva"_s).toString(), importo, kind, agg);
-        }
+        importi.append(RigaImporto::di(r.value(u"Iva"_s).toString(), r.value(u"Stato"_s).toString(),
+                                       currencyFromVariant(r.value(u"Totale"_s)),
+                                       currencyFromVariant(r.value(u"Prezzo"_s)), quantita));
         t.prossimaRiga = qint32(r.value(u"Ns"_s).toLongLong()) + 1;
     }
-    t.errore = c.errore();
-    t.vendite = c.vendite();
-    t.omaggi = c.omaggi();
-    for (SlotIva& s : t.vendite) {
-        t.lordo += s.imponibile;
-        s.imponibile -= s.altri;
-        if (omaggiDedotti && !s.libero())
-            for (const SlotIva& o : t.omaggi)
-                if (!o.libero() && o.codice == s.codice) s.imponibile -= o.imponibile;
-        const AliquoteIva::Aliquota* a = s.libero() ? nullptr : aliquote.trova(s.codice);
-        // Every figure to the cent by the VAT summary's own rule, as the runs do.
-        s.imposta = CastellettoIva::impostaAlCentesimo(s.imponibile, a ? a->perce : 0);
-        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
-        s.altri = CastellettoIva::alCentesimo(s.altri);
-        t.imponibile += s.imponibile;
-        t.imposta += s.imposta;
-        t.sconti += s.altri;
-    }
-    for (SlotIva& s : t.omaggi) {
-        s.imposta = CastellettoIva::alCentesimo(s.imposta);
-        s.imponibile = CastellettoIva::alCentesimo(s.imponibile);
-        t.imposta += s.imposta;
-        t.omaggiTotale += s.imponibile;
-    }
-    t.totale = t.imponibile + t.imposta;
+    // The charge and its VAT as the header stores them.
+    t.figure = figureDocumento(aliquote, importi, OneriDocumento{bolli, iva_bolli, spese, QString(), imspes},
+                               omaggiDedotti);
+    const FigureDocumento& f = t.figure;
+    t.errore = f.errore;
+    t.vendite = f.vendite;
+    t.omaggi = f.omaggi;
+    t.lordo = f.lordo;
+    t.sconti = f.sconti;
+    t.omaggiTotale = f.omaggiTotale;
+    t.imponibile = f.imponibile;
+    t.imposta = f.imposta;
+    t.totale = f.totale;
+    t.bolli = f.bolli;
+    t.imsbol = f.imsbol;
+    t.spese = f.spese;
+    t.imspes = f.imspes;
     t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, t.vendite, t.omaggi);
-    t.bolli = bolli;
-    if (!bolli.isZero() && !iva_bolli.trimmed().isEmpty()) {
-        const AliquoteIva::Aliquota* a = aliquote.trova(fixedText(iva_bolli, 2));
-        t.imsbol = CastellettoIva::impostaAlCentesimo(bolli, a ? a->perce : 0);
-        t.imposta += t.imsbol;
-    }
-    t.totale += bolli + t.imsbol;
-    t.spese = spese;
-    t.imspes = imspes;
-    if (!spese.isZero()) {
-        t.totale += spese + imspes;
-        t.imposta += imspes;
-    }
     // Rows 1 to 3 for the first three sale codes; free copies fill the rows left.
     for (int i = 0; i < 3; ++i) {
         const SlotIva& s = t.vendite[i];
@@ -691,25 +754,9 @@ std::optional<QString> bolliPreimpostati(const Totali& t, Currency delCliente, c
 
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli)
 {
-    QVariantMap v;
-    for (int i = 0; i < CastellettoIva::Slots; ++i) {
-        v.insert(slot(u"imp"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imponibile));
-        v.insert(slot(u"ims"_s, i + 1, 2), QVariant::fromValue(t.vendite[i].imposta));
-        v.insert(slot(u"iva"_s, i + 1, 2), t.vendite[i].codice);
-    }
-    for (int i = 0; i < 3; ++i) {
-        v.insert(slot(u"impom"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imponibile));
-        v.insert(slot(u"imsm"_s, i + 1, 1), QVariant::fromValue(t.omaggi[i].imposta));
-        v.insert(slot(u"ivam"_s, i + 1, 1), t.omaggi[i].codice);
-    }
-    v.insert(u"totale"_s, QVariant::fromValue(t.totale));
-    v.insert(u"totimp"_s, QVariant::fromValue(t.imponibile));
-    v.insert(u"totiva"_s, QVariant::fromValue(t.imposta));
-    v.insert(u"sconto"_s, QVariant::fromValue(t.sconti));
-    v.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
-    v.insert(u"ivabol"_s, fixedText(iva_bolli, 2));
-    v.insert(u"imsbol"_s, QVariant::fromValue(t.imsbol));
-    return v;
+    FigureDocumento f = t.figure;
+    f.ivaBolli = fixedText(iva_bolli, 2);
+    return campiFigure(f, false);
 }
 
 Totali memorizzati(const QVariantMap& h, const QList<QVariantMap>& righe)

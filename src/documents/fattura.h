@@ -212,11 +212,15 @@ struct EsitoRiga : Outcome {
     qint32 bns = 0;                   // the line written
 };
 // `carica`: the checks, then in one transaction the header save, the line,
-// its last price and its stock movement, and the totals. A chosen line gone
-// meanwhile is refused (kModificatoAltrove), nothing written.
+// its last price and its stock movement, and the totals. A stored line
+// changed moves stock only as this invoice moved its copies, as its
+// deletion gives them back (a line taken from a counter sale, one of a
+// deferred invoice or of a note whose type moved stock: none). A chosen
+// line gone meanwhile is refused (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
-// The line amount: price x quantity less the discount, not rounded.
+// The line amount as every document stores it (importoRiga): price x
+// quantity to the cent, less the discount to the cent.
 Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
@@ -225,11 +229,12 @@ Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                     qint32 bns, const QString& bolli, const QString& iva_bolli);
 
-// `elimina`: the header and every line with its copies given back; a line
-// made from a delivery-note line (`numbo` and `bnsbo` not 0) goes back to its
-// note as a line still to invoice with its quantity and amount, the note
-// again "B" and, for a consignment note, the consignment counter raised;
-// the counter lowered when it held the number. All or nothing; refused on a
+// `elimina`: the header and every line with the copies this invoice moved
+// given back; a line made from a delivery-note line (`numbo` and `bnsbo` not
+// 0) goes back to its note as a line still to invoice with its quantity and
+// amount, the note again "B" and, for a consignment note, the consignment
+// counter raised; the column-sheet lines it took to invoice again; the
+// counter lowered when it held the number. All or nothing; refused on a
 // closed invoice; an invoice no longer stored changes nothing. `avanzamento`
 // hears each line done (done, of).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
@@ -251,15 +256,17 @@ struct Totali {
     std::array<RigaPannello, 5> pannello;
     qint32 prossimaRiga = 1;
     QString errore;          // the first line the VAT summary refused
+    FigureDocumento figure;  // the figures all of the above come from
 };
-// `caltot` on the lines: the VAT summary (seven sale and seven free-copy
-// codes in order of first appearance), each slot to the cent by the
-// summary's rule (CastellettoIva::alCentesimo, a half cent to the even cent),
-// the stamp duty with its VAT to the cent (code `iva_bolli`), the transport
-// charge and its VAT as stored. Every invoice total comes from here: the
-// editor's, the header confirmation's, the returns'. With `omaggiDedotti` each free-copy amount is
-// taken off the taxable amount of the sale code it shares (none when no sale
-// line has its code) before that code's VAT is worked out.
+// `caltot` on the lines: the document's figures (figureDocumento: each line
+// to the cent as stored, each code's taxable amount the sum of its lines and
+// its VAT to the cent, free copies' VAT charged), the stamp duty with its VAT
+// (code `iva_bolli`), the transport charge and its VAT as stored. Every
+// invoice total comes from here: the editor's, the header confirmation's,
+// the returns'; the runs store the same figures. With `omaggiDedotti` each
+// free-copy amount is taken off the taxable amount of the sale code it
+// shares (none when no sale line has its code) before that code's VAT is
+// worked out.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli, const QString& iva_bolli,
                Currency spese, Currency imspes, bool omaggiDedotti = false);
 // The header fields the totals are stored in (imp01.., ims01.., iva01..,

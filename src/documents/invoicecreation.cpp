@@ -99,30 +99,28 @@ TotaliMerce caltot(Database& db, const FonteTotali& f)
     case FonteRighe::Fattura:
         return totaliFattura(db, f);
     }
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
     TotaliMerce t;
+    QList<RigaImporto> importi;
     Query q = run(db, sql, values);
     while (q.next()) {
         t.righe = true;
-        const Currency totrig = q.currency(u"totrig"_s);
-        t.imponibile += totrig;
-        if (totrig == Currency()) continue;
-        const QString kind = q.text(u"bflag1"_s).trimmed();
-        const QChar tipo = kind.isEmpty() ? u'V' : kind.at(0);
-        castelletto.aggiungi(q.text(u"iva"_s), totrig, tipo);
+        importi.append(RigaImporto::di(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s)));
     }
-    if (!castelletto.ok()) {
+    // The figures the run will store: free copies' VAT charged, the stamp
+    // duty's VAT apart (the window adds the charge and the stamp duty).
+    const AliquoteIva aliquote = AliquoteIva::carica(db);
+    const FigureDocumento figure = figureDocumento(aliquote, importi, OneriDocumento{f.bolli, f.iva_bolli});
+    if (!figure.ok()) {
         // A line left out of the summary would give a wrong total: none is shown.
         TotaliMerce refused;
         refused.righe = t.righe;
-        refused.errore = castelletto.errore();
+        refused.errore = figure.errore;
         return refused;
     }
-    for (const SlotIva& s : castelletto.vendite()) t.iva += s.imposta;
-    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, castelletto.vendite(), castelletto.omaggi());
-    t.imponibile = CastellettoIva::alCentesimo(t.imponibile);
-    t.iva = CastellettoIva::alCentesimo(t.iva);
+    t.imponibile = figure.imponibile;
+    t.senzaIva = ImpostaBollo::importiSoggetti(aliquote, figure.vendite, figure.omaggi);
+    t.ivaBolli = figure.imsbol;
+    t.iva = figure.imposta - figure.imsbol;
     return t;
 }
 

@@ -64,25 +64,25 @@ struct FonteTotali {
     qint16 anno = 0;
     qint32 numero = 0;
     QString serie;   // delivery note and invoice only
-    // Invoice only: its stamp duty and the company's stamp-duty VAT code,
-    // whose VAT the invoice's totals carry.
+    // The stamp duty and the company's stamp-duty VAT code, whose VAT the
+    // invoice's totals carry.
     Currency bolli;
     QString iva_bolli;
 };
 
 struct TotaliMerce {
     bool righe = false;   // the document has lines that count
-    Currency imponibile;  // to the cent; invoice: the editor's taxable total
-    Currency iva;         // to the cent; invoice: the editor's VAT of the goods
-    Currency ivaBolli;    // invoice only: the VAT of its stamp duty
+    Currency imponibile;  // the taxable total of the sold lines
+    Currency iva;         // the VAT of the goods, free copies' included
+    Currency ivaBolli;    // the VAT of the stamp duty
     Currency senzaIva;    // the goods' amounts the stamp duty is reckoned on (common/bollo.h)
     QString errore;       // a line the VAT summary refused: nothing is totalled
 };
-// `caltot`: the goods taxable amount and VAT of the source's lines. A
-// counter sale, note or order: every line's amount, the VAT of the sold
-// lines (free copies' VAT left out). An invoice: its editor's figures
-// (Documents::Fatture::calcola), so what the confirmation shows is what it stores.
-// Every figure to the cent by the VAT summary's rule.
+// `caltot`: the goods taxable amount and VAT of the source's lines, as the
+// invoice made of them will store them (figureDocumento): a counter sale's,
+// a note's or an order's lines as the runs take them; an invoice's as its
+// editor totals it (Documents::Fatture::calcola), so what the confirmation
+// shows is what it stores.
 TotaliMerce caltot(Database& db, const FonteTotali& fonte);
 
 // The VAT of the transport charge under the company's transport code (two
@@ -146,7 +146,8 @@ struct DatiFattura {
     qint16 codsede = 0;
     QString dscsede;
     QString ivaspe;                  // the company's VAT code of transport charges
-    Currency spese, bolli;           // the charge's VAT is worked out by each run
+    QString ivabol;                  // the company's VAT code of stamp duty (`iva_bolli`)
+    Currency spese, bolli;           // the charge's and the stamp duty's VAT are worked out by each run
     bool tras = true;                // "Trasmetti al Centro stampa"
 };
 

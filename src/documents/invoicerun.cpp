@@ -16,11 +16,6 @@ Refusal refusal(const QString& message)
     return Refusal{QString(), message, Msg::Critical, -1};
 }
 
-QString slot(const QString& prefix, int n)
-{
-    return prefix + QString::number(n).rightJustified(2, u'0');
-}
-
 // "col1, col2" and ":v0, :v1" for the columns of a map, with the values by
 // those parameter names.
 struct Bound {
@@ -147,60 +142,33 @@ void InvoiceWriter::update(const Documents::RifDocumento& rif, const QVariantMap
 
 // --- Totals ---------------------------------------------------------------------------
 
-std::optional<Refusal> addToSummary(CastellettoIva& summary, QStringView iva, Currency totrig, QChar tipo)
-{
-    const CastellettoIva::Esito e = summary.aggiungi(iva, totrig, tipo);
-    if (e == CastellettoIva::CodiceSconosciuto || e == CastellettoIva::TroppeAliquote)
-        return refusal(CastellettoIva::messaggio(e, iva));
-    return std::nullopt;
-}
-
-TotalsResult totals(const CastellettoIva& summary, const Charges& charges, const AliquoteIva& aliquote)
+TotalsResult totals(const QList<RigaImporto>& righe, const Charges& charges, const AliquoteIva& aliquote)
 {
     TotalsResult r;
-    if (!summary.ok()) {
-        r.refusal = refusal(summary.errore());
-        return r;
-    }
-    Totals& t = r.totals;
-    t.vendite = summary.vendite();
-    Currency imponibile, imposta;
-    for (const SlotIva& s : t.vendite) {
-        imponibile += s.imponibile;
-        imposta += s.imposta;
-    }
-    t.totimp = CastellettoIva::alCentesimo(imponibile);
-    t.totiva = CastellettoIva::alCentesimo(imposta);
-    // The customer's stamp duty, charged only where the invoice owes it.
-    t.bolli = ImpostaBollo::addebito(ImpostaBollo::dovuta(ImpostaBollo::importiSoggetti(
-                                         aliquote, summary.vendite(), summary.omaggi(), charges.spese, charges.ivaspe)),
-                                     charges.bolli);
-    t.spese = charges.spese;
-    t.ivaspe = fixedText(charges.ivaspe, 2);
-    if (t.spese != Currency() && t.ivaspe != u"  ") {
-        const AliquoteIva::Aliquota* a = aliquote.trova(t.ivaspe);
-        t.imspes = CastellettoIva::impostaAlCentesimo(t.spese, a ? a->perce : 0);
-    }
-    t.totale = t.totimp + t.totiva + t.bolli + t.spese + t.imspes;
+    // The customer's stamp duty, charged only where the invoice owes it: the
+    // amounts it is reckoned on are the figures' own slots.
+    const FigureDocumento senza =
+        figureDocumento(aliquote, righe, OneriDocumento{Currency(), charges.ivaBolli, charges.spese, charges.ivaspe});
+    const Currency bolli = ImpostaBollo::addebito(
+        ImpostaBollo::dovuta(ImpostaBollo::importiSoggetti(aliquote, senza.vendite, senza.omaggi, charges.spese, charges.ivaspe)),
+        charges.bolli);
+    r.totals = figureDocumento(aliquote, righe, OneriDocumento{bolli, charges.ivaBolli, charges.spese, charges.ivaspe});
+    if (!r.totals.ok()) r.refusal = refusal(r.totals.errore);
     return r;
+}
+
+std::optional<Refusal> addToSummary(QList<RigaImporto>& righe, const AliquoteIva& aliquote, const RigaImporto& riga)
+{
+    righe.append(riga);
+    const bool summed = (riga.tipo == u'V' || riga.tipo == u'O') && !CastellettoIva::alCentesimo(riga.importo).isZero();
+    if (summed && !aliquote.trova(riga.iva))
+        return refusal(CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, fixedText(riga.iva, 2)));
+    return std::nullopt;
 }
 
 QVariantMap totalFields(const Totals& t)
 {
-    QVariantMap f;
-    for (int i = 0; i < CastellettoIva::Slots; ++i) {
-        f.insert(slot(u"imp"_s, i + 1), QVariant::fromValue(t.vendite[i].imponibile));
-        f.insert(slot(u"ims"_s, i + 1), QVariant::fromValue(t.vendite[i].imposta));
-        f.insert(slot(u"iva"_s, i + 1), t.vendite[i].codice);
-    }
-    f.insert(u"totimp"_s, QVariant::fromValue(t.totimp));
-    f.insert(u"totiva"_s, QVariant::fromValue(t.totiva));
-    f.insert(u"totale"_s, QVariant::fromValue(t.totale));
-    f.insert(u"bolli"_s, QVariant::fromValue(t.bolli));
-    f.insert(u"spese"_s, QVariant::fromValue(t.spese));
-    f.insert(u"ivaspe"_s, t.ivaspe);
-    f.insert(u"imspes"_s, QVariant::fromValue(t.imspes));
-    return f;
+    return campiFigure(t, true);
 }
 
 // --- The document being invoiced ------------------------------------------------------

@@ -15,8 +15,8 @@
 //   Documents::InvoiceRun::InvoiceWriter w(db);
 //   w.header(fields); w.line(fields) ...;                                  // born marks applied
 //   if (auto r = Documents::InvoiceRun::markOnce(db, ...)) return r;                  // taken elsewhere
-//   Documents::InvoiceRun::Totals t = Documents::InvoiceRun::totals(summary, charges, rates);    // refused: return it
-//   w.update(rif, Documents::InvoiceRun::totalFields(t));
+//   Documents::InvoiceRun::TotalsResult t = Documents::InvoiceRun::totals(lines, charges, rates);   // refused: return it
+//   w.update(rif, Documents::InvoiceRun::totalFields(t.totals));
 //   Documents::InvoiceRun::raiseCounter(db, key, n.last);
 //   tx.commit();
 
@@ -107,36 +107,36 @@ private:
 
 // --- Totals ---------------------------------------------------------------------------
 
-// Added to the lines' VAT summary: the customer's stamp duty (charged only
-// where the invoice owes it, common/bollo.h), and the transport charge with
-// its VAT code ("  " or empty: no VAT).
+// Added to the lines: the customer's stamp duty (charged only where the
+// invoice owes it, common/bollo.h) with the company's stamp-duty VAT code,
+// and the transport charge with its VAT code ("  " or empty: no VAT).
 struct Charges {
     Currency bolli;
     Currency spese;
     QString ivaspe = QStringLiteral("  ");
+    QString ivaBolli = QStringLiteral("  ");
 };
 
-struct Totals {
-    std::array<SlotIva, CastellettoIva::Slots> vendite;   // as summed, four decimals
-    Currency totimp, totiva;                            // the slots' sums, to the cent (CastellettoIva::alCentesimo)
-    Currency bolli, spese, imspes;                      // imspes: the charge's VAT, to the cent
-    QString ivaspe;
-    Currency totale;                                    // totimp + totiva + bolli + spese + imspes
-};
+// An invoice's figures, as its editor works them out (figureDocumento):
+// sold slots and free-copy slots to the cent, every VAT in `imposta`, the
+// total with the charge and the stamp duty.
+using Totals = FigureDocumento;
 struct TotalsResult : Outcome {
-    // refused: the VAT summary refused a line (its errore())
+    // refused: a line the VAT summary could not take (its message)
     Totals totals;
 };
 
-// The invoice totals from the lines' VAT summary (sold lines' slots) and
-// the charges; the charge's VAT code is read from `aliquote` (an unknown
-// code counts 0%).
-TotalsResult totals(const CastellettoIva& summary, const Charges& charges, const AliquoteIva& aliquote);
-// The header fields of the totals: imp01..imp07, ims01..ims07, iva01..iva07,
-// totimp, totiva, totale, bolli, spese, ivaspe, imspes.
+// The invoice's figures from its lines (as stored: each line's amount, VAT
+// code, kind, price and quantity) and the charges; a code unknown to
+// `aliquote` refuses the run.
+TotalsResult totals(const QList<RigaImporto>& righe, const Charges& charges, const AliquoteIva& aliquote);
+// A line added to an invoice's lines; a line of an amount whose VAT code
+// `aliquote` does not hold is refused at once (CastellettoIva's message).
+std::optional<Refusal> addToSummary(QList<RigaImporto>& righe, const AliquoteIva& aliquote, const RigaImporto& riga);
+// The header fields of the figures: imp01..imp07, ims01..ims07,
+// iva01..iva07, impom1..impom3, imsm1..imsm3, ivam1..ivam3, totimp, totiva,
+// totale, sconto, bolli, ivabol, imsbol, spese, ivaspe, imspes.
 QVariantMap totalFields(const Totals& t);
-// A line added to the summary: a refused line as a Refusal (its errore()).
-std::optional<Refusal> addToSummary(CastellettoIva& summary, QStringView iva, Currency totrig, QChar tipo);
 
 // --- The document being invoiced ------------------------------------------------------
 

@@ -44,9 +44,7 @@ std::optional<Currency> amount(const QString& text)
 // A quantity: a whole number; nullopt when the box holds none.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 // A variant of `codean`: its title, colour and size.
@@ -173,7 +171,7 @@ Anagrafica anagr(Database& db, qint16 codutente, qint32 cliente, qint16 sede, co
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));
         const qint32 second = qint32(c.integer(u"codpagamento2"_s));
         if (codutente == 2 && second != 0) a.codpagamento = second;
@@ -440,22 +438,18 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe)
 {
     Totali t;
-    CastellettoIva c(aliquote);
+    QList<RigaImporto> importi;
     for (const QVariantMap& r : righe) {
         t.quantita += r.value(u"Quantita"_s).toLongLong();
-        const Currency totale = Currency::fromUnits(r.value(u"Totale"_s).toLongLong());
-        if (!totale.isZero()) c.aggiungi(r.value(u"iva"_s).toString(), totale, u'V');
+        importi.append(RigaImporto{r.value(u"iva"_s).toString(), u'V', currencyFromVariant(r.value(u"Totale"_s))});
     }
-    t.errore = c.errore();
-    t.slot = c.vendite();
-    Currency s1, s2;
-    for (const SlotIva& s : t.slot) {
-        s1 += s.imponibile;
-        s2 += s.imposta;
-    }
-    t.imponibile = CastellettoIva::alCentesimo(s1);
-    t.imposta = CastellettoIva::alCentesimo(s2);
-    t.totale = t.imponibile + t.imposta;
+    // The documents' one arithmetic: each line and each slot to the cent.
+    const FigureDocumento f = figureDocumento(aliquote, importi);
+    t.errore = f.errore;
+    t.slot = f.vendite;
+    t.imponibile = f.imponibile;
+    t.imposta = f.imposta;
+    t.totale = f.totale;
     return t;
 }
 

@@ -165,9 +165,9 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
 
 // --- Totals -------------------------------------------------------------------------
 
-// `caltot` on the lines (kind "V" for each; a line of total 0 adds nothing):
-// the slots as summed, the two totals rounded to cents halves to even,
-// `totale` their sum.
+// `caltot` on the lines (kind "V" for each; a line of total 0 adds nothing),
+// by the documents' figures (figureDocumento): each slot to the cent, the
+// totals their sums, `totale` taxable plus VAT.
 Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe);
 // The stored header's fields the totals go in.
 QVariantMap campiTotali(const Totali& t);

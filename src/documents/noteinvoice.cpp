@@ -53,13 +53,14 @@ struct Contesto {
 // What writes the lines of one run, each statement prepared once.
 struct Scrittura {
     Scrittura(Database& db, const Clock& clock, const AliquoteIva& aliquote)
-        : db(db), w(db), stock(db, clock), iva(aliquote), prezzi(db)
+        : db(db), w(db), stock(db, clock), aliquote(aliquote), prezzi(db)
     {
     }
     Database& db;
     Documents::InvoiceRun::InvoiceWriter w;
     AggiornaMagazzino stock;
-    CastellettoIva iva;
+    const AliquoteIva& aliquote;
+    QList<RigaImporto> importi;   // the invoice's lines as its figures take them
     Documents::UltimiPrezzi prezzi;
     std::optional<Query> titolo;
 };
@@ -134,7 +135,7 @@ QVariantMap copiaRiga(const QVariantMap& l)
 
 // One note line: its invoice line, the customer's last terms, stock and
 // consignment, its part in the VAT summary and its remainder.
-std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMap& l, qint32 riga)
+void fatturaRiga(Scrittura& out, Contesto& c, const QVariantMap& l, qint32 riga)
 {
     const Richiesta& r = c.r;
     const QString articoli = l.value(u"articoli"_s).toString();
@@ -145,6 +146,7 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     const qint32 bns = qint32(l.value(u"bns"_s).toLongLong());
 
     QVariantMap f = copiaRiga(l);
+    const Currency prezzo = currencyFromVariant(f.value(u"prezzo"_s));
     f.insert({{u"codute"_s, r.bolla.codutente}, {u"bannoc"_s, r.anno}, {u"bnumer"_s, c.numero},
               {u"codtipdoc"_s, fixedText(r.serie, 2)}, {u"bns"_s, riga}, {u"bdator"_s, dateValue(r.testata.dataor)},
               {u"unitam"_s, segnaTitolo(out, articoli, l.value(u"unitam"_s).toString()).left(2)},
@@ -160,16 +162,11 @@ std::optional<Refusal> fatturaRiga(Scrittura& out, Contesto& c, const QVariantMa
     out.stock.agg_vendita(c.vendita, articoli, qint32(q), r.testata.dataor);
     if (c.contoDeposito) out.stock.agg_vendita(TipoMovimento{false, true}, articoli, qint32(-q), r.testata.dataor);
 
-    // A line worth nothing is not summed: the window's totals leave it out too.
-    if (!totrig.isZero()) {
-        const QChar kind = bflag1.isEmpty() ? u'V' : bflag1.front();
-        if (std::optional<Refusal> why = Documents::InvoiceRun::addToSummary(out.iva, l.value(u"iva"_s).toString(), totrig, kind))
-            return why;
-    }
+    // As the invoice's editor will take it; a line worth nothing adds nothing.
+    out.importi.append(RigaImporto::di(l.value(u"iva"_s).toString(), bflag1, totrig, prezzo, q));
 
     const qint64 resto = quantita - q;
     if (resto != 0) out.w.insert(u"bolmo"_s, rigaResto(l, resto, ++c.resto));
-    return std::nullopt;
 }
 
 } // namespace
@@ -249,8 +246,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     scrittura.w.header(campiTestata(r, *bolla, c.numero));
     Documents::InvoiceRun::raiseCounter(db, counter, c.numero);
     qint32 riga = 0;
-    for (const QVariantMap& l : righe)
-        if (std::optional<Refusal> why = fatturaRiga(scrittura, c, l, ++riga)) return refuse(*why);
+    for (const QVariantMap& l : righe) fatturaRiga(scrittura, c, l, ++riga);
     // The lines taken are closed only while still open: one that another
     // workstation invoiced meanwhile undoes the whole run. The remainders,
     // above the note's highest line, stay open.
@@ -268,7 +264,10 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
         run(db, u"UPDATE bolte SET flagfa = 'F' WHERE "_s + Documents::kChiaveTestata, key);
 
     const Documents::InvoiceRun::TotalsResult t =
-        Documents::InvoiceRun::totals(scrittura.iva, Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, aliquote);
+        Documents::InvoiceRun::totals(scrittura.importi,
+                                      Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe,
+                                                                     r.testata.ivabol},
+                                      aliquote);
     if (!t.ok()) return refuse(*t.refusal);
     scrittura.w.update(Documents::RifDocumento{r.bolla.codutente, r.anno, c.numero, r.serie},
                        Documents::InvoiceRun::totalFields(t.totals));

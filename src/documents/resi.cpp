@@ -70,9 +70,7 @@ TipoMovimento movimento(const TipoReso& tipo)
 // A box's whole number: an empty box is no number.
 std::optional<qint64> whole(const QString& text)
 {
-    const std::optional<Currency> c = typedAmount(text.trimmed());
-    if (!c || c->units() % Currency::Scale != 0) return std::nullopt;
-    return c->units() / Currency::Scale;
+    return readWhole(text);
 }
 
 const QString kTipoSelect = u"SELECT coddoc, dscdoc, numeratore, maga, segno, stafi, archi, bolli FROM tipodoc"_s;
@@ -338,7 +336,7 @@ Predefiniti dear(Database& db, qint16 codutente, qint32 coddistrib, const QStrin
     p.trovato = true;
     p.descrizione = q.text(u"desart"_s);
     if (zero(p.prezzo)) {
-        p.prezzo = q.currency(u"prezzo"_s).format(u"###,##0.00");
+        p.prezzo = boxText(q.currency(u"prezzo"_s), NumberKind::Price);
         p.sconto = formatNumber(q.number(u"sco1"_s), u"##0.00");
     }
     p.iva = q.text(u"ivart"_s);
@@ -534,12 +532,11 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes)
 {
-    // The invoice's totals read the price and the VAT code under their own names.
+    // The invoice's totals read the VAT code under its own name; a line
+    // counts at its stored amount.
     QList<QVariantMap> viste;
     viste.reserve(righe.size());
     for (QVariantMap r : righe) {
-        const qint64 secondo = r.value(u"PrezzoP"_s).toLongLong();
-        if (secondo != 0) r.insert(u"Prezzo"_s, secondo);
         r.insert(u"Iva"_s, r.value(u"iva"_s));
         viste.append(r);
     }

@@ -225,9 +225,9 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif);
 
 // --- Totals ---------------------------------------------------------------------------
 
-// `caltot` on the lines of the view: the invoice's totals, the price of a
-// line its `PrezzoP` when not zero, each free copy deducted from the sale
-// code it shares; a line whose VAT code is unknown is left out.
+// `caltot` on the lines of the view: the invoice's totals (each line at its
+// stored amount), each free copy deducted from the sale code it shares; a
+// line whose VAT code is unknown is left out.
 Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes);
 // The totals of the stored return; with `scrivi` the header takes them

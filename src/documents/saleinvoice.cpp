@@ -6,11 +6,14 @@
 #include "common/counters.h"
 #include "common/stock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
 #include "tables/tipodoc.h"
+
+#include <QMap>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +34,8 @@ QVariant money(Currency c)
 // A sale line as the run reads it.
 struct Line {
     qint32 bns = 0;
-    QString articoli, unitam, descrizione, iva, eanrig, bflag1, bflag2;
+    QString articoli, unitam, descrizione, iva, eanrig, bflag1;
+    QVariant bflag2;   // as stored, a Null one Null: the invoice line keeps it to give it back
     Currency prezzo, costof, cosmp, totrig;
     qint32 quantita = 0, colli = 0;
     double sconto = 0;
@@ -64,7 +68,7 @@ QList<Line> openLines(Database& db, const Request& r)
         l.iva = q.text(u"iva"_s);
         l.eanrig = q.text(u"eanrig"_s);
         l.bflag1 = q.text(u"bflag1"_s);
-        l.bflag2 = q.text(u"bflag2"_s);
+        l.bflag2 = q.value(u"bflag2"_s);
         l.prezzo = q.currency(u"prezzo"_s);
         l.costof = q.currency(u"costof"_s);
         l.cosmp = q.currency(u"cosmp"_s);
@@ -141,7 +145,13 @@ QVariantMap headerFields(const Request& r, const SaleHead& s, qint32 n)
             {u"cup"_s, t.cup.left(15)}};
 }
 
-QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
+// Where the run takes its lines from, as its invoice lines record it.
+QString origine(const Request& r)
+{
+    return r.ordine ? kDaOrdine : r.tables.archivio() ? kDaArchivio : kDaVendita;
+}
+
+QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns, qint32 resto)
 {
     return {{u"codute"_s, r.sale.codutente},
             {u"bannoc"_s, r.sale.anno},
@@ -167,7 +177,11 @@ QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns)
             {u"colli"_s, l.quantita},
             {u"przpro"_s, money(Currency())},
             {u"sconto"_s, l.sconto},
-            {u"commesso"_s, l.commesso}};
+            {u"commesso"_s, l.commesso},
+            {u"origve"_s, origine(r)},
+            {u"numve"_s, r.sale.numero},
+            {u"bnsve"_s, l.bns},
+            {u"bnsres"_s, resto}};
 }
 
 QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
@@ -279,7 +293,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     say(u"Creo movimenti"_s);
 
     const AliquoteIva rates = AliquoteIva::carica(db);
-    CastellettoIva summary(rates);
+    QList<RigaImporto> importi;
     // Remainders go above the sale's highest line, open or not.
     qint32 nextRemainder =
         qint32(scalar(db, r.tables.sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
@@ -299,16 +313,14 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
     for (const Line& l : lines) {
         if (l.buono()) continue;
-        w.line(invoiceLine(r, l, n, ++out.righe));
+        const bool resto = l.colli - l.quantita != 0;
+        w.line(invoiceLine(r, l, n, ++out.righe, resto ? nextRemainder + 1 : 0));
         if (!l.articoli.isEmpty() && !l.articoli.startsWith(u' ')) managed.bind(u"c"_s, l.articoli).exec();
         if (stock && !l.articoli.isEmpty())
             stock->agg_vendita(*movimento, l.articoli, l.quantita, r.testata.dataor);
-        if (std::optional<Refusal> refused =
-                Documents::InvoiceRun::addToSummary(summary, l.iva, l.totrig, l.bflag1.isEmpty() ? QChar() : l.bflag1.at(0))) {
-            out.refusal = refused;
-            return out;
-        }
-        if (l.colli - l.quantita != 0) {
+        // As the invoice's editor takes the line written.
+        importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig, l.prezzo.rounded(2), l.quantita));
+        if (resto) {
             w.insert(r.tables.righe, remainderLine(r, l, ++nextRemainder));
             ++out.residui;
         }
@@ -336,7 +348,10 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
 
     const Documents::InvoiceRun::TotalsResult t =
-        Documents::InvoiceRun::totals(summary, Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe}, rates);
+        Documents::InvoiceRun::totals(importi,
+                                      Documents::InvoiceRun::Charges{r.testata.bolli, r.testata.spese, r.testata.ivaspe,
+                                                                     r.testata.ivabol},
+                                      rates);
     if (!t.ok()) {
         out.refusal = t.refusal;
         return out;
@@ -347,6 +362,93 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     tx.commit();
     out.numero = n;
     return out;
+}
+
+// --- What an invoice took, given back ------------------------------------------------
+
+QHash<qint64, RigaPresa> righePrese(Database& db, const QString& where, const QVariantMap& values)
+{
+    QHash<qint64, RigaPresa> out;
+    Query q = run(db,
+                  u"SELECT bns, bflag2, origve, numve, bnsve, bnsres FROM fatmo WHERE ("_s + where
+                      + u") AND TRIM(COALESCE(origve, '')) <> '' AND COALESCE(bnsve, 0) <> 0"_s,
+                  values);
+    while (q.next())
+        out.insert(q.integer(u"bns"_s), RigaPresa{q.text(u"origve"_s).trimmed(), qint32(q.integer(u"numve"_s)),
+                                                  qint32(q.integer(u"bnsve"_s)), qint32(q.integer(u"bnsres"_s)),
+                                                  q.value(u"bflag2"_s)});
+    return out;
+}
+
+void restituisci(Database& db, qint16 codutente, qint16 anno, const QList<RigaPresa>& righe)
+{
+    // Each sale or order once, in a fixed order.
+    QMap<std::pair<QString, qint32>, QList<RigaPresa>> documenti;
+    for (const RigaPresa& r : righe)
+        if (r.origine == kDaVendita || r.origine == kDaArchivio || r.origine == kDaOrdine)
+            documenti[{r.origine, r.numero}].append(r);
+    const QString kDoc = u"codutente = :codutente AND anno = :anno AND numero = :numero"_s;
+    const QString kRighe = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s;
+    for (auto it = documenti.cbegin(); it != documenti.cend(); ++it) {
+        const bool ordine = it.key().first == kDaOrdine;
+        const Sales::SaleTables t =
+            ordine ? tabelleOrdine() : Sales::SaleTables::per(it.key().first == kDaArchivio ? 2 : 1);
+        const QVariantMap key{{u"codutente"_s, codutente}, {u"anno"_s, anno}, {u"numero"_s, it.key().second}};
+        lockRows(db, t.testata, kDoc, key);
+        const auto copie = [&](Query& q) {
+            // An order holds its quantities as amounts.
+            return ordine ? qRound64(q.currency(u"quantita"_s).toDouble()) : q.integer(u"quantita"_s);
+        };
+        for (const RigaPresa& r : it.value()) {
+            QVariantMap riga = key;
+            riga.insert(u"bns"_s, r.bns);
+            Query presa = readHeld(db, t.sql(u"SELECT colli, quantita, bflag2 FROM {righe} WHERE "_s + kRighe
+                                             + u" AND bns = :bns"_s),
+                                   riga);
+            if (!presa.next() || presa.text(u"bflag2"_s).trimmed() != u"F") continue;
+            const qint64 colli = presa.integer(u"colli"_s), prese = copie(presa);
+            presa.raw().finish();
+            bool restoIntatto = false;
+            if (r.resto != 0) {
+                QVariantMap resto = key;
+                resto.insert(u"bns"_s, r.resto);
+                Query q = readHeld(db, t.sql(u"SELECT colli, quantita, bflag2 FROM {righe} WHERE "_s + kRighe
+                                             + u" AND bns = :bns"_s),
+                                   resto);
+                restoIntatto = q.next() && q.text(u"bflag2"_s).trimmed() == u"O" && copie(q) == 0
+                               && q.integer(u"colli"_s) == colli - prese;
+                q.raw().finish();
+                if (restoIntatto)
+                    run(db, t.sql(u"DELETE FROM {righe} WHERE "_s + kRighe + u" AND bns = :bns"_s), resto);
+            }
+            riga.insert(u"f"_s, r.bflag2.isNull() ? QVariant(QMetaType::fromType<QString>()) : r.bflag2);
+            if (r.resto != 0 && !restoIntatto) {
+                // The rest is the remainder's now: the line holds what the invoice took.
+                riga.insert(u"c"_s, prese);
+                run(db, t.sql(u"UPDATE {righe} SET bflag2 = :f, colli = :c WHERE "_s + kRighe + u" AND bns = :bns"_s), riga);
+            } else {
+                run(db, t.sql(u"UPDATE {righe} SET bflag2 = :f WHERE "_s + kRighe + u" AND bns = :bns"_s), riga);
+            }
+        }
+        const QString aperta = t.sql(u"EXISTS (SELECT 1 FROM {righe} WHERE "_s + kRighe
+                                     + (ordine ? u" AND bflag2 = 'O')"_s : u" AND COALESCE(bflag2, '') <> 'F')"_s));
+        if (ordine) {
+            run(db, u"UPDATE testa SET flagfa = 'L' WHERE "_s + kDoc + u" AND COALESCE(flagfa, '') <> 'L' AND "_s + aperta,
+                key);
+            continue;
+        }
+        // The vouchers the run marked with the sale's lines, once none is taken.
+        run(db,
+            t.sql(u"UPDATE {righe} SET bflag2 = NULL WHERE "_s + kRighe
+                  + u" AND bflag2 = 'F' AND articoli LIKE 'ABBUONO%' AND NOT EXISTS (SELECT 1 FROM {righe} p WHERE "
+                    "p.codute = :codutente AND p.bannoc = :anno AND p.bnumer = :numero AND p.bflag2 = 'F' "
+                    "AND COALESCE(p.articoli, '') NOT LIKE 'ABBUONO%')"_s),
+            key);
+        run(db,
+            t.sql(u"UPDATE {testata} SET flagfa = 'L', numfa = 0 WHERE "_s + kDoc
+                  + u" AND (COALESCE(flagfa, '') = 'F' OR COALESCE(numfa, 0) <> 0) AND "_s + aperta),
+            key);
+    }
 }
 
 } // namespace Documents::SaleInvoice

@@ -16,7 +16,9 @@
 // highest line); the totals from the lines' VAT summary; the sale "F" with
 // the invoice number when nothing is left open; the counter raised. The
 // invoice moves no stock: the sale moved it when each line was entered;
-// titles invoiced are marked as managed (`tipges` "M").
+// titles invoiced are marked as managed (`tipges` "M"). Each invoice line
+// records the line it took and the remainder it left (below), so that
+// deleting the invoice gives back exactly what it took.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -25,7 +27,9 @@
 #include "sales/sale.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -83,5 +87,47 @@ struct Result : Outcome {
 // vendita" ... "Ho calcolato i totali"). A refusal or a DbError leaves
 // nothing written.
 Result crea(Database& db, const Request& request, const std::function<void(const QString&)>& step = {});
+
+// --- What an invoice took, given back ------------------------------------------------
+//
+// An invoice line the run writes records the sale or order line it took:
+// `fatmo.origve` (where from), `numve` (the sale's or order's number; its
+// year is the invoice's), `bnsve` (the line) and `bnsres` (the remainder it
+// left open there, 0 none). The daily closing carries the references of a
+// day's sale over to its archived number and lines. Invoices written before
+// carry none and give nothing back. The note the order run makes keeps the
+// same of each order line it delivers (`bolte.numord`, `bolmo.bns`,
+// `bolmo.bnsres`): deleting the note, or one of its rows, gives the order
+// its lines back through `restituisci` too.
+
+inline const QString kDaVendita = QStringLiteral("V");    // a day's counter sale (`ventet`/`venmot`)
+inline const QString kDaArchivio = QStringLiteral("A");   // an archived counter sale (`vente`/`venmo`)
+inline const QString kDaOrdine = QStringLiteral("O");     // a customer order (`testa`/`movimenti`)
+
+// One invoice line's reference, with the state its line had before the
+// run took it (the invoice line's own `bflag2`).
+struct RigaPresa {
+    QString origine;   // kDaVendita, kDaArchivio, kDaOrdine
+    qint32 numero = 0, bns = 0, resto = 0;
+    QVariant bflag2;
+    // The copies of a counter sale left with the sale: its invoice moved none.
+    bool daVendita() const { return origine == kDaVendita || origine == kDaArchivio; }
+};
+
+// The references of the invoice lines `where` selects from `fatmo` (bound
+// from `values`), by invoice line number; lines with none are left out.
+QHash<qint64, RigaPresa> righePrese(Database& db, const QString& where, const QVariantMap& values);
+
+// Inside the caller's transaction, the invoice (or its line) held: each sale
+// or order line taken is open again as it stood; the remainder it left goes
+// while it is still as the run left it (open, nothing to deliver, the copies
+// the line did not) and the line then holds its copies again; a remainder
+// changed, invoiced or deleted since stays, and the line holds only the
+// copies the invoice took. Each sale or order is held, header first. A sale
+// with an open line is to invoice again ("L", no invoice number), and once
+// none of its lines is taken its vouchers are open again too; an order
+// with an open line is "L" again. A line no longer taken (changed or gone)
+// is left as it is. `codutente` and `anno` are the invoice's.
+void restituisci(Database& db, qint16 codutente, qint16 anno, const QList<RigaPresa>& righe);
 
 } // namespace Documents::SaleInvoice

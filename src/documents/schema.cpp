@@ -150,8 +150,11 @@ void declareDeliveryNotes(Schema& s)
     s.add(std::move(t));
     headerReferences(s, u"bolte"_s);
 
+    // A line the order run made keeps its order line's number (`bns`, the
+    // order in the header's `numord`) and the remainder it left open in the
+    // order (`bnsres`, 0 none; Null: no order line to give back).
     Table lines = documentLine(u"bolmo"_s);
-    lines.text(u"lotto"_s, 15);
+    lines.text(u"lotto"_s, 15).int32(u"bnsres"_s);
     addLine(s, std::move(lines));
 }
 
@@ -197,14 +200,24 @@ void declareInvoices(Schema& s)
     s.reference(u"fatte"_s, u"cliente"_s, u"distributori"_s, u"coddistrib"_s);
     for (const QString& code : vatCodes) s.reference(u"fatte"_s, code, u"aliquote"_s, u"codali"_s);
 
-    // Lines made from a delivery note keep the key of its line.
+    // Lines made from a delivery note keep the key of its line. Lines made
+    // from a counter sale or a customer order keep where they came from
+    // (`origve`: "V" a day's sale, "A" an archived sale, "O" an order; the
+    // invoice's year is the sale's), the line they took (`bnsve`) and the
+    // remainder they left open in it (`bnsres`, 0 none), so that deleting
+    // the invoice gives exactly those back.
     Table lines = documentLine(u"fatmo"_s);
     lines.int16(u"annobo"_s)
         .int32(u"numbo"_s)
         .date(u"databo"_s)
         .text(u"codtipdocbo"_s, 2)
         .int32(u"bnsbo"_s)
-        .index(u"bolla"_s, {u"codute"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s});
+        .text(u"origve"_s, 1)
+        .int32(u"numve"_s)
+        .int32(u"bnsve"_s)
+        .int32(u"bnsres"_s)
+        .index(u"bolla"_s, {u"codute"_s, u"annobo"_s, u"numbo"_s, u"codtipdocbo"_s})
+        .index(u"vendita"_s, {u"bannoc"_s, u"numve"_s});
     addLine(s, std::move(lines));
 }
 
@@ -329,7 +342,9 @@ void declareDeferredCheck(Schema& s)
 
 // Column-sheet documents, written by another program: a header, lines of
 // nine quantity columns and one map of the columns to their titles. Only
-// `flagfa` is written here, when the document is invoiced.
+// `flagfa` and the invoice that took each line (`numfa`, `codtipdocfa`: the
+// invoice's number and series, its year the document's) are written here,
+// when the document is invoiced or its invoice deleted.
 void declareColumnSheets(Schema& s)
 {
     s.add(Table(u"ddctes"_s)
@@ -354,6 +369,7 @@ void declareColumnSheets(Schema& s)
     Table lines(u"ddcmov"_s);
     lines.int16(u"codute"_s).int16(u"bannoc"_s).int32(u"bnumer"_s).int32(u"bns"_s);
     for (int n = 1; n <= 9; ++n) lines.int32(slot(u"qta"_s, n, 2));
+    lines.int32(u"numfa"_s).text(u"codtipdocfa"_s, 2).index(u"fattura"_s, {u"codute"_s, u"bannoc"_s, u"numfa"_s});
     s.add(std::move(lines.primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})));
     s.add(Table(u"ddctab"_s).int32(u"colonna"_s).text(u"articolo"_s, 15).primaryKey({u"colonna"_s}));
 }

@@ -74,6 +74,7 @@ QString causa(const ImportResult& r)
     case ImportResult::Outcome::Missing: return u"archivio inesistente"_s;
     case ImportResult::Outcome::Empty: return u"archivio vuoto"_s;
     case ImportResult::Outcome::Unreadable: return u"archivio illeggibile"_s;
+    case ImportResult::Outcome::Cut: return u"archivio incompleto"_s;
     case ImportResult::Outcome::Stopped: return u"elaborazione interrotta"_s;
     case ImportResult::Outcome::Failed: return u"errore nell'elaborazione"_s;
     case ImportResult::Outcome::Done: break;

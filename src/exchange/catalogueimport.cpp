@@ -1,5 +1,6 @@
 #include "exchange/catalogueimport.h"
 
+#include "common/titlecode.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,16 @@ QString n(qint64 v)
 QString onLine(const QString& text, qint64 line)
 {
     return text + u" (riga "_s + n(line) + u')';
+}
+
+// An update file's last line when no line end closes it: a record cut short
+// (on the server, or on its way down) unless it is blank, the header, or a
+// whole record.
+bool cutShort(QByteArrayView line)
+{
+    if (std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\x1a'; })) return false;
+    if (Exchange::Pricat::lineKind(line) == Exchange::Pricat::LineKind::Header) return false;
+    return Exchange::Pricat::Line(line.toByteArray()).commas() != Exchange::Pricat::kCommas;
 }
 
 // Lines and progress handed to the sink together, at most every 250 ms.
@@ -283,7 +295,9 @@ void Import::apply(Entry& e)
         ++pending_.scartati;
         return;
     }
-    const QString code = Exchange::Pricat::titleCode(field5);
+    // The title the shop has under the record's code, or under its first 12
+    // characters; a new one takes the whole code, as the title editor stores a scanned one.
+    const QStringList forms = codeForms(Exchange::Pricat::titleCode(field5));
     const RecordPublisher publisher = writes_.resolvePublisher(r);
     if (publisher.refused) {
         report_.line(onLine(Exchange::CatalogueMessages::kCodiciEditoreEsauriti.arg(publisher.name), e.number));
@@ -292,13 +306,13 @@ void Import::apply(Entry& e)
     }
     const RecordDistributor distributor = writes_.lookupDistributor(r);
     const bool deleted = r.field(3).toUpper() == u"DELETED";
-    if (CatalogueTitle* t = writes_.title(code)) {
+    if (CatalogueTitle* t = writes_.title(forms)) {
         if (deleted) return;
         writes_.updateTitle(*t, r, publisher, e.number);
         ++pending_.aggiornati;
     } else if (deleted) {
         ++pending_.scartati;
-    } else if (writes_.addTitle(code, r, publisher, distributor, e.number)) {
+    } else if (writes_.addTitle(forms.first(), r, publisher, distributor, e.number)) {
         ++pending_.nuovi;
     }
 }
@@ -308,7 +322,7 @@ void Import::processBatch(QList<Entry>& batch)
     QStringList codes;
     for (Entry& e : batch) {
         prepare(e);
-        if (applicable(e)) codes.append(Exchange::Pricat::titleCode(e.record.field(5)));
+        if (applicable(e)) codes.append(codeForms(Exchange::Pricat::titleCode(e.record.field(5))));
     }
     writes_.findTitles(codes);
     for (Entry& e : batch) {
@@ -343,11 +357,13 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
 
     // First pass: a count of the title records.
     qint64 count = 0, lines = 0;
+    std::optional<qint64> cut;   // update import: the line a file cut short ends on
     {
         LineReader reader(file);
         while (reader.next()) {
             ++lines;
             if (firstLoad() ? Exchange::Pricat::beginsWithLine(reader.line()) : Exchange::Pricat::countedAsTitle(reader.line())) ++count;
+            if (!firstLoad() && !reader.ended() && !reader.tooLong() && cutShort(reader.line())) cut = reader.number();
         }
         if (reader.failed())
             return fail(ImportResult::Outcome::Unreadable, kArchivioIlleggibile.arg(o_.path, reader.errorString()));
@@ -355,6 +371,10 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     report_.line(u"Titoli in elaborazione: "_s + n(count));
     if (lines == 0 || (firstLoad() && lines == 1))
         return fail(ImportResult::Outcome::Empty, kArchivioVuoto.arg(o_.path));
+    if (cut) {
+        report_.logLine(onLine(u"ARCHIVIO INCOMPLETO "_s + o_.fileName, *cut));
+        return fail(ImportResult::Outcome::Cut, kArchivioIncompleto.arg(o_.fileName).arg(*cut));
+    }
 
     // Second pass.
     LineReader reader(file);

@@ -7,7 +7,9 @@
 //
 // The file is read twice, through a fixed buffer: a count of its title
 // records, then the records applied in batches, so memory does not grow
-// with the file. An update file is applied in one transaction with its
+// with the file. The format has no trailer: an update file whose last line
+// has no line end and is not a whole record was cut short, and is refused
+// before anything is written. An update file is applied in one transaction with its
 // register row, which the caller may also write into before it commits; a
 // first load commits every batch of records, and a stop (a database error,
 // the window closing) keeps nothing of the batch in progress and tells
@@ -34,6 +36,9 @@ inline const QString kArchivioVuoto =
     QStringLiteral("ATTENZIONE !!! L'archivio %1 non contiene righe da elaborare ...");
 // %1: the path, %2: the system's reason.
 inline const QString kArchivioIlleggibile = QStringLiteral("ATTENZIONE !!! Impossibile leggere l'archivio %1: %2");
+// %1: the file's name, %2: the line.
+inline const QString kArchivioIncompleto =
+    QStringLiteral("ATTENZIONE !!! L'archivio %1 è incompleto: la riga %2 è interrotta. Nessun titolo modificato ...");
 } // namespace Exchange::ImportMessages
 
 namespace Exchange {
@@ -108,11 +113,12 @@ struct ImportResult {
         Missing,      // no path, or no file at the path
         Empty,        // nothing to apply
         Unreadable,   // the file cannot be read
+        Cut,          // an update file cut short: its last record is not whole
         Stopped,      // the window asked to stop
         Failed,       // the database refused a record, or the file failed to read
     };
     Outcome outcome = Outcome::Done;
-    // For a message box: Missing, Empty, Unreadable.
+    // For a message box: Missing, Empty, Unreadable, Cut.
     QString message;
     RiepilogoFile riepilogo;
     // The number of the last header read (update import).

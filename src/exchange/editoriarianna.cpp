@@ -1,5 +1,6 @@
 #include "exchange/editoriarianna.h"
 
+#include "core/fixedtext.h"
 #include "core/textconv.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -70,38 +72,57 @@ QStringList dividi_campi(const QString& riga)
     return campi;
 }
 
-QList<QVariantMap> righeProduttori(const QByteArray& file, QStringList& scartati)
+namespace {
+
+bool letteraOCifra(QChar c)
 {
-    QList<QVariantMap> rows;
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+} // namespace
+
+RigheFile righeProduttori(const QByteArray& file)
+{
+    RigheFile out;
     QSet<QString> codici;
     const qsizetype count = file.size() / kRecordProduttore;
-    rows.reserve(count);
+    out.righe.reserve(count);
     for (qsizetype r = 0; r < count; ++r) {
         const QString rec = fromWindows1252(QByteArrayView(file.constData() + r * kRecordProduttore, kRecordProduttore));
         const QString codice = rec.mid(2, 13);
+        const QString numero = QString::number(r + 1);
+        const QStringView significativo = QStringView(codice).left(rightTrimmed(codice).size());
+        if (significativo.isEmpty()) {
+            out.rifiuto = u"record "_s + numero + u" senza codice produttore"_s;
+            return out;
+        }
+        if (!std::all_of(significativo.begin(), significativo.end(), letteraOCifra)) {
+            out.rifiuto = u"record "_s + numero + u" con un codice produttore non valido"_s;
+            return out;
+        }
         if (codici.contains(codice)) {
-            scartati << u"Produttore "_s + codice + u" ripetuto: record "_s + QString::number(r + 1) +
-                            u" non registrato."_s;
+            out.avvisi << u"Produttore "_s + codice + u" ripetuto: record "_s + numero + u" non registrato."_s;
             continue;
         }
         codici.insert(codice);
         const QString ean = rec.mid(133, 13);
-        rows.append(QVariantMap{{u"codice"_s, codice},
-                                {u"descrizione"_s, rec.mid(15, 32)},
-                                {u"ean"_s, ean},
-                                {u"editore"_s, codice.mid(7, 6)},
-                                {u"nazione"_s, codice.mid(3, 2)},
-                                {u"sede"_s, rec.mid(85, 32)},
-                                {u"tipo"_s, ean.left(3)}});
+        out.righe.append(QVariantMap{{u"codice"_s, codice},
+                                     {u"descrizione"_s, rec.mid(15, 32)},
+                                     {u"ean"_s, ean},
+                                     {u"editore"_s, codice.mid(7, 6)},
+                                     {u"nazione"_s, codice.mid(3, 2)},
+                                     {u"sede"_s, rec.mid(85, 32)},
+                                     {u"tipo"_s, ean.left(3)}});
     }
     if (const qsizetype tail = file.size() % kRecordProduttore; tail > 0)
-        scartati << u"Record incompleto di "_s + QString::number(tail) + u" caratteri in fondo al file: non registrato."_s;
-    return rows;
+        out.rifiuto = u"record "_s + QString::number(count + 1) + u" incompleto ("_s + QString::number(tail) +
+                      u" caratteri su "_s + QString::number(kRecordProduttore) + u')';
+    return out;
 }
 
-QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi)
+RigheFile righePartecipanti(const QByteArray& file)
 {
-    QList<QVariantMap> rows;
+    RigheFile out;
     QSet<QString> codici;
     QList<QByteArray> lines = file.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();   // the file's final line end
@@ -109,35 +130,50 @@ QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi
     for (QByteArray& line : lines) {
         ++numero;
         if (line.endsWith('\r')) line.chop(1);
-        if (line.isEmpty()) continue;
+        if (std::all_of(line.cbegin(), line.cend(), [](char c) { return c == ' '; })) continue;
+        const QString riga = u"riga "_s + QString::number(numero);
+        // The line reaches the layout's last column (which a TAB need not follow).
+        if (const qsizetype colonne = line.count('\t') + 1; colonne < kColonnePartecipante) {
+            out.rifiuto = riga + u" con "_s + QString::number(colonne) + u" colonne su "_s +
+                          QString::number(kColonnePartecipante);
+            return out;
+        }
         const QStringList c = dividi_campi(fromWindows1252(line));
         if (c[0].toUpper() == u"DELETED"_s) continue;
         if (const QString k = c[1].toUpper(); k == u"DI"_s || k == u"ES"_s) continue;
-        if (c[11].size() != 11)
-            avvisi << u"EDITORE: "_s + c[4] + u'\t' + u"CON CODICE IVA "_s + c[11] + u" NON REGOLARE\""_s;
         const QString codice = c[3].left(kCodice);
+        if (codice.trimmed().isEmpty()) {
+            out.rifiuto = riga + u" senza codice partecipante"_s;
+            return out;
+        }
+        if (std::none_of(codice.cbegin(), codice.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; })) {
+            out.rifiuto = riga + u" di intestazione"_s;
+            return out;
+        }
+        if (c[11].size() != 11)
+            out.avvisi << u"EDITORE: "_s + c[4] + u'\t' + u"CON CODICE IVA "_s + c[11] + u" NON REGOLARE\""_s;
         if (codici.contains(codice)) {
-            avvisi << u"Partecipante "_s + codice + u" ripetuto: riga "_s + QString::number(numero) +
-                          u" non registrata."_s;
+            out.avvisi << u"Partecipante "_s + codice + u" ripetuto: riga "_s + QString::number(numero) +
+                              u" non registrata."_s;
             continue;
         }
         codici.insert(codice);
-        rows.append(QVariantMap{{u"codice"_s, codice},
-                                {u"tipo"_s, c[2].left(kTipo)},
-                                {u"descrizione"_s, c[4].left(32)},
-                                {u"indirizzo"_s, c[6].left(45)},
-                                {u"cap"_s, c[7].left(kCap)},
-                                {u"citta"_s, c[8].left(20)},
-                                {u"provincia"_s, c[9].left(2)},
-                                {u"piva"_s, c[11].left(11)},
-                                {u"telefono1"_s, c[13].left(kTelefono)},
-                                {u"fax"_s, c[14].left(kTelefono)},
-                                {u"nazione"_s, c[15].left(35)},
-                                {u"codpagamento"_s, 6},
-                                {u"codfis"_s, u" "_s},
-                                {u"telefono2"_s, u" "_s}});
+        out.righe.append(QVariantMap{{u"codice"_s, codice},
+                                     {u"tipo"_s, c[2].left(kTipo)},
+                                     {u"descrizione"_s, c[4].left(32)},
+                                     {u"indirizzo"_s, c[6].left(45)},
+                                     {u"cap"_s, c[7].left(kCap)},
+                                     {u"citta"_s, c[8].left(20)},
+                                     {u"provincia"_s, c[9].left(2)},
+                                     {u"piva"_s, c[11].left(11)},
+                                     {u"telefono1"_s, c[13].left(kTelefono)},
+                                     {u"fax"_s, c[14].left(kTelefono)},
+                                     {u"nazione"_s, c[15].left(35)},
+                                     {u"codpagamento"_s, 6},
+                                     {u"codfis"_s, u" "_s},
+                                     {u"telefono2"_s, u" "_s}});
     }
-    return rows;
+    return out;
 }
 
 void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& rows, Exchange::EditoriSink& sink)
@@ -242,18 +278,21 @@ QByteArray AggiornamentoEditori::scarica(bool produttori, bool& ok)
     return data;
 }
 
-void AggiornamentoEditori::registra(const QString& tabella, const QList<QVariantMap>& rows)
+void AggiornamentoEditori::registra(const QString& tabella, const RigheFile& file)
 {
-    if (rows.isEmpty()) {
-        const QString testo = u"Il file dei "_s + tabella + u' ' + scelto_ + u" non contiene anagrafiche: archivio "_s +
-                              tabella + u" non modificato."_s;
+    for (const QString& l : file.avvisi) sink_.append(l, true);
+    if (!file.rifiuto.isEmpty() || file.righe.isEmpty()) {
+        const QString perche = file.rifiuto.isEmpty() ? u" non contiene anagrafiche"_s
+                                                      : u" non è valido: "_s + file.rifiuto;
+        const QString testo = u"Il file dei "_s + tabella + u' ' + scelto_ + perche + u": archivio "_s + tabella +
+                              u" non modificato."_s;
         sink_.append(testo, true);
         sink_.message(testo);
         return;
     }
     try {
-        sostituisci(db_, tabella, rows, sink_);
-        sink_.append(u"Aggiornate N. "_s + QString::number(rows.size()) + u" anagrafiche"_s, true);
+        sostituisci(db_, tabella, file.righe, sink_);
+        sink_.append(u"Aggiornate N. "_s + QString::number(file.righe.size()) + u" anagrafiche"_s, true);
     } catch (const DbError& e) {
         sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() + u" - archivio "_s + tabella +
                          u" non modificato."_s,
@@ -266,22 +305,14 @@ void AggiornamentoEditori::esegui()
     sink_.append(u"Aggiornamento archivio editori"_s);
     bool ok = false;
     const QByteArray produttori = scarico_produttori(ok);
-    if (ok) {
-        QStringList scartati;
-        const QList<QVariantMap> rows = righeProduttori(produttori, scartati);
-        for (const QString& l : scartati) sink_.append(l, true);
-        registra(u"produttori"_s, rows);
-    }
+    if (ok) registra(u"produttori"_s, righeProduttori(produttori));
     sink_.append(u"Aggiorna l'archivio partecipanti"_s);
     const QByteArray partecipanti = scarico_partecipanti(ok);
     if (!ok) {
         sink_.append(u"File partecipanti non disponibile. Riprovare più tardi."_s);
         return;
     }
-    QStringList avvisi;
-    const QList<QVariantMap> rows = righePartecipanti(partecipanti, avvisi);
-    for (const QString& l : avvisi) sink_.append(l, true);
-    registra(u"partecipanti"_s, rows);
+    registra(u"partecipanti"_s, righePartecipanti(partecipanti));
 }
 
 } // namespace Exchange

@@ -6,10 +6,11 @@
 //
 // Each file is downloaded into a private temporary folder under a fixed
 // name, read whole, and its table replaced in one transaction; a failure
-// anywhere leaves the table as it was. A file that gives no row (empty, or
-// cut before its first record ends) is refused: an empty table would leave
-// every publisher of the next catalogue update without its name. The file
-// is deleted after reading.
+// anywhere leaves the table as it was. A file that is not wholly made of
+// records of its layout (cut, blank or NUL records, an error page, a header
+// line) or that gives no row is refused whole: a table refilled from it
+// would leave the publishers of the next catalogue update without their
+// names, for good. The file is deleted after reading.
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,19 @@
 
 class Database;
 class FtpClient;
+
+namespace Exchange::EditoriArianna {
+
+// The rows a file gives, or why the whole file is refused.
+struct RigheFile {
+    QList<QVariantMap> righe;
+    // For the log: codes met twice (the first row kept), VAT warnings.
+    QStringList avvisi;
+    // Empty when the file is taken; else the first record that is not one, and why.
+    QString rifiuto;
+};
+
+} // namespace Exchange::EditoriArianna
 
 namespace Exchange {
 
@@ -48,9 +62,9 @@ public:
 
 private:
     QByteArray scarica(bool produttori, bool& ok);
-    // The table ("produttori", "partecipanti") refilled with `rows` in one
-    // transaction; a file that gave no row is refused and the table kept.
-    void registra(const QString& tabella, const QList<QVariantMap>& rows);
+    // The table ("produttori", "partecipanti") refilled with the file's rows
+    // in one transaction; a file refused, or that gave no row, keeps the table.
+    void registra(const QString& tabella, const EditoriArianna::RigheFile& file);
 
     Database& db_;
     FtpClient& ftp_;
@@ -67,6 +81,8 @@ namespace Exchange::EditoriArianna {
 constexpr int kRecordProduttore = 490;
 // Columns of a participants line that are looked at, at most.
 constexpr int kCampi = 44;
+// The columns of the participants' layout: a line has them all.
+constexpr int kColonnePartecipante = 16;
 
 inline const QString kCartellaProduttori = QStringLiteral("/pub/arianna/produttori");
 inline const QString kCartellaPartecipanti = QStringLiteral("/pub/arianna/db.ean");
@@ -84,12 +100,15 @@ QString sceltaPartecipanti(const QStringList& nomi);
 QStringList dividi_campi(const QString& riga);
 
 // The rows of a producers file, field by field as read (trailing blanks
-// kept). `scartati` gets the lines for the log: an incomplete tail and a
-// code met twice (the first row kept).
-QList<QVariantMap> righeProduttori(const QByteArray& file, QStringList& scartati);
-// The rows of a participants file, with the VAT warnings and the codes met
-// twice in `avvisi`.
-QList<QVariantMap> righePartecipanti(const QByteArray& file, QStringList& avvisi);
+// kept). Refused: a size that is not a whole number of records, a record
+// whose producer code is blank or holds anything but letters and digits
+// (trailing blanks aside).
+RigheFile righeProduttori(const QByteArray& file);
+// The rows of a participants file. Refused: a line (not blank) that does
+// not reach the layout's 16th column; a line kept whose code is blank, or a
+// header line (a code with no digit: participants' codes are location
+// numbers).
+RigheFile righePartecipanti(const QByteArray& file);
 
 // Replaces every row of `table` by `rows` in one transaction, one prepared
 // statement; `sink.contatore` hears every row. Throws DbError (the table

@@ -776,10 +776,24 @@ TestoFatturaXml Compositore::componi()
             b.imponibile += spese;
             b.imposta += h.currency(u"imspes"_s);
         }
-        // The free copies' taxable amount and VAT recomputed as the invoice's
-        // totals do, to the cent by the VAT summary's rule.
+        // The free copies' rows as the header stores them (the invoice's
+        // figures), each in the block of its rate; a header of before every
+        // writer stored them has them valued from the lines as before.
+        const FigureDocumento memorizzate = figureMemorizzate(testata);
+        bool omaggiMemorizzati = false;
+        for (const SlotIva& o : memorizzate.omaggi) {
+            if (o.libero() || o.imponibile.isZero()) continue;
+            omaggiMemorizzati = true;
+            const int valore = valoreIva(o.codice);
+            if (valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (omaggi)"_s
+                                  .arg(documento(), o.codice.trimmed())};
+            Blocco& b = blocco(bloccoDi(o.codice, valore));
+            b.imponibile += o.imponibile;
+            b.imposta += o.imposta;
+        }
         for (Blocco& b : blocchi) {
-            if (b.omaggiImponibile.isZero()) continue;
+            if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
             const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
             b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
             b.imposta += imposta;

@@ -43,6 +43,7 @@ bool LineReader::next()
 {
     line_ = {};
     tooLong_ = false;
+    ended_ = true;
     if (failed_) return false;
     qsizetype scanned = 0;   // bytes after `begin_` that hold no line end
     for (;;) {
@@ -62,7 +63,8 @@ bool LineReader::next()
         if (atEnd_) {
             if (begin_ == end_) return false;
             qsizetype length = end_ - begin_;
-            if (held[end_ - 1] == '\r') --length;
+            ended_ = held[end_ - 1] == '\r';   // cut between CR and LF: the line itself is whole
+            if (ended_) --length;
             line_ = held.sliced(begin_, length);
             offset_ += end_ - begin_;
             begin_ = end_;
@@ -85,6 +87,7 @@ bool LineReader::next()
         begin_ = end_ = 0;
         if (!fill()) {
             if (failed_) return false;
+            ended_ = false;
             break;
         }
     }

@@ -24,6 +24,9 @@ public:
     // The line just read, without its end; valid until the next call.
     QByteArrayView line() const { return line_; }
     bool tooLong() const { return tooLong_; }
+    // Whether a line end (LF, or a CR the file ends on) closed it: only the
+    // file's last line may have none.
+    bool ended() const { return ended_; }
     // Its number in the file, from 1.
     qint64 number() const { return number_; }
     // Bytes of the file read through the end of this line.
@@ -45,6 +48,7 @@ private:
     QByteArray longLine_;
     QByteArrayView line_;
     bool tooLong_ = false;
+    bool ended_ = false;
     bool atEnd_ = false;
     bool failed_ = false;
     QString error_;

@@ -100,9 +100,11 @@ QString vatCode(QStringView field33);
 // 7-8, "/", 5-6, "/", 1-4.
 QString headerDate(QStringView field3);
 
-// A title's code: field 5 without its blanks, its first 12 characters.
+// A title's code: field 5 without its blanks, at most the 15 characters of
+// a title code. The imports look a title up by it, then by its first 12
+// characters (`codeForms`), and store a new title by it.
 QString titleCode(QStringView field5);
-inline constexpr int kTitleCodeLength = 12;
+inline constexpr int kTitleCodeLength = 15;
 
 // The prefix test on field 5 as in the file (untrimmed): an EAN of a book
 // (978, 979) or of a periodical (977).

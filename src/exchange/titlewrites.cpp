@@ -238,10 +238,11 @@ void TitleWrites::findTitles(const QStringList& codes)
     scalar(db_, u"SELECT set_config('plan_cache_mode', :v, false)"_s, {{u"v"_s, planning}});
 }
 
-CatalogueTitle* TitleWrites::title(const QString& code)
+CatalogueTitle* TitleWrites::title(const QStringList& forms)
 {
-    auto it = titles_.find(code);
-    return it == titles_.end() ? nullptr : &*it;
+    for (const QString& code : forms)
+        if (auto it = titles_.find(code); it != titles_.end()) return &*it;
+    return nullptr;
 }
 
 std::optional<qint32> TitleWrites::crea_editore(const QString& nome)

@@ -72,9 +72,9 @@ public:
     // not hold yet, each found by its code whatever trailing blanks it was
     // stored with. Throws DbError.
     void findTitles(const QStringList& codes);
-    // The title of `code` as the batch holds it: stored, or added by an
-    // earlier record; nullptr when there is none.
-    CatalogueTitle* title(const QString& code);
+    // The title as the batch holds it (stored, or added by an earlier
+    // record) under the first of `forms` that names one; nullptr when none does.
+    CatalogueTitle* title(const QStringList& forms);
 
     // The house publisher of the record (field 15, else 14): may add a
     // mapping row and a publisher. Throws DbError.

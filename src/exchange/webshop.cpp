@@ -76,6 +76,19 @@ QString senzaSeparatore(QString testo, QChar separatore)
     return testo.replace(separatore, u' ');
 }
 
+// The title a picture (by its name before the extension) or a transfer row
+// (by its code) names, left current in `cerca`: the one stored by that whole
+// code, as the title editor and the catalogue imports store a title, else
+// the one stored by its first 12 characters.
+bool trovaTitolo(Query& cerca, const QString& codice)
+{
+    for (const QString& forma : codeForms(codice)) {
+        cerca.bind(codeValues(TitleCode::of(forma))).exec();
+        if (cerca.next()) return true;
+    }
+    return false;
+}
+
 QString pulito(const QVariant& v)
 {
     QString t = v.toString();
@@ -393,9 +406,7 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
             break;
         }
         ++esito.spostate;
-        const TitleCode codice = TitleCode::of(nome.left(12));
-        cerca.bind(codeValues(codice)).exec();
-        if (!cerca.next() || !cerca.text(u"copertina"_s).trimmed().isEmpty()) continue;
+        if (!trovaTitolo(cerca, nome.section(u'.', 0, 0)) || !cerca.text(u"copertina"_s).trimmed().isEmpty()) continue;
         segna.bind({{u"oggi"_s, oggi}, {u"p"_s, a}, {u"mark"_s, u"A"_s}, {u"c"_s, cerca.value(u"codart"_s)}}).exec();
         ++esito.titoliAggiornati;
     }
@@ -445,8 +456,7 @@ EsitoAllinea allineaImmagini(Database& db, const Paths& paths, const Mostra& mos
         const QString codice = r.codice.left(12);
         if (mostra) mostra(codice);
         if (r.copertina.trimmed().isEmpty()) continue;
-        cerca.bind(codeValues(TitleCode::of(codice))).exec();
-        if (!cerca.next()) continue;
+        if (!trovaTitolo(cerca, r.codice.trimmed())) continue;
         scrivi.bind({{u"p"_s, r.copertina}, {u"c"_s, cerca.value(u"codart"_s)}}).exec();
         ++esito.titoliAggiornati;
     }

@@ -60,8 +60,9 @@ struct EsitoImmagini {
     int titoliAggiornati = 0;
 };
 // Takes the pictures of kv/copertine/ whose name begins with "9" over into
-// kv/copertineh/; a title named by the picture's first 12 characters and
-// still without a cover gets it, dated today and marked for the shop.
+// kv/copertineh/; the title the picture's name (before its extension) names,
+// by that whole code or else by its first 12 characters, still without a
+// cover, gets it, dated today and marked for the shop.
 EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const Mostra& mostra = {});
 
 struct EsitoAllinea {
@@ -72,7 +73,7 @@ struct EsitoAllinea {
     int titoliAggiornati = 0;
 };
 // Copies the non-blank covers of kv/datitemp.db's `articoli` into the titles
-// matched by the first 12 characters of the code.
+// matched by the whole code, or else by its first 12 characters.
 EsitoAllinea allineaImmagini(Database& db, const Paths& paths, const Mostra& mostra = {});
 
 QString fileProdotti(const Paths& paths);

@@ -431,6 +431,7 @@ void Cli05::handBack(qint32 code)
     if (saved) saved->insert(u"da_editore"_s, true);
     const HandBack back = request_.handBack;
     WindowRegistry& windows = registry();
+    form()->markSaved();
     close();
     if (saved && back.deliver(Choice(*saved))) return;
     if (FormWindow* list = windows.find(u"cli03"_s)) list->reload();

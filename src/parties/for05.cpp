@@ -80,11 +80,19 @@ QString discountText(const QVariant& v)
     return v.isNull() ? QString() : formatNumber(v.toDouble(), u"#0.00");
 }
 
-double discountValue(const QLineEdit* box)
+const QString kScontoNonValido = QStringLiteral("Sono stati immessi dati numerici non validi !!!");
+
+// The box's discount; an empty box, or one left at its comma, is none.
+std::optional<Currency> discountRead(const QLineEdit* box)
 {
     QString text = box->text().trimmed();
     if (text.endsWith(u',')) text.chop(1);
-    const auto c = typedAmount(text);
+    return readNumber(text, {NumberKind::Discount, true});
+}
+
+double discountValue(const QLineEdit* box)
+{
+    const auto c = discountRead(box);
     return c ? c->toDouble() : 0.0;
 }
 
@@ -120,6 +128,9 @@ For05::For05(Session& session, WindowRegistry& registry)
 
     addCheck(nameCheck());
     addCheck(paymentCheck());
+    // A discount is a percentage from 0 to 100: the box's pattern lets 150 through.
+    for (QLineEdit* b : {sco1w, scovenw})
+        addCheck(RecordCheck{b, [b] { return !discountRead(b); }, kScontoNonValido, Msg::Information});
 
     if (session.dati()) {
         attempt([&] {

@@ -326,6 +326,7 @@ bool SiteEditorWindow::creo()
         mostra_msg(config_.vanished, Msg::Critical);
         return false;
     }
+    form_->markSaved();
     if (config_.inserts) {
         ++site_;
         azzera();
@@ -345,7 +346,7 @@ void SiteEditorWindow::esci()
 {
     const qint64 site = config_.inserts ? site_ : (config_.addsMissing ? site_ : 0);
     const OpenRequest r = siteRequest(config_.owner, owner_, ownerName->text(), site, agent_);
-    close();
+    if (!close()) return;
     if (!registry().closingAll()) registry().open(config_.listWindow, r);
 }
 

@@ -74,10 +74,12 @@ private:
         p_.moveTo(x, stampa_y_ + 2);
         p_.print(s);
     }
+    // A cell and its text, whole inside it (smaller when long).
     void cell(double x1, double x2, const QString& s, double x)
     {
         p_.box(x1, stampa_y_, x2, stampa_y2_);
-        text(x, s);
+        if (s.isEmpty()) return;
+        p_.printWhole(x, stampa_y_ + 2, x2, s);
     }
 
     // The page heading; leaves the next row as the first of its page.

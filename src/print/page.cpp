@@ -188,6 +188,66 @@ void Page::printWholeRight(double left, double right, double y, const QString& t
     font_.size = size;
 }
 
+namespace {
+
+// The text broken at its blanks into lines no wider than `width` as the
+// page measures them; a word wider than a line is cut into pieces.
+QStringList wrapped(const Page& page, const QString& text, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (page.textWidth(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty()) lines << line;
+        line = word;
+        while (page.textWidth(line) > width && line.size() > 1) {
+            const QString piece = page.fitText(line, width);
+            const QString head = piece.isEmpty() ? line.left(1) : piece;
+            lines << head;
+            line = line.mid(head.size());
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines;
+}
+
+} // namespace
+
+void Page::printWrapped(double x, double y, double right, double bottom, double step, const QString& text)
+{
+    // A text that fits its first line prints as it is.
+    if (!text.contains(u'\n') && x + textWidth(inked(text)) <= right) {
+        moveTo(x, y);
+        print(text);
+        return;
+    }
+    const double size = font_.size;
+    QStringList lines;
+    double gap = step;
+    // Lines whose baseline stays above the bottom.
+    const auto room = [&] {
+        int n = 0;
+        while (y + n * gap + ascent() <= bottom + 0.01) ++n;
+        return qMax(1, n);
+    };
+    for (;;) {
+        gap = step * font_.size / size;
+        lines = wrapped(*this, text, right - x);
+        if (lines.size() <= room() || font_.size - 0.5 < kSmallestSize) break;
+        font_.size -= 0.5;
+    }
+    lines = lines.mid(0, room());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        moveTo(x, y + i * gap);
+        print(fitText(lines[i], right - x));
+    }
+    font_.size = size;
+}
+
 double Page::lineHeight() const
 {
     return TextMetrics::lineHeight(font_) / geometry().yPoints();

@@ -102,6 +102,13 @@ public:
     // the same, its last character ending at `right` (blanks around it do
     // not count), never starting before `left`.
     void printWholeRight(double left, double right, double y, const QString& text);
+    // a text that may take several lines (a note): broken at its blanks into
+    // lines no wider than right - x, `step` apart from y, as many as end
+    // above `bottom`; in a smaller size (lines nearer in proportion) when it
+    // would not fit whole, and cut only below the smallest size. The
+    // position is left after its last line, as print(); the font size is
+    // left as it was.
+    void printWrapped(double x, double y, double right, double bottom, double step, const QString& text);
     // The height of the text's lines; one line for an empty text.
     double textHeight(const QString& text = QString()) const;
     double lineHeight() const;

@@ -32,15 +32,15 @@ std::unique_ptr<PrinterDevice> PrinterDevice::toPdfFolder(const QString& folder)
     return std::unique_ptr<PrinterDevice>(new PrinterDevice(Kind::PdfFolder, folder));
 }
 
-QString PrinterDevice::newPdfName(const QString& documentName) const
+QString PrinterDevice::newPdfPath(const QString& folder, const QString& documentName, const QDateTime& when)
 {
     QString base = documentName.trimmed();
     // Only what is safe in a file name on every system.
     for (QChar& c : base)
         if (!c.isLetterOrNumber() && c != u'-' && c != u'_') c = u'_';
     if (base.isEmpty()) base = QStringLiteral("stampa");
-    const QDir dir(target_);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDir dir(folder);
+    const QString stamp = when.toString(QStringLiteral("yyyyMMdd_HHmmss"));
     QString path = dir.filePath(base + u'_' + stamp + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = dir.filePath(QStringLiteral("%1_%2_%3.pdf").arg(base, stamp).arg(n));
@@ -61,7 +61,7 @@ bool PrinterDevice::begin(const PageSetup& setup)
             return false;
         }
         // A PDF file is one copy whatever the copies asked for paper.
-        pdf = kind_ == Kind::PdfFile ? target_ : newPdfName(setup.documentName);
+        pdf = kind_ == Kind::PdfFile ? target_ : newPdfPath(target_, setup.documentName, QDateTime::currentDateTime());
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(pdf);
         report_.pdfFile = pdf;

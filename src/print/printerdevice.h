@@ -4,6 +4,7 @@
 
 #include "print/pagedevice.h"
 
+#include <QDateTime>
 #include <QPainter>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ public:
     // A new PDF file in the folder (made when missing), named from the
     // document's name and the time it was begun.
     static std::unique_ptr<PrinterDevice> toPdfFolder(const QString& folder);
+    // That file's path for a job begun at `when`: "<folder>/Fatture_20261219_093000.pdf",
+    // "_2", "_3" ... added while the name is taken.
+    static QString newPdfPath(const QString& folder, const QString& documentName, const QDateTime& when);
     ~PrinterDevice() override;
 
     // A note for the user, returned with the report.
@@ -43,7 +47,6 @@ private:
     QPointF device(QPointF user) const;
     QRectF device(const QRectF& user) const;
     double dots(int printerDots) const;
-    QString newPdfName(const QString& documentName) const;
 
     Kind kind_;
     QString target_;

@@ -1,6 +1,7 @@
 #include "print/printers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinterInfo>
 
 QStringList SystemPrinterCatalogue::names() const
@@ -91,11 +92,23 @@ QString Printers::resolve(const QString& name, QString* warning) const
     return fallback;
 }
 
-std::unique_ptr<PrinterDevice> Printers::open(const QString& name, AfterJob after)
+QString Printers::newPdfPath(const QString& documentName, const QDateTime& when) const
+{
+    return PrinterDevice::newPdfPath(pdfFolder_, documentName, when);
+}
+
+std::unique_ptr<PrinterDevice> Printers::pdfDevice(const QString& pdfFile) const
+{
+    if (pdfFile.isEmpty()) return PrinterDevice::toPdfFolder(pdfFolder_);
+    QDir().mkpath(QFileInfo(pdfFile).absolutePath());
+    return PrinterDevice::toPdf(pdfFile);
+}
+
+std::unique_ptr<PrinterDevice> Printers::open(const QString& name, AfterJob after, const QString& pdfFile)
 {
     std::unique_ptr<PrinterDevice> device;
     if (name.trimmed().compare(pdfPrinterName(), Qt::CaseInsensitive) == 0 && find(name.trimmed()) < 0) {
-        device = PrinterDevice::toPdfFolder(pdfFolder_);
+        device = pdfDevice(pdfFile);
         device->addWarning(QStringLiteral("Il documento è salvato come PDF nella cartella %1.")
                                .arg(QDir::toNativeSeparators(pdfFolder_)));
         return device;
@@ -103,7 +116,7 @@ std::unique_ptr<PrinterDevice> Printers::open(const QString& name, AfterJob afte
     QString warning;
     const QString printer = resolve(name, &warning);
     if (printer.isEmpty()) {
-        device = PrinterDevice::toPdfFolder(pdfFolder_);
+        device = pdfDevice(pdfFile);
         if (!warning.isEmpty()) device->addWarning(warning);
         device->addWarning(QStringLiteral("Nessuna stampante installata: il documento è salvato come PDF nella cartella %1.")
                                .arg(QDir::toNativeSeparators(pdfFolder_)));

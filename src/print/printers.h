@@ -14,6 +14,7 @@
 
 #include "print/printerdevice.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -74,14 +75,22 @@ public:
 
     // A device for a job on the named printer (empty: the current printer).
     // `after` says which printer is current for the application from then
-    // on: the job's, or the system default.
-    std::unique_ptr<PrinterDevice> open(const QString& name = QString(), AfterJob after = AfterJob::RestoreDefault);
+    // on: the job's, or the system default. A job that becomes a PDF file
+    // goes to `pdfFile` when one is given (a window that shows beforehand the
+    // file it will write), else to a new file of the PDF folder.
+    std::unique_ptr<PrinterDevice> open(const QString& name = QString(), AfterJob after = AfterJob::RestoreDefault,
+                                        const QString& pdfFile = QString());
+    // The file of the PDF folder a job named `documentName` begun at `when`
+    // would be written to ("stampe/Fatture_20261219_093000.pdf").
+    QString newPdfPath(const QString& documentName, const QDateTime& when) const;
     // A device writing a PDF file at the path (the printers are not touched).
     std::unique_ptr<PrinterDevice> openPdf(const QString& path) const;
 
     const QString& pdfFolder() const { return pdfFolder_; }
 
 private:
+    std::unique_ptr<PrinterDevice> pdfDevice(const QString& pdfFile) const;
+
     QString pdfFolder_;
     std::unique_ptr<PrinterCatalogue> catalogue_;
     QString current_;

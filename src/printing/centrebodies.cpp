@@ -145,9 +145,8 @@ void stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& 
         if (!d || d->righe.isEmpty()) continue;
         if (passo_stampa) page.newPage();
         passo_stampa = true;
-        CastellettoIva castelletto(aliquote);
         const QList<RigaTotaliDdt> totali = righeTotaliDdt(db, c.codutente, numero, r.anno, kSerieDdt);
-        const RiepilogoDdt somme = riepilogoStampato(castelletto, totali);
+        const RiepilogoDdt somme = riepilogoStampato(aliquote, totali);
         OpzioniDdtValorizzato o;
         o.segnoSottoRiga = false;
         o.perRiga = [&](const RigaDdt& riga) {
@@ -157,8 +156,10 @@ void stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& 
         };
         page.setFontName(u"times new roman"_s);
         stampaPagineDdtValorizzato(page, societa ? &*societa : nullptr, *d, somme, o);
-        sta_spedi(page, leggiEtichettaCentro(db, c.codutente, c.desUtente, c.settings,
-                                             documentoEtichetta(db, u"bolte"_s, c.codutente, r.anno, numero, kSerieDdt)));
+        // The label asks for the note's amount to pay, as its last page shows it.
+        DocumentoEtichetta etichetta = documentoEtichetta(db, u"bolte"_s, c.codutente, r.anno, numero, kSerieDdt);
+        etichetta.totale = somme.daPagare(d->spese.value_or(Currency()));
+        sta_spedi(page, leggiEtichettaCentro(db, c.codutente, c.desUtente, c.settings, etichetta));
     }
 }
 

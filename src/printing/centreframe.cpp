@@ -3,6 +3,7 @@
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "print/page.h"
+#include "printing/invoicea4.h"
 
 using namespace Qt::StringLiterals;
 
@@ -170,7 +171,7 @@ void testap2(Page& page, const TestataCentro& t, int pagina)
     at(300, 45, 15, t.testos, true);
     at(300, 60, 8, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s, true);
     page.setBold(true);
-    if (t.scontrino)
+    if (t.scontrino && numeroScontrino(*t.scontrino))
         at(300, 75, 10, u"Scontrino Nr. "_s + u"  "_s + *t.scontrino + u"  "_s + u"Del"_s + u"  "_s + data(t.datasco),
            false);
     if (t.numord) at(300, 85, 10, u"Ordine Nr. "_s + u"  "_s + *t.numord, false);
@@ -215,10 +216,10 @@ void testap2(Page& page, const TestataCentro& t, int pagina)
     double y = 112;
     for (int r = 0; r < 5; ++r) {
         page.setBold(r < 2);
-        page.moveTo(15, y);
-        if (!sinistra[r].isEmpty()) page.print(sinistra[r]);
-        page.moveTo(280, y);
-        page.printLine(destra[r]);
+        // Names and addresses whole inside their boxes (smaller when long).
+        if (!sinistra[r].isEmpty()) page.printWhole(15, y, 248, sinistra[r]);
+        page.printWhole(280, y, 508, destra[r]);
+        page.printLine();
         y = page.currentY() + 2;
     }
     page.setBold(false);
@@ -226,15 +227,18 @@ void testap2(Page& page, const TestataCentro& t, int pagina)
     at(5, 177, 10, numero(t.codCliente), false);
     if (t.clientePiva) at(85, 177, 8, *t.clientePiva, false);
     if (t.clienteCodfis) at(130, 177, 8, *t.clienteCodfis, false);
-    at(230, 177, 10, t.causa, true);
+    page.printWhole(230, 177, 298, t.causa);
+    page.printLine();
     at(325, 177, 10, data(t.dataor), false);
     at(425, 177, 10, numero(t.numero), false);
     at(485, 177, 10, numero(pagina), true);
 
-    at(5, 197, 10, t.pagamento, true);
-    at(175, 197, 10, t.banca, false);
-    page.moveTo((t.banca.isEmpty() ? 175 : page.currentX()) + 10, 197);
-    page.print(u"IBAN:"_s + u" "_s + t.iban);
+    page.printWhole(5, 197, 168, t.pagamento);
+    page.printLine();
+    // The bank's name leaves room for the IBAN (smaller when long).
+    const QString iban = u"IBAN:"_s + u" "_s + t.iban;
+    page.printWhole(175, 197, 508 - 10 - page.textWidth(iban), t.banca);
+    page.printWhole((t.banca.isEmpty() ? 175 : page.currentX()) + 10, 197, 508, iban);
     page.setBold(false);
     page.moveTo(0, 212);
     page.printLine();

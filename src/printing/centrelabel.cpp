@@ -63,11 +63,11 @@ void sta_spedi(Page& page, const EtichettaCentro& e)
     page.fillBox(55, 55, 435, 95, QColor(245, 245, 0));
     page.box(55, 55, 435, 95);
     page.box(55, 255, 435, 280);
+    // Every text whole inside the label (smaller when long).
     const auto at = [&page](double x, double y, double size, bool bold, const QString& text) {
         page.setFontSize(size);
         page.setBold(bold);
-        page.moveTo(x, y);
-        page.print(text);
+        page.printWhole(x, y, 433, text);
     };
     page.setColor(QColor(127, 127, 127));
     at(100, 65, 20, true, u"       "_s + e.ditta);
@@ -91,7 +91,9 @@ void sta_spedi(Page& page, const EtichettaCentro& e)
     at(70, 200, 12, false, u"Modalità di Spedizione:"_s);
     if (!e.porto.trimmed().isEmpty())
         at(210, 200, 12, true, e.porto + u"  "_s + u"Doc.N.  "_s + u" "_s + QString::number(e.numero) + u" "_s);
-    at(70, 215, 12, false, u"Note:"_s + u" "_s + e.notec);
+    page.setFontSize(12);
+    page.setBold(false);
+    page.printWrapped(70, 215, 433, 233, 10, u"Note:"_s + u" "_s + e.notec);
     at(70, 235, 7, false, e.righePostali);
     at(70, 265, 8, true, e.indirizzoDitta);
     page.setBold(false);

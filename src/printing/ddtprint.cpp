@@ -103,6 +103,16 @@ QString blanks(int n)
     return QString(qMax(0, n), u' ');
 }
 
+// The last page's notes over the lines of their box, and the carrier in its
+// box; in the font in effect.
+void noteECarrier(Page& page, const DdtStampa& d, const QString& note)
+{
+    page.printWrapped(205, 618, 398, 650, 10, note);
+    if (d.vettore)
+        stampaVettore(page, {d.vettore->nome, d.vettore->indirizzo, d.vettore->cap, d.vettore->citta,
+                             d.vettore->provincia});
+}
+
 } // namespace
 
 namespace {
@@ -126,14 +136,14 @@ void cornice(Page& page, const Casella (&colonne)[N])
 // Company block, site and recipient, the document row; the position left
 // where the payment row begins.
 void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const IndirizzoDdt& destinatario, int pagina,
-                 LayoutDdt layout = LayoutDdt::Corrente)
+                 LayoutDdt layout = LayoutDdt::Corrente, double fineNome = 510)
 {
     const bool a4 = layout == LayoutDdt::FoglioA4;
     page.setFontName(u"times new roman"_s);
     page.setFontSize(20);
     page.setBold(true);
-    // A long name prints smaller rather than off the page.
-    page.printWhole(15, 22, 510, s.dscutente);
+    // A long name prints smaller rather than off the page or on the heading.
+    page.printWhole(15, 22, fineNome, s.dscutente);
     page.setFontSize(10);
     page.setBold(false);
     page.moveTo(15, 42);
@@ -156,17 +166,18 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
     }
     page.printLine(u"P.Iva :"_s + blanks(5) + s.piva);
 
-    // Site and recipient.
-    const auto riga = [&](double yy, const QString& sede, const QString& cliente) {
-        if (d.sede) at(page, 15, yy, sede);
-        page.moveTo(280, yy);
-        page.printLine(cliente);
+    // Site and recipient, each whole inside its box (smaller when long).
+    const auto cliente = [&](double yy, const QString& text) {
+        page.printWhole(280, yy, 508, text);
+        page.printLine();
+    };
+    const auto riga = [&](double yy, const QString& sede, const QString& testo) {
+        if (d.sede) page.printWhole(15, yy, 248, sede);
+        cliente(yy, testo);
     };
     page.setBold(true);
-    page.moveTo(15, 112);
-    page.print(d.sede ? d.sede->nome : u"I D E M"_s);
-    page.moveTo(280, 112);
-    page.printLine(destinatario.nome);
+    page.printWhole(15, 112, 248, d.sede ? d.sede->nome : u"I D E M"_s);
+    cliente(112, destinatario.nome);
     page.setBold(false);
     const IndirizzoDdt sede = d.sede.value_or(IndirizzoDdt());
     riga(prossimaRiga(page), sede.indirizzo, destinatario.indirizzo);
@@ -176,7 +187,7 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
     // Document row.
     at(page, 5, 177, numberItem(d.cliente));
     at(page, 85, 177, d.piva);
-    at(page, 220, 177, d.causa);
+    page.printWhole(220, 177, 298, d.causa);
     at(page, 325, 177, d.dataor.isValid() ? dateItem(d.dataor) : QString());
     at(page, 425, 177, numberItem(d.numero));
     page.moveTo(485, 177);
@@ -187,18 +198,19 @@ void datiTestata(Page& page, const SocietaDdt& s, const DdtStampa& d, const Indi
 // the bank's coordinates, stepped from where its name ends.
 void rigaPagamento(Page& page, const SocietaDdt& s, const QString& pagamento, LayoutDdt layout = LayoutDdt::Corrente)
 {
+    // The terms inside their box, the bank's name leaving room for its
+    // coordinates (each smaller when long).
+    page.printWhole(5, 197, 168, pagamento);
     if (layout == LayoutDdt::FoglioA4) {
-        page.moveTo(5, 197);
-        page.printLine(pagamento);
-        at(page, 175, 197, s.banca);
+        page.printLine();
+        page.printWhole(175, 197, 508 - 150 - page.textWidth(u"C/C: "_s + s.conto_bancario), s.banca);
         const double x = wholeUnits(page.currentX()) + 10;
         at(page, x, 197, u"Abi: "_s + s.abi);
         at(page, x + 50, 197, u"Cab: "_s + s.cab);
         at(page, x + 100, 197, u"Cin: "_s + s.cin);
         at(page, x + 140, 197, u"C/C: "_s + s.conto_bancario);
     } else {
-        at(page, 5, 197, pagamento);
-        at(page, 175, 197, u"IBAN:"_s + u" "_s + s.iban);
+        page.printWhole(175, 197, 508, u"IBAN:"_s + u" "_s + s.iban);
     }
     page.moveTo(0, 212);
     page.printLine();
@@ -217,7 +229,7 @@ void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina, La
     page.setFontSize(8);
     at(page, 300, 60, u"(D.P.R. 472 del 14/08/1996)"_s);
     cornice(page, kColonne);
-    datiTestata(page, s, d, d.destinatario, pagina, layout);
+    datiTestata(page, s, d, d.destinatario, pagina, layout, 298);
     rigaPagamento(page, s, d.pagamento, layout);
 }
 
@@ -265,12 +277,14 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, L
         QString descrizione = r.descrizione;
         while (!descrizione.isEmpty() && 105 + page.textWidth(descrizione) > 400) descrizione.chop(1);
         at(page, 105, y, descrizione);
-        at(page, 405, y, r.unitam);
+        page.printCut(405, y, 429, r.unitam);
         if (a4) {
             at(page, 455, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
         } else {
-            if (r.bflag1 == u"O"_s) page.print(u"OM"_s);
-            else if (r.bflag1 == u"S"_s) page.print(u"SM"_s);
+            // The mark in the quantity's box, before the quantity: the
+            // unit's box holds the unit alone.
+            if (r.bflag1 == u"O"_s) at(page, 435, y, u"OM"_s);
+            else if (r.bflag1 == u"S"_s) at(page, 435, y, u"SM"_s);
             at(page, 465, y, numeroInColonna(r.quantita, u"###,##0.00"_s, 7));
         }
         if (++righe == kRigheDdtPagina) {
@@ -282,26 +296,17 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, L
     }
     page.setFontSize(10);
     page.setBold(true);
-    at(page, 10, 578, d.aspetto);
-    at(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    at(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    at(page, 315, 578, d.porto);
-    at(page, 30, 598, d.acura);
-    at(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
-    if (a4) {
-        at(page, 205, 618, d.note);
-    } else {
-        at(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
-        at(page, 205, 618, d.note.left(45));
-        at(page, 205, 628, d.note.mid(45, 45));
-    }
+    valoreTrasporto(page, 10, 578, d.aspetto);
+    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    valoreTrasporto(page, 315, 578, d.porto);
+    valoreTrasporto(page, 30, 598, d.acura);
+    valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    if (!a4) valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    // The older window's sheet prints the notes whole, the others their first 90 characters.
+    noteECarrier(page, d, a4 ? d.note : d.note.left(90));
     page.setBold(false);
     return pagina;
-}
-
-Currency DdtStampa::daPagare() const
-{
-    return totale.value_or(Currency()) + spese.value_or(Currency());
 }
 
 namespace {
@@ -318,6 +323,7 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     page.setFontSize(8);
     page.setBold(r.descrizione.startsWith(u"Rif"_s));
     const double y = wholeUnits(page.currentY()) + 4;
+    std::optional<double> sotto;   // where a mark below the row leaves the print
     // Each value inside its column: the description cut where the unit
     // begins, codes and figures whole (smaller when too long).
     page.printWhole(4, y, 69, r.articoli);
@@ -332,9 +338,12 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
         page.printWhole(402, y, 419, formatNumber(r.sconto, importo));
     } else {
         fineRiga(page, 402, y, u"0"_s);
-        // At the left edge, below the row.
-        if (o.segnoSottoRiga && r.bflag1 == u"O"_s) page.printLine(u"Omaggio"_s);
-        else if (o.segnoSottoRiga && r.bflag1 == u"S"_s) page.printLine(u"Sconto Merce"_s);
+        // Below the row, under its code; the next row starts below the mark.
+        if (o.segnoSottoRiga && (r.bflag1 == u"O"_s || r.bflag1 == u"S"_s)) {
+            page.moveTo(4, page.currentY());
+            page.printLine(r.bflag1 == u"O"_s ? u"Omaggio"_s : u"Sconto Merce"_s);
+            sotto = page.currentY();
+        }
     }
     if (r.bflag1 == u"S"_s)
         fineRiga(page, 430, y, u"Sconto Merce"_s);
@@ -343,6 +352,7 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     else
         page.printWhole(430, y, 489, numeroInColonna(r.totrig.toDouble(), importo, 10));
     fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : u"  "_s);
+    if (sotto) page.setCurrentY(*sotto);
 }
 
 } // namespace
@@ -376,15 +386,16 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     page.setFontSize(10);
     page.setBold(false);
     const QString importo = u"###,##0.00"_s;
-    fineRiga(page, 10, 578, d.aspetto);
-    fineRiga(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    fineRiga(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    fineRiga(page, 320, 578, d.porto);
-    fineRiga(page, 30, 598, d.acura);
-    fineRiga(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
-    fineRiga(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    valoreTrasporto(page, 10, 578, d.aspetto);
+    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    valoreTrasporto(page, 320, 578, d.porto);
+    valoreTrasporto(page, 30, 598, d.acura);
+    valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
 
-    // The VAT rows by the invoice's placement, then the totals.
+    // The VAT rows by the invoice's placement, the free copies' after the
+    // sold ones and marked, then the totals.
     QList<int> numeri;
     QList<const SlotIva*> righeIva;
     for (int n = 0; n < CastellettoIva::Slots; ++n)
@@ -392,28 +403,32 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
             numeri << n + 1;
             righeIva << &riepilogo.vendite[n];
         }
+    const qsizetype vendute = righeIva.size();
+    for (int n = 0; n < CastellettoIva::Slots; ++n)
+        if (riepilogo.omaggi[n].imponibile != Currency()) {
+            numeri << CastellettoIva::Slots + 1 + n;
+            righeIva << &riepilogo.omaggi[n];
+        }
     const QList<PostoRiepilogo> posti = posizioniRiepilogo(numeri);
     for (qsizetype i = 0; i < righeIva.size(); ++i) {
         page.setFontSize(posti[i].size);
         fineRiga(page, 5, posti[i].y, righeIva[i]->codice);
+        if (i >= vendute) fineRiga(page, 35, posti[i].y, righeIva[i]->descrizione.trimmed());
         fineRiga(page, 141, posti[i].y, righeIva[i]->imponibile.format(importo));
         fineRiga(page, 241, posti[i].y, righeIva[i]->imposta.format(importo));
     }
     page.setFontSize(10);
     // The totals from the same figures as the rows above them: the taxable
-    // total is the rows' sum, the amount to pay that total with its VAT
-    // and the charge.
+    // total is the sold rows' sum, the VAT every row's, the amount to pay
+    // the two with the charge.
     const Currency spese = d.spese.value_or(Currency());
     page.printWhole(410, 516, 448, riepilogo.imponibile().format(importo));
     page.printWhole(380, 536, 428, riepilogo.imposta().format(importo));
     page.printWhole(471, 520, 508, spese.format(importo));
     page.setBold(true);
-    page.printWhole(410, 556, 508, (riepilogo.imponibile() + riepilogo.imposta() + spese).format(importo));
+    page.printWhole(410, 556, 508, riepilogo.daPagare(spese).format(importo));
     page.setBold(false);
-    if (!d.notaNulla) {
-        fineRiga(page, 205, 618, d.note.left(45));
-        fineRiga(page, 205, 628, d.note.mid(45, 45));
-    }
+    noteECarrier(page, d, d.notaNulla ? QString() : d.note.left(90));
     return pagina;
 }
 
@@ -478,14 +493,20 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
         page.setBold(false);
         at(page, 259, y, r.unitam);
         if (!r.senzaQuantita) at(page, 280, y, numeroInColonna(r.quantita, importo, 7));
-        if (totali && r.prezzo != Currency()) at(page, 360, y, r.prezzo.format(u"###,##0.000"));
-        if (r.sconto == 0) {
-            if (r.bflag1 == u"O"_s) at(page, 402, y, u"OM"_s);
-            else if (r.bflag1 == u"S"_s) at(page, 402, y, u"SM"_s);
+        double sinistra = 360;
+        if (totali && r.prezzo != Currency()) {
+            at(page, 360, y, r.prezzo.format(u"###,##0.000"));
+            sinistra = page.currentX() + 3;
         }
+        // A free copy's amount is in no total: the row says what it is instead.
+        QString valore;
         if (totali && r.totrig != Currency())
-            at(page, 410, y,
-               r.bflag1 == u"S"_s ? u"Sconto Merce"_s : numeroInColonna(r.totrig.toDouble(), importo, 10));
+            valore = r.bflag1 == u"S"_s   ? u"Sconto Merce"_s
+                     : r.bflag1 == u"O"_s ? u"OMAGGIO"_s
+                                          : numeroInColonna(r.totrig.toDouble(), importo, 10);
+        if (r.sconto == 0 && (r.bflag1 == u"O"_s || r.bflag1 == u"S"_s))
+            segnoModulo(page, 402, y, sinistra, r.bflag1 == u"O"_s ? u"OM"_s : u"SM"_s, valore);
+        if (!valore.isEmpty()) at(page, 410, y, valore);
         if (totali) at(page, 480, y, r.iva);
         if (++righe == kRigheDdtModuloPagina) {
             page.newPage();
@@ -495,16 +516,27 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
     page.setFontSize(10);
     page.setBold(false);
     // The carriage terms; the notes go 30 below where they leave the print.
-    fineRiga(page, 433, 497, d.porto);
+    page.printWhole(433, 497, 518, d.porto);
+    page.printLine();
     const double yNote = wholeUnits(page.currentY()) + 30;
     at(page, 80, 520, d.acura);
-    at(page, 95, 500, d.aspetto);
+    page.printWhole(95, 500, 158, d.aspetto);
     at(page, 160, 500, d.colli ? numberItem(*d.colli) : QString());
     at(page, 300, 500, d.peso ? numberItem(*d.peso) : QString());
     at(page, 400, 510, d.dataus.isValid() ? dateItem(d.dataus) : QString());
     fineRiga(page, 450, 510, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
-    fineRiga(page, 118, yNote, d.note);
+    // The notes before the totals' column.
+    page.printWrapped(118, yNote, 395, 580, 10, d.note);
+    page.printLine();
     if (totali) {
+        // The charge above the totals, with a caption (the form has none for
+        // it): the total below is the amount to pay, the sum of the three.
+        if (totali->spese != Currency()) {
+            page.setFontSize(7);
+            at(page, 400, 524, u"TRASPORTO"_s);
+            page.setFontSize(12);
+            page.printWhole(400, 533, 518, totali->spese.format(importo));
+        }
         page.setFontSize(12);
         at(page, 400, 555, totali->totale_calc2.format(importo));
         at(page, 400, 580, totali->iva_spese.format(importo));
@@ -534,6 +566,14 @@ void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco)
 std::span<const CasellaCornice> caselleTrasporto()
 {
     return kPiede;
+}
+
+void valoreTrasporto(Page& page, double x, double y, const QString& text)
+{
+    double right = 518;
+    for (const CasellaCornice& c : kPiede)
+        if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) right = qMin(right, c.x2 - 2);
+    page.printWhole(x, y, right, text);
 }
 
 } // namespace Printing

@@ -47,14 +47,17 @@ struct RigaTotaliDdt {
 struct TotaliDdt {
     Currency totale_calc2;   // taxable total of the sold lines, 2 decimals
     Currency iva_spese;      // VAT of sold lines and free copies, 2 decimals
-    Currency totale_calc3;
+    Currency totale_calc3;   // what the note asks to be paid: the two with the charge
+    Currency spese;          // the note's charge (no VAT)
 };
 
 // `caltot`: the summary is cleared and rebuilt from the lines; the totals
 // are replaced only when there are lines (no lines: they keep their values,
-// or become 0 when `zeroSenzaRighe`, as the continuous form wants).
+// or become the charge alone when `zeroSenzaRighe`, as the continuous form
+// wants). The totals are the note's figures (riepilogoStampato) with the
+// note's charge `spese`: the total is the valued print's NETTO A PAGARE.
 void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali,
-            bool zeroSenzaRighe = false);
+            bool zeroSenzaRighe = false, Currency spese = Currency());
 // `caltoti`: the summary built again from each counted line's price
 // (`przpro`, else `prezzo`) x quantity less its discount; a line counts when
 // its stored total is not zero. Slots are rounded to cents when the note's
@@ -63,12 +66,17 @@ struct RiepilogoDdt {
     std::array<SlotIva, CastellettoIva::Slots> vendite, omaggi;
     Currency imponibile() const;   // the sold slots' taxable amounts
     Currency imposta() const;      // the VAT of sold slots and free copies
+    // NETTO A PAGARE: the taxable amount with all its VAT and the note's
+    // charge (which carries no VAT); what the shipping label asks for.
+    Currency daPagare(Currency spese) const { return imponibile() + imposta() + spese; }
 };
 RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, bool testata = true);
-// The summary the valued print shows: each counted line's stored amount
-// (the amount its row prints), slots rounded to cents, so the VAT rows and
-// totals add up to the rows above them.
-RiepilogoDdt riepilogoStampato(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe);
+// The summary the valued print shows: the note's figures by the documents'
+// one arithmetic (figureDocumento: each counted line's stored amount, the
+// amount its row prints, each code's VAT on the sum of its lines to the
+// cent, free copies apart), so the VAT rows and totals add up to the rows
+// above them.
+RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTotaliDdt>& righe);
 // The lines of a note as `caltot` and `caltoti` take them.
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie);
 
@@ -86,6 +94,9 @@ struct CasellaCornice {
 void disegnaCaselle(Page& page, std::span<const CasellaCornice> elenco);
 // The transport and signature boxes that close every document frame (y 572-652).
 std::span<const CasellaCornice> caselleTrasporto();
+// A value of those boxes printed at (x, y), whole inside the box it starts
+// in (smaller when long); the position is left after it, as Page::print.
+void valoreTrasporto(Page& page, double x, double y, const QString& text);
 
 // ---- the note as the print draws it ----
 
@@ -131,9 +142,13 @@ struct DdtStampa {
     // A type whose party is a distributor: the distributor of code `cliente`
     // (empty when not found) takes the recipient's place.
     std::optional<IndirizzoDdt> distributore;
+    // As stored: `totale` is the goods' value the editor keeps (no VAT);
+    // what the note asks to be paid is its figures' (Documents::Ddt::figureNota).
     std::optional<Currency> totale, spese;
     bool notaNulla = false;              // a Null note: no notes lines
-    Currency daPagare() const;           // totale + spese, a Null one counting 0
+    // The carrier (`trasportatori` of `codtra`); none when the note names
+    // none or its code is not found.
+    std::optional<IndirizzoDdt> vettore;
 };
 
 inline constexpr int kRigheDdtPagina = 28;
@@ -172,7 +187,8 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& ddt,
 // The note on the pre-printed continuous form: the form's header on every
 // page, rows 23 a page from Y 265, the transport data and notes where the
 // rows end; valued (`totali` given): prices, amounts, VAT codes and the
-// totals. Returns the number of pages.
+// totals, a charge with its caption above them, so the total is their sum.
+// Returns the number of pages.
 inline constexpr int kRigheDdtModuloPagina = 23;
 int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa& ddt, const TotaliDdt* totali);
 

@@ -92,10 +92,8 @@ std::optional<NotaValorizzata> leggiValorizzato(Database& db, const RichiestaSta
 {
     auto ddt = leggiDdt(db, r.codutente, r.numero, r.anno, r.serie);
     if (!ddt) return std::nullopt;
-    const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
     const QList<RigaTotaliDdt> righe = righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie);
-    return NotaValorizzata{*ddt, leggiSocietaDdt(db, r.codutente), riepilogoStampato(castelletto, righe)};
+    return NotaValorizzata{*ddt, leggiSocietaDdt(db, r.codutente), riepilogoStampato(AliquoteIva::carica(db), righe)};
 }
 
 int pagineValorizzate(Page& page, const NotaValorizzata& n, int copie)
@@ -117,7 +115,8 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
             mostra(r, kDdtNonEsiste);
             return esito;
         }
-        importo = nota->ddt.daPagare();
+        // The label asks for what the note says is to be paid.
+        importo = nota->riepilogo.daPagare(nota->ddt.spese.value_or(Currency()));
         if (!nota->societa) mostra(r, kSocietaNonPresente);
         printers.makeCurrent(nome);
         auto device = apri(printers, r, nome);
@@ -175,7 +174,7 @@ EsitoStampaDdt stampaDdtModulo(Database& db, Printers& printers, const Richiesta
                               const AliquoteIva aliquote = AliquoteIva::carica(db);
                               CastellettoIva castelletto(aliquote);
                               caltot(castelletto, righeTotaliDdt(db, r.codutente, r.numero, r.anno, r.serie), totali,
-                                     true);
+                                     true, d.spese.value_or(Currency()));
                           }
                           return stampaPagineDdtModulo(page, s.value_or(SocietaDdt()), d,
                                                        valorizzata ? &totali : nullptr);

@@ -74,7 +74,16 @@ std::optional<DdtStampa> leggiDdt(Database& db, qint16 codutente, qint32 numero,
     if (!h.isNull(u"spese"_s)) d.spese = h.currency(u"spese"_s);
     const bool pagamentoDdt = !h.isNull(u"codpagamento"_s);
     qint64 pagamento = h.integer(u"codpagamento"_s);
+    const std::optional<qint64> codtra =
+        h.isNull(u"codtra"_s) ? std::nullopt : std::optional<qint64>(h.integer(u"codtra"_s));
     h.raw().finish();
+
+    // The carrier the note names, as the invoice prints it.
+    if (codtra) {
+        Query t(db, u"SELECT * FROM trasportatori WHERE codtra = :t"_s);
+        t.bind(u"t"_s, *codtra).exec();
+        if (t.next()) d.vettore = indirizzo(t, u"dsctraspo"_s);
+    }
 
     const AnagraficaDdt a = anagr(db, d.cliente, codsede);
     d.destinatario = a.destinatario;

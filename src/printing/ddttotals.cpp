@@ -2,34 +2,50 @@
 
 #include "core/fixedtext.h"
 #include "db/query.h"
+#include "documents/ddt.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Printing {
 
-void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe)
+namespace {
+
+QString codiceRiga(const RigaTotaliDdt& r)
+{
+    return r.iva.isEmpty() ? u"  "_s : r.iva;
+}
+
+// The line as the note's figures take it.
+RigaImporto importo(const RigaTotaliDdt& r)
+{
+    return Documents::Ddt::importoNota(codiceRiga(r), r.bflag1, r.totrig);
+}
+
+QChar tipoRiga(const RigaTotaliDdt& r)
+{
+    return importo(r).tipo;
+}
+
+} // namespace
+
+void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe,
+            Currency spese)
 {
     castelletto.azzera();
     if (righe.isEmpty()) {
-        if (zeroSenzaRighe) totali = TotaliDdt();
+        if (zeroSenzaRighe) totali = TotaliDdt{Currency(), Currency(), RiepilogoDdt().daPagare(spese), spese};
         return;
     }
     for (const RigaTotaliDdt& r : righe) {
         const Currency importo = r.totrig.value_or(Currency());
         if (importo == Currency()) continue;
-        const QString codice = r.iva.isEmpty() ? u"  "_s : r.iva;
-        const QChar tipo = !r.bflag1 ? QChar(u'V') : r.bflag1->isEmpty() ? QChar(u' ') : r.bflag1->at(0);
-        castelletto.aggiungi(codice, importo, tipo);
+        castelletto.aggiungi(codiceRiga(r), importo, tipoRiga(r));
     }
-    Currency imponibile, imposta;
-    for (const SlotIva& s : castelletto.vendite()) {
-        imponibile += s.imponibile;
-        imposta += s.imposta;
-    }
-    for (const SlotIva& s : castelletto.omaggi()) imposta += s.imposta;
-    totali.totale_calc2 = CastellettoIva::alCentesimo(imponibile);
-    totali.iva_spese = CastellettoIva::alCentesimo(imposta);
-    totali.totale_calc3 = totali.totale_calc2 + totali.iva_spese;
+    const RiepilogoDdt f = riepilogoStampato(castelletto.aliquote(), righe);
+    totali.totale_calc2 = f.imponibile();
+    totali.iva_spese = f.imposta();
+    totali.spese = spese;
+    totali.totale_calc3 = f.daPagare(spese);
 }
 
 Currency RiepilogoDdt::imponibile() const
@@ -69,17 +85,12 @@ RiepilogoDdt caltoti(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& ri
     return out;
 }
 
-RiepilogoDdt riepilogoStampato(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe)
+RiepilogoDdt riepilogoStampato(const AliquoteIva& aliquote, const QList<RigaTotaliDdt>& righe)
 {
-    TotaliDdt totali;
-    caltot(castelletto, righe, totali);
-    RiepilogoDdt out{castelletto.vendite(), castelletto.omaggi()};
-    for (SlotIva& v : out.vendite) {
-        v.imponibile = CastellettoIva::alCentesimo(v.imponibile);
-        v.imposta = CastellettoIva::alCentesimo(v.imposta);
-    }
-    for (SlotIva& o : out.omaggi) o.imposta = CastellettoIva::alCentesimo(o.imposta);
-    return out;
+    QList<RigaImporto> importi;
+    for (const RigaTotaliDdt& r : righe) importi.append(importo(r));
+    const FigureDocumento f = Documents::Ddt::figureNota(aliquote, importi);
+    return RiepilogoDdt{f.vendite, f.omaggi};
 }
 
 QList<RigaTotaliDdt> righeTotaliDdt(Database& db, qint16 codutente, qint32 numero, qint16 anno, const QString& serie)

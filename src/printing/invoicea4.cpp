@@ -1,6 +1,7 @@
 #include "printing/invoicea4.h"
 
 #include "print/page.h"
+#include "printing/ddtprint.h"
 
 #include <QTime>
 #include <cmath>
@@ -15,6 +16,8 @@ const QString kTimes = u"times new roman"_s;
 const QString kTerminal = u"TERMINAL"_s;
 const QString kImporto = u"###,##0.00"_s;
 const QString kTotale = u"###,###,##0.00"_s;
+// Where the destination and the customer boxes end, less a margin.
+constexpr double kDestraSede = 248, kDestraCliente = 508;
 
 QString blanks(int n)
 {
@@ -167,7 +170,7 @@ private:
     {
         p_.setFontSize(10);
         p_.setBold(true);
-        if (!f.scontrino.isEmpty())
+        if (numeroScontrino(f.scontrino))
             at(300, 75, u"Scontrino Nr. "_s + blanks(2) + f.scontrino + blanks(2) + u"Del"_s + blanks(2) + dateItem(f.datasco));
         if (!f.numord.isEmpty()) at(300, 85, u"Ordine Nr. "_s + blanks(2) + f.numord);
         p_.setFontSize(8);
@@ -238,19 +241,25 @@ private:
     void destinatari(const FatturaA4& f)
     {
         const DestinatarioA4& d = f.destinatario;
+        // Names and addresses whole inside their boxes (smaller when long).
+        const auto sinistra = [&](double y, const QString& text) { p_.printWhole(15, y, kDestraSede, text); };
+        const auto destra = [&](double y, const QString& text) {
+            p_.printWhole(280, y, kDestraCliente, text);
+            lineAt(p_.currentX(), y, QString());
+        };
         p_.setBold(true);
-        at(15, 112, f.sede ? f.sede->desede : u"I D E M"_s);
-        lineAt(280, 112, d.nome);
+        sinistra(112, f.sede ? f.sede->desede : u"I D E M"_s);
+        destra(112, d.nome);
         // The older layout spends no row on a second name line.
         if (!v_.precedente) {
             const double y = nextRow();
-            if (v_.nome2Sempre || !d.nome2.isEmpty()) lineAt(280, y, d.nome2);
+            if (v_.nome2Sempre || !d.nome2.isEmpty()) destra(y, d.nome2);
         }
         p_.setBold(false);
         const auto both = [&](const QString& left, const QString& right) {
             const double y = nextRow();
-            if (f.sede) at(15, y, left);
-            lineAt(280, y, right);
+            if (f.sede) sinistra(y, left);
+            destra(y, right);
         };
         both(f.sede ? f.sede->indirizzo : QString(), d.indirizzo);
         both(f.sede ? f.sede->cap + blanks(5) + f.sede->citta : QString(), d.cap + blanks(5) + d.citta);
@@ -260,31 +269,36 @@ private:
         at(5, 177, numberItem(f.cliente));
         if (v_.precedente) {
             at(85, 177, d.piva);
-            lineAt(220, 177, f.causa);
+            p_.printWhole(220, 177, 298, f.causa);
         } else {
             documentoFiscale(d);
-            lineAt(230, 177, f.causa);
+            p_.printWhole(230, 177, 298, f.causa);
         }
+        lineAt(p_.currentX(), 177, QString());
         at(325, 177, dateItem(f.dataor));
         at(425, 177, numberItem(f.numero));
         lineAt(485, 177, numberItem(num_pagina_));
 
-        // Payment terms and bank.
-        lineAt(5, 197, f.pagamento);
-        at(175, 197, s_.banca);
+        // Payment terms and bank: the bank's name leaves room for its
+        // coordinates (printed smaller when long).
+        p_.printWhole(5, 197, 168, f.pagamento);
+        lineAt(p_.currentX(), 197, QString());
         if (v_.precedente) {
-            double x = wholeUnits(p_.currentX());
-            const double y = wholeUnits(p_.currentY());
             const std::pair<double, QString> pezzi[] = {{10, u"Abi: "_s + s_.abi},
                                                         {50, u"Cab: "_s + s_.cab},
                                                         {50, u"Cin: "_s + s_.cin},
                                                         {40, u"C/C: "_s + s_.conto_bancario}};
+            p_.printWhole(175, 197, 508 - 150 - p_.textWidth(pezzi[3].second), s_.banca);
+            double x = wholeUnits(p_.currentX());
+            const double y = wholeUnits(p_.currentY());
             for (const auto& [passo, testo] : pezzi) {
                 x += passo;
                 at(x, y, testo);
             }
         } else {
-            at(wholeUnits(p_.currentX()) + 10, wholeUnits(p_.currentY()), u"IBAN:"_s + blanks(1) + s_.iban);
+            const QString iban = u"IBAN:"_s + blanks(1) + s_.iban;
+            p_.printWhole(175, 197, 508 - 10 - p_.textWidth(iban), s_.banca);
+            p_.printWhole(wholeUnits(p_.currentX()) + 10, wholeUnits(p_.currentY()), 508, iban);
         }
         p_.setBold(false);
         lineAt(p_.currentX(), wholeUnits(p_.currentY()) + 15, QString());
@@ -314,8 +328,10 @@ private:
         p_.printCut(72, y, 269, v_.precedente ? r.descrizione : r.descrizione.left(45));
         const QString unita = v_.precedente ? r.unitam : u"PZ"_s;
         if (r.quantita == 0) {
+            // A row without copies (a reference, a text) has no unit of its
+            // own: the older layout prints the stored one.
             p_.moveTo(272, y);
-            p_.printLine(p_.fitText(unita, 17));
+            p_.printLine(v_.precedente ? p_.fitText(unita, 17) : QString());
             return;
         }
         p_.printCut(272, y, 289, unita);
@@ -345,18 +361,17 @@ private:
         if (v_.precedente) at(410, 516, f.totimp.format(totali));
         else at(350, 521, f.totimp.format(kImporto));
         riepilogo(f);
-        at(380, 536, f.totiva.format(totali));
+        // The VAT total ends before the stamp duty's box.
+        p_.printWhole(380, 536, 428, f.totiva.format(totali));
         at(475, 536, f.bolli.format(kImporto));
         p_.setBold(true);
         at(410, 556, f.totale.format(totali));
         p_.setBold(false);
-        if (!f.note.isEmpty()) at(205, 618, f.note);
-        if (f.vettore && !v_.precedente) {
-            at(10, 622, f.vettore->dsctraspo);
-            at(10, 632, f.vettore->indirizzo);
-            // Inside the carrier's box (down to 652), not on its edge.
-            at(10, 642, f.vettore->cap + blanks(1) + f.vettore->citta + blanks(1) + f.vettore->provincia);
-        }
+        // The notes over the lines of their box.
+        if (!f.note.isEmpty()) p_.printWrapped(205, 618, 398, 650, 10, f.note);
+        if (f.vettore && !v_.precedente)
+            stampaVettore(p_, {f.vettore->dsctraspo, f.vettore->indirizzo, f.vettore->cap, f.vettore->citta,
+                               f.vettore->provincia});
     }
 
     void riferimenti(const FatturaA4& f)
@@ -377,34 +392,30 @@ private:
     void trasporto(const FatturaA4& f)
     {
         if (f.stafi.trimmed() == u"SI"_s) {
-            at(10, 578, f.aspetto);
-            at(150, 578, f.colli ? numberItem(*f.colli) : QString());
-            at(260, 578, f.peso ? numberItem(*f.peso) : QString());
-            at(320, 578, f.porto);
-            at(30, 598, f.acura);
-            at(200, 598, f.dataus.isValid() ? dateItem(f.dataus) : QString());
+            const auto casella = [this](double x, double y, const QString& text) { valoreTrasporto(p_, x, y, text); };
+            casella(10, 578, f.aspetto);
+            casella(150, 578, f.colli ? numberItem(*f.colli) : QString());
+            casella(260, 578, f.peso ? numberItem(*f.peso) : QString());
+            casella(320, 578, f.porto);
+            casella(30, 598, f.acura);
+            casella(200, 598, f.dataus.isValid() ? dateItem(f.dataus) : QString());
             const QTime ora = QTime::fromString(f.oraus.trimmed(), u"HH:mm:ss"_s).isValid()
                 ? QTime::fromString(f.oraus.trimmed(), u"HH:mm:ss"_s)
                 : QTime::fromString(f.oraus.trimmed(), u"HH:mm"_s);
-            at(350, 598, ora.isValid() ? ora.toString(u"HH:mm"_s) : f.oraus);
+            casella(350, 598, ora.isValid() ? ora.toString(u"HH:mm"_s) : f.oraus);
         }
     }
 
-    // VAT summary and transport charge.
+    // VAT summary: sold slots, free copies, transport charge, stamp duty.
     void riepilogo(const FatturaA4& f)
     {
         QList<int> numbers;
         QList<const RiepilogoA4*> rows;
-        for (qsizetype n = 0; n < f.slot.size() && n < 7; ++n)
-            if (f.slot[n]) {
-                numbers.append(int(n) + 1);
-                rows.append(&*f.slot[n]);
-            }
-        if (f.spese) {
-            numbers.append(8);
-            rows.append(&*f.spese);
-            if (f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
+        for (const FatturaA4::RigaStampata& r : f.righeRiepilogo()) {
+            numbers.append(r.numero);
+            rows.append(r.riga);
         }
+        if (f.spese && f.spese->descrizione && !v_.precedente) at(470, 521, f.spese->imponibile.format(u"##0.00"));
         const QList<PostoRiepilogo> places = posizioniRiepilogo(numbers);
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const RiepilogoA4& r = *rows[i];
@@ -429,6 +440,18 @@ private:
 
 } // namespace
 
+QList<FatturaA4::RigaStampata> FatturaA4::righeRiepilogo() const
+{
+    QList<RigaStampata> out;
+    for (qsizetype n = 0; n < slot.size() && n < 7; ++n)
+        if (slot[n]) out.append({int(n) + 1, &*slot[n]});
+    int dopo = 8;
+    for (const RiepilogoA4& o : omaggi) out.append({dopo++, &o, true});
+    if (spese) out.append({dopo++, &*spese});
+    if (bolli_iva) out.append({dopo++, &*bolli_iva});
+    return out;
+}
+
 VarianteA4 variantePrecedente()
 {
     VarianteA4 v;
@@ -442,6 +465,19 @@ QList<PostoRiepilogo> posizioniRiepilogo(const QList<int>& rows)
 {
     QList<PostoRiepilogo> places;
     const qsizetype after = std::count_if(rows.begin(), rows.end(), [](int n) { return n > 3; });
+    if (rows.size() > 7) {
+        // Every row inside the box: its top from 518, the last baseline (0.75
+        // of the size below its top, in these units) above 572, each row's
+        // letters clear of the next (0.8 of the size).
+        const double gaps = double(rows.size() - 1);
+        double size = 8, step = 7;
+        for (; size > 4; size -= 0.5) {
+            step = std::min(7.0, std::floor((571.5 - 518 - 0.75 * size) / gaps * 2) / 2);
+            if (step >= 0.8 * size) break;
+        }
+        for (qsizetype i = 0; i < rows.size(); ++i) places.append({518.0 + step * double(i), size});
+        return places;
+    }
     if (after > 2) {
         for (qsizetype i = 0; i < rows.size(); ++i) places.append({520.0 + 7 * i, 8});
         return places;
@@ -488,6 +524,23 @@ void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4
     page.setScale(520, 680);
     Run run(page, societa, opzioni, variante);
     for (qsizetype i = 0; i < fatture.size(); ++i) run.fattura(fatture[i], i == 0);
+}
+
+void stampaVettore(Page& page, const VettoreA4& v)
+{
+    page.printWhole(10, 622, 198, v.dsctraspo);
+    page.printWhole(10, 632, 198, v.indirizzo);
+    // Inside the carrier's box (down to 652), not on its edge.
+    page.printWhole(10, 642, 198, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
+}
+
+bool numeroScontrino(const QString& scontrino)
+{
+    const QString s = scontrino.trimmed();
+    if (s.isEmpty() || s == u"."_s) return false;
+    bool numero = false;
+    const qlonglong n = s.toLongLong(&numero);
+    return !numero || n != 0;
 }
 
 QString numeroInColonna(double value, const QString& pattern, int width)

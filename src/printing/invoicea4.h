@@ -85,7 +85,18 @@ struct FatturaA4 {
     QDate dataus;
     Currency totimp, totiva, bolli, totale;
     QList<std::optional<RiepilogoA4>> slot;   // the seven slots; none where the taxable amount is 0
+    QList<RiepilogoA4> omaggi;          // the free copies' slots whose taxable amount is not 0
     std::optional<RiepilogoA4> spese;   // the transport charge, when not 0
+    std::optional<RiepilogoA4> bolli_iva;   // the stamp duty, when it carries VAT
+    // The rows of the VAT summary in print order: sold slots, free copies,
+    // the charge, the stamp duty; their VAT adds up to `totiva`. `numero` is
+    // the slot (1-7) of a sold row, higher for the rows after them.
+    struct RigaStampata {
+        int numero = 0;
+        const RiepilogoA4* riga = nullptr;
+        bool omaggio = false;   // a free copies' row
+    };
+    QList<RigaStampata> righeRiepilogo() const;
     QString note;
     std::optional<VettoreA4> vettore;
     QList<RigaA4> righe;
@@ -129,8 +140,11 @@ VarianteA4 variantePrecedente();
 // Where the rows of a VAT summary print: slots 1-3 in their own places
 // (Y 520, 530, 540), the rows after them (slots 4-7, then the transport
 // charge) at Y 550 and 560; with more rows than that, every row at size 8,
-// 7 units apart from Y 520. `rows` are the slot numbers of the rows that
-// print, in order (1-7; 8 for the transport charge).
+// 7 units apart from Y 520; with more than seven rows, all of them inside
+// the box (from Y 518 down to 572), as large as they fit without one on the
+// next. `rows` are the numbers of the rows that print, in order
+// (FatturaA4::righeRiepilogo: 1-7 a sold slot; higher a row after them: free
+// copies, the transport charge, the stamp duty).
 struct PostoRiepilogo {
     double y = 0;
     double size = 10;
@@ -145,6 +159,15 @@ void stampaFattureA4(Page& page, const SocietaA4& societa, const QList<FatturaA4
 // layout's body row and foot: every discount prints, no reference lines.
 void rigaCentroStampa(Page& page, const RigaA4& riga);
 void piedeCentroStampa(Page& page, const FatturaA4& fattura);
+
+// The carrier's name, address and town in the frame's box "VETTORE
+// CONDUCENTE" (2,612)-(200,652), each line whole inside it, in the font in
+// effect.
+void stampaVettore(Page& page, const VettoreA4& vettore);
+
+// Whether the stored `scontrino` names a receipt: not blank, "." (what the
+// invoice editor stores) or a zero (what sale and confirmed invoices store).
+bool numeroScontrino(const QString& scontrino);
 
 // A quantity or amount after the blanks that right-align it in a column of
 // `width` characters: width - L blanks (one less when L is 4 or more), L the

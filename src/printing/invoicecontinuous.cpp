@@ -12,6 +12,7 @@ namespace {
 
 const QString kImporto = u"###,##0.00"_s;
 const QString kTotale = u"###,###,##0.00"_s;
+const QString kOmaggioModulo = u"OMAGGIO"_s;
 
 QString blanks(int n)
 {
@@ -41,7 +42,9 @@ void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagin
     page.setBold(false);
     atPos(page, 15, 110, sede ? sede->desede : u"I D E M"_s);
     page.setBold(true);
-    lineAtPos(page, 275, 112, d.nome + blanks(1) + numberItem(f.cliente));
+    // The name whole on the page (smaller when long).
+    page.printWhole(275, 112, 515, d.nome + blanks(1) + numberItem(f.cliente));
+    page.printLine();
     page.setBold(false);
     double y = wholeUnits(page.currentY()) + 2;
     if (sede) atPos(page, 15, y, sede->indirizzo);
@@ -64,9 +67,10 @@ void testataModulo(Page& page, const SocietaA4& s, const FatturaA4& f, int pagin
     atPos(page, 115, g, f.pagamento);
     lineAtPos(page, 430, g + 2, dateItem(f.dataor));
     const double h = wholeUnits(page.currentY()) + 10;
-    atPos(page, 80, h,
-       s.banca + blanks(1) + u"Cin:"_s + blanks(1) + s.cin + blanks(1) + u"C/C:"_s + blanks(1) + s.conto_bancario
-           + blanks(35) + s.abi + blanks(10) + s.cab);
+    // The bank row ends before the page number (smaller when long).
+    page.printWhole(80, h, 445,
+                    s.banca + blanks(1) + u"Cin:"_s + blanks(1) + s.cin + blanks(1) + u"C/C:"_s + blanks(1)
+                        + s.conto_bancario + blanks(35) + s.abi + blanks(10) + s.cab);
     lineAtPos(page, 450, h, numberItem(pagina));
     page.setBold(false);
     page.setPenWidth(1);
@@ -130,40 +134,53 @@ private:
         p_.setBold(false);
         at(259, y_, r.unitam);
         if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
-        if (r.prezzo != Currency()) at(360, y_, r.prezzo.format(u"###,##0.000"));
-        if (r.sconto != 0) at(415, y_, formatNumber(r.sconto, u"##0.00"));
-        else if (r.bflag1 == u"O"_s) lineAt(415, y_, u"OM"_s);
-        else if (r.bflag1 == u"S"_s) lineAt(415, y_, u"SM"_s);
-        if (r.totrig != Currency()) {
-            if (r.bflag1 == u"S"_s) lineAt(410, y_, u"Sconto Merce"_s);
-            else at(410, y_, numeroInColonna(r.totrig.toDouble(), kImporto, 10));
+        double sinistra = 360;
+        if (r.prezzo != Currency()) {
+            at(360, y_, r.prezzo.format(u"###,##0.000"));
+            sinistra = p_.currentX() + 3;
         }
+        // A free copy's amount is in no total: the row says what it is instead.
+        QString importo;
+        if (r.totrig != Currency())
+            importo = r.bflag1 == u"S"_s   ? u"Sconto Merce"_s
+                      : r.bflag1 == u"O"_s ? kOmaggioModulo
+                                           : numeroInColonna(r.totrig.toDouble(), kImporto, 10);
+        const QString segno = r.sconto != 0   ? formatNumber(r.sconto, u"##0.00")
+                              : r.bflag1 == u"O"_s ? u"OM"_s
+                              : r.bflag1 == u"S"_s ? u"SM"_s
+                                                   : QString();
+        segnoModulo(p_, 415, y_, sinistra, segno, importo);
+        if (!importo.isEmpty()) at(410, y_, importo);
         lineAt(480, y_, r.iva);
     }
 
-    // Only the form's four slots print.
+    // The form's four rows: the summary's rows in order (rifiutoModulo
+    // refuses a document with more), every amount to two decimals, a free
+    // copies' row marked.
     void riepilogo()
     {
-        const auto slot = [&](int n) -> const std::optional<RiepilogoA4>& {
-            static const std::optional<RiepilogoA4> none;
-            return n < f_.slot.size() ? f_.slot[n] : none;
-        };
-        const auto stampaSlot = [&](int n, double y) {
-            const RiepilogoA4& r = *slot(n);
+        const QList<FatturaA4::RigaStampata> righe = f_.righeRiepilogo();
+        const auto stampaRiga = [&](qsizetype n, double y) {
+            const RiepilogoA4& r = *righe[n].riga;
             at(150, y, r.codice);
-            at(200, y, n <= 1 ? r.imponibile.format(kImporto) : numberItem(r.imponibile.toDouble()));
+            at(200, y, r.imponibile.format(kImporto));
             at(260, y, r.codice);
-            at(290, y, n == 0 ? r.imposta.format(kImporto) : numberItem(r.imposta.toDouble()));
-            if (r.descrizione && r.codice.trimmed().toInt() > 49) p_.print(*r.descrizione);
+            at(290, y, r.imposta.format(kImporto));
+            // The description before the totals.
+            if (righe[n].omaggio)
+                p_.printCut(p_.currentX(), y, 398, blanks(2) + kOmaggioModulo);
+            else if (r.descrizione && r.codice.trimmed().toInt() > 49)
+                p_.printCut(p_.currentX(), y, 398, *r.descrizione);
+            fondoRiepilogo_ = y;
         };
         p_.setBold(false);
         p_.moveTo(150, 550);
-        if (slot(0)) stampaSlot(0, 550);
+        if (!righe.isEmpty()) stampaRiga(0, 550);
         p_.moveTo(435, p_.currentY());
         if (f_.porto.trimmed().isEmpty()) p_.printLine(u" "_s);
-        for (int n = 1; n < 4; ++n) {
+        for (int n = 1; n < kRigheRiepilogoModulo; ++n) {
             const double y = base() + 10;
-            if (slot(n)) stampaSlot(n, y);
+            if (n < righe.size()) stampaRiga(n, y);
             else if (n > 1) p_.moveTo(150, y);
         }
     }
@@ -183,17 +200,20 @@ private:
     {
         at(80, 520, f_.acura);
         const VettoreA4 v = f_.vettore.value_or(VettoreA4());
-        at(10, 550, v.dsctraspo);
-        at(10, 560, v.indirizzo);
-        at(10, 570, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
-        at(95, 500, f_.aspetto);
+        // The carrier's lines end before the VAT rows (smaller when long).
+        p_.printWhole(10, 550, 148, v.dsctraspo);
+        p_.printWhole(10, 560, 148, v.indirizzo);
+        p_.printWhole(10, 570, 148, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
+        p_.printWhole(95, 500, 158, f_.aspetto);
         at(160, 500, f_.colli ? numberItem(*f_.colli) : QString());
         at(300, 500, f_.peso ? numberItem(*f_.peso) : QString());
         at(400, 510, f_.dataus.isValid() ? dateItem(f_.dataus) : QString());
         QTime ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm:ss"_s);
         if (!ora.isValid()) ora = QTime::fromString(f_.oraus.trimmed(), u"HH:mm"_s);
         lineAt(450, 510, ora.isValid() ? ora.toString(u"HH:mm"_s) : f_.oraus);
-        lineAt(150, 580, f_.note);
+        // The notes below the VAT rows and before the totals' column.
+        p_.printWrapped(150, qMax(580.0, fondoRiepilogo_ + 10), 395, 620, 10, f_.note);
+        p_.printLine();
     }
 
     Page& p_;
@@ -202,9 +222,31 @@ private:
     int num_pagina_ = 0;
     int righe_pagina_ = 0;
     double y_ = 255;
+    double fondoRiepilogo_ = 0;   // the last VAT row printed
 };
 
 } // namespace
+
+void segnoModulo(Page& page, double x, double y, double sinistra, const QString& segno, const QString& importo)
+{
+    if (segno.isEmpty()) return;
+    qsizetype blanks = 0;
+    while (blanks < importo.size() && importo.at(blanks).isSpace()) ++blanks;
+    const double fine = importo.trimmed().isEmpty() ? 478 : 410 + page.textWidth(importo.left(blanks)) - 3;
+    if (x + page.textWidth(segno.trimmed()) <= fine) {
+        page.moveTo(x, y);
+        page.print(segno);
+    } else {
+        page.printWholeRight(sinistra, fine, y, segno);
+    }
+}
+
+std::optional<QString> rifiutoModulo(const FatturaA4& fattura)
+{
+    const qsizetype righe = fattura.righeRiepilogo().size();
+    if (righe <= kRigheRiepilogoModulo) return std::nullopt;
+    return kTroppeRigheModulo.arg(fattura.numero).arg(righe).arg(kRigheRiepilogoModulo);
+}
 
 void stampaFatturaModulo(Page& page, const SocietaA4& societa, const FatturaA4& fattura)
 {

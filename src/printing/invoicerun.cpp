@@ -1,5 +1,6 @@
 #include "printing/invoicerun.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -31,6 +32,9 @@ struct Row {
     QDate date(const QString& c) const { return dateFromVariant(m.value(c)); }
     bool found() const { return !m.isEmpty(); }
 };
+
+// How a free copies' row of the VAT summary is described.
+const QString kOmaggio = u"Omaggio"_s;
 
 // A text that prints only when it holds something.
 QString filled(const QString& text)
@@ -189,23 +193,29 @@ FatturaA4 leggiFattura(const Row& h, Tabelle& tab, Letture& l)
     if (!h.isNull(u"colli"_s)) f.colli = qint32(h.integer(u"colli"_s));
     if (!h.isNull(u"peso"_s)) f.peso = h.number(u"peso"_s);
     f.dataus = h.date(u"dataus"_s);
-    f.totimp = h.currency(u"totimp"_s);
-    f.totiva = h.currency(u"totiva"_s);
-    f.bolli = h.currency(u"bolli"_s);
-    f.totale = h.currency(u"totale"_s);
-    for (int n = 1; n <= 7; ++n) {
-        const Currency imponibile = h.currency(slotName(u"imp"_s, n));
-        if (imponibile == Currency()) {
+    // The figures as the header stores them: the invoice as it was issued.
+    const FigureDocumento figure = figureMemorizzate(h.m);
+    f.totimp = figure.imponibile;
+    f.totiva = figure.imposta;
+    f.bolli = figure.bolli;
+    f.totale = figure.totale;
+    for (const SlotIva& s : figure.vendite) {
+        if (s.imponibile == Currency()) {
             f.slot.append(std::nullopt);
             continue;
         }
-        const QString code = h.text(slotName(u"iva"_s, n));
-        f.slot.append(RiepilogoA4{code, tab.aliquota(code), imponibile, h.currency(slotName(u"ims"_s, n))});
+        const QString code = h.text(slotName(u"iva"_s, int(f.slot.size()) + 1));
+        f.slot.append(RiepilogoA4{code, tab.aliquota(code), s.imponibile, s.imposta});
     }
-    const Currency spese = h.currency(u"spese"_s);
-    if (spese != Currency()) {
+    for (const SlotIva& o : figure.omaggi)
+        if (o.imponibile != Currency()) f.omaggi.append(RiepilogoA4{o.codice, kOmaggio, o.imponibile, o.imposta});
+    if (figure.spese != Currency()) {
         const QString code = h.text(u"ivaspe"_s);
-        f.spese = RiepilogoA4{code, tab.aliquota(code), spese, h.currency(u"imspes"_s)};
+        f.spese = RiepilogoA4{code, tab.aliquota(code), figure.spese, figure.imspes};
+    }
+    if (figure.imsbol != Currency()) {
+        const QString code = h.text(u"ivabol"_s);
+        f.bolli_iva = RiepilogoA4{code, tab.aliquota(code), figure.bolli, figure.imsbol};
     }
     f.note = h.text(u"note"_s);
 

@@ -360,27 +360,32 @@ struct Etichetta {
 void etiche(Page& page, const std::array<Etichetta, 3>& riga, int& righe_pagina)
 {
     static constexpr double xs[3] = {15, 165, 310};
+    // Where each label's texts end: 5 before the next label (150 across).
+    static constexpr double fine[3] = {145, 295, 445};
     const double top = 30 + 110 * righe_pagina;
     ++righe_pagina;
     page.setFontName(u"times new roman"_s);
     page.setFontSize(12);
     page.setBold(false);
+    int i = 0;
     const auto line = [&](double y, const std::function<void(const Etichetta&)>& draw) {
-        for (int i = 0; i < 3; ++i) {
+        for (i = 0; i < 3; ++i) {
             page.moveTo(xs[i], y);
             draw(riga[i]);
         }
         page.printLine();
     };
+    // Each text whole on its own label (smaller when long).
+    const auto whole = [&](const QString& text) { page.printWhole(page.currentX(), page.currentY(), fine[i], text); };
     line(top, [&](const Etichetta&) { page.print(u"Gent.mo/ma"_s); });
     page.setBold(true);
-    line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.nome); });
+    line(page.currentY() + 2, [&](const Etichetta& e) { whole(e.nome); });
     page.setBold(false);
-    line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.indirizzo); });
+    line(page.currentY() + 2, [&](const Etichetta& e) { whole(e.indirizzo); });
     line(page.currentY() + 2, [&](const Etichetta& e) {
         page.print(e.cap);
         page.setCurrentX(page.currentX() + 2);
-        page.print(e.citta);
+        whole(e.citta);
     });
     line(page.currentY() + 2, [&](const Etichetta& e) { page.print(e.provincia); });
     if (righe_pagina == 6) {

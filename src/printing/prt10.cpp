@@ -15,6 +15,7 @@
 #include "ui/registry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QStyle>
@@ -54,6 +55,8 @@ Prt10::Prt10(Session& session, WindowRegistry& registry) : FormWindow(session, r
     txtStatus->setReadOnly(true);
     Command1 = Form::button(this, u"Command1"_s, u"Stampa "_s);
     Command2 = Form::button(this, u"Command2"_s, u"Invia E-mail"_s);
+    // The invoice is mailed from the invoice list: here the button does nothing.
+    Command2->setEnabled(false);
     Command3 = Form::button(this, u"Command3"_s, u"Crea file XML"_s);
     Command6 = Form::button(this, u"Command6"_s, QString(), u"Esci"_s);
     Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
@@ -165,7 +168,7 @@ void Prt10::prepare(const OpenRequest& request)
     s.log.scrivi(u"- prt10-2 stampo fattura"_s);
 
     tipi(d.cod_tipo_doc, request.values.value(u"scegli_serie"_s).toBool() || serie_.trimmed().isEmpty());
-    setto_pdf(cod_tipo_doc_, d.num_documento);
+    setto_pdf();
     logstato(u"4 step"_s);
 }
 
@@ -203,11 +206,9 @@ void Prt10::tipoScelto()
     cod_tipo_doc_ = DBCombo2->itemData(at).toString();
     const QString serie = DBCombo2->itemData(at, Qt::UserRole + 1).toString();
     serie_ = serie.trimmed().isEmpty() ? u"  "_s : serie;
-    nomefile->setText(nomeFilePdf(session().paths.base(), session().settings.prefisso_file.str(), cod_tipo_doc_,
-                                  qint32(leadingWhole(ninizw->text()))));
 }
 
-void Prt10::setto_pdf(const QString& cod_tipo_doc, qint32 num_da)
+void Prt10::setto_pdf()
 {
     const QStringList copies = copieStampa();
     for (QComboBox* c : {copiew, copie2w}) {
@@ -215,7 +216,9 @@ void Prt10::setto_pdf(const QString& cod_tipo_doc, qint32 num_da)
         c->addItems(copies);
         c->setCurrentIndex(0);
     }
-    nomefile->setText(nomeFilePdf(session().paths.base(), session().settings.prefisso_file.str(), cod_tipo_doc, num_da));
+    // The file the print writes when it goes to a PDF, as the box shows it.
+    pdf_ = session().printers.newPdfPath(u"Fatture"_s, session().clock.now());
+    nomefile->setText(QDir::toNativeSeparators(pdf_));
 }
 
 void Prt10::stampa()
@@ -242,7 +245,7 @@ void Prt10::stampa()
                 s.nome_stampante1 = DBCombo1->currentText();
                 const QString printer = s.printers.names().value(trovastampante(s.printers, s.nome_stampante1),
                                                                  s.nome_stampante1);
-                auto device = s.printers.open(printer, AfterJob::KeepPrinter);
+                auto device = s.printers.open(printer, AfterJob::KeepPrinter, pdf_);
                 Page page(*device);
                 page.setCopies(copies);
                 page.setDocumentName(u"Fatture"_s);

@@ -7,7 +7,9 @@
 // "dopo_stampa", where the user goes after printing: "vendita" or "ordine").
 // Opened with no series (the menu's "Stampa fatture", values "scegli_serie")
 // the user chooses the invoice type, and with it the series, the company's
-// invoices proposed.
+// invoices proposed. "Percorso/Nome File PDF" shows the file the print
+// writes when it goes to a PDF; "Invia E-mail" is disabled (the invoice is
+// mailed from the invoice list).
 
 #include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
@@ -54,8 +56,8 @@ private:
     void logstato(const QString& testo);
     // "Crea file XML": the electronic invoice of the document shown.
     void creaxml();
-    // The copies lists and the PDF file name the window shows.
-    void setto_pdf(const QString& cod_tipo_doc, qint32 num_da);
+    // The copies lists and the PDF file the print writes, shown in `nomefile`.
+    void setto_pdf();
     void stampa();
     // The label of the first number of the run, on the second printer.
     void sta_spedi(qint16 anno, qint32 numero);
@@ -69,4 +71,5 @@ private:
     QString serie_;
     QString cod_tipo_doc_;
     QString dopo_;
+    QString pdf_;   // the PDF file of the print, when it goes to one
 };

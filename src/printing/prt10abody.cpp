@@ -52,6 +52,13 @@ bool stampaFatturaPrt10a(FormWindow& window, const CorpoPrt10a& c)
     }
     if (lette.fatture.isEmpty()) return false;
     for (const FatturaA4& f : lette.fatture) {
+        // A summary the form cannot hold: that invoice goes on A4.
+        if (continuo) {
+            if (const std::optional<QString> rifiuto = rifiutoModulo(f)) {
+                window.showRefusal(Refusal{QString(), *rifiuto, Msg::Critical});
+                continue;
+            }
+        }
         auto device = s.printers.open(c.stampante, AfterJob::RestoreDefault);
         Page page(*device);
         page.setDocumentName(u"Fattura %1"_s.arg(f.numero));

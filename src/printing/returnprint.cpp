@@ -89,7 +89,8 @@ void societa(Page& page, const SocietaDdt& s)
     page.setFontName(u"times new roman"_s);
     page.setFontSize(15);
     page.setBold(true);
-    at(page, 15, 22, s.dscutente);
+    // A long name prints smaller rather than on the heading.
+    page.printWhole(15, 22, 298, s.dscutente);
     page.setBold(false);
     page.setFontSize(10);
     fineRiga(page, 15, wholeUnits(page.currentY()) + 20, s.indirizzo);
@@ -104,16 +105,21 @@ void destinazione(Page& page, const ResaStampa& d)
 {
     page.setFontName(u"times new roman"_s);
     page.setFontSize(10);
+    // Each whole inside its box (smaller when long).
+    const auto parte = [&](double y, const QString& text) {
+        page.printWhole(280, y, 508, text);
+        page.printLine();
+    };
     page.setBold(true);
-    at(page, 15, 112, d.sede ? d.sede->nome : u"I D E M"_s);
-    fineRiga(page, 280, 112, d.destinatario.nome);
+    page.printWhole(15, 112, 248, d.sede ? d.sede->nome : u"I D E M"_s);
+    parte(112, d.destinatario.nome);
     page.setBold(false);
     const IndirizzoDdt sede = d.sede.value_or(IndirizzoDdt());
     const IndirizzoDdt& p = d.destinatario;
     const auto riga = [&](const QString& diSede, const QString& diParte) {
         const double y = prossimaRiga(page);
-        if (d.sede) at(page, 15, y, diSede);
-        fineRiga(page, 280, y, diParte);
+        if (d.sede) page.printWhole(15, y, 248, diSede);
+        parte(y, diParte);
     };
     riga(sede.indirizzo, p.indirizzo);
     riga(sede.cap + blanks(5) + sede.citta, p.cap + blanks(5) + p.citta);
@@ -154,15 +160,18 @@ void testap2Resa(Page& page, const SocietaDdt* s, const ResaStampa& d, int pagin
     // Code row; "COD.AG." stays empty.
     at(page, 5, 177, numberItem(d.cliente));
     at(page, 85, 177, d.piva);
-    fineRiga(page, 220, 177, d.causa);
+    page.printWhole(220, 177, 298, d.causa);
+    page.printLine();
     at(page, 325, 177, d.dataor.isValid() ? dateItem(d.dataor) : QString());
     at(page, 425, 177, numberItem(d.numero));
     fineRiga(page, 485, 177, numberItem(pagina));
 
     // Terms, then the bank with its coordinates stepped from where its name ends.
-    fineRiga(page, 5, 197, d.pagamento);
+    page.printWhole(5, 197, 168, d.pagamento);
+    page.printLine();
     if (s) {
-        at(page, 175, 197, s->banca);
+        // The bank's name leaves room for its coordinates (smaller when long).
+        page.printWhole(175, 197, 508 - 150 - page.textWidth(u"C/C: "_s + s->conto_bancario), s->banca);
         const double x = wholeUnits(page.currentX()) + 10;
         at(page, x, 197, u"Abi: "_s + s->abi);
         at(page, x + 50, 197, u"Cab: "_s + s->cab);
@@ -190,11 +199,13 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
         }
     };
 
-    // Codes the company does not hold count at rate 0.
-    AliquoteIva aliquote = d.aliquote;
-    for (const RigaResa& r : d.righe)
-        if (!aliquote.trova(r.iva)) aliquote.aggiungi({r.iva, QString(), 0, QString()});
-    CastellettoIva castelletto(aliquote);
+    const FigureDocumento figure = figureResa(d);
+    // A free copy taken off its sold code prints as what it takes off.
+    const auto dedotto = [&](const RigaResa& r) {
+        for (const SlotIva& v : figure.vendite)
+            if (!v.libero() && v.codice == fixedText(r.iva, 2)) return true;
+        return false;
+    };
 
     Currency valoreGruppo;
     double quantitaGruppo = 0;
@@ -254,16 +265,15 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
             importo = r.totrig;
             valoreGruppo += importo;
             if (importo != Currency()) {
-                page.printWhole(430, y, 489, r.bflag1 == u"S"_s ? u"Sconto Merce"_s : importoInColonna(importo, r.totrig));
+                QString testo = importoInColonna(importo, r.totrig);
+                if (r.bflag1 == u"S"_s) testo = u"Sconto Merce"_s;
+                else if (r.bflag1 == u"O"_s) testo = dedotto(r) ? importoInColonna(-importo, -r.totrig) : u"OMAGGIO"_s;
+                page.printWhole(430, y, 489, testo);
                 page.printLine();
             }
             fineRiga(page, 492, y, r.totrig != Currency() ? r.iva : blanks(2));
             quantitaTotale += r.quantita;
             quantitaGruppo += r.quantita;
-        }
-        if (r.quantita != 0 && r.totrig != Currency()) {
-            const QString tipo = r.bflag1.trimmed().isEmpty() ? u"V"_s : r.bflag1;
-            castelletto.aggiungi(r.iva, importo, tipo.at(0));
         }
         contaRiga();
     }
@@ -277,47 +287,51 @@ int stampaPagineResa(Page& page, const SocietaDdt* societa, const ResaStampa& d)
 
     page.setFontSize(10);
     page.setBold(false);
-    fineRiga(page, 10, 578, d.aspetto);
-    fineRiga(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    fineRiga(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    fineRiga(page, 320, 578, d.porto);
-    fineRiga(page, 30, 598, d.acura);
+    valoreTrasporto(page, 10, 578, d.aspetto);
+    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    valoreTrasporto(page, 320, 578, d.porto);
+    valoreTrasporto(page, 30, 598, d.acura);
 
-    // The VAT of each slot again from its taxable amount and rate; every
-    // slot that holds an amount is listed, placed as on the invoice.
-    Currency imponibile, imposta;
+    // The return's figures: every row of its summary (sold slots, free
+    // copies, charge), placed as on the invoice; their VAT adds up to the
+    // total VAT, the lines to the taxable total.
+    fineRiga(page, 410, 516, figure.imponibile.format(kImporto));
+    const QList<RigaRiepilogo> riepilogo = figure.righe();
     QList<int> numeri;
-    QList<SlotIva> slot;
-    const auto& vendite = castelletto.vendite();
-    for (int n = 0; n < CastellettoIva::Slots; ++n) {
-        SlotIva v = vendite[n];
-        const AliquoteIva::Aliquota* a = v.libero() ? nullptr : aliquote.trova(v.codice);
-        v.imposta = v.imponibile.percent(a ? a->perce : 0);
-        imponibile += v.imponibile;
-        imposta += v.imposta;
-        if (!v.libero() && v.imponibile != Currency()) {
-            numeri << n + 1;
-            slot << v;
-        }
-    }
-    fineRiga(page, 410, 516, imponibile.format(kImporto));
+    int dopo = CastellettoIva::Slots + 1;
+    for (const RigaRiepilogo& r : riepilogo) numeri << (r.tipo == RigaRiepilogo::Vendita ? r.slot : dopo++);
     const QList<PostoRiepilogo> posti = posizioniRiepilogo(numeri);
-    for (qsizetype i = 0; i < slot.size(); ++i) {
+    for (qsizetype i = 0; i < riepilogo.size(); ++i) {
         page.setFontSize(posti[i].size);
         const double y = posti[i].y;
-        at(page, 5, y, slot[i].codice);
-        if (const AliquoteIva::Aliquota* a = d.aliquote.trova(slot[i].codice)) at(page, 35, y, a->dscbreve);
-        at(page, 141, y, slot[i].imponibile.format(kImporto));
-        fineRiga(page, 241, y, slot[i].imposta.format(kImporto));
+        at(page, 5, y, riepilogo[i].codice);
+        if (riepilogo[i].tipo == RigaRiepilogo::Omaggio) at(page, 35, y, riepilogo[i].descrizione.trimmed());
+        else if (const AliquoteIva::Aliquota* a = d.aliquote.trova(riepilogo[i].codice)) at(page, 35, y, a->dscbreve);
+        at(page, 141, y, riepilogo[i].imponibile.format(kImporto));
+        fineRiga(page, 241, y, riepilogo[i].imposta.format(kImporto));
     }
     page.setFontSize(10);
-    fineRiga(page, 370, 538, imposta.format(kImporto));
+    fineRiga(page, 370, 538, figure.imposta.format(kImporto));
     fineRiga(page, 450, 538, formatNumber(quantitaTotale, kQuantita));
     page.setBold(true);
-    fineRiga(page, 410, 556, (imponibile + imposta).format(kImporto));
+    fineRiga(page, 410, 556, figure.totale.format(kImporto));
     page.setBold(false);
-    if (!d.note.isEmpty()) fineRiga(page, 205, 618, d.note);
+    if (!d.note.isEmpty()) page.printWrapped(205, 618, 398, 650, 10, d.note);
     return pagina;
+}
+
+FigureDocumento figureResa(const ResaStampa& d)
+{
+    // Codes the company does not hold count at rate 0.
+    AliquoteIva aliquote = d.aliquote;
+    QList<RigaImporto> importi;
+    for (const RigaResa& r : d.righe) {
+        if (!aliquote.trova(r.iva)) aliquote.aggiungi({r.iva, QString(), 0, QString()});
+        if (r.quantita == 0 || r.totrig == Currency()) continue;
+        importi.append(RigaImporto::di(r.iva, r.bflag1, r.totrig, r.prezzo, qint64(r.quantita)));
+    }
+    return figureDocumento(aliquote, importi, OneriDocumento{d.bolli, d.ivabol, d.spese, d.ivaspe, d.imspes}, true);
 }
 
 // ---- reading ----
@@ -352,6 +366,11 @@ std::optional<ResaStampa> leggiResa(Database& db, qint16 codutente, qint32 numer
     const QString tipodoc = h.text(u"tipodoc"_s);
     const bool conPagamento = !h.isNull(u"codpagamento"_s);
     const qint64 codpagamento = conPagamento ? h.integer(u"codpagamento"_s) : 0;
+    d.bolli = h.currency(u"bolli"_s);
+    d.ivabol = h.text(u"ivabol"_s);
+    d.spese = h.currency(u"spese"_s);
+    d.ivaspe = h.text(u"ivaspe"_s);
+    d.imspes = h.currency(u"imspes"_s);
     h.raw().finish();
 
     bool distributore = false;

@@ -49,7 +49,16 @@ struct ResaStampa {
     std::optional<double> peso;
     QList<RigaResa> righe;               // by publisher, then description
     AliquoteIva aliquote;                // the company's VAT codes
+    // What the header adds to the lines: stamp duty and transport charge
+    // with their VAT, as the return's own totals take them.
+    Currency bolli, spese, imspes;
+    QString ivabol, ivaspe;
 };
+
+// The return's figures as its editor works them out (the free copies taken
+// off the sold code they share), from the lines the print counts and the
+// header's charges.
+FigureDocumento figureResa(const ResaStampa& resa);
 
 inline constexpr int kRigheResaPagina = 23;
 

@@ -80,7 +80,7 @@ void stampaEtichetta(Page& page, const EtichettaSpedizione& e, const QString& co
     at(5, 30, u"Indirizzo:"_s);
     at(55, 30, e.indirizzo);
     at(5, 45, u"Località:"_s);
-    at(55, 45, e.citta);
+    page.printWhole(55, 45, 133, e.citta);   // before "Cap:" (smaller when long)
     at(135, 45, u"Cap:"_s);
     at(165, 45, e.cap);
     at(205, 45, u"Pr:"_s);

@@ -4,6 +4,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/orders_p.h"
 #include "purchasing/supplierddt.h"
 
@@ -159,6 +160,9 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     }
     // What the note's making put in, read once the note is held; an open
     // order keeps no note's switch.
+    // Copies taken back out of stock are owed again: the lines give back
+    // what they received at the note's making, before the titles move.
+    if (bollaHaMossoMagazzino(db, rif)) riceviNota(db, rif, -1);
     e.stornate = stornaBolla(db, clock, rif);
     run(db, u"UPDATE testao SET maga = NULL"_s + whereHead(), keyValues(rif));
     tx.commit();

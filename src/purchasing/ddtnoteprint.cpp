@@ -337,7 +337,8 @@ void stampaControfattura(Page& page, const Controfattura& c)
         etichetta(page, 82, yy, c.ims[i].format(u"###,##0.00"), true);
     }
     etichetta(page, 132, 602, u"Quantità"_s, false);
-    etichetta(page, 145, 620, formatNumber(quantita, u"###,##0"), true);
+    page.setBold(true);
+    page.printWhole(145, 620, 178, formatNumber(quantita, u"###,##0"));   // inside its box
     etichetta(page, 182, 602, u"Trasporto"_s, false);
     etichetta(page, 182, 622, u"Arrotondamenti"_s, false);
     etichetta(page, 182, 610, c.spese.format(u"###,##0.00"), true);

@@ -3,6 +3,7 @@
 #include "purchasing/prt14.h"
 
 #include "agents/commissions.h"
+#include "common/emptydocument.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/dates.h"
@@ -10,6 +11,7 @@
 #include "session/session.h"
 #include "tables/aliquote.h"
 #include "titles/art14.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
@@ -19,7 +21,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QStandardItemModel>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,12 +39,18 @@ const QStringList kColonne{u"Ns"_s,       u"Codice"_s,   u"CodiceEan"_s, u"Descr
 
 QString numero(double v)
 {
-    return v == 0 ? u"0"_s : QString::number(v, 'f', 4).remove(QRegularExpression(u"\\.?0+$"_s)).replace(u'.', u',');
+    return boxText(v, NumberKind::Quantity);
 }
 
+// A cost as the grid shows it, and as its box takes it.
 QString importo(Currency c)
 {
-    return c.toPlainText().replace(u'.', u',');
+    return shownFigure(c, NumberKind::Price);
+}
+
+QString costo(Currency c)
+{
+    return boxText(c, NumberKind::Price);
 }
 
 } // namespace
@@ -170,6 +177,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form->setEntryChain({descrw, quanw, prezzow});
     for (QLineEdit* b : {prezzow, ivaw, umw, eanw}) form->onEnter(b, [this] { carica(); });
     for (QWidget* w : QList<QWidget*>{codtraw, codarw, ivaw}) w->installEventFilter(this);
+    testata_ = watchChanges({numerw, dataw, codtraw});
+    riga_ = watchChanges({eanw, codarw, descrw, quanw, ivaw, umw, prezzow});
     dbgrid1->installEventFilter(this);
     dbgrid1->viewport()->installEventFilter(this);
     connect(dbgrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { scegliRiga(i.row()); });
@@ -188,6 +197,9 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Inv02::prepare(const OpenRequest& request)
 {
+    // Another document in place of this one: as if this one closed.
+    if (!mayDiscard()) return;
+    leaving();
     const RifDocumento& d = request.documento;
     doc_ = Documento{session().cod_utente, d.anno_documento != 0 ? d.anno_documento : session().anno_contabile,
                      d.num_documento, d.cod_tipo_doc.trimmed(), d.serie_num_doc.trimmed()};
@@ -212,6 +224,8 @@ void Inv02::apri()
             tipi = tipiDocumento(*session().dati());
         }))
         return;
+    nuovo_ = !t;
+    creato_ = false;
     numerw->setText(QString::number(doc_.numero));
     if (t) {
         doc_.tipodoc = t->tipodoc.trimmed();
@@ -240,6 +254,7 @@ void Inv02::apri()
             tipdocw->setText(td.dscdoc);
             if (doc_.serie.isEmpty()) doc_.serie = td.numeratore;
         }
+    changesSaved();
 }
 
 void Inv02::leggiRighe()
@@ -251,7 +266,7 @@ void Inv02::leggiRighe()
         QList<QStandardItem*> items;
         for (const QString& t :
              {QString::number(r.bns), r.articoli, r.eanrig, r.descrizione, numero(r.quantita), importo(r.prezzo), r.iva,
-              r.unitam, importo(r.totrig), QString::number(doc_.anno), QString::number(doc_.numero),
+              r.unitam, shownFigure(r.totrig, NumberKind::Amount), QString::number(doc_.anno), QString::number(doc_.numero),
               QString::number(doc_.codutente), numero(r.colli), importo(r.costof), importo(r.cosmp), QString(),
               QString(), r.dsccolore, r.taglia, r.tipmov, QString(), QString(), r.bflag1, r.bflag2})
             items.append(new QStandardItem(t));
@@ -283,6 +298,8 @@ bool Inv02::creot()
         rifiuta(*e.refusal);
         return false;
     }
+    if (nuovo_) creato_ = true;
+    testata_->settle();
     if (e.numero != doc_.numero) {
         doc_.numero = e.numero;
         leggiRighe();
@@ -312,6 +329,8 @@ void Inv02::carica()
         return;
     }
     doc_.numero = e.numero;
+    if (nuovo_) creato_ = true;
+    testata_->settle();
     svuota();
     leggiRighe();
     posiziona();
@@ -336,6 +355,7 @@ void Inv02::svuota()
         Command8->setText(u"Note"_s);
     }
     tipo_vendita_riga_ = u"V"_s;
+    if (riga_) riga_->settle();
 }
 
 void Inv02::caltot()
@@ -370,7 +390,7 @@ void Inv02::scegliRiga(int row)
     eanw->setText(r.eanrig);
     descrw->setText(r.descrizione);
     if (r.quantita != 0) quanw->setText(numero(r.quantita));
-    if (!r.prezzo.isZero()) prezzow->setText(importo(r.prezzo));
+    if (!r.prezzo.isZero()) prezzow->setText(costo(r.prezzo));
     ivaw->setText(r.iva);
     umw->setText(r.unitam);
     tipo_riga_ = r.tipmov.isEmpty() ? u"AR"_s : r.tipmov;
@@ -388,7 +408,7 @@ void Inv02::dear()
     std::optional<TitoloInventario> t;
     if (!attempt([&] { t = Purchasing::Inventari::dear(*session().dati(), codarw->text()); }) || !t) return;
     descrw->setText(t->desart);
-    prezzow->setText(t->costo ? importo(*t->costo) : QString());
+    prezzow->setText(t->costo ? costo(*t->costo) : QString());
     ivaw->setText(t->ivart);
     umw->setText(t->umart);
     giacew->setText(t->qgia ? numero(*t->qgia) : QString());
@@ -410,7 +430,8 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), doc_.codutente, doc_.anno, doc_.numero); })) return;
+    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                                  doc_.numero); })) return;
     // As the window opened afresh on the document.
     apri();
 }
@@ -425,6 +446,17 @@ void Inv02::rifiuta(const Refusal& r)
     }
 }
 
+void Inv02::leaving()
+{
+    if (!creato_) return;
+    creato_ = false;
+    const QVariantMap key{{u"u"_s, doc_.codutente}, {u"a"_s, doc_.anno}, {u"n"_s, doc_.numero}};
+    leaveEmpty(EmptyDocument{u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"invmo"_s,
+                             u"codute = :u AND bannoc = :a AND bnumer = :n"_s, key,
+                             CounterKey{doc_.codutente, doc_.serie.trimmed(), doc_.anno}, doc_.numero},
+               u"inv01"_s);
+}
+
 void Inv02::nonDisponibile()
 {
     notYetAvailable();
@@ -437,7 +469,7 @@ void Inv02::tornaAllElenco()
     OpenRequest r;
     r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, 0, false};
     r.values.insert(u"ritorno"_s, true);
-    close();
+    if (!close()) return;
     if (FormWindow* list = windows.open(u"inv01"_s, r)) list->reload();
 }
 
@@ -450,11 +482,13 @@ void Inv02::conferma()
 
 void Inv02::cancellaRiga()
 {
+    Purchasing::Inventari::EsitoCancellaRiga e;
     if (!attempt([&] {
-            Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero,
-                                    riga_sel_);
+            e = Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno,
+                                                    doc_.numero, riga_sel_);
         }))
         return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     leggiRighe();
     if (!righe_.isEmpty()) {
         const QModelIndex last = lines_->index(int(righe_.size()) - 1, 0);
@@ -477,7 +511,11 @@ void Inv02::cancellaTutto()
     if (mostra_msg(kCancellaDocumento, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kTitoloCancellazione)
         != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    Purchasing::Inventari::EsitoCancellazione e;
+    if (!attempt([&] { e = Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
+    changesSaved();
+    creato_ = false;
     doc_.numero = 0;
     tornaAllElenco();
 }

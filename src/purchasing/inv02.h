@@ -8,7 +8,9 @@
 //
 // The confirmation opens inv04 on the document; the deletions give a
 // confirmed line's copies back to its title. The print of the document is
-// left for later, and its button says so.
+// left for later, and its button says so. Closing it, or opening another
+// document, with boxes typed and not saved asks first; a document created
+// here and left without lines is taken away.
 
 #include "purchasing/inventory.h"
 #include "ui/formwindow.h"
@@ -54,6 +56,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A document created here and left without lines is taken away.
+    void leaving() override;
 
 private:
     void apri();
@@ -75,6 +79,10 @@ private:
     Purchasing::Inventari::Intestazione intestazione() const;
 
     Purchasing::Inventari::Documento doc_;
+    ChangeWatch* testata_ = nullptr;   // the head's boxes
+    ChangeWatch* riga_ = nullptr;      // the line's boxes
+    bool nuovo_ = false;               // no head was stored when the document opened
+    bool creato_ = false;              // the head was written since
     QStandardItemModel* lines_;
     QList<Purchasing::Inventari::RigaInventario> righe_;
     QString tipo_riga_ = QStringLiteral("AR");

@@ -4,6 +4,7 @@
 #include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/lookups.h"
+#include "common/stock.h"
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "db/claim.h"
@@ -25,10 +26,10 @@ QVariantMap codice(const QString& code)
     return {{u"padded"_s, code.leftJustified(15, u' ', true)}, {u"trimmed"_s, code.trimmed()}};
 }
 
-// A box the save reads as a number: an empty one is 0.
-std::optional<Currency> numero(const QString& text)
+// A box the save reads as a number of its kind: an empty one is 0.
+std::optional<Currency> numero(const QString& text, NumberKind kind)
 {
-    return typedAmountOrZero(text.trimmed());
+    return readNumber(text, {.kind = kind, .emptyIsZero = true});
 }
 
 bool testataEsiste(Database& db, qint16 codutente, qint16 anno, qint32 numero)
@@ -269,12 +270,12 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
         e.refusal = Refusal{u"dataw"_s, kDataErrata, Msg::Information};
         return e;
     }
-    const std::optional<Currency> costo = numero(r.prezzow);
+    const std::optional<Currency> costo = numero(r.prezzow, NumberKind::Price);
     if (!costo) {
         e.refusal = Refusal{u"prezzow"_s, kDatiNonValidi, Msg::Information};
         return e;
     }
-    const std::optional<Currency> quantita = numero(r.quanw);
+    const std::optional<Currency> quantita = numero(r.quanw, NumberKind::Quantity);
     if (!quantita) {
         e.refusal = Refusal{u"quanw"_s, kDatiNonValidi, Msg::Information};
         return e;
@@ -418,14 +419,18 @@ TotaliInventario caltot(Database& db, qint16 codutente, qint16 anno, qint32 nume
     return t;
 }
 
-int aggiornaCosti(Database& db, qint16 codutente, qint16 anno, qint32 numero)
+int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero)
 {
     Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
-    Query lines = run(db,
-                      u"SELECT bns, articoli, quantita FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n "
-                      "ORDER BY bns"_s,
-                      k);
+    // The head, then the lines, as the confirmation takes them: a
+    // confirmation under way is waited for, and its lines are then seen
+    // posted.
+    lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    Query lines = readHeld(db,
+                           u"SELECT bns, articoli, quantita, prezzo, costof, tipmov, bflag1 FROM invmo "
+                           "WHERE codute = :u AND bannoc = :a AND bnumer = :n ORDER BY bns"_s,
+                           k);
     Query title(db, u"SELECT costo FROM articoli WHERE codart IN (:padded, :trimmed)"_s);
     Query update(db, u"UPDATE invmo SET costof = :c, prezzo = :c, totrig = :t, bflag2 = 'A' "
                      "WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s);
@@ -433,16 +438,33 @@ int aggiornaCosti(Database& db, qint16 codutente, qint16 anno, qint32 numero)
         qint32 bns;
         QString code;
         double q;
+        Currency postato;     // what a confirmed line takes back: its finished cost, else its cost
+        bool confermata;
     };
     QList<Line> all;
-    while (lines.next())
-        all.append({qint32(lines.integer(u"bns"_s)), lines.text(u"articoli"_s), lines.number(u"quantita"_s)});
+    while (lines.next()) {
+        const std::optional<Currency> costof = optionalCurrencyFromVariant(lines.value(u"costof"_s));
+        all.append({qint32(lines.integer(u"bns"_s)), lines.text(u"articoli"_s), lines.number(u"quantita"_s),
+                    costof.value_or(lines.currency(u"prezzo"_s)),
+                    lines.text(u"tipmov"_s) == u"AR" && lines.text(u"bflag1"_s) == u"E"});
+    }
+    AggiornaMagazzino stock(db, clock);
     int changed = 0;
     for (const Line& l : all) {
         if (l.code.trimmed().isEmpty()) continue;
         title.bind(codice(l.code)).exec();
         if (!title.next()) continue;
         const Currency costo = title.currency(u"costo"_s);
+        title.raw().finish();
+        // A confirmed count's copies are in stock at the cost it posted:
+        // they take the new one, so taking them back later takes out what
+        // the stock holds of them. Copies found missing left at the average
+        // cost and come back at it, whatever the line's cost.
+        const qint32 copie = qint32(roundHalfEven(l.q, 0));
+        if (l.confermata && copie > 0 && costo != l.postato) {
+            stock.storno_inventario(l.code, copie, l.postato);
+            stock.agg_inventario(l.code, copie, costo, false);
+        }
         const Currency totale = (costo * Currency::fromDouble(l.q)).rounded(2);
         update.bind(k).bind(u"c"_s, costo).bind(u"t"_s, totale).bind(u"b"_s, l.bns).exec();
         ++changed;

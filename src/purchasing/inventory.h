@@ -185,8 +185,10 @@ TotaliInventario caltot(Database& db, qint16 codutente, qint16 anno, qint32 nume
 
 // "Aggiorno costi": every line whose code is a title takes the title's cost
 // (`costo`) into `prezzo` and `costof`, its value rounded to cents, `bflag2`
-// "A"; confirmed documents included. The totals follow. Lines changed.
-int aggiornaCosti(Database& db, qint16 codutente, qint16 anno, qint32 numero);
+// "A"; confirmed documents included, whose counted copies in stock then
+// take the new cost (the stock value moves by the difference). The head and
+// the lines are held first. The totals follow. Lines changed.
+int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero);
 
 // The title lookup of the code box (`dear`).
 struct TitoloInventario {

@@ -33,8 +33,7 @@ void testap2(Page& page, const DocumentoStampa& d, Stato& s)
     page.setFontName(kTimes);
     page.setBold(false);
     page.setFontSize(12);
-    page.moveTo(360, 15);
-    page.print(d.testos.left(25));
+    page.printWhole(360, 15, 508, d.testos.left(25));
 
     page.setFontName(kTerminal);
     page.setFontSize(10);
@@ -92,8 +91,7 @@ void testap2(Page& page, const DocumentoStampa& d, Stato& s)
     page.setFontName(kTimes);
     page.setFontSize(20);
     page.setBold(true);
-    page.moveTo(15, 22);
-    page.print(c.dscutente);
+    page.printWhole(15, 22, 348, c.dscutente);
     page.setBold(false);
     page.setFontSize(10);
     int y = wholeUnits(page.currentY());
@@ -127,15 +125,24 @@ void riga(Page& page, const RigaStampa& r, double& quantitaTotale)
         page.moveTo(x, top);
         page.print(t);
     };
-    at(4, r.articoli);
-    at(72, r.descrizione);
-    at(272, r.unitam);
+    // Each value inside its column: the description cut where the unit
+    // begins, codes and figures whole (smaller when long).
+    if (!r.articoli.isEmpty()) page.printWhole(4, top, 69, r.articoli);
+    if (!r.descrizione.isEmpty()) page.printCut(72, top, 269, r.descrizione);
+    if (!r.unitam.isEmpty()) page.printCut(272, top, 289, r.unitam);
     if (r.quantita != 0) {
         const int lq = cifreIntere(r.quantita);
         at(310, QString(lq < 4 ? 7 - lq : 6 - lq, u' ') + formatNumber(r.quantita, kImporto));
-        if (r.prezzo != Currency()) at(380, r.prezzo.format(u"###,##0.00000"));
-        if (r.sconto != 0) at(402, formatNumber(r.sconto, kImporto));
-        else at(402, r.bflag1 == u"O"_s ? u"OM"_s : r.bflag1 == u"S"_s ? u"SM"_s : QString());
+        // The cost column holds the discount or mark too: the cost then
+        // ends before it.
+        const QString segno = r.sconto != 0 ? formatNumber(r.sconto, kImporto)
+                                            : r.bflag1 == u"O"_s ? u"OM"_s : r.bflag1 == u"S"_s ? u"SM"_s : QString();
+        if (r.prezzo != Currency()) {
+            const QString prezzo = r.prezzo.format(u"###,##0.00000");
+            if (segno.isEmpty()) page.printWhole(380, top, 418, prezzo);
+            else page.printWholeRight(352, 399, top, prezzo);
+        }
+        if (!segno.isEmpty()) page.printWhole(402, top, 418, segno);
         if (r.bflag1 == u"S"_s) at(430, u"Sconto Merce"_s);
         else if (r.bflag1 == u"O"_s) at(430, u"OMAGGIO"_s);
         else {
@@ -174,8 +181,9 @@ void totali(Page& page, const DocumentoStampa& d, double quantitaTotale)
         at(271, y, s.imposta.format(kImporto));
     }
     page.setFontSize(10);
-    at(385, 566, d.totiva.format(kImporto));
-    at(470, 566, formatNumber(quantitaTotale, kImporto));
+    // Each total whole inside its box (smaller when long).
+    page.printWhole(385, 566, 428, d.totiva.format(kImporto));
+    page.printWhole(470, 566, 508, formatNumber(quantitaTotale, kImporto));
     page.setBold(true);
     at(450, 586, d.totale.format(kImporto));
     page.setBold(false);
@@ -234,7 +242,9 @@ void stampa2(Page& page, const DocumentoStampa& d, int copie)
     testap2(page, d, s);
     for (const RigaStampa& r : d.righe) {
         riga(page, r, quantita);
-        if (++s.righe >= kRighePagina) {
+        // As many lines a page as the column frame (down to 540) holds.
+        const bool piena = wholeUnits(page.currentY()) + 4 + page.ascent() > 540;
+        if (++s.righe >= kRighePagina || piena) {
             page.newPage();
             testap2(page, d, s);
         }

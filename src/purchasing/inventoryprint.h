@@ -2,9 +2,9 @@
 // The printed inventory document (prt14's `stampa2` and `testap2`): on a
 // 520 x 680 page a frame on every page (company block, heading, number,
 // date and page, the column boxes and the empty boxes of the VAT summary
-// and totals), at most 38 lines a page, and the totals with the VAT summary
-// on the last page. Every amount is the one stored; the print adds up only
-// the quantities.
+// and totals), at most 38 lines a page and no more than the column frame
+// holds (35), and the totals with the VAT summary on the last page. Every
+// amount is the one stored; the print adds up only the quantities.
 
 #include "core/currency.h"
 

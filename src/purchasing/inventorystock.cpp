@@ -32,13 +32,13 @@ struct RigaStock {
     std::optional<Currency> costof;
 };
 
-QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& extra = QString())
+// The lines, held until the end of the transaction when `tenute`.
+QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& extra = QString(), bool tenute = false)
 {
-    Query q = run(db,
-                  u"SELECT bns, articoli, descrizione, tipmov, bflag1, quantita, prezzo, costof FROM invmo "
-                  "WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s
-                      + extra + u" ORDER BY bns"_s,
-                  k);
+    const QString sql = u"SELECT bns, articoli, descrizione, tipmov, bflag1, quantita, prezzo, costof FROM invmo "
+                        "WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s
+                        + extra + u" ORDER BY bns"_s;
+    Query q = tenute ? readHeld(db, sql, k) : run(db, sql, k);
     QList<RigaStock> all;
     while (q.next()) {
         RigaStock r;
@@ -117,14 +117,23 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
     return e;
 }
 
-bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, qint32 bns)
+EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
+                               qint32 bns)
 {
+    EsitoCancellaRiga e;
     Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
+    // The head first, then the line, as the confirmation takes them: a
+    // confirmation or a deletion at another workstation is waited for, and
+    // the line is then read as it left it.
+    lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
     QVariantMap v = k;
     v.insert(u"b"_s, bns);
-    const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s);
-    if (found.isEmpty()) return false;
+    const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s, true);
+    if (found.isEmpty()) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
     const RigaStock& r = found.first();
     if (r.tipmov == u"AR" && r.bflag1 == u"E") {
         AggiornaMagazzino stock(db, clock);
@@ -133,7 +142,8 @@ bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 ann
     cancellaRigaDb(db, k, bns);
     caltot(db, codutente, anno, numero);
     tx.commit();
-    return true;
+    e.cancellata = true;
+    return e;
 }
 
 EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc)
@@ -141,8 +151,16 @@ EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Doc
     EsitoCancellazione e;
     Transaction tx(db);
     const QVariantMap k = chiave(doc.codutente, doc.anno, doc.numero);
+    // Head, then lines, held until the end: a second workstation deleting
+    // the same document waits, then finds nothing left to take back.
+    const qint64 testate = lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    const QList<RigaStock> righe = righeStock(db, k, QString(), true);
+    if (testate == 0 && righe.isEmpty()) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
     AggiornaMagazzino stock(db, clock);
-    for (const RigaStock& r : righeStock(db, k))
+    for (const RigaStock& r : righe)
         if (r.bflag1 == u"E") evaso(stock, r);
     run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
     QVariantMap v = k;

@@ -50,16 +50,25 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
 // ---- Deletions ---------------------------------------------------------------------------
 
 // "Cancella riga": the line `bns` deleted, a confirmed title line first taken
-// off its title (`evaso`); the totals follow. False when there is no such line.
-bool cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, qint32 bns);
+// off its title (`evaso`); the totals follow. The head and then the line are
+// held first; a line gone (another workstation deleted it) is refused with
+// `kModificatoAltrove` and nothing moves.
+struct EsitoCancellaRiga : Outcome {
+    bool cancellata = false;
+    explicit operator bool() const { return cancellata; }
+};
+EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
+                               qint32 bns);
 
-struct EsitoCancellazione {
+struct EsitoCancellazione : Outcome {
     bool testata = false;     // the head was found and deleted
     bool contatore = false;   // the counter went back by one
 };
 // The whole document: every line (confirmed ones taken off stock first),
 // then its head of type `doc.tipodoc`, the counter of `doc.serie` lowered
-// when it held this number; one transaction.
+// when it held this number; one transaction, the head and its lines held
+// first. A document already gone (no head, no line) is refused with
+// `kModificatoAltrove`.
 EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc);
 
 // ---- Zeroing -----------------------------------------------------------------------------

@@ -66,7 +66,7 @@ EsitoCosto calcos(BoxCosto box)
     } else {
         if (box.costobw.startsWith(u' ')) box.costobw = u"0"_s;
         x = number(box.costobw).value_or(0);
-        box.costobw = formatShown(x, u"#,###,##0.00");
+        box.costobw = formatShown(x, u"0.00");
         for (const QString* d : {&box.sco1w, &box.sco2w, &box.sco3w}) x = x - number(*d).value_or(0) * x / 100;
         if (const std::optional<ScontoMerce> sm = scontoMerce(box.smw)) {
             if (sm->pagate != 0 && sm->pagate + sm->omaggio <= 0)
@@ -77,7 +77,7 @@ EsitoCosto calcos(BoxCosto box)
     }
     if (box.conaiw.isEmpty()) box.conaiw = u"0"_s;
     x += number(box.conaiw).value_or(0);
-    box.costofw = formatShown(x, u"#,###,##0.00");
+    box.costofw = formatShown(x, u"0.00");
     out.box = box;
     return out;
 }

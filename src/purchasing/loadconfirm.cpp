@@ -7,6 +7,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "purchasing/orderreceipts.h"
 #include "tables/tipodoc.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct RigaPosting {
     double quanci = 0;
     Currency costob, costof;
     RigaTotale totale;
+    std::optional<Purchasing::Ordini::RigaOrdine> propria;   // the note's line it was imported from
 };
 
 QList<RigaPosting> righePosting(Database& db, const Carico& c)
@@ -48,6 +50,9 @@ QList<RigaPosting> righePosting(Database& db, const Carico& c)
         r.costob = q.currency(u"costob"_s);
         r.costof = q.currency(u"costof"_s);
         r.totale = RigaTotale{q.currency(u"totrig"_s), r.quanci, q.text(u"iva"_s), q.text(u"bflag2"_s), r.bns};
+        if (q.integer(u"numord"_s) != 0)
+            r.propria = Purchasing::Ordini::RigaOrdine{qint16(q.integer(u"annord"_s)), qint32(q.integer(u"numord"_s)),
+                                                       qint32(q.integer(u"bnsord"_s))};
         out.append(r);
     }
     return out;
@@ -290,14 +295,22 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     }
     const Carico& c = r.carico;
     Transaction tx(db);
-    Query h = run(db, u"SELECT fl1ts, dataor FROM testaof WHERE codutente = :codutente AND anno = :anno "
-                      "AND numero = :numero"_s,
-                  loadKey(c));
-    if (!h.next()) {
+    // The lines as this workstation is about to post them, read before
+    // anything is held: what the claim below must find still open.
+    const QList<RigaPosting> viste = righePosting(db, c);
+    const auto aperta = [](const RigaPosting& l) { return l.bflag1 != u"E"; };
+    // The header first, then its lines: a second confirmation waits here
+    // until the first is written, a line saved meanwhile is waited for by
+    // the claim.
+    if (lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, loadKey(c)) == 0) {
         e.messaggio = kOrdineGiaCreato;
         e.stile = Msg::Critical;
         return e;
     }
+    Query h = run(db, u"SELECT fl1ts, dataor FROM testaof WHERE codutente = :codutente AND anno = :anno "
+                      "AND numero = :numero"_s,
+                  loadKey(c));
+    h.next();
     // The stored mark, not the editor's copy of it: another workstation may have locked it.
     if (h.text(u"fl1ts"_s).trimmed() == u"T") {
         e.messaggio = kGiaConfermato;
@@ -305,27 +318,37 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         return e;
     }
     const QDate dataorPrima = h.date(u"dataor"_s);
+    h.raw().finish();
 
+    // The lines still open are claimed before anything moves: fewer change
+    // when another workstation has just posted them, and this posting writes
+    // nothing. A load whose lines are all received claims none and is
+    // written again.
+    const qint64 aperte = std::count_if(viste.cbegin(), viste.cend(), aperta);
+    const bool presa = claim(db,
+                             u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno "
+                             "AND bnumer = :numero AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+                             loadKey(c), aperte);
+    // What is stored now, the claimed lines as their last save left them:
+    // that is what posts.
     const QList<RigaPosting> righe = righePosting(db, c);
+    const auto numeri = [](const QList<RigaPosting>& l) {
+        QList<qint32> n;
+        for (const RigaPosting& x : l) n.append(x.bns);
+        return n;
+    };
+    // A line added or deleted meanwhile: the load is not the one shown.
+    const bool cambiata = numeri(viste) != numeri(righe);
+    if (!presa || cambiata) {
+        e.messaggio = cambiata ? kModificatoAltrove : kPresoAltrove;
+        e.stile = Msg::Critical;
+        return e;
+    }
     e.totali = caltot(AliquoteIva::carica(db), soloTotali(righe), true, v.totali);
     // A line left out of the totals for want of its VAT code would post a
     // header whose totals are short of it.
     if (const std::optional<RigaTotale>& x = e.totali.ivaSconosciuta) {
         e.refusal = Refusal{QString(), kIvaSconosciuta.arg(x->bns).arg(x->iva.trimmed()), Msg::Critical, -1};
-        return e;
-    }
-    // The lines still open are claimed before anything moves: another
-    // workstation confirming the load at the same moment has taken them first
-    // when fewer change, and this posting writes nothing. A load whose lines
-    // are all received claims none and is written again.
-    const auto aperta = [](const RigaPosting& l) { return l.bflag1 != u"E"; };
-    const qint64 aperte = std::count_if(righe.cbegin(), righe.cend(), aperta);
-    if (!claim(db,
-               u"UPDATE ordinif SET bflag1 = 'E' WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero "
-               "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
-               loadKey(c), aperte)) {
-        e.messaggio = kPresoAltrove;
-        e.stile = Msg::Critical;
         return e;
     }
     const TotaliConferma& t = e.totali;
@@ -368,24 +391,29 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
             u" WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s,
         head);
 
+    // The lines posted now: those this workstation saw open.
+    QList<const RigaPosting*> postate;
+    for (int i = 0; i < righe.size(); ++i)
+        if (aperta(viste[i])) postate.append(&righe[i]);
+
+    // The supplier-order lines receive what came, before the stock moves
+    // (every posting takes order lines, then titles).
+    QList<Purchasing::Ordini::Arrivo> arrivi;
+    for (const RigaPosting* l : postate)
+        arrivi.append({l->articoli, l->quanci, l->propria, Purchasing::Ordini::RigaOrdine{c.anno, c.numero, l->bns}});
+    Purchasing::Ordini::ricevi(db, c.codutente, c.cod_distributore, arrivi);
+
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
     tipo.flag_magazzino = c.flag_magazzino;
-    // Hand-entered order lines carry no state: they count as open too.
-    Query ordini(db, u"UPDATE ordini SET bflag1 = 'E' WHERE codutente = :codutente AND articoli IN (:padded, :trimmed) "
-                     "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s);
-    for (int i = 0; i < righe.size(); ++i) {
-        const RigaPosting& l = righe[i];
-        if (!aperta(l)) continue;
+    for (int i = 0; i < postate.size(); ++i) {
+        const RigaPosting& l = *postate[i];
         const auto code = TitleCode::of(l.articoli.isEmpty() ? u" "_s : l.articoli);
         const qint32 q = qint32(std::llround(l.quanci));
         // The stock value rises here once, at the finished cost; the cost
         // change that follows leaves it where it is.
         stock.agg_carico(tipo, code.padded(), q, l.costof);
         stock.agg_costo(tipo, code.padded(), q, l.costob, l.costof, l.costof);
-        if (!code.blank)
-            ordini.bind({{u"codutente"_s, c.codutente}, {u"padded"_s, code.padded()}, {u"trimmed"_s, code.trimmed}})
-                .exec();
         ++e.righePostate;
         if (r.dopoRiga) r.dopoRiga(i);
     }

@@ -3,7 +3,8 @@
 // the load's totals and VAT breakdown worked out from its lines (`caltot`,
 // with the transport charge added by `civas`), and the posting (`elabora`,
 // with `aggcos`), which writes the header, moves the stock of every line not
-// yet received, closes the title's open supplier-order lines and spreads the
+// yet received, receives its copies on the open supplier-order lines of the
+// load's distributor (`Purchasing::Ordini::ricevi`) and spreads the
 // transport charge over the titles' finished cost, all in one transaction.
 
 #include "common/castelletto.h"
@@ -147,20 +148,21 @@ struct RichiestaConferma {
 // A refusal (a box that holds no number, a distributor's number that is not
 // whole, a line whose VAT code the table lacks): nothing happened, the window stays.
 struct EsitoConferma : Outcome {
-    QString messaggio;             // the closing message, one of the three, or `kPresoAltrove`
+    QString messaggio;             // the closing message, one of the three, `kPresoAltrove` or `kModificatoAltrove`
     int stile = 0;                 // Msg style
     bool registrato = false;
     TotaliConferma totali;         // the computation the header took
     int righePostate = 0;
 };
 
-// `elabora` with `aggcos`: the header checked (missing, or locked on the
-// stored header: nothing written), every line with an amount checked for a
-// VAT code the table holds (refused, naming the first that has none), the
-// lines still open claimed (fewer than
-// were read open: another workstation has just posted them, `kPresoAltrove`,
-// nothing written), then header, lines, supplier-order lines and titles in
-// one transaction.
+// `elabora` with `aggcos`: the header held and checked (missing, or locked
+// on the stored header: nothing written), the lines still open claimed
+// (fewer than were read open: another workstation has just posted them,
+// `kPresoAltrove`; a line added or deleted meanwhile: `kModificatoAltrove`;
+// nothing written), the lines read again as stored once claimed, every line
+// with an amount checked for a VAT code the table holds (refused, naming the
+// first that has none), then header, lines, supplier-order lines and titles
+// in one transaction.
 EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma& r);
 
 // The transport charge per copy: charge / quantity to three decimals, 0 without copies.

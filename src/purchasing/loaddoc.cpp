@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -147,9 +148,12 @@ bool riscriviTestata(Database& db, const Carico& c, const QString& nomeMostrato)
 std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero)
 {
     Transaction tx(db);
-    const QVariant fl = scalar(db, u"SELECT fl1ts FROM testaof"_s + kWhereHead, headKey(codutente, anno, numero));
-    if (!fl.isValid()) return std::nullopt;
-    const QString nuovo = fl.toString().trimmed() == u"T" ? u"E"_s : u"T"_s;
+    // Held: a workstation pressing it at the same moment turns what this one
+    // left, not what both read.
+    Query fl = readHeld(db, u"SELECT fl1ts FROM testaof"_s + kWhereHead, headKey(codutente, anno, numero));
+    if (!fl.next()) return std::nullopt;
+    const QString nuovo = fl.text(u"fl1ts"_s).trimmed() == u"T" ? u"E"_s : u"T"_s;
+    fl.raw().finish();
     QVariantMap v = headKey(codutente, anno, numero);
     v[u"fl1ts"_s] = nuovo;
     run(db, u"UPDATE testaof SET fl1ts = :fl1ts"_s + kWhereHead, v);

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/loaddoc.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/supplierddt.h"
 
 #include <cmath>
@@ -147,7 +148,8 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                        "AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s);
     const QString campi = u"codutente, bannoc, bnumer, bns, tipmov, articoli, eanrig, descrizione, unitam, quantita, "
                           "quanci, imballo, collic, costob, sc1ord, sc2ord, sc3ord, costof, bflag2, conai, totrig, iva, "
-                          "codafo, bflag1, bflag3, desgru, numbol, annobo, bdator, distribv, codfor, prezzo, editorev"_s;
+                          "codafo, bflag1, bflag3, desgru, numbol, annobo, bdator, distribv, codfor, prezzo, editorev, annord, numord, "
+                          "bnsord"_s;
     QString segnaposti = campi;
     segnaposti.replace(u", "_s, u", :"_s).prepend(u':');
     Query scrivi(db, u"INSERT INTO ordinif ("_s + campi + u") VALUES ("_s + segnaposti + u")"_s);
@@ -227,6 +229,10 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
             const QVariant ean = r.value(u"eanrig"_s);
             l[u"eanrig"_s] = ean.isNull() ? QVariant() : QVariant(ean.toString().left(13));
             l[u"quanci"_s] = consegnate;
+            // The note's line it comes from: what its copies are received against first.
+            l[u"annord"_s] = b.anno;
+            l[u"numord"_s] = b.numero;
+            l[u"bnsord"_s] = r.value(u"bns"_s);
             // The cover price the note was priced from, else the title's.
             const TitleCode codice = TitleCode::of(r.value(u"articoli"_s).toString());
             QVariant prezzo;
@@ -272,8 +278,13 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
     const QVariantMap key = loadKey(c);
     // Held until the end: a second workstation deleting the same load waits
     // here, then reads no line left to take back.
-    lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
-    lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key);
+    const qint64 testate =
+        lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
+    if (lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key) == 0
+        && testate == 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    }
     struct Riga {
         QString articoli, tipmov, bflag1;
         double quanci = 0;
@@ -291,6 +302,8 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
                       q.number(u"quanci"_s), q.currency(u"costof"_s), qint32(q.integer(u"numbol"_s)),
                       qint16(q.integer(u"annobo"_s))});
 
+    // What its posted lines received on the order lines is given back, before the stock.
+    Purchasing::Ordini::restituisci(db, c.codutente, {c.anno, c.numero, 0});
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
     tipo.flag_magazzino = c.flag_magazzino;

@@ -68,7 +68,9 @@ struct EsitoImporto : Outcome {
 // stop a run halfway with it).
 EsitoImporto importaBolle(Database& db, const Carico& carico, const std::function<void(int)>& dopoBolla = {});
 
-struct EsitoEliminazione {
+// A load gone meanwhile (another workstation deleted it: no header, no
+// line) is refused with `kModificatoAltrove`, nothing written.
+struct EsitoEliminazione : Outcome {
     bool testata = false;     // a header was deleted
     int stornate = 0;         // posted lines taken back out of stock
     int bolle = 0;            // notes given back

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/linecost.h"
+#include "purchasing/orderreceipts.h"
 
 #include <cmath>
 
@@ -18,7 +19,9 @@ namespace Purchasing::Carichi {
 
 namespace {
 
-const QString kShown = u"###,###,##0.000"_s;
+// The costs' boxes keep three decimals and part no thousands: a point typed is
+// the decimal sign, so the box reads back what it shows.
+const QString kShown = u"##0.000"_s;
 
 double money(double v)
 {
@@ -148,7 +151,7 @@ EsitoCosto calcos(const BoxCosto& box)
     double v[4] = {};
     for (int i = 0; i < 4; ++i) {
         // The discounts run from 0 to 100, an empty box reading none.
-        const std::optional<Currency> n = i == 0 ? typedAmount(*boxes[i].text) : typedDiscount(*boxes[i].text, true);
+        const std::optional<Currency> n = i == 0 ? readNumber(*boxes[i].text, {NumberKind::Price}) : typedDiscount(*boxes[i].text, true);
         if (!n) {
             out.refusal = Refusal{QString::fromLatin1(boxes[i].column), *boxes[i].message, Msg::Information, -1};
             out.costofw = Currency().format(kShown);
@@ -192,7 +195,7 @@ EsitoCosto calcos(const BoxCosto& box)
 
 // ---- The title ------------------------------------------------------------------
 
-std::optional<TitoloCarico> artico(Database& db, const QString& code)
+std::optional<TitoloCarico> artico(Database& db, const Carico& carico, const QString& code)
 {
     if (code.size() > 15 || code.trimmed().isEmpty()) return std::nullopt;
     Query q = run(db,
@@ -217,11 +220,7 @@ std::optional<TitoloCarico> artico(Database& db, const QString& code)
         const QVariant lif = scalar(db, u"SELECT codlif FROM editori WHERE dsceditore = :e"_s, {{u"e"_s, editore}});
         if (!lif.isNull()) t.codlif = lif.toString();
     }
-    t.ordinata = scalar(db,
-                        u"SELECT SUM(quantita) FROM ordini WHERE articoli IN (:padded, :trimmed) "
-                        "AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
-                        codeValues(code))
-                     .toDouble();
+    t.ordinata = Purchasing::Ordini::copieInOrdine(db, carico.codutente, carico.cod_distributore, code);
     return t;
 }
 
@@ -248,19 +247,19 @@ std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bo
     const Refusal zero{u"quanciw"_s, kQuantitaZero, Msg::Critical, -1};
     switch (avvio) {
     case Avvio::InvioQuantita: {
-        const std::optional<Currency> q = typedAmount(quanciw);
+        const std::optional<Currency> q = readNumber(quanciw, {NumberKind::Quantity});
         if (quanciw.size() > 5 || !q) return nonValida;
         if (q->isZero() && rigaTitolo) return zero;
         return std::nullopt;
     }
     case Avvio::Bottone: {
-        const std::optional<Currency> q = typedAmountOrZero(quanciw);
+        const std::optional<Currency> q = readNumber(quanciw, {NumberKind::Quantity, true});
         if (!q) return nonValida;
         if (q->isZero()) return zero;
         return std::nullopt;
     }
     case Avvio::InvioIva:
-        if (!typedAmountOrZero(quanciw)) return nonValida;
+        if (!readNumber(quanciw, {NumberKind::Quantity, true})) return nonValida;
         return std::nullopt;
     }
     return std::nullopt;
@@ -301,7 +300,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         e.refusal = Refusal{column, message, style, -1};
         return e;
     };
-    const std::optional<Currency> quanci = typedAmount(b.quanciw);
+    const std::optional<Currency> quanci = readNumber(b.quanciw, {NumberKind::Quantity});
     if (!quanci) return refuse(u"quanciw"_s, kQuantitaNonValida, Msg::Information);
 
     Transaction tx(db);
@@ -315,7 +314,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     const QString code = b.codarw;
     const bool rigaTitolo = r.tipo_riga == u"AR" && !code.trimmed().isEmpty();
     std::optional<TitoloCarico> titolo;
-    if (rigaTitolo && !code.startsWith(u' ')) titolo = artico(db, code);
+    if (rigaTitolo && !code.startsWith(u' ')) titolo = artico(db, carico, code);
     if (rigaTitolo && !titolo) {
         out = refuse(u"codarw"_s, kTestoInesistente);
         out.box.colliw = u"0"_s;
@@ -323,7 +322,15 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     }
 
     qint32 bns = r.num_riga;
-    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns) : QVariantMap();
+    // The stored line is held until the save ends: a confirmation, a change
+    // or a deletion at another workstation is waited for, and the stock moves
+    // by what is stored once it is done.
+    QVariantMap stored;
+    if (r.num_riga != 0) {
+        Query q = readHeld(db, u"SELECT * FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
+        if (q.next()) stored = q.row();
+    }
+    if (stored.isEmpty() && r.esistente) return refuse(QString(), kModificatoAltrove);
     const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
     const QString storedCode = rightTrimmed(stored.value(u"articoli"_s).toString());
     // The stock correction would go to the new title alone.
@@ -387,20 +394,39 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         QStringList sets;
         for (auto it = row.cbegin(); it != row.cend(); ++it)
             if (!lineKey(carico, bns).contains(it.key())) sets << it.key() + u" = :"_s + it.key();
-        run(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row);
+        if (!claim(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row))
+            return refuse(QString(), kModificatoAltrove);
+    }
+    // A posted line received its copies on the distributor's order lines:
+    // more copies are received too (its note's line first), fewer give back
+    // what it received last. The order lines before the stock.
+    if (posted) {
+        const double d = quanci->toDouble() - stored.value(u"quanci"_s).toDouble();
+        const Purchasing::Ordini::RigaOrdine riga{carico.anno, carico.numero, bns};
+        if (d > 0) {
+            std::optional<Purchasing::Ordini::RigaOrdine> propria;
+            if (stored.value(u"numord"_s).toLongLong() != 0)
+                propria = Purchasing::Ordini::RigaOrdine{qint16(stored.value(u"annord"_s).toLongLong()),
+                                                         qint32(stored.value(u"numord"_s).toLongLong()),
+                                                         qint32(stored.value(u"bnsord"_s).toLongLong())};
+            Purchasing::Ordini::ricevi(db, carico.codutente, carico.cod_distributore, {{code, d, propria, riga}});
+        } else if (d < 0) {
+            Purchasing::Ordini::restituisci(db, carico.codutente, riga, -d);
+        }
     }
     // A posted line's copies are in stock: the change of them goes there now.
     if (posted && carico.flag_magazzino) {
-        const double prima = stored.value(u"quanci"_s).toDouble();
-        const qint32 d = qint32(std::llround(quanci->toDouble() - prima));
+        const qint32 prima = qint32(std::llround(stored.value(u"quanci"_s).toDouble()));
+        const qint32 d = qint32(std::llround(quanci->toDouble())) - prima;
+        const Currency costoPrima = currencyFromVariant(stored.value(u"costof"_s));
+        AggiornaMagazzino stock(db, clock);
+        TipoMovimento tipo;
+        tipo.flag_magazzino = true;
+        // The copies in stock take the line's new cost, so whatever leaves
+        // later at the line's cost takes out what came in.
+        if (costof != costoPrima && prima != 0) stock.agg_valore(tipo, code, prima, costoPrima, costof);
         if (d != 0) {
-            AggiornaMagazzino stock(db, clock);
-            TipoMovimento tipo;
-            tipo.flag_magazzino = true;
-            // Copies taken back leave at the cost the line posted them with;
-            // copies added come in at the finished cost the line shows now.
-            const Currency valore = d < 0 ? currencyFromVariant(stored.value(u"costof"_s)) : costof;
-            stock.agg_carico(tipo, code, d, valore);
+            stock.agg_carico(tipo, code, d, costof);
             out.movimento = d;
         }
     }
@@ -412,12 +438,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     return out;
 }
 
-bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns)
+EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns)
 {
+    EsitoElimina e;
+    const auto sparita = [&e] {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    };
     Transaction tx(db);
     QVariantMap stored = leggiRiga(db, carico, bns);
-    if (stored.isEmpty()) return false;
-    const QString code = rightTrimmed(stored.value(u"articoli"_s).toString());
+    if (stored.isEmpty()) return sparita();
+    QString code = rightTrimmed(stored.value(u"articoli"_s).toString());
     if (!code.trimmed().isEmpty()) {
         // The load's lines of the title are held, as "Assegna" holds them, so
         // the copies left are counted with no assignment going on meanwhile;
@@ -431,19 +462,24 @@ bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 
                  "AND articoli IN (:padded, :trimmed)"_s,
                  v);
         stored = leggiRiga(db, carico, bns);
-        if (stored.isEmpty()) return false;
+        if (stored.isEmpty()) return sparita();
+        code = rightTrimmed(stored.value(u"articoli"_s).toString());
     }
-    if (carico.flag_magazzino && stored.value(u"bflag1"_s).toString().trimmed() == u"E") {
+    // A posted line gives back what it received on the order lines, then its copies.
+    const bool postata = stored.value(u"bflag1"_s).toString().trimmed() == u"E";
+    if (postata) Purchasing::Ordini::restituisci(db, carico.codutente, {carico.anno, carico.numero, bns});
+    if (carico.flag_magazzino && postata) {
         AggiornaMagazzino stock(db, clock);
         TipoMovimento tipo;
         tipo.flag_magazzino = true;
         stock.agg_carico(tipo, code, -qint32(std::llround(stored.value(u"quanci"_s).toDouble())),
                          currencyFromVariant(stored.value(u"costof"_s)));
     }
-    run(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
+    if (!claim(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns))) return sparita();
     if (!code.trimmed().isEmpty()) rendiPrenotazioni(db, carico, code);
     tx.commit();
-    return true;
+    e.eliminata = true;
+    return e;
 }
 
 // ---- Reservations ---------------------------------------------------------------------

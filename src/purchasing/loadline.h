@@ -69,12 +69,15 @@ struct TitoloCarico {
     QString codart, desart, editore, autore, distrib, ivart, umart, tipart, scomag;
     QVariant prezzo, costo, sco1, sco2, sco3, qgia;   // null: the box stays as it was
     QString codlif;                                    // the publisher's de-taxation code, empty when none
-    double ordinata = 0;                               // open supplier-order copies, every company and year
+    double ordinata = 0;                               // the copies the load's distributor still owes
 };
 
+struct Carico;
+
 // `artico`: the title with that code (whole), its publisher's de-taxation
-// code and the copies still on order.
-std::optional<TitoloCarico> artico(Database& db, const QString& code);
+// code and the copies the load's distributor still owes the load's company
+// of it (`Purchasing::Ordini::copieInOrdine`).
+std::optional<TitoloCarico> artico(Database& db, const Carico& carico, const QString& code);
 
 // The earlier loads of a title, every company's, the newest first (`vedo_car`).
 struct CaricoPrecedente {
@@ -122,6 +125,7 @@ struct RichiestaRiga {
     QString tipo_riga = QStringLiteral("AR");
     BoxRiga box;
     QDate oggi;
+    bool esistente = false;          // the window opened the line as stored: gone now, the save is refused
 };
 
 struct EsitoRiga : Outcome {
@@ -136,9 +140,12 @@ struct EsitoRiga : Outcome {
 
 // The save: numbers the load and writes its header when it has none, then
 // writes the line; a posted line ("E") posts the change of its delivered
-// copies (and may not change title): copies added at the finished cost the
-// line shows, copies taken back at the cost it had posted them with. One
-// transaction.
+// copies (and may not change title), at the finished cost the line shows
+// now, after its copies already in stock took that cost (a cost corrected
+// moves the stock value by the difference on them). The stored line is read
+// held, so the change is made on what is stored when another workstation's
+// confirmation or change is done; a line opened as stored and gone since is
+// refused (`kModificatoAltrove`). One transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
 // The line of the load with that number, as stored (empty map: none).
@@ -150,8 +157,13 @@ qint32 prossimaRiga(Database& db, const Carico& carico);
 // reservations of the title that the load's other lines no longer cover go
 // back to ordered ("O") with their copies as reserved; the copies left serve
 // the reservations in the order they were made, each kept while they cover it
-// whole. False when there was no such line.
-bool eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns);
+// whole. A line gone (another workstation deleted it or its load) is refused
+// with `kModificatoAltrove` and nothing moves.
+struct EsitoElimina : Outcome {
+    bool eliminata = false;
+    explicit operator bool() const { return eliminata; }
+};
+EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns);
 
 // ---- Reservations of the title ---------------------------------------------------------
 

@@ -72,6 +72,8 @@ Ord01::Ord01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(costofw, [this] { normalizza(costofw); ricalcola(); }, colliw);
     form_->onEnter(colliw, [this] { salva(true); });
     form_->onEnter(ivaw, [this] { salva(false); });
+    watchChanges({codarw, eanw, editorew, desarw, costobw, sco1w, sco2w, sco3w, smw, conaiw, costofw, colliw, quanciw,
+                  ivaw, umw});
     codarw->installEventFilter(this);
     desarw->installEventFilter(this);
     connect(Command2, &QPushButton::clicked, this, [this] { salva(false); });
@@ -92,6 +94,7 @@ void Ord01::prepare(const OpenRequest& request)
     } else {
         nuovaRiga(request.values.value(u"cod_articolo"_s).toString());
     }
+    changesSaved();
     codarw->setFocus();
 }
 
@@ -192,6 +195,7 @@ void Ord01::salva(bool normalizzaQuantita)
     num_riga_ = 0;
     const QString iva = ivaw->text(), sm = smw->text(), ed = editorew->text();
     svuota();
+    changesSaved();
     ivaw->setText(iva);
     smw->setText(sm);
     editorew->setText(ed);
@@ -239,6 +243,8 @@ void Ord01::cercaTitolo(const QString& descrizione)
         w->artico();
         w->colliw->setFocus();
     });
+    // The line starts again on the title the search gives.
+    changesSaved();
     close();
     windows.open(u"lis01"_s, r);
 }

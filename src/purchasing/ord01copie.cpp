@@ -29,6 +29,7 @@ FinestraCopie::FinestraCopie(Session& session, WindowRegistry& registry, const Q
     g->addWidget(quanciw, 1, 1);
     g->addLayout(Form::buttonRow({Command2, Command1}), 2, 0, 1, 2);
     form_->addBox(quanciw->objectName(), quanciw);
+    form_->watch(quanciw);
     form_->onEnter(quanciw, [this] { salva(Via::Invio); });
     connect(Command2, &QPushButton::clicked, this, [this] { salva(Via::Pulsante); });
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
@@ -42,6 +43,7 @@ void FinestraCopie::prepare(const OpenRequest& request)
     valori_ = request.values;
     Label1->setText(request.values.value(u"descrizione"_s).toString());
     quanciw->setText(request.values.value(u"quantita"_s).toString());
+    form_->markSaved();
     quanciw->setFocus();
 }
 
@@ -56,6 +58,7 @@ void FinestraCopie::salva(Via via)
     }
     const HandBack editor = editor_;
     const QString testo = quanciw->text();
+    changesSaved();
     close();
     if (e.bns != 0)
         editor.deliver(Choice({{u"bns"_s, e.bns}, {u"colonna"_s, colonna()}, {u"quantita"_s, testo}}));

@@ -1,6 +1,7 @@
 #include "purchasing/ord02.h"
 #include "purchasing/prt15.h"
 
+#include "common/emptydocument.h"
 #include "net/curlsmtpclient.h"
 #include "purchasing/ordermail.h"
 #include "session/session.h"
@@ -37,6 +38,7 @@ QTableView* Ord02::flex1() const
 
 void Ord02::prepare(const OpenRequest& request)
 {
+    leaving();
     const RifDocumento& d = request.documento;
     t_ = Testata{};
     t_.rif = RifOrdine{session().cod_utente, d.anno_documento, d.doc_nuovo ? 0 : d.num_documento};
@@ -148,11 +150,13 @@ bool Ord02::creot()
     t_.codfor = cod_distributore_;
     t_.dscfornitore = desforw->text();
     std::optional<Refusal> r;
+    const bool nuovo = t_.doc_nuovo || t_.rif.numero == 0;
     if (!attempt([&] { r = Purchasing::Ordini::creot(*session().dati(), session().clock, t_); })) return false;
     if (r) {
         mostra_msg(r->message, r->style);
         return false;
     }
+    if (nuovo && t_.rif.numero != 0) creato_ = true;
     numerw->setText(QString::number(t_.rif.numero));
     return t_.codfor != 0;
 }
@@ -271,6 +275,7 @@ void Ord02::elimina()
         mostra_msg(r->message, r->style);
         return;
     }
+    creato_ = false;
     aggiornaElenco();
     close();
 }
@@ -353,6 +358,17 @@ void Ord02::creaDdt()
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
     registry().open(u"ord04"_s, r);
+}
+
+void Ord02::leaving()
+{
+    if (!creato_) return;
+    creato_ = false;
+    const QVariantMap key{{u"u"_s, t_.rif.codutente}, {u"a"_s, t_.rif.anno}, {u"n"_s, t_.rif.numero}};
+    leaveEmpty(EmptyDocument{u"testao"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"ordini"_s,
+                             u"codutente = :u AND bannoc = :a AND bnumer = :n"_s, key,
+                             CounterKey{t_.rif.codutente, t_.serie, t_.rif.anno}, t_.rif.numero},
+               u"ord05"_s);
 }
 
 void Ord02::closeEvent(QCloseEvent* event)

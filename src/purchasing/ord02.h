@@ -10,7 +10,8 @@
 // series, year, number, doc_nuovo); the editor works on that year whatever
 // the session's working year. Left or closed, it shows again the window
 // that opened it: the selection ord03 after "Nuovo" (value "apri_nuovo"),
-// otherwise the list ord05.
+// otherwise the list ord05. An order created here and left without lines
+// is taken away when the editor closes or opens another.
 
 #include "purchasing/orderfill.h"
 #include "purchasing/orders.h"
@@ -78,6 +79,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // An order this editor created and left without lines is taken away.
+    void leaving() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -117,6 +120,7 @@ private:
     Currency copie_;
     bool apri_nuovo_ = false;
     bool carico_ = false;   // an order loaded (closing then shows its opener)
+    bool creato_ = false;   // the header was created in this editor since the order opened
     // The last search's filter, kept for the re-sorts; its order and rows.
     Purchasing::Ordini::FiltroVendite filtro_;
     Purchasing::Ordini::OrdineVendite ordine_ = Purchasing::Ordini::OrdineVendite::Gia;

@@ -254,7 +254,7 @@ void Ord04c::caltot()
     timpw->setText(t.imponibile.format(kImporto));
     tivaw->setText(t.iva.format(kImporto));
     totalew->setText(t.totale.format(kQuantita));
-    spesew->setText(importo(spesew).format(kQuantita));
+    spesew->setText(boxText(importo(spesew), NumberKind::Amount));   // read back as it shows
     if (FormWindow* list = registry().find(u"ord10"_s)) list->reload();
 }
 

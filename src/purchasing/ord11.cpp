@@ -485,7 +485,9 @@ void Ord11::importaBolle()
 void Ord11::elimina()
 {
     if (mostra_msg(kEliminaDomanda, 276, kEliminaTitolo) != Msg::AnswerYes) return;
-    if (!attempt([this] { eliminaCarico(*session().dati(), session().clock, carico_); })) return;
+    Purchasing::Carichi::EsitoEliminazione e;
+    if (!attempt([&] { e = eliminaCarico(*session().dati(), session().clock, carico_); })) return;
+    if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     close();
 }
 

@@ -36,14 +36,16 @@ void put(QLineEdit* box, const QString& v)
     if (!v.isEmpty()) box->setText(v);
 }
 
+// Stored figures as the boxes show them to be edited; a cost with the three
+// decimals its computation shows.
 QString amountText(const QVariant& v)
 {
-    return v.isNull() ? QString() : currencyFromVariant(v).toPlainText().replace(u'.', u',');
+    return v.isNull() ? QString() : currencyFromVariant(v).format(u"##0.000");
 }
 
-QString numberText(const QVariant& v)
+QString numberText(const QVariant& v, NumberKind kind = NumberKind::Discount)
 {
-    return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
+    return v.isNull() ? QString() : boxText(v.toDouble(), kind);
 }
 
 } // namespace
@@ -144,6 +146,7 @@ Ord13::Ord13(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_->onEnter(quanciw, [this] { salva(Avvio::InvioQuantita); });
     form_->onEnter(ivaw, [this] { salva(Avvio::InvioIva); });
     for (QLineEdit* b : {codarw, desarw, costobw, quanciw, ivaw}) b->installEventFilter(this);
+    watchChanges({codarw, desarw, editorew, autorew, distribw, costobw, sco1w, sco2w, sco3w, smw, costofw, quanciw});
     connect(codarw, &QLineEdit::textEdited, this, [this](const QString& t) { riga_.cod_articolo = t; });
     connect(Command3, &QPushButton::clicked, this, [this] { salva(Avvio::Bottone); });
     connect(Command2, &QPushButton::clicked, this, &Ord13::elimina);
@@ -180,15 +183,15 @@ void Ord13::apri(const RigaDaAprire& riga)
         codarw->setText(rightTrimmed(stored.value(u"articoli"_s).toString()));
         desarw->setText(stored.value(u"descrizione"_s).toString());
         editorew->setText(stored.value(u"desgru"_s).toString());
-        fisw->setText(numberText(stored.value(u"conai"_s)));
-        costobw->setText(currencyFromVariant(stored.value(u"costob"_s)).format(u"###,##0.000"));
+        fisw->setText(numberText(stored.value(u"conai"_s), NumberKind::Amount));
+        costobw->setText(amountText(stored.value(u"costob"_s)));
         sco1w->setText(numberText(stored.value(u"sc1ord"_s)));
         sco2w->setText(numberText(stored.value(u"sc2ord"_s)));
         sco3w->setText(numberText(stored.value(u"sc3ord"_s)));
         smw->setText(stored.value(u"bflag2"_s).toString());
-        costofw->setText(currencyFromVariant(stored.value(u"costof"_s)).format(u"###,##0.000"));
-        colliw->setText(numberText(stored.value(u"quantita"_s)));
-        quanciw->setText(numberText(stored.value(u"quanci"_s)));
+        costofw->setText(amountText(stored.value(u"costof"_s)));
+        colliw->setText(numberText(stored.value(u"quantita"_s), NumberKind::Quantity));
+        quanciw->setText(numberText(stored.value(u"quanci"_s), NumberKind::Quantity));
         ivaw->setText(stored.value(u"iva"_s).toString());
         tipo_riga_ = stored.value(u"tipmov"_s).toString().trimmed().isEmpty() ? u"AR"_s
                                                                              : stored.value(u"tipmov"_s).toString();
@@ -196,6 +199,7 @@ void Ord13::apri(const RigaDaAprire& riga)
     }
     umw->setText(u"PZ"_s);
     didascalia();
+    changesSaved();
     codarw->setFocus();
 }
 
@@ -224,7 +228,7 @@ void Ord13::artico()
     riga_.cod_articolo = code;
     if (tipo_riga_ != u"AR" || code.startsWith(u' ') || code.isEmpty()) return;
     std::optional<TitoloCarico> t;
-    if (!attempt([&] { t = Purchasing::Carichi::artico(*session().dati(), code); })) return;
+    if (!attempt([&] { t = Purchasing::Carichi::artico(*session().dati(), riga_.carico, code); })) return;
     if (!t) {
         mostra_msg(kArticoloInesistente, Msg::Critical);
         return;
@@ -243,7 +247,7 @@ void Ord13::artico()
     put(smw, t->scomag);
     put(umw, t->umart);
     put(fisw, t->codlif);
-    if (!code.left(4).trimmed().isEmpty()) colliw->setText(QString::number(t->ordinata).replace(u'.', u','));
+    if (!code.left(4).trimmed().isEmpty()) colliw->setText(boxText(double(t->ordinata), NumberKind::Quantity));
 }
 
 BoxCosto Ord13::costBoxes() const
@@ -323,6 +327,7 @@ void Ord13::salva(Avvio avvio)
     r.carico = riga_.carico;
     // A new line takes its number inside the save, past any another workstation took meanwhile.
     r.num_riga = esistente_ || riga_.num_riga != 0 ? num_riga_ : 0;
+    r.esistente = esistente_;
     r.tipo_riga = tipo_riga_;
     r.box = boxes();
     r.oggi = session().clock.today();
@@ -345,6 +350,7 @@ void Ord13::salva(Avvio avvio)
         a.quantita_arrivata = e.quantita_arrivata;
         a.editore = riga_.editore;
         lasciaEditore_ = true;
+        changesSaved();
         close();
         if (auto* w = qobject_cast<Ord13a*>(registry().open(u"Ord13a"_s))) w->apri(a);
         return;
@@ -360,13 +366,20 @@ void Ord13::elimina()
 {
     if (mostra_msg(kCancella, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, kCancellaTitolo) != Msg::AnswerYes)
         return;
-    bool deleted = false;
+    Purchasing::Carichi::EsitoElimina deleted;
     if (esistente_ && !attempt([&] {
             deleted = eliminaRiga(*session().dati(), session().clock, riga_.carico, num_riga_);
         }))
         return;
-    if (deleted && riga_.editore) riga_.editore->rigaEliminata(riga_.riga_griglia_sel);
+    if (deleted.refusal) {
+        rifiuta(*deleted.refusal);
+        // The load as it is now.
+        if (riga_.editore) riga_.editore->ricarica(riga_.carico);
+    } else if (deleted && riga_.editore) {
+        riga_.editore->rigaEliminata(riga_.riga_griglia_sel);
+    }
     num_riga_ = 0;
+    changesSaved();
     close();
 }
 

@@ -130,7 +130,10 @@ void Ord13a::scegli(int row)
         model_->item(row, QCons)->setText(ch.text(u"colli"_s));
         model_->item(row, Stato)->setText(ch.text(u"bflag1"_s));
     });
-    if (auto* w = qobject_cast<Ord13c*>(registry().open(u"Ord13c"_s))) w->apri(c);
+    // The confirmation hands back to this window, in front of it.
+    OpenRequest r;
+    r.handBack = c.ritorno;
+    if (auto* w = qobject_cast<Ord13c*>(registry().open(u"Ord13c"_s, r))) w->apri(c);
 }
 
 bool Ord13a::eventFilter(QObject* watched, QEvent* event)

@@ -39,7 +39,8 @@ QByteArray fileOrdine(Database& db, const RifOrdine& rif)
 
 QString oggettoOrdine(const QDate& oggi, const QString& des_utente)
 {
-    return u"Ordine inviato il "_s + oggi.toString(u"dd/MM/yyyy"_s) + des_utente.left(30).leftJustified(30, u' ');
+    // The company name apart from the date, without the blanks of its field.
+    return u"Ordine inviato il "_s + oggi.toString(u"dd/MM/yyyy"_s) + u' ' + des_utente.left(30).trimmed();
 }
 
 EsitoInvioOrdine inviaOrdine(Database& db, SmtpClient& client, const PostaOrdini& posta, const RifOrdine& rif,

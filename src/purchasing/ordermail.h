@@ -33,7 +33,8 @@ QByteArray recordOrdine(qint16 anno, qint32 numero, const QString& codice, qint6
 // The whole file of the order; empty when it has no lines.
 QByteArray fileOrdine(Database& db, const RifOrdine& rif);
 
-// "Ordine inviato il dd/mm/yyyy" and the company name as its 30-character field.
+// "Ordine inviato il dd/mm/yyyy", a blank and the company name (its first 30
+// characters, without trailing blanks).
 QString oggettoOrdine(const QDate& oggi, const QString& des_utente);
 
 // The mail account and the order desk, from the company settings.

@@ -82,9 +82,11 @@ void testap(Page& page, const OrdineStampa& o)
     page.printWhole(255, 135, kDestra, u"P.Iva :  "_s + o.piva + u" C.Fisc.:  "_s + o.codfis);
     page.box(10, 95, 230, 145);
     page.setFontSize(8);
+    // The column titles right below the address boxes (which end at 145),
+    // right above the first row (at 160).
     for (const Cella& c : celle()) {
-        page.box(c.da, 140, c.a, 155);
-        page.printWhole(c.da + 2, 142, c.a - 1, c.titolo);
+        page.box(c.da, 145, c.a, 160);
+        page.printWhole(c.da + 2, 147, c.a - 1, c.titolo);
     }
     page.setBold(false);
     page.setPenWidth(1);
@@ -156,7 +158,7 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
     testap(page, o);
     int righePagina = 0;
     double top = 140;
-    double fondo = 155;
+    double fondo = 160;
     double quantita = 0;
     Currency imponibile;
     for (const RigaOrdineStampa& r : o.righe) {
@@ -194,7 +196,7 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
             page.newPage();
             testap(page, o);
             righePagina = 0;
-            fondo = 155;
+            fondo = 160;
         }
     }
     // The frame and band need the page's foot: a last page of more than 26
@@ -202,7 +204,7 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
     if (righePagina > 26) {
         page.newPage();
         testap(page, o);
-        fondo = 155;
+        fondo = 160;
     }
     page.setFontName(kFace);
     page.setFontSize(10);

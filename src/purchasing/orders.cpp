@@ -352,13 +352,16 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
 {
     Transaction tx(db);
     if (ordineEvaso(db, rif)) return refusal(kNonCancellabile);
-    run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif));
+    // The header goes first and holds a second workstation deleting the same
+    // order, which then finds it gone.
+    const bool testata = run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif)).rowsAffected() > 0;
     // Each line gives back one reservation it served: the first of its title
     // and customer still "O" goes back to "P".
     QList<std::pair<QString, QString>> lines;   // title code, customer name
     for (Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" ORDER BY bns"_s, keyValues(rif));
          q.next();)
         lines.append({q.text(u"articoli"_s), q.text(u"desgru"_s)});
+    if (!testata && lines.isEmpty()) return refusal(kModificatoAltrove);
     for (const auto& [code, name] : lines) restituisciPrenotazione(db, rif.codutente, code, name);
     run(db, u"DELETE FROM ordini WHERE "_s + kLineKey, keyValues(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
@@ -455,7 +458,7 @@ bool artico(Database& db, const QString& code, BoxRiga& box)
                       u"FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
     if (!q.next()) return false;
     const auto money = [&](const QString& col) {
-        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00");
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.00");   // read back
     };
     box.desarw = q.text(u"desart"_s);
     box.costo.sco1w = mostra(q.value(u"sco1"_s), u"##0.00");
@@ -483,7 +486,8 @@ bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
     Query q = run(db, u"SELECT * FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
     if (!q.next()) return false;
     const auto money = [&](const QString& col) {
-        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"###,##0.00000");
+        // No points parting thousands: the box is read back.
+        return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.00000");
     };
     const auto plain = [&](const QString& col) {
         return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.####");
@@ -611,7 +615,21 @@ std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
     const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) return refusal(kGiaEvaso, Msg::Information);
+    if (stato && *stato == u"E"_s) {
+        // An order turned into a note is fulfilled already; what it still
+        // waits for of its lines will not come: the rest is closed.
+        const bool nota = scalar(db, u"SELECT 1 FROM testao WHERE "_s + kKey + u" AND COALESCE(fl2ts, '') IN ('B', 'F')"_s,
+                                 keyValues(rif))
+                              .isValid();
+        if (nota && run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+                        keyValues(rif))
+                            .rowsAffected()
+                        > 0) {
+            tx.commit();
+            return std::nullopt;
+        }
+        return refusal(kGiaEvaso, Msg::Information);
+    }
     // Taken once: another workstation marking it meanwhile wins.
     if (stato && !claim(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                         keyValues(rif)))

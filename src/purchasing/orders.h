@@ -149,7 +149,9 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 
 // "Elimina ": header, lines and the reservations the lines served ("O" back
 // to "P", one per line, by title and customer name), and the counter when
-// the order held the series' last number; refused on a fulfilled order.
+// the order held the series' last number; refused on a fulfilled order, and
+// on an order gone meanwhile (`kModificatoAltrove`: another workstation
+// deleted it), nothing written.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
@@ -230,6 +232,8 @@ void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled, or
 // when another workstation marks it first while this one runs (`kPresoAltrove`).
+// An order already turned into a delivery note has its open lines closed:
+// the rest they wait for will not come (refused as fulfilled when none is open).
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
 
 // --- List -----------------------------------------------------------------------

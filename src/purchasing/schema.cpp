@@ -114,6 +114,9 @@ void declareSupplierOrders(Schema& s)
               .date(u"datbol"_s)
               .text(u"numbol"_s, 10)
               .int16(u"commesso"_s)
+              // The copies that arrived of the line so far (loads, a note
+              // that moved stock): it stays open for the rest.
+              .real(u"ricevute"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s})
               // A load's posting closes a company's open lines of one title.
@@ -196,11 +199,34 @@ void declareLoadLines(Schema& s)
               .currency(u"prezzo"_s)
               .text(u"editorev"_s, 50)
               .currency(u"cofart"_s)
+              // A line imported from a supplier note: the note's line it
+              // came from, which its copies are received against first.
+              .int16(u"annord"_s)
+              .int32(u"numord"_s)
+              .int32(u"bnsord"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));
     s.reference(u"ordinif"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"ordinif"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
+
+    // What each posted load line received of which supplier-order line, in
+    // the order received (`progr`), and the state of a line it closed
+    // (`chiusa` 1, `bflag1` as it was), so the receipts can be taken back.
+    s.add(Table(u"ricezioni"_s)
+              .int16(u"codutente"_s)
+              .int16(u"bannoc"_s)
+              .int32(u"bnumer"_s)
+              .int32(u"bns"_s)
+              .int32(u"progr"_s)
+              .int16(u"annord"_s)
+              .int32(u"numord"_s)
+              .int32(u"bnsord"_s)
+              .real(u"copie"_s)
+              .int16(u"chiusa"_s)
+              .text(u"bflag1"_s, 1)
+              .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"progr"_s})
+              .index(u"ordine"_s, {u"codutente"_s, u"annord"_s, u"numord"_s, u"bnsord"_s}));
 }
 
 // The inventory documents: counted inventories and the title editor's stock

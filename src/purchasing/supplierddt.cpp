@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "purchasing/orderreceipts.h"
 #include "tables/tipodoc.h"
 
 #include <cmath>
@@ -160,14 +161,20 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
         tx.commit();
         return out;
     }
-    AggiornaMagazzino stock(db, clock);
     Query scrivi(db, u"UPDATE ordini SET quanci = :quanci WHERE codutente = :codutente AND bannoc = :anno "
                      "AND bnumer = :numero AND bns = :bns"_s);
-    for (const RigaBolla& r : righeBolla(db, rif)) {
+    const QList<RigaBolla> righe = righeBolla(db, rif);
+    for (const RigaBolla& r : righe) {
         QVariantMap k = headKey(rif);
         k.insert(u"bns"_s, r.bns);
         k.insert(u"quanci"_s, r.consegnate);
         scrivi.bind(k).exec();
+    }
+    // The copies delivered are in stock now: received, no longer on order.
+    // The lines first, then the titles, as every posting takes them.
+    riceviNota(db, rif, 1);
+    AggiornaMagazzino stock(db, clock);
+    for (const RigaBolla& r : righe) {
         if (copie(r.consegnate) == 0) continue;
         if (stock.agg_carico(tipo, r.articoli, copie(r.consegnate), r.costof)) ++out.caricate;
         // The stock value stays; the title's price follows the base cost,

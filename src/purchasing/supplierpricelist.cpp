@@ -127,7 +127,7 @@ std::optional<QVariant> valoreCella(const QString& campo, const QString& testo)
         if (!d) return std::nullopt;
         return QVariant(*d);
     }
-    const std::optional<Currency> c = typedAmount(t);
+    const std::optional<Currency> c = readNumber(t, {denaro ? NumberKind::Price : NumberKind::Discount});
     if (!c) return std::nullopt;
     return denaro ? QVariant(c->units()) : QVariant(c->toDouble());
 }
@@ -136,7 +136,7 @@ QString testoCella(const QString& campo, const QVariant& valore)
 {
     if (!valore.isValid() || valore.isNull()) return QString();
     if (campo == u"cobart" || campo == u"cofart")
-        return Currency::fromUnits(valore.toLongLong()).format(u"###,##0.0000");
+        return Currency::fromUnits(valore.toLongLong()).format(u"##0.0000");   // read back as typed
     if (campo == u"conan") return formatNumber(Currency::fromUnits(valore.toLongLong()).toDouble(), u"##0.####");
     if (kSconti.contains(campo)) return formatNumber(valore.toDouble(), u"##0.####");
     if (campo == u"datval") return valore.toDate().toString(u"dd/MM/yyyy"_s);

@@ -56,6 +56,7 @@ MovementListWindow::MovementListWindow(Session& session, WindowRegistry& registr
         data2w = Form::shownBox(this, u"data2w"_s);
         codforw = Form::shownBox(this, u"codforw"_s);
         desforw = Form::shownBox(this, u"desforw"_s);
+        Form::fitText(desforw, 45);
         Frame1 = Form::frame(this, u"Selezioni"_s);
         auto* g = new QGridLayout(Frame1);
         Form::place(g, 0, 0, u"Dalla  data"_s, data1w);

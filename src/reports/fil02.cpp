@@ -87,6 +87,7 @@ Fil02::Fil02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     descliw = Form::lineBox(this, u"descliw"_s, 45);
     codcliw->setFont(courier);
     descliw->setFont(courier);
+    Form::fitText(descliw, 45);
     indirw = Form::shownBox(this, u"indirw"_s);
     capw = Form::shownBox(this, u"capw"_s);
     cittaw = Form::shownBox(this, u"cittaw"_s);
@@ -250,6 +251,7 @@ Fil04::Fil04(Session& session, WindowRegistry& registry) : FormWindow(session, r
     form_ = new RecordForm(this);
     codforw = Form::lineBox(this, u"codforw"_s, 9);
     desforw = Form::lineBox(this, u"desforw"_s, 45);
+    Form::fitText(desforw, 45);
     indirw = Form::lineBox(this, u"indirw"_s);
     capw = Form::lineBox(this, u"capw"_s);
     cittaw = Form::lineBox(this, u"cittaw"_s);

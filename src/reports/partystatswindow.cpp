@@ -54,6 +54,7 @@ PartyStatsWindow::PartyStatsWindow(Session& session, WindowRegistry& registry, c
     Frame1->setObjectName(u"Frame1"_s);
     codforw = Form::lineBox(Frame1, u"codforw"_s, 10);
     desforw = Form::lineBox(Frame1, u"desforw"_s, 45);
+    Form::fitText(desforw, 45);
     indirw = Form::shownBox(Frame1, u"indirw"_s);
     capw = Form::shownBox(Frame1, u"capw"_s);
     cittaw = Form::shownBox(Frame1, u"cittaw"_s);

@@ -121,8 +121,20 @@ PurchaseYear annoAcquisti(QDate dal, QDate al, QDate oggi)
 namespace {
 
 struct Passo {
-    QString righe, testate, fornitore, numfa, datafa, annofa, periodo, copie;
+    QString righe, testate, fornitore, numfa, datafa, annofa, periodo, copie, valore;
 };
+
+// An amount in ten-thousandths, an integer expression, rounded to cents with
+// a half going to the even cent, as every amount of a document is.
+QString alCentesimo(const QString& x)
+{
+    const QString q = u"((%1) / 100)"_s.arg(x);
+    const QString r = u"((%1) - %2 * 100)"_s.arg(x, q);
+    return u"(CASE WHEN (%1) >= 0 THEN (%2 + CASE WHEN %3 > 50 OR (%3 = 50 AND %2 %% 2 <> 0) THEN 1 ELSE 0 END) "
+           "ELSE (%2 - CASE WHEN %3 < -50 OR (%3 = -50 AND %2 %% 2 <> 0) THEN 1 ELSE 0 END) END) * 100"_s
+        .arg(x, q, r)
+        .replace(u"%%"_s, u"%"_s);
+}
 
 // The supplier's delivery-note number as a whole number, when it reads as one.
 std::optional<qint64> numeroBolla(const QString& text)
@@ -146,11 +158,16 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
     // none (a load not confirmed yet); pass 1 hands the delivery-note number
     // and date on as the document's. A load line counts the copies that
     // arrived, not those still on order when it was typed.
+    // A supplier note counts the copies it delivered and their amount at
+    // the line's cost; an order not yet a note, the copies ordered.
+    const QString consegnate = u"COALESCE(h.fl2ts, '') IN ('B', 'F') AND COALESCE(l.quanci, 0) <> 0"_s;
     const QList<Passo> passi{
         {u"ordini"_s, u"testao"_s, u"h.dscdistrib"_s, u"h.numbol"_s, u"h.datbol"_s, QString(), u"h.datbol"_s,
-         u"l.quantita"_s},
+         u"CASE WHEN "_s + consegnate + u" THEN l.quanci ELSE l.quantita END"_s,
+         u"CASE WHEN "_s + consegnate + u" AND l.quanci <> COALESCE(l.quantita, 0) THEN "_s
+             + alCentesimo(u"CAST(ROUND(COALESCE(l.costof, 0) * l.quanci) AS BIGINT)"_s) + u" ELSE l.totrig END"_s},
         {u"ordinif"_s, u"testaof"_s, u"h.dscfornitore"_s, u"h.numfa"_s, u"h.datafa"_s, u"h.annofa"_s,
-         u"COALESCE(h.datafa, h.dataor)"_s, u"l.quanci"_s}};
+         u"COALESCE(h.datafa, h.dataor)"_s, u"l.quanci"_s, u"l.totrig"_s}};
 
     Transaction t(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
@@ -198,7 +215,7 @@ qint64 cercaAcquisti(Database& db, const QString& postazione, const SelezioneAcq
                         "desart, umart, ivart, qua, przven, valven, desgru, dsccliente, numfa, datafa, annofa) "
                         "SELECT CAST(:p AS VARCHAR(64)), CAST(:c AS INTEGER), h.codutente, h.anno, h.numero, h.dataor, "
                         "h.tipodoc, l.bns, l.articoli, l.descrizione, l.unitam, l.iva, "
-                        "CAST(ROUND(COALESCE("_s + p.copie + u", 0) * 10000) AS BIGINT), l.costof, l.totrig, l.desgru, "_s
+                        "CAST(ROUND(COALESCE("_s + p.copie + u", 0) * 10000) AS BIGINT), l.costof, "_s + p.valore + u", l.desgru, "_s
                             + p.fornitore + u", CAST("_s + p.numfa + u" AS VARCHAR(10)), "_s + p.datafa + u", "_s
                             + (p.annofa.isEmpty() ? u"0"_s : p.annofa) + u" FROM "_s + p.righe + u" l JOIN "_s
                             + p.testate + u" h ON h.numero = l.bnumer AND h.anno = l.bannoc AND h.codutente = l.codutente"_s

@@ -42,6 +42,7 @@ Sta01w::Sta01w(Session& session, WindowRegistry& registry)
 {
     setWindowTitle(u"Quillmar - Statistiche"_s);
     desdisw = Form::shownBox(this, u"desdisw"_s);
+    Form::fitText(desdisw, 45);
     data1w = Form::shownBox(this, u"data1w"_s);
     data2w = Form::shownBox(this, u"data2w"_s);
     DBGrid1 = Form::readOnlyGrid(this, u"DBGrid1"_s);

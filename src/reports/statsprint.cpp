@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "print/page.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 using namespace Qt::StringLiterals;
@@ -76,12 +77,15 @@ double testap(Page& page, const TestataDistributori& t)
 
 void rigaCelle(Page& page, double top, double bottom, const QList<CellaStampa>& celle)
 {
+    // Each text ends inside its cell: a figure whole (smaller when long),
+    // a name cut at the cell's edge.
+    static const QRegularExpression figura(u"^[\\s\\d.,%+-]*$"_s);
     const bool bold = page.font().bold;
     for (const CellaStampa& c : celle) {
         page.box(c.left, top, c.right, bottom);
         page.setBold(c.bold);
-        page.moveTo(c.left + 2, top + 2);
-        page.print(c.text);
+        if (figura.match(c.text).hasMatch()) page.printWhole(c.left + 2, top + 2, c.right, c.text);
+        else page.printCut(c.left + 2, top + 2, c.right, c.text);
     }
     page.setBold(bold);
 }
@@ -122,7 +126,7 @@ void stampaDistributori(Page& page, const TestataDistributori& t, const QList<Ri
 {
     page.setScale(650, 450);
     page.setOrientation(Page::Orientation::Landscape);
-    const std::optional<Currency> totale = typedAmountOrZero(mew[0]);
+    const std::optional<Currency> totale = mew[0].trimmed().isEmpty() ? Currency() : shownAmount(mew[0]);
     double bottom = testap(page, t);
     bottom = wholeUnits(page.currentY());
     Currency progressivo;
@@ -198,7 +202,7 @@ void stampaEditori(Page& page, const TestataEditori& t, const QList<RigaEditori>
         return c ? c->format(QString::fromLatin1(formato)) : QString();
     };
     const auto box = [&mew](int i, const char* formato) {
-        const std::optional<Currency> c = typedAmount(mew[i]);
+        const std::optional<Currency> c = shownAmount(mew[i]);
         return c ? c->format(QString::fromLatin1(formato)) : QString();
     };
     // Column edges: name, [publisher], author, copies, cover price, publisher's
@@ -220,7 +224,7 @@ void stampaEditori(Page& page, const TestataEditori& t, const QList<RigaEditori>
     const auto testap = [&] {
         return testata(page, t.oggi, u"FATTURATO  EDITORI"_s, 40, t.dal, t.al, celle(teste, true));
     };
-    const std::optional<Currency> totale = typedAmountOrZero(mew[0]);
+    const std::optional<Currency> totale = mew[0].trimmed().isEmpty() ? Currency() : shownAmount(mew[0]);
     testap();
     double bottom = wholeUnits(page.currentY());
     Currency progressivo;

@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/messages.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -63,6 +64,19 @@ std::optional<QVariantMap> load(Database& db, const Key& key)
                     keyValues(key.codute, key.bannoc, key.bnumer));
 }
 
+namespace {
+
+// The stored row held until the end of the caller's transaction.
+std::optional<QVariantMap> loadHeld(Database& db, const Key& key)
+{
+    Query q = readHeld(db, u"SELECT * FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
+                       keyValues(key.codute, key.bannoc, key.bnumer));
+    if (!q.next()) return std::nullopt;
+    return q.row();
+}
+
+} // namespace
+
 std::optional<QVariantMap> loadTitle(Database& db, const QString& codart)
 {
     return firstRow(db,
@@ -101,9 +115,11 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     if (e.prezzow.trimmed().isEmpty()) e.prezzow = u"0"_s;
     if (e.copiew.trimmed().isEmpty() || readsZero(e.copiew))
         return refuse(u"quantita"_s, u"ATTENZIONE !!!! Quantità immessa è zero ..."_s);
-    if (!isWholeNumber(e.copiew))
+    // Whole copies the column holds: "2,5" or 2147483648 are no copies.
+    const std::optional<qint64> copieLette = readWhole(e.copiew, {.kind = NumberKind::Quantity, .negative = false});
+    if (!copieLette)
         return refuse(u"quantita"_s, u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s);
-    const qint32 copie = qint32(leadingWhole(e.copiew));
+    const qint32 copie = qint32(*copieLette);
 
     // The deposit is the whole amount typed: "0,50" is a deposit. The state
     // is read as typed, so a lower-case "i" still needs one.
@@ -176,21 +192,29 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
                        {u"acconto"_s, QVariant::fromValue(acconto->units())}};
 
     Transaction tx(db);
-    // The stored row, read again inside the transaction: what it counted
-    // is what comes off.
-    const std::optional<QVariantMap> stored =
-        opened.numero != 0 ? load(db, {ctx.cod_utente, ctx.anno, opened.numero}) : std::nullopt;
+    // The stored row, read again held inside the transaction: what it counts
+    // now is what comes off, whoever saved or sold it since it was opened. A
+    // reservation deleted meanwhile is not written again.
+    std::optional<QVariantMap> stored = opened.numero != 0 ? loadHeld(db, {ctx.cod_utente, ctx.anno, opened.numero})
+                                                           : std::nullopt;
+    if (opened.numero != 0 && !stored) return refuse(QString(), kModificatoAltrove);
+    // Sold at the counter since it was opened: a save of what the window
+    // showed would put it back on sale while its sale line holds it.
+    if (stored && stored->value(u"bflag1"_s).toString() == u"V" && opened.stato_scheda != u"V")
+        return refuse(QString(), kModificatoAltrove);
 
-    // A save in "P" or "I" counts its copies on its title; what the
-    // reservation counted when it was opened in "P" or "I" comes off the
-    // title it counted them on. Other states leave the count alone.
+    // A save in "P" or "I" counts its copies on its title; what the stored
+    // reservation counted in "P" or "I" comes off the title it counted them
+    // on. Other states leave the count alone.
     if (counted(e.statow)) {
-        if (stored && counted(opened.stato_scheda)) {
-            const QString before = opened.articolo_prec.trimmed();
+        const QString statoPrima = stored ? stored->value(u"bflag1"_s).toString().trimmed() : QString();
+        if (stored && counted(statoPrima)) {
+            const QString before = stored->value(u"articoli"_s).toString().trimmed();
+            const qint64 copiePrima = stored->value(u"quantita"_s).toLongLong();
             if (before == codart) {
-                if (copie != opened.quantita_prec) raise(db, codart, qint64(copie) - opened.quantita_prec);
+                if (copie != copiePrima) raise(db, codart, qint64(copie) - copiePrima);
             } else {
-                lower(db, before, opened.quantita_prec);
+                lower(db, before, copiePrima);
                 raise(db, codart, copie);
             }
         } else {
@@ -233,7 +257,8 @@ Deleted remove(Database& db, const Key& key)
 {
     Deleted out;
     Transaction tx(db);
-    const std::optional<QVariantMap> stored = load(db, key);
+    // Held: a second workstation deleting it at the same moment finds it gone.
+    const std::optional<QVariantMap> stored = loadHeld(db, key);
     if (!stored) return out;
     out.found = true;
     out.articoli = stored->value(u"articoli"_s).toString().trimmed();

@@ -79,7 +79,9 @@ struct SaveResult : Outcome {
 
 // The save of "Conferma". The customer's telephone and e-mail are written
 // back before the checks that may still refuse (the date, the number); every
-// other write is in one transaction. The entry is corrected as the window
+// other write is in one transaction, which reads the stored row held and moves
+// the title's reserved copies by what it holds at that moment (a reservation
+// deleted meanwhile is refused with kModificatoAltrove, nothing written). The entry is corrected as the window
 // shows it afterwards (state letters upper-cased, empty amounts as "0").
 SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& entry);
 
@@ -89,8 +91,9 @@ struct Deleted {
     qint64 qpreno = 0;  // its reserved copies afterwards
 };
 
-// The delete of "Elimina": the stored row says by how many copies the
-// title's count goes down (none for a sold reservation).
+// The delete of "Elimina": the stored row, read held, says by how many copies
+// the title's count goes down (none for a sold reservation); `found` false
+// when it was gone already.
 Deleted remove(Database& db, const Key& key);
 
 // The messages the save and the receipt share.

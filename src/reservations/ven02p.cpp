@@ -1,5 +1,7 @@
 #include "reservations/ven02p.h"
 
+#include "db/claim.h"
+
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/database.h"
@@ -220,6 +222,7 @@ void Ven02p::load(const OpenRequest& r)
         if (!codArticolo.startsWith(u"  "_s)) caricaTitolo();
     }
     setWindowTitle(u"Righe Prenotazioni Clienti  "_s + s.des_utente.str() + u"  "_s + QString::number(anno_));
+    changesSaved();
     codcliw->setFocus();
 }
 
@@ -313,6 +316,7 @@ void Ven02p::carica()
         return;
     }
     const Saved& saved = result.saved;
+    changesSaved();
     num_documento_ = saved.numero;
     numerw->setText(QString::number(saved.numero));
     refreshOthers(codarw->text().trimmed(), saved.qpreno);
@@ -336,8 +340,12 @@ void Ven02p::elimina()
     if (!db) return;
     Deleted d;
     if (!attempt([&] { d = remove(*db, {s.cod_utente, anno_, num_documento_}); })) return;
-    if (d.found) refreshOthers(d.articoli, d.qpreno);
+    if (d.found)
+        refreshOthers(d.articoli, d.qpreno);
+    else if (num_documento_ != 0)
+        mostra_msg(kModificatoAltrove, Msg::Critical);   // deleted meanwhile elsewhere: nothing written
     if (auto* list = qobject_cast<Ven01c*>(registry().find(u"ven01c"_s))) list->rilegge();
+    changesSaved();
     close();
 }
 
@@ -497,8 +505,7 @@ void Ven02p::keyPressEvent(QKeyEvent* event)
     // F12: from the reservation to the sales selection.
     if (event->key() == Qt::Key_F12) {
         WindowRegistry& windows = registry();
-        close();
-        windows.open(u"ven03"_s);
+        if (close()) windows.open(u"ven03"_s);
         return;
     }
     FormWindow::keyPressEvent(event);

@@ -156,7 +156,7 @@ Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codtra, qint3
     if (c.next()) {
         a.cliente = true;
         a.dsccliente = c.text(u"dsccliente"_s);
-        a.sconto = c.number(u"sconto"_s);
+        a.sconto = c.currency(u"sconto"_s).toDouble();   // stored in ten-thousandths
         a.codlis = c.text(u"codlis"_s);
         a.agente = qint32(c.integer(u"agente"_s));
         a.codpagamento = qint32(c.integer(u"codpagamento"_s));

@@ -169,11 +169,21 @@ struct ArchiveStatements {
                                          {{u"bnumer"_s, u"CAST(:nuovo AS INTEGER)"_s},
                                           {u"bns"_s, u"CAST(ROW_NUMBER() OVER (ORDER BY bns) AS INTEGER)"_s}})
                             + u" FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s),
+          // The invoice lines made from the sale follow it to its archived
+          // number and line numbers (the lines are numbered again in order).
+          invoiceLines(db, u"UPDATE fatmo SET origve = 'A', numve = :nuovo, "
+                           "bnsve = CASE WHEN EXISTS (SELECT 1 FROM venmot m WHERE m.bannoc = :anno AND m.bnumer = :numero "
+                           "AND m.bns = fatmo.bnsve) THEN (SELECT COUNT(*) FROM venmot m WHERE m.bannoc = :anno "
+                           "AND m.bnumer = :numero AND m.bns <= fatmo.bnsve) ELSE 0 END, "
+                           "bnsres = CASE WHEN EXISTS (SELECT 1 FROM venmot m WHERE m.bannoc = :anno AND m.bnumer = :numero "
+                           "AND m.bns = fatmo.bnsres) THEN (SELECT COUNT(*) FROM venmot m WHERE m.bannoc = :anno "
+                           "AND m.bnumer = :numero AND m.bns <= fatmo.bnsres) ELSE 0 END "
+                           "WHERE bannoc = :anno AND numve = :numero AND origve = 'V'"_s),
           deleteLines(db, u"DELETE FROM venmot WHERE bannoc = :anno AND bnumer = :numero"_s),
           deleteHeader(db, u"DELETE FROM ventet WHERE anno = :anno AND numero = :numero"_s)
     {
     }
-    Query lock, last, header, closingDay, lines, copyLines, deleteLines, deleteHeader;
+    Query lock, last, header, closingDay, lines, copyLines, invoiceLines, deleteLines, deleteHeader;
 };
 
 // Moves one day sale into the archive; nullopt when another closing took it
@@ -206,6 +216,7 @@ std::optional<qint32> archiviaVendita(Database& db, ArchiveStatements& st, qint1
                 lines.append({st.lines.text(u"articoli"_s), st.lines.text(u"descrizione"_s),
                               qint32(st.lines.integer(u"quantita"_s))});
             st.copyLines.bind(moved).exec();
+            st.invoiceLines.bind(moved).exec();
             st.deleteLines.bind(day).exec();
             if (st.deleteHeader.bind(day).exec().rowsAffected() != 1) return std::nullopt;
             t.commit();

@@ -85,8 +85,10 @@ struct EsitoArchiviazione {
 // Moves every closed sale of the day tables (receipt printed, invoiced, or a
 // voucher booked as a sale) into the archive, numbered after the highest
 // archive number of its year, its lines numbered from 1, marked with the
-// report's day as the day of its closing; each sale in one transaction.
-// Sales still open stay where they are. Every line moved is added to
+// report's day as the day of its closing; each sale in one transaction. The
+// invoice lines made from a sale moved (`fatmo.origve` "V") follow it to its
+// archive number and line numbers ("A"), so deleting the invoice later gives
+// the archived sale its lines back. Sales still open stay where they are. Every line moved is added to
 // `report`. Before the first sale moves, the report's day is recorded as not
 // sent under the report's file name: a closing stopped halfway (an error, a
 // killed program) leaves its day listed for "Invio a Arianna", and the end of

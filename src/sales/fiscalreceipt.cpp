@@ -5,6 +5,8 @@
 #include "sales/salevoucher.h"
 #include "session/session.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace Sales {
@@ -18,13 +20,16 @@ const QString kBuonoDovuto = u" Il buono n. %1 è registrato e resta da stampare
                              "ripetere la stampa."_s;
 const QString kDubbio = u"ATTENZIONE !!!! Non si può stabilire se lo scontrino della vendita n. %1 è stato stampato.\n"
                         "Lo scontrino inviato era di € %2; prima dell'invio l'ultimo documento della stampante era "
-                        "il n. %3.\nUltimo documento della stampante ora: %4.\n\n"
+                        "il n. %3.\nUltimo documento della stampante ora: %4.%5\n\n"
                         "Controllare il giornale della stampante: lo scontrino della vendita è stato stampato ?\n"
                         "Sì: la vendita è registrata senza ristampare. No: lo scontrino viene stampato ora. "
                         "Annulla: la vendita resta aperta."_s;
 const QString kDubbioNonVerificato = u"\nLo scontrino della vendita n. %1 resta da verificare: la verifica sarà "
                                      "fatta alla prossima chiusura della vendita. Fino ad allora la vendita non si "
                                      "può modificare né cancellare."_s;
+const QString kAltraCassa = u"\nAnche lo scontrino della vendita n. %1 è partito dal documento n. %2 della stampante: "
+                           "il documento n. %3 può essere il suo."_s;
+const QString kChiudiDiNuovo = u" La vendita resta aperta e si può chiudere di nuovo."_s;
 const QString kDubbioVenditaDiversa =
     u"ATTENZIONE !!!! Lo scontrino della vendita n. %1 inviato alla stampante era di € %2 e risulta stampato, ma la "
     "vendita com'è ora darebbe uno scontrino di € %3: lo scontrino stampato non corrisponde alla vendita.\n"
@@ -43,12 +48,16 @@ ReceiptOutcome printed()
     return {ReceiptOutcome::Status::Printed, QString()};
 }
 
-ReceiptOutcome inDoubt(const SaleKey& key, const ScontrinoInDubbio& d, const PrinterDocument& now)
+// `other`: another sale whose receipt began from the same printer document.
+ReceiptOutcome inDoubt(const SaleKey& key, const ScontrinoInDubbio& d, const PrinterDocument& now,
+                       std::optional<qint32> other = std::nullopt)
 {
-    return {ReceiptOutcome::Status::InDoubt, kDubbio.arg(key.numero)
-                                                 .arg(d.totale.format(u"#,###,##0.00"))
-                                                 .arg(d.documento)
-                                                 .arg(describeDocument(now))};
+    return {ReceiptOutcome::Status::InDoubt,
+            kDubbio.arg(key.numero)
+                .arg(d.totale.format(u"#,###,##0.00"))
+                .arg(d.documento)
+                .arg(describeDocument(now),
+                     other ? kAltraCassa.arg(*other).arg(d.documento).arg(d.documento + 1) : QString())};
 }
 
 // The receipt sent was printed, but the sale would now print another total:
@@ -145,7 +154,9 @@ FiscalPrinter& FiscalSaleReceipt::printer()
 SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& request) const
 {
     SaleClosingInput in;
-    for (const SaleLine& l : leggiRighe(db, request.tables, request.key)) in.receipt.lines << receiptLine(l);
+    const QList<SaleLine> lines = leggiRighe(db, request.tables, request.key);
+    for (const SaleLine& l : lines) in.receipt.lines << receiptLine(l);
+    for (const AccontoVendita& a : acconti(lines)) in.deposits << testoAcconto(a);
     in.receipt.net = request.net;
     in.receipt.app = request.app;
     in.receipt.lotteryCode = request.codiceLotteria;
@@ -159,10 +170,11 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     return saleClosing(in);
 }
 
-ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job)
+ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job,
+                                               TipoScontrino tipo, const std::optional<ScontrinoInDubbio>& d)
 {
     const Currency total = receiptTotal(job);
-    if (const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, request.tables, request.key)) {
+    if (d) {
         switch (request.verdict) {
         case ReceiptVerdict::Printed: return printed();
         case ReceiptVerdict::NotPrinted: break;
@@ -171,12 +183,17 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
             const FiscalResult asked = printer().lastDocument(now);
             if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
             // The receipt sent was printed when the printer moved on by
-            // exactly one receipt, of the total sent. The sale is registered
-            // on it only when it is still the receipt of the sale: what a sale
-            // gained since would never have a receipt.
+            // exactly one receipt, of the total sent, and no other sale's
+            // receipt began from the same document (another till's receipt
+            // of the same total cannot be told from it). The sale is
+            // registered on it only when it is still the receipt of the sale:
+            // what a sale gained since would never have a receipt.
             if (now.number == d->documento + 1 && now.kind == PrinterDocument::Kind::Receipt && now.total
-                && *now.total == d->totale)
+                && *now.total == d->totale) {
+                if (const std::optional<qint32> other = altraStampaDa(db, request.key, d->documento))
+                    return inDoubt(request.key, *d, now, other);
                 return total == d->totale ? printed() : notTheSalesReceipt(request.key, *d, now, total);
+            }
             // Nothing printed since it was sent: it was not printed.
             if (now.number != d->documento) return inDoubt(request.key, *d, now);
             break;
@@ -184,25 +201,36 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
         }
     }
     bool recorded = false;
-    const FiscalResult r = printer().run(job, [&](const PrinterDocument& last) {
-        try {
-            segnaDubbio(db, request.tables, request.key, {last.number, total});
-        } catch (const DbError& e) {
-            return e.fullText();
-        }
-        recorded = true;
-        return QString();
-    });
+    const FiscalResult r = printer().run(
+        job,
+        [&](const PrinterDocument& last) {
+            try {
+                segnaDubbio(db, request.tables, request.key, {last.number, total, tipo});
+            } catch (const DbError& e) {
+                return e.fullText();
+            }
+            recorded = true;
+            return QString();
+        },
+        [&](qint64 startedFrom) { return altraStampaDa(db, request.key, startedFrom).has_value(); });
     if (confirmed(r)) return printed();
-    if (r.inDoubt && r.printerLast) return inDoubt(request.key, {r.before.number, total}, *r.printerLast);
+    if (r.inDoubt && r.printerLast) {
+        const std::optional<ScontrinoInDubbio> sent = leggiDubbio(db, request.tables, request.key);
+        const ScontrinoInDubbio mark = sent.value_or(ScontrinoInDubbio{r.before.number, total, tipo});
+        return inDoubt(request.key, mark, *r.printerLast, altraStampaDa(db, request.key, mark.documento));
+    }
     // The doubt stays with the sale, settled at the next closing.
     if (r.inDoubt) return failed(r.message + kDubbioNonVerificato.arg(request.key.numero));
     if (recorded) togliDubbio(db, request.tables, request.key);
-    return failed(r.message);
+    return failed(r.message + kChiudiDiNuovo);
 }
 
-ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& request)
+ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& asked)
 {
+    // A receipt in doubt is settled as it was sent: the "App" box it went out
+    // with decides, whatever the window shows now.
+    const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, asked.tables, asked.key);
+    const ReceiptRequest request = d ? comeInviato(asked, d->tipo) : asked;
     const SaleClosingPlan p = plan(db, request);
     if (p.voucher) {
         // A voucher that could not be recorded is not printed, and neither is
@@ -214,7 +242,10 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
         }
     }
     if (p.receipt.issued()) {
-        const ReceiptOutcome r = printReceipt(db, request, p.receipt.job);
+        const TipoScontrino tipo = p.appReceipt ? TipoScontrino::App
+                                   : request.app ? TipoScontrino::InteroConApp
+                                                 : TipoScontrino::Intero;
+        const ReceiptOutcome r = printReceipt(db, request, p.receipt.job, tipo, d);
         if (r.status != ReceiptOutcome::Status::Printed) return r;
     }
     ReceiptOutcome out = printed();
@@ -242,6 +273,11 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& requ
 
 ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptRequest& request)
 {
+    if (!buonoDovuto(db, request.tables, request.key)) return printed();
+    // Printed by one till only: a second till asking while the first prints
+    // it is refused; asked again afterwards, it finds nothing owed.
+    if (!prendiPerBuono(db, request.tables, request.key, request.postazione)) return failed(kInChiusuraAltraCassa);
+    const auto letGo = qScopeGuard([&] { lasciaChiusura(db, request.tables, request.key, request.postazione); });
     const std::optional<BuonoDovuto> b = buonoDovuto(db, request.tables, request.key);
     if (!b) return printed();
     const FiscalJob job = voucherPrint({companyHeader(db, request.key.codutente),

@@ -6,12 +6,14 @@
 // The sale is registered only once its receipt was confirmed, or found
 // printed when it was left in doubt (sales/saleclosing.h). A receipt in doubt
 // is settled from the printer's last document before anything else goes out
-// for the sale: found printed only when the printer moved on by exactly one
-// document, that document is a receipt of the total sent, and the sale as it
-// is now would print that same total; not printed when the printer did not
-// move on; anything else (another till shares the printer, the sale no longer
-// matches the receipt printed) is the clerk's to settle, shown the printer's
-// last document.
+// for the sale, as it was sent (its "App" box): found printed only when the
+// printer moved on by exactly one document, that document is a receipt of the
+// total sent, no other sale's receipt began from the same document (each sale
+// keeps the printer number its receipt began from), and the sale as it is now
+// would print that same total; not printed when the printer did not move on;
+// anything else (another till shares the printer, the sale no longer matches
+// the receipt printed) is the clerk's to settle, shown the printer's last
+// document. The same rule holds inside a print whose reply was lost.
 //
 // The voucher of a sale below zero is recorded before it is printed and stays
 // owed until its print is confirmed; only a sale that printed no receipt
@@ -57,7 +59,8 @@ public:
 private:
     SaleClosingPlan plan(Database& db, const ReceiptRequest& request) const;
     // The receipt of the sale, a doubt left by an earlier one settled first.
-    ReceiptOutcome printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job);
+    ReceiptOutcome printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job, TipoScontrino tipo,
+                                const std::optional<ScontrinoInDubbio>& doubt);
     // Writes the voucher and prints it. With `owed` the voucher stays recorded
     // whatever its print; otherwise it is written only when printed.
     ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan, bool owed);

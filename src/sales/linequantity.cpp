@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "sales/saleclosing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,15 +20,14 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     using Esito = EsitoVariazione::Esito;
     EsitoVariazione out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    switch (bloccoRiga(db, tables, key)) {
-    case SaleLock::Registrata: out.esito = Esito::Registrata; return out;
-    case SaleLock::Fatturata: out.esito = Esito::Fatturata; return out;
-    case SaleLock::Nessuno: break;
-    }
-    if (leggiDubbio(db, tables, key)) {
-        out.esito = Esito::InDubbio;   // the sale stays as its receipt was sent
+    if (tables.archivio()) {
+        out.esito = Esito::Registrata;
         return out;
     }
+    // The header held first: the line read below is the one stored, whoever
+    // changed it a moment ago, and the sale stays as a receipt in doubt sent it.
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
+    if (out.esito != Esito::Fatto) return out;
     std::optional<SaleLine> found;
     for (const SaleLine& l : leggiRighe(db, tables, key))
         if (l.bns == bns) found = l;
@@ -55,9 +53,10 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     v.insert(u"vgia"_s, l.vgia);
     v.insert(u"valmov"_s, QVariant::fromValue(l.valmov));
     v.insert(u"statopren"_s, l.statopren);
+    v.insert(u"acconto"_s, QVariant::fromValue(l.acconto));
     run(db,
         tables.sql(u"UPDATE {righe} SET quantita = :quantita, totrig = :totrig, costof = :costof, cosmp = :cosmp, "
-                   "vgia = :vgia, valmov = :valmov, statopren = :statopren "
+                   "vgia = :vgia, valmov = :valmov, statopren = :statopren, acconto = :acconto "
                    "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s),
         v);
     out.righe = 1;

@@ -29,7 +29,7 @@ QVariant money(Currency c)
 // A percentage as a box shows it: "5", "12,5".
 QString percentuale(double v)
 {
-    return QString::number(v, 'g', 12).replace(u'.', u',');
+    return boxText(v, NumberKind::Discount);
 }
 
 double comeNumero(Currency c)
@@ -37,10 +37,10 @@ double comeNumero(Currency c)
     return c.toDouble();
 }
 
-// A box read as a number, an empty one as 0.
-std::optional<Currency> numero(const QString& text)
+// A box read as a number of its kind, an empty one as 0.
+std::optional<Currency> numero(const QString& text, NumberKind kind = NumberKind::Price)
 {
-    return typedAmountOrZero(QString(text).remove(u' '));
+    return readNumber(text, {.kind = kind, .emptyIsZero = true});
 }
 
 } // namespace
@@ -83,13 +83,13 @@ EsitoDear dear(Database& db, qint16 codute, qint32 cliente, double sconto_client
     out.descrw = t.text(u"desart"_s);
     if (typed->isZero()) {
         const Currency prezzo = !ultimoPrezzo.isZero() ? ultimoPrezzo : t.currency(u"prezzo"_s);
-        out.prezzow = prezzo.isZero() ? u"0"_s : prezzo.format(u"0.00");
+        out.prezzow = prezzo.isZero() ? u"0"_s : boxText(prezzo, NumberKind::Price);
     } else {
         out.prezzow = prezzow;
     }
     out.scow = scow;
     if (ultimoSconto != 0 && scow.trimmed().isEmpty()) out.scow = percentuale(ultimoSconto);
-    const std::optional<Currency> sconto = numero(out.scow);
+    const std::optional<Currency> sconto = numero(out.scow, NumberKind::Discount);
     if (sconto && sconto->isZero() && sconto_cliente != 0) out.scow = percentuale(sconto_cliente);
     out.Ivaw = t.text(u"ivart"_s);
     out.umw = t.text(u"umart"_s);
@@ -106,12 +106,13 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     const auto zero = [](const QString& s) { return s.trimmed().isEmpty() ? u"0"_s : s; };
     // The numbers, in the order the boxes are typed.
     std::optional<Currency> colli, quantita, prezzo, sconto, sconto2;
-    const std::pair<std::optional<Currency>*, std::pair<QString, QString>> boxes[] = {
-        {&colli, {u"colliw"_s, r.colliw}}, {&quantita, {u"quanw"_s, r.quanw}},
-        {&prezzo, {u"prezzow"_s, r.prezzow}}, {&sconto, {u"scow"_s, r.scow}}};
-    for (const auto& [value, box] : boxes) {
-        *value = numero(zero(box.second));
-        if (!*value) return refuse(box.first, kNumerici, Msg::Information);
+    const std::tuple<std::optional<Currency>*, QString, QString, NumberKind> boxes[] = {
+        {&colli, u"colliw"_s, r.colliw, NumberKind::Quantity}, {&quantita, u"quanw"_s, r.quanw, NumberKind::Amount},
+        {&prezzo, u"prezzow"_s, r.prezzow, NumberKind::Price}, {&sconto, u"scow"_s, r.scow, NumberKind::Discount}};
+    // The quantity to deliver is stored with four decimals, as an amount.
+    for (const auto& [value, box, text, kind] : boxes) {
+        *value = numero(text, kind);
+        if (!*value) return refuse(box, kNumerici, Msg::Information);
     }
     if (key.numero == 0) return refuse(QString(), kNumeroOrdineZero, Msg::Information);
     if (key.anno == 0) return refuse(QString(), kAnnoOrdineZero, Msg::Information);
@@ -127,7 +128,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     if (!prezzo->isZero()
         && !scalar(db, u"SELECT 1 FROM aliquote WHERE codali = :c"_s, {{u"c"_s, iva}}).isValid())
         return refuse(u"Ivaw"_s, kIvaMancante);
-    sconto2 = numero(zero(r.sco2w));
+    sconto2 = numero(r.sco2w, NumberKind::Discount);
     if (!sconto2) return refuse(u"sco2w"_s, kNumerici, Msg::Information);
 
     const QString codice = r.codarw.trimmed().isEmpty() ? QString() : r.codarw.left(15);
@@ -150,7 +151,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     const double d1 = comeNumero(*sconto);
     out.totrig = totaleRiga(*prezzo, *quantita, d1, !r.nota);
     QVariantMap v{{u"descrizione"_s, r.descrw.left(50)},
-                  {u"colli"_s, qint64(qRound64(comeNumero(*colli)))},
+                  {u"colli"_s, colli->units() / Currency::Scale},
                   {u"quantita"_s, money(*quantita)},
                   {u"prezzo"_s, money(*prezzo)},
                   {u"sconto"_s, d1},
@@ -261,7 +262,7 @@ QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
         row.reserve(fields.size());
         for (const QString& f : fields) {
             if (money.contains(f))
-                row.append(q.currency(f).toPlainText().replace(u'.', u','));
+                row.append(q.currency(f).format(f == u"quantita" ? u"0.####" : u"0.00##"));
             else if (reals.contains(f))
                 row.append(percentuale(q.number(f)));
             else if (f == u"bdator")
@@ -308,7 +309,7 @@ Totali caltot(Database& db, const OrderKey& key)
 
 std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QString& perscow)
 {
-    const std::optional<Currency> d = numero(perscow.trimmed().isEmpty() ? u"0"_s : perscow);
+    const std::optional<Currency> d = numero(perscow, NumberKind::Discount);
     if (!d) return Refusal{u"perscow"_s, kNumerici, Msg::Information};
     const double sconto = comeNumero(*d);
     Transaction tx(db);

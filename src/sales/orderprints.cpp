@@ -58,22 +58,32 @@ QString azienda(const QString& des_utente)
 }
 
 // The boxed cells of a row: each drawn, its text 2 right of and 2 below its
-// top-left corner, continuing the line.
+// top-left corner, continuing the line, and ending inside the cell: a
+// description cut at its edge, any other text whole (smaller when long).
 struct Cursore {
     Page& p;
     int stampa_x = 0, stampa_x2 = 0, stampa_y = 0, stampa_y2 = 0;
 
-    void cella(int x1, int x2, const QString& text)
+    void cella(int x1, int x2, const QString& text, bool taglia = false)
     {
         stampa_x = x1;
         stampa_x2 = x2;
         p.box(stampa_x, stampa_y, stampa_x2, stampa_y2);
-        scrivi(stampa_x + 2, stampa_y + 2, text);
+        if (text.isEmpty()) return;
+        if (taglia) p.printCut(stampa_x + 2, stampa_y + 2, stampa_x2 - 1, text);
+        else p.printWhole(stampa_x + 2, stampa_y + 2, stampa_x2 - 1, text);
     }
-    // A row of cells between the edges given, one text each.
-    void celle(std::span<const int> bordi, std::span<const QString> testi)
+    // A row of cells between the edges given, one text each; the cell
+    // `descrizione` is cut.
+    void celle(std::span<const int> bordi, std::span<const QString> testi, int descrizione = -1)
     {
-        for (size_t i = 0; i + 1 < bordi.size() && i < testi.size(); ++i) cella(bordi[i], bordi[i + 1], testi[i]);
+        for (size_t i = 0; i + 1 < bordi.size() && i < testi.size(); ++i)
+            cella(bordi[i], bordi[i + 1], testi[i], int(i) == descrizione);
+    }
+    // A value that ends inside the cell from x1 to x2.
+    void valore(double x, int x2, const QString& text)
+    {
+        if (!text.isEmpty()) p.printWhole(x, stampa_y + 2, x2 - 2, text);
     }
     // The next row of 20 units, right below the last.
     void nuovaRiga()
@@ -119,8 +129,7 @@ public:
         p_.setFontSize(14);
         p_.setBold(true);
         p_.box(100, 25, 300, 45);
-        p_.moveTo(105, 30);
-        p_.print(u"PREVENTIVO Nr.  "_s + u" "_s + t_.numerw + u"  Del  "_s + t_.dataw);
+        p_.printWhole(105, 30, 298, u"PREVENTIVO Nr.  "_s + u" "_s + t_.numerw + u"  Del  "_s + t_.dataw);
         p_.setFontSize(10);
         p_.box(300, 25, 430, 45);
         p_.moveTo(305, 30);
@@ -128,9 +137,11 @@ public:
 
         const int y0 = wholeUnits(p_.currentY());
         p_.box(10, y0 + 5, 300, y0 + 45);
-        c_.scrivi(15, y0 + 10, u"Cliente      : "_s + t_.des_cliente.leftJustified(45));
-        c_.scrivi(15, y0 + 20, u"sede Consegna: "_s + t_.desedew + QString(20, u' ') + u"Tel. "_s + t_.telefonow);
-        c_.scrivi(15, y0 + 30, u"Indirizzo    : "_s + t_.indsedw + u"  "_s + t_.locsedw);
+        // Each line whole inside its box (smaller when long).
+        p_.printWhole(15, y0 + 10, 298, u"Cliente      : "_s + t_.des_cliente.leftJustified(45));
+        p_.printWhole(15, y0 + 20, 298,
+                      u"sede Consegna: "_s + t_.desedew + QString(20, u' ') + u"Tel. "_s + t_.telefonow);
+        p_.printWhole(15, y0 + 30, 298, u"Indirizzo    : "_s + t_.indsedw + u"  "_s + t_.locsedw);
         p_.box(300, y0 + 5, 430, y0 + 45);
         c_.scrivi(305, y0 + 10, u"Note"_s);
 
@@ -155,7 +166,7 @@ public:
                                  q.text(u"descrizione"_s), q.text(u"unitam"_s),
                                  semplice(ordine),         semplice(evasa),
                                  conSchema(prezzo, u"##,##0.000"), conSchema(importo, u"##,##0.00")};
-        c_.celle(kBordiPre, cells);
+        c_.celle(kBordiPre, cells, 2);
         quantita_riga += ordine.value_or(Currency());
         if (++righe_pagina == 27) {
             p_.newPage();
@@ -173,7 +184,7 @@ public:
             c_.nuovaRiga();
             for (const Cella& k : cells) {
                 c_.cella(k.x1, k.x2, k.label);
-                c_.scrivi(k.x1 + k.dx, c_.stampa_y + 2, k.value);
+                c_.valore(k.x1 + k.dx, k.x2, k.value);
             }
         };
         fila({{10, 40, u" Totali "_s, {}, 50},
@@ -228,11 +239,12 @@ public:
         p_.setFontSize(10);
         p_.setBold(true);
         p_.box(10, y, 400, y + 40);
+        // Each line whole inside its box (smaller when long).
         riga(15, y + 5, u"Cliente      : "_s + t_.des_cliente.leftJustified(45));
         riga(15, y + 15, u"sede Consegna: "_s + t_.desedew + QString(20, u' ') + u"Tel. "_s + t_.telefonow);
         riga(15, y + 25, u"Indirizzo    : "_s + t_.indsedw + u"  "_s + t_.locsedw);
         p_.box(400, y, 640, y + 40);
-        riga(405, y + 5, u"Operatore"_s);
+        riga(405, y + 5, u"Operatore"_s, 638);
 
         p_.setBold(false);
         p_.setFontSize(10);
@@ -254,7 +266,7 @@ public:
                                  semplice(colli),        q.text(u"cartaco"_s),     q.text(u"cartate"_s),
                                  q.text(u"fcol"_s),      q.text(u"fdvd"_s),        QString(),
                                  QString()};
-        c_.celle(kBordiOrd, cells);
+        c_.celle(kBordiOrd, cells, 1);
         totale += colli.value_or(Currency());
         if (p_.currentY() >= kFondoFoglio) {
             p_.newPage();
@@ -271,7 +283,7 @@ public:
         c_.stampa_y2 = c_.stampa_y + 20;
         c_.cella(10, 40, u" Totali "_s);
         c_.cella(40, 140, u"Quantità ="_s);
-        c_.scrivi(90, c_.stampa_y + 2, totale.format(u"#,###,##0.00"));
+        c_.valore(90, 140, totale.format(u"#,###,##0.00"));
         c_.cella(140, 240, QString());
         c_.cella(240, 440, QString());
         c_.stampa_x = 440;
@@ -282,11 +294,11 @@ public:
     }
 
 private:
-    // A header text that ends its line.
-    void riga(double x, double y, const QString& text)
+    // A header text that ends its line, whole inside its box (to `right`).
+    void riga(double x, double y, const QString& text, double right = 398)
     {
-        p_.moveTo(x, y);
-        p_.printLine(text);
+        p_.printWhole(x, y, right, text);
+        p_.printLine();
     }
 
     Page& p_;

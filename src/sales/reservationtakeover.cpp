@@ -39,6 +39,13 @@ Prenotazione fromRow(const Query& q)
 const QString kColumns = u"codute, bannoc, bnumer, bns, bflag1, articoli, descrizione, autorev, editorev, distribv, sel, "
                          "cliente, quantita, colli, prezzo, przsco, acconto"_s;
 
+// Read again held, once the sale is held: the copies and the price a line
+// takes over are the ones stored at that moment.
+QString held(const Database& db)
+{
+    return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
+}
+
 // Why the sale may not take a line (`ok`: it may), as mayChange answers. A
 // sale whose header is gone (deleted from another workstation) starts again
 // as a new one.
@@ -47,7 +54,7 @@ Esito saleOpen(Database& db, const SaleTables& tables, SaleKey& key, Esito ok, E
                Esito inDubbio)
 {
     if (key.numero == 0) return ok;
-    switch (mayChange(db, tables, key, true)) {
+    switch (mayChange(db, tables, key, true, LetturaTestata::Tenuta)) {
     case EsitoVariazione::Esito::Registrata: return registrata;
     case EsitoVariazione::Esito::Fatturata: return fatturata;
     case EsitoVariazione::Esito::InDubbio: return inDubbio;
@@ -129,6 +136,19 @@ std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint1
     return fromRow(q);
 }
 
+bool presaNellaVendita(Database& db, const SaleTables& tables, const SaleKey& key, qint16 anno, qint32 numero)
+{
+    if (key.numero == 0) return false;
+    QVariantMap v = keyValues(key);
+    v.insert(u"annabb"_s, anno);
+    v.insert(u"numabb"_s, numero);
+    return scalar(db,
+                  tables.sql(u"SELECT 1 FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero "
+                             "AND annabb = :annabb AND numabb = :numabb AND SUBSTR(articoli, 1, 7) <> 'ABBUONO'"_s),
+                  v)
+        .isValid();
+}
+
 EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
 {
     using Esito = EsitoPrenotazione::Esito;
@@ -141,21 +161,22 @@ EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
         return out;
     }
     if (!p->disposta()) {
-        out.esito = Esito::NonDisposta;
+        out.esito = presaNellaVendita(db, r.tabelle, r.chiave, r.anno, r.numero) ? Esito::GiaPresa : Esito::NonDisposta;
         return out;
     }
     if (!r.testata.dataor.isValid() || r.testata.dataor.year() != r.chiave.anno) {
         out.esito = Esito::AnnoDiverso;
         return out;
     }
+    // The sale held before the title, in the order every change of a sale takes them.
+    SaleKey key = r.chiave;
+    out.esito = saleOpen(db, r.tabelle, key, Esito::Aggiunta, Esito::Registrata, Esito::Fatturata, Esito::InDubbio);
+    if (out.esito != Esito::Aggiunta) return out;
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
     if (!t) {
         out.esito = Esito::TitoloInesistente;
         return out;
     }
-    SaleKey key = r.chiave;
-    out.esito = saleOpen(db, r.tabelle, key, Esito::Aggiunta, Esito::Registrata, Esito::Fatturata, Esito::InDubbio);
-    if (out.esito != Esito::Aggiunta) return out;
 
     // One copy priced as a scanned one for a customer whatever the publisher.
     const PrezzoRiga prezzo = prezzoRiga(*t, std::nullopt, r.testata.cliente.sconto_cliente, Usato::Nessuno, 1);
@@ -223,6 +244,18 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
         out.esito = Esito::AnnoDiverso;
         return out;
     }
+    marked.clear();
+    {
+        Query q = run(db,
+                      u"SELECT "_s + kColumns
+                          + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND cliente = :cliente "
+                            "AND sel = 'X' ORDER BY bnumer, bns"_s
+                          + held(db),
+                      {{u"codute"_s, r.chiave.codutente},
+                       {u"anno"_s, r.anno},
+                       {u"cliente"_s, r.testata.cliente.cod_cliente}});
+        while (q.next()) marked.append(fromRow(q));
+    }
     for (const Prenotazione& p : marked) {
         RigaPrelievo done;
         done.numero = p.bnumer;
@@ -259,29 +292,31 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     out.chiave = SaleKey{r.codute, r.anno_contabile, r.num_doc_nuovo};
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
     std::optional<Prenotazione> p;
-    {
+    const auto read = [&](const QString& lock) {
+        p.reset();
         Query q = run(db,
                       u"SELECT "_s + kColumns
                           + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-                            "AND bns = :bns"_s,
+                            "AND bns = :bns"_s
+                          + lock,
                       {{u"codute"_s, r.codute}, {u"anno"_s, r.anno}, {u"numero"_s, r.numero}, {u"bns"_s, r.bns}});
         if (q.next()) p = fromRow(q);
-    }
+    };
+    read(QString());
     const auto refused = [&out](Esito e) {
         out.esito = e;
         return out;
     };
     if (!p) return refused(Esito::Inesistente);
     if (r.ora.date().year() != r.anno_contabile) return refused(Esito::AnnoDiverso);
-    const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
-    if (!t) return refused(Esito::TitoloInesistente);
     if (p->venduta()) return refused(Esito::NonDisposta);
     // A sale closed, invoiced or deleted meanwhile is not joined: a new one
     // starts. One whose receipt is in doubt is left as it was sent, and the
-    // reservation waits until the doubt is settled.
+    // reservation waits until the doubt is settled. The sale is held first,
+    // then the title and the reservation, read again as stored now.
     SaleKey key = out.chiave;
     if (key.numero != 0) {
-        switch (mayChange(db, day, key, true)) {
+        switch (mayChange(db, day, key, true, LetturaTestata::Tenuta)) {
         case EsitoVariazione::Esito::InDubbio: return refused(Esito::InDubbio);
         case EsitoVariazione::Esito::Fatto:
         case EsitoVariazione::Esito::ScontoNonValido: break;
@@ -290,6 +325,11 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
         case EsitoVariazione::Esito::NonTrovata: key.numero = 0; break;
         }
     }
+    const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
+    if (!t) return refused(Esito::TitoloInesistente);
+    read(held(db));
+    if (!p) return refused(Esito::Inesistente);
+    if (p->venduta()) return refused(Esito::NonDisposta);
     DatiTestata d;
     d.dataor = r.ora.date();
     d.cliente = clienteGenerico();

@@ -32,6 +32,9 @@ struct Prenotazione {
 // The reservation of that company, year and number (its line 1).
 std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero);
 
+// A line of the sale sold that reservation (taken over, or by a title scanned).
+bool presaNellaVendita(Database& db, const SaleTables& tables, const SaleKey& key, qint16 anno, qint32 numero);
+
 // ---- By number --------------------------------------------------------------
 
 struct RichiestaPrenotazione {
@@ -48,6 +51,7 @@ struct EsitoPrenotazione {
         Aggiunta,
         Inesistente,
         NonDisposta,          // not "A" or "I" (sold meanwhile included)
+        GiaPresa,             // sold by a line of this very sale
         AnnoDiverso,
         TitoloInesistente,
         Registrata,
@@ -64,7 +68,8 @@ struct EsitoPrenotazione {
 
 // One copy of the reserved title, at the customer's discount (none: the
 // title's own discount and public price), whatever the publisher or the
-// used-copy modes.
+// used-copy modes. The reservation's deposit comes off what the customer
+// pays (SaleTotals::acconti), once.
 EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& richiesta);
 
 // ---- From the pick-list -------------------------------------------------------

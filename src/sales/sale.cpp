@@ -34,13 +34,15 @@ SaleTables SaleTables::per(int archivio_vendite)
     return SaleTables{u"ventet"_s, u"venmot"_s};
 }
 
-std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, const SaleKey& key)
+std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, const SaleKey& key, bool held)
 {
     if (key.numero == 0) return std::nullopt;
     Query q = run(db,
                   sql(u"SELECT codutente, cliente, dsccliente, dataor, codlis, regis, flagfa, numfa, tipopag, totale, "
-                      "totsconto, dubbiodoc FROM {testata} WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s,
-                      tables),
+                      "totsconto, dubbiodoc, dubbiopos FROM {testata} WHERE anno = :anno AND numero = :numero "
+                      "AND codutente = :codutente"_s,
+                      tables)
+                      + (held && db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString()),
                   keyValues(key));
     if (!q.next()) return std::nullopt;
     SaleHeader h;
@@ -55,7 +57,7 @@ std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, c
     h.tipopag = q.text(u"tipopag"_s);
     h.totale = q.currency(u"totale"_s);
     h.totsconto = q.currency(u"totsconto"_s);
-    h.inDubbio = !q.isNull(u"dubbiodoc"_s);
+    h.inDubbio = !q.isNull(u"dubbiodoc"_s) || !q.isNull(u"dubbiopos"_s);
     return h;
 }
 
@@ -109,7 +111,7 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
     if (key.numero == 0) return t;
     // Money is held in ten-thousandths: the sums are exact on both engines.
     Query q = run(db,
-                  sql(u"SELECT SUM(quantita), SUM(totrig), SUM(prezzo * quantita) FROM {righe} "
+                  sql(u"SELECT SUM(quantita), SUM(totrig), SUM(prezzo * quantita), SUM(acconto) FROM {righe} "
                       "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s,
                       tables),
                   keyValues(key));
@@ -117,6 +119,7 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
         t.quantita = q.value(0).toLongLong();
         t.netto = currencyFromVariant(q.value(1));
         t.lordo = currencyFromVariant(q.value(2));
+        t.acconti = currencyFromVariant(q.value(3));
     }
     t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
     return t;
@@ -148,7 +151,7 @@ QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey
     Query q = run(db,
                   sql(u"SELECT bns, articoli, descrizione, quantita, colli, unitam, prezzo, sconto, przsco, totrig, vgia, "
                       "iva, costof, cosmp, commesso, autorev, settorev, editorev, distribv, bdator, bora, asterv, bflag1, "
-                      "usato, bflag2, annabb, numabb, nseqabb, app18, valmov, statopren FROM {righe} "
+                      "usato, bflag2, annabb, numabb, nseqabb, app18, valmov, statopren, acconto FROM {righe} "
                       "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero ORDER BY bns"_s,
                       tables),
                   keyValues(key));
@@ -191,9 +194,23 @@ QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey
         l.app18 = qint16(whole());
         l.valmov = money();
         l.statopren = text();
+        l.acconto = money();
         lines.append(l);
     }
     return lines;
+}
+
+QList<AccontoVendita> acconti(const QList<SaleLine>& lines)
+{
+    QList<AccontoVendita> out;
+    for (const SaleLine& l : lines)
+        if (l.presaDaPrenotazione() && !l.acconto.isZero()) out.append({l.annabb, l.numabb, l.acconto});
+    return out;
+}
+
+QString testoAcconto(const AccontoVendita& a)
+{
+    return u"Acconto prenotazione n. %1  %2"_s.arg(a.numero).arg(a.importo.format(u"#,###,##0.00"));
 }
 
 SaleLock bloccoVendita(const std::optional<SaleHeader>& header)

@@ -53,14 +53,19 @@ struct SaleHeader {
     qint32 numfa = 0;  // number of its invoice
     QString tipopag;
     Currency totale, totsconto;
-    bool inDubbio = false;   // its receipt sent, the printer's answer lost (`dubbiodoc` set)
+    // Its receipt sent and the printer's answer lost (`dubbiodoc` set), or a
+    // till closing it now (`dubbiopos` set).
+    bool inDubbio = false;
 
     bool registrata() const { return !regis.trimmed().isEmpty(); }
     bool fatturata() const { return flagfa.trimmed() == u"F" || numfa != 0; }
 };
 
-// The header of the sale of this company, year and number.
-std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, const SaleKey& key);
+// The header of the sale of this company, year and number. `held`: inside a
+// transaction its row stays locked until the end of it, so that whatever the
+// caller decides from it still stands when it writes (every change of a sale
+// holds its header first, see saleline.h).
+std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, const SaleKey& key, bool held = false);
 
 // The sale's customer as the window holds it.
 struct ClienteVendita {
@@ -111,6 +116,12 @@ struct SaleTotals {
     Currency lordo;    // cover prices times copies
     Currency netto;    // sum of the line totals
     Currency sconto;   // gross less net, to the cent (halves to even)
+    // The deposits of the reservations the sale's lines sold: paid already,
+    // they come off what the customer pays ("Importo Netto"), never off a
+    // line or the receipt.
+    Currency acconti;
+
+    Currency daPagare() const { return netto - acconti; }
 };
 
 // The sale's totals from its lines (`caltot`), read only.
@@ -143,6 +154,7 @@ struct SaleLine {
     qint16 app18 = 0;
     Currency valmov;      // the stock value the line took off its title
     QString statopren;    // the state of the reservation the line sold, before it did
+    Currency acconto;     // the deposit of the reservation the line sold
 
     bool usata() const { return usato == u"U"; }
     bool acquistoUsato() const { return usata() && quantita < 0; }
@@ -151,6 +163,16 @@ struct SaleLine {
     bool presaDaBuono() const { return numabb != 0 && buono(); }
     bool presaDaPrenotazione() const { return numabb != 0 && !buono(); }
 };
+
+// A deposit the sale takes off, as the sale shows it and the balance print
+// prints it: "Acconto prenotazione n. 1  5,00".
+struct AccontoVendita {
+    qint16 anno = 0;
+    qint32 numero = 0;    // the reservation's
+    Currency importo;
+};
+QList<AccontoVendita> acconti(const QList<SaleLine>& lines);
+QString testoAcconto(const AccontoVendita& a);
 
 // The lines of a sale, by line number.
 QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey& key);

@@ -44,6 +44,7 @@ void bindLine(Query& q, const SaleKey& key, const SaleLine& l)
     q.bind(u":asterv"_s, l.asterv).bind(u":bflag1"_s, l.bflag1).bind(u":usato"_s, l.usato);
     q.bind(u":annabb"_s, l.annabb).bind(u":numabb"_s, l.numabb).bind(u":nseqabb"_s, l.nseqabb);
     q.bind(u":app18"_s, l.app18).bind(u":valmov"_s, l.valmov).bind(u":statopren"_s, l.statopren);
+    q.bind(u":acconto"_s, l.acconto);
 }
 
 // The statement that writes a line into `table`; a line number another
@@ -57,7 +58,7 @@ QString insertLineSql(const QString& table)
                                   u"costof"_s,   u"cosmp"_s,    u"commesso"_s, u"autorev"_s,  u"settorev"_s,
                                   u"editorev"_s, u"distribv"_s, u"bdator"_s,   u"bora"_s,     u"asterv"_s,
                                   u"bflag1"_s,   u"usato"_s,    u"annabb"_s,   u"numabb"_s,   u"nseqabb"_s,
-                                  u"app18"_s,    u"valmov"_s,   u"statopren"_s};
+                                  u"app18"_s,    u"valmov"_s,   u"statopren"_s, u"acconto"_s};
         return u" (%1) VALUES (:%2) ON CONFLICT DO NOTHING"_s.arg(columns.join(u", "_s), columns.join(u", :"_s));
     }();
     return u"INSERT INTO "_s + table + tail;
@@ -100,18 +101,27 @@ bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const 
 // but sold: whoever took it over checked its state), or the oldest of the
 // title for the customer ready for sale. Only copies sold close a
 // reservation: a copy bought back from the customer does not. A line that
-// sold nothing keeps no state.
+// sold nothing keeps no state and takes off no deposit. The reservation is
+// read held: its deposit is the one stored when the line sells it.
 void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
+    l.acconto = Currency();
     if (l.presaDaPrenotazione()) {
         l.statopren.clear();
-        const QString state = scalar(db,
-                                     u"SELECT bflag1 FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                                     "AND bnumer = :numero AND bns = 1"_s,
-                                     {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}})
-                                  .toString();
+        Query q = run(db,
+                      u"SELECT bflag1, acconto FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                      "AND bnumer = :numero AND bns = 1"_s
+                          + forUpdate(db),
+                      {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
+        if (!q.next()) return;
+        const QString state = q.text(u"bflag1"_s);
+        const Currency acconto = q.currency(u"acconto"_s);
+        q.raw().finish();
         if (state.trimmed().isEmpty() || state == u"V") return;
-        if (sellIfStill(db, codute, l.annabb, l.numabb, state)) l.statopren = state;
+        if (sellIfStill(db, codute, l.annabb, l.numabb, state)) {
+            l.statopren = state;
+            l.acconto = acconto;
+        }
         return;
     }
     // A quantity changed moves its line again with no customer: it closes no
@@ -125,16 +135,19 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         qint16 anno;
         qint32 numero;
         QString state;
+        Currency acconto;
     };
     QList<Candidate> ready;
     {
         Query q = run(db,
-                      u"SELECT bannoc, bnumer, bflag1 FROM prenotazioni WHERE codute = :codute AND cliente = :cliente "
-                      "AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
-                      "ORDER BY bannoc, bnumer"_s,
+                      u"SELECT bannoc, bnumer, bflag1, acconto FROM prenotazioni WHERE codute = :codute "
+                      "AND cliente = :cliente AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
+                      "ORDER BY bannoc, bnumer"_s
+                          + forUpdate(db),
                       where);
         while (q.next())
-            ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString()});
+            ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString(),
+                          currencyFromVariant(q.value(3))});
     }
     for (const Candidate& c : ready) {
         if (!sellIfStill(db, codute, c.anno, c.numero, c.state)) continue;
@@ -142,6 +155,7 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         l.numabb = c.numero;
         l.nseqabb = 1;
         l.statopren = c.state;
+        l.acconto = c.acconto;
         return;
     }
 }
@@ -196,15 +210,16 @@ SaleTotals withLine(SaleTotals t, const SaleLine& l)
     t.quantita += l.quantita;
     t.lordo += l.prezzo * l.quantita;
     t.netto += l.totrig;
+    t.acconti += l.acconto;
     t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
     return t;
 }
 
 } // namespace
 
-Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header)
+Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header, LetturaTestata lettura)
 {
-    return mayChangeHeader(leggiTestata(db, tables, key), header);
+    return mayChangeHeader(leggiTestata(db, tables, key, lettura == LetturaTestata::Tenuta), header);
 }
 
 // `creot`: the header of a new sale, numbered after the highest number of
@@ -408,18 +423,14 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         return out;
     }
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    // The counters too: the line moves them from this read, held until it commits.
-    const std::optional<TitoloBanco> t = leggi(db, r.codice, true);
-    if (!t) {
-        out.esito = EsitoRiga::Esito::TitoloInesistente;
-        return out;
-    }
     SaleKey key = r.chiave;
     std::optional<SaleHeader> header;
     if (key.numero != 0) {
-        // A sale deleted meanwhile from another workstation has no header:
-        // the line starts a new sale rather than lines with no sale.
-        header = leggiTestata(db, r.tabelle, key);
+        // Held first, as every change of a sale holds it: a till closing the
+        // sale meanwhile prints it with this line or not at all. A sale
+        // deleted meanwhile from another workstation has no header: the line
+        // starts a new sale rather than lines with no sale.
+        header = leggiTestata(db, r.tabelle, key, true);
         switch (mayChangeHeader(header, true)) {
         case Esito::NonTrovata: key.numero = 0; break;
         case Esito::Registrata: out.esito = EsitoRiga::Esito::Registrata; return out;
@@ -428,6 +439,12 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::Fatto:
         case Esito::ScontoNonValido: break;
         }
+    }
+    // The counters too: the line moves them from this read, held until it commits.
+    const std::optional<TitoloBanco> t = leggi(db, r.codice, true);
+    if (!t) {
+        out.esito = EsitoRiga::Esito::TitoloInesistente;
+        return out;
     }
     // The totals the line moves: none for a sale it numbers, those handed
     // in while the header still holds them, else every line summed.
@@ -535,7 +552,7 @@ EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKe
 {
     EsitoVariazione out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && !(l = findLine(db, tables, key, bns))) out.esito = Esito::NonTrovata;
     if (out.esito != Esito::Fatto) return out;
@@ -559,7 +576,7 @@ EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const Sal
     out.esito = Esito::NonTrovata;
     if (key.numero == 0) return out;
     Transaction tx(db);
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     if (out.esito != Esito::Fatto) return out;
     const bool header = leggiTestata(db, tables, key).has_value();
     QList<SaleLine> lines = leggiRighe(db, tables, key);
@@ -579,7 +596,7 @@ EsitoVariazione calcola(Database& db, const SaleTables& tables, const SaleKey& k
 {
     EsitoVariazione out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, true);
+    out.esito = mayChange(db, tables, key, true, LetturaTestata::Tenuta);
     std::optional<SaleLine> l;
     if (out.esito == Esito::Fatto && (!(l = findLine(db, tables, key, bns)) || keepsItsValue(*l)))
         out.esito = Esito::NonTrovata;
@@ -609,7 +626,7 @@ EsitoVariazione applicaSconto(Database& db, const SaleTables& tables, const Sale
     }
     if (key.numero == 0) return out;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    out.esito = mayChange(db, tables, key, false);
+    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
     if (out.esito != Esito::Fatto) return out;
     // The nearest whole percent, halves to the even one.
     const qint64 s = percentuale.rounded(0).units() / Currency::Scale;

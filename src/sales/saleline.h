@@ -148,8 +148,12 @@ struct EsitoVariazione {
 // sale invoiced, its receipt in doubt (InDubbio: frozen as it was sent to the
 // printer, the clerk told venditaInDubbio), or its header gone (NonTrovata,
 // only when `header` is wanted; else its lines may still be given back).
-// Every run that adds to, changes or removes a sale asks this first.
-EsitoVariazione::Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header);
+// Every run that adds to, changes or removes a sale asks this first; those
+// that move what its lines hold read the header held (`Tenuta`), so a line
+// they read next is the one stored and a till closing the sale waits for them.
+enum class LetturaTestata { Libera, Tenuta };
+EsitoVariazione::Esito mayChange(Database& db, const SaleTables& tables, const SaleKey& key, bool header,
+                                 LetturaTestata lettura = LetturaTestata::Libera);
 
 // Removes one line, giving back what it moved.
 EsitoVariazione eliminaRiga(Database& db, const SaleTables& tables, const SaleKey& key, qint32 bns);

@@ -11,6 +11,8 @@ inline const QString kTitoloInesistente = QStringLiteral("ATTENZIONE Codice Test
 inline const QString kPrezzoZero = QStringLiteral("ATTENZIONE !!!! Articolo con prezzo di vendita zero...");
 inline const QString kPrenotazioneInesistente = QStringLiteral("ATTENZIONE!!! Prenotazione non esiste ...");
 inline const QString kNonDisposta = QStringLiteral("ATTENZIONE!!! Prenotazione non disposta alla vendita ...");
+// A reservation typed that a line of the open sale already sold.
+inline const QString kGiaPresa = QStringLiteral("Prenotazione n. %1 già presa in questa vendita");
 inline const QString kNessunaSelezione = QStringLiteral("ATTENZIONE!!! Devi selezionare almeno una prenotazione ...");
 inline const QString kGiaRegistrata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già registrata ...");
 inline const QString kGiaFatturata = QStringLiteral("ATTENZIONE !!!! La vendita è stata già fatturata !!!");

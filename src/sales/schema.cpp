@@ -37,6 +37,17 @@ void declareSaleHeader(Schema& s, const QString& name)
         // until the doubt is settled (empty otherwise).
         .int64(u"dubbiodoc"_s)
         .currency(u"dubbiotot"_s)
+        // Which receipt the doubt sent: 0 the full receipt with "App" not
+        // ticked, 1 the full receipt with "App" ticked, 2 the App receipt.
+        .int16(u"dubbioapp"_s)
+        // The workstation closing the sale (`postazione`), from the moment
+        // it took the sale for its receipt until the sale is registered or
+        // the receipt failed with nothing printed; kept while in doubt.
+        .text(u"dubbiopos"_s, 64)
+        // The printer's last document number when the sale's receipt began,
+        // kept once registered: a receipt that follows that number is this
+        // sale's only when no other sale's receipt began from it.
+        .int64(u"stampadoc"_s)
         // The voucher the sale issued (closed below zero), among the
         // company's vouchers of the sale's year.
         .int32(u"numbuono"_s)
@@ -48,6 +59,7 @@ void declareSaleHeader(Schema& s, const QString& name)
         // The day of the closing that archived the sale: a report sent again
         // for that day covers every sale the closing moved, whatever its date.
         t.date(u"datachiusura"_s).index(u"datachiusura"_s, {u"datachiusura"_s, u"dataor"_s});
+        t.index(u"stampadoc"_s, {u"stampadoc"_s});
         t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).unique(u"annonumero"_s, {u"anno"_s, u"numero"_s});
     }
     s.add(std::move(t));
@@ -119,7 +131,9 @@ Table counterSaleLine(const QString& name)
     Table t = saleLine(name);
     // `marg`: the margin the sales statistics work out on an archived line
     // (the day's lines carry it empty, so the closing copies them whole).
-    t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s);
+    // `acconto`: the deposit of the reservation the line sold, which the
+    // sale takes off what the customer pays.
+    t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s).currency(u"acconto"_s);
     return t;
 }
 

@@ -301,7 +301,16 @@ void Ven01b::elimina()
 
 void Ven01b::inserimento()
 {
-    registry().open(u"ven02a"_s);
+    // The voucher written (or deleted) there shows here at once, the list and
+    // its totals as a load gives them.
+    OpenRequest r;
+    r.handBack = HandBack(this, [this](const Choice&) {
+        ricw->clear();
+        if (!list(openVouchersQuery(session().cod_utente))) return;
+        vedo();
+        caltot();
+    });
+    registry().open(u"ven02a"_s, r);
 }
 
 void Ven01b::uscita()

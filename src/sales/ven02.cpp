@@ -3,8 +3,10 @@
 #include "common/lookups.h"
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
+#include "db/query.h"
 #include "parties/customer.h"
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -119,6 +121,8 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QWidget* w : std::initializer_list<QWidget*>{numerw, dataw, codcliw, descliw, codsedw, codtraw})
         w->installEventFilter(this);
     connect(DBCombo5, &QComboBox::activated, this, &Ven02::scegliPagamento);
+    testata_ = watchChanges({dataw, codcliw, codsedw, codtraw});
+    riga_ = watchChanges({eanw, codarw, descrw, quanw, Ivaw, umw, prezzow, scow, sco2w, colliw, lottow, Statow, perscow});
     connect(Command6, &QPushButton::clicked, this, &Ven02::elimina);
     collegaStampe();
     connect(immlis, &QPushButton::clicked, this, [this] {
@@ -189,6 +193,7 @@ void Ven02::prepare(const OpenRequest& request)
     }
     setWindowTitle(u"Ordini Clienti  %1  %2"_s.arg(fixedText(session().des_utente.str(), 30)).arg(key_.anno));
     apriLinee();
+    changesSaved();
 }
 
 void Ven02::pagamentoMostrato(const QString& tdsc, const QString& tip_doc)
@@ -271,6 +276,7 @@ bool Ven02::creot()
     key_.numero = r.numero;
     numerw->setText(QString::number(key_.numero));
     nuovo_ = false;
+    testata_->settle();
     return true;
 }
 
@@ -291,6 +297,7 @@ void Ven02::elimina()
 {
     if (mostra_msg(kEliminaDomanda, kYesNoStop, kEliminaTitolo) != Msg::AnswerYes) return;
     if (!attempt([&] { eliminaOrdine(*session().dati(), key_); })) return;
+    changesSaved();
     torna(false);
 }
 
@@ -306,7 +313,7 @@ void Ven02::torna(bool senzaCliente)
         r.values.insert(u"des_cliente"_s, QString());
     }
     WindowRegistry& windows = registry();
-    close();
+    if (!close()) return;
     windows.open(u"ven06"_s, r);
 }
 
@@ -315,7 +322,7 @@ void Ven02::clienteScelto(const Choice& c)
     cod_cliente_ = c.value(u"codcliente"_s).toInt();
     des_cliente_ = c.text(u"dsccliente"_s);
     cod_sede_sel_ = qint16(c.value(u"codsed"_s).toInt());
-    sconto_cliente_ = c.value(u"sconto"_s).toDouble();
+    sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
     cod_listino_ = c.text(u"codlis"_s);
     esito_scelta_anag_ = u"A"_s;
     codcliw->setText(QString::number(cod_cliente_));

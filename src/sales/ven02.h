@@ -3,7 +3,8 @@
 // customer, payment terms, delivery site, carrier), saved by `creot` at each
 // Enter in a header box or choice of terms; "Elimina" removes the order; the
 // return button goes back to the list. It works on the order's own year,
-// never on the session's. The logic is in sales/customerorders.h.
+// never on the session's. Closing it with the line row or a header box typed
+// and not saved asks first. The logic is in sales/customerorders.h.
 
 #include "sales/customerorders.h"
 #include "sales/orderlines.h"
@@ -105,6 +106,8 @@ private:
     QPointer<QWidget> editor_;   // the customer record opened from here
     QString tipo_riga_ = QStringLiteral("AR");
     qint32 riga_sel_ = 0;
+    ChangeWatch* testata_ = nullptr;   // the header's boxes, saved at each Enter
+    ChangeWatch* riga_ = nullptr;      // the line row's boxes
     qint32 prima_ = 0;
     QStandardItemModel* righe_ = nullptr;
     Sales::OrdiniClienti::Totali totali_;

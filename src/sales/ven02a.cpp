@@ -44,7 +44,7 @@ Ven02a::Ven02a(Session& session, WindowRegistry& registry, std::shared_ptr<Fisca
 {
     Command1 = Form::button(this, u"Command1"_s, u"Conferma"_s);
     Command6 = Form::button(this, u"Command6"_s, u"Elimina"_s);
-    Command9 = Form::button(this, u"Command9"_s, QString(), u"Uscita"_s);
+    Command9 = Form::button(this, u"Command9"_s, u"Uscita"_s, u"Uscita"_s);
     Frame1 = Form::frame(this, QString(), {Command1, Command6, Command9});
     Frame1->setObjectName(u"Frame1"_s);
 
@@ -91,8 +91,9 @@ Ven02a::Ven02a(Session& session, WindowRegistry& registry, std::shared_ptr<Fisca
     setCancelButton(Command9);
 }
 
-void Ven02a::prepare(const OpenRequest&)
+void Ven02a::prepare(const OpenRequest& request)
 {
+    opener_ = request.handBack;
     const Session& s = session();
     stato_cliente_.clear();
     desartw->setText(u"ABBUONO"_s);
@@ -188,6 +189,7 @@ void Ven02a::carica()
     case EsitoAbbuono::Esito::Emesso: break;
     }
     numero_abbuono_ = done.numero;
+    opener_.deliver(Choice({{u"numero"_s, done.numero}}));
     close();
 }
 
@@ -204,6 +206,7 @@ void Ven02a::elimina()
         mostra_msg(kSpeso, Msg::Critical);
         return;
     }
+    if (done == DeleteResult::Eliminato) opener_.deliver(Choice({{u"numero"_s, numero_abbuono_}}));
     close();
 }
 

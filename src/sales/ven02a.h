@@ -4,7 +4,9 @@
 // and the amount; "Conferma" checks the boxes, writes the voucher, prints it
 // on the fiscal printer and closes, the voucher kept only once printed;
 // "Elimina" deletes, after its question, the open voucher of the window's
-// number. The logic is in sales/voucherentry.h.
+// number; "Uscita" closes. A voucher written or deleted is handed back
+// ({"numero"}) to the opener's HandBack, so its list shows it at once. The
+// logic is in sales/voucherentry.h.
 
 #include "ui/formwindow.h"
 
@@ -30,7 +32,7 @@ public:
     QGroupBox* Frame1;
     QPushButton* Command1;   // "Conferma"
     QPushButton* Command6;   // "Elimina"
-    QPushButton* Command9;   // closes the window
+    QPushButton* Command9;   // "Uscita"
     QGroupBox* Frame2;       // "Inserimento Abbuoni"
     QLineEdit* numerw;       // "Numero"
     QLineEdit* dataprew;     // "Data "
@@ -59,6 +61,7 @@ private:
     void openCustomerPickList();
 
     std::shared_ptr<FiscalPrinter> printer_;
+    HandBack opener_;         // the list to show the voucher written or deleted
     qint32 numero_abbuono_ = 0;
     QString stato_cliente_;   // the state of the customer this window holds
 };

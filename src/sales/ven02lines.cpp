@@ -9,6 +9,7 @@
 #include "core/textconv.h"
 #include "session/session.h"
 #include "tables/aliquote.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -46,8 +47,8 @@ bool isEnter(int key)
 QLayout* Ven02::buildLines()
 {
     const QFont courier(u"Courier New"_s, 12);
-    const auto box = [&](const QString& name, int maxLength, Qt::Alignment align) {
-        QLineEdit* b = Form::lineBox(this, name, maxLength);
+    const auto box = [&](const QString& name, int maxLength, Qt::Alignment align, bool number = false) {
+        QLineEdit* b = number ? Form::numberBox(this, name, maxLength) : Form::lineBox(this, name, maxLength);
         b->setFont(courier);
         b->setAlignment(align);
         b->installEventFilter(this);
@@ -63,11 +64,11 @@ QLayout* Ven02::buildLines()
     eanw->setFont(QFont(u"MS Sans Serif"_s, 8));
     descrw = box(u"descrw"_s, 50, left);
     lottow = box(u"lottow"_s, 15, centre);
-    colliw = box(u"colliw"_s, 0, right);
-    quanw = box(u"quanw"_s, 0, right);
-    prezzow = box(u"prezzow"_s, 0, right);
-    scow = box(u"scow"_s, 0, right);
-    sco2w = box(u"sco2w"_s, 0, right);
+    colliw = box(u"colliw"_s, 0, right, true);
+    quanw = box(u"quanw"_s, 0, right, true);
+    prezzow = box(u"prezzow"_s, 0, right, true);
+    scow = box(u"scow"_s, 0, right, true);
+    sco2w = box(u"sco2w"_s, 0, right, true);
     Ivaw = box(u"Ivaw"_s, 2, right);
     Ivaw->setToolTip(u"Premere F3  per selezionare il codice iva"_s);
     umw = box(u"umw"_s, 2, centre);
@@ -201,6 +202,7 @@ void Ven02::svuotaRiga()
     riga_sel_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
+    if (riga_) riga_->settle();
 }
 
 void Ven02::modoTitolo(bool nota)
@@ -283,13 +285,23 @@ void Ven02::carica()
         return;
     }
     if (!e.inserita) {
-        // Only the changed line's row, where the page shows it.
+        // Only the changed line's row, where the page shows it, its figures as stored.
+        const auto stored = [](const QLineEdit* b, NumberKind kind) {
+            const std::optional<Currency> n = readNumber(b->text(), {.kind = kind, .emptyIsZero = true});
+            return n ? boxText(*n, kind) : b->text();
+        };
         for (int row = 0; row < righe_->rowCount(); ++row) {
             if (righe_->item(row, cNs)->text().toInt() != e.num_riga) continue;
             const QList<std::pair<int, QString>> cells{
-                {cDescrizione, descrw->text()}, {cUM, umw->text()},      {cFormato, lottow->text()},
-                {cOrdine, colliw->text()},      {cEvasa, quanw->text()}, {cPrezzo, prezzow->text()},
-                {cSco1, scow->text()},          {cSco2, sco2w->text()},  {cTotale, e.totrig.toPlainText().replace(u'.', u',')},
+                {cDescrizione, descrw->text()},
+                {cUM, umw->text()},
+                {cFormato, lottow->text()},
+                {cOrdine, stored(colliw, NumberKind::Quantity)},
+                {cEvasa, quanw->text()},
+                {cPrezzo, stored(prezzow, NumberKind::Price)},
+                {cSco1, stored(scow, NumberKind::Discount)},
+                {cSco2, stored(sco2w, NumberKind::Discount)},
+                {cTotale, boxText(e.totrig, NumberKind::Amount)},
                 {cIva, Ivaw->text()}};
             for (const auto& [c, text] : cells) righe_->item(row, c)->setText(text);
         }
@@ -342,6 +354,7 @@ void Ven02::cancellaRiga()
     riga_sel_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
+    riga_->settle();
     caltot();
 }
 
@@ -363,6 +376,7 @@ void Ven02::scontoOrdine()
     }
     leggiRighe(prima_);
     caltot();
+    riga_->settle();
     codarw->setFocus();
 }
 
@@ -405,7 +419,7 @@ void Ven02::fattura()
                 {u"des_cliente"_s, rightTrimmed(des_cliente_)},
                 {u"cod_pagamento"_s, cod_pagamento_}};
     WindowRegistry& windows = registry();
-    close();
+    if (!close()) return;
     windows.open(u"bol02"_s, r);
 }
 
@@ -438,8 +452,7 @@ bool Ven02::filtroLinee(QObject* watched, QEvent* event)
         if (key == Qt::Key_F4) return true;
         if (key == Qt::Key_F12) {
             WindowRegistry& windows = registry();
-            close();
-            windows.open(u"ven03"_s, OpenRequest{});
+            if (close()) windows.open(u"ven03"_s, OpenRequest{});
             return true;
         }
         if (isEnter(key)) {

@@ -92,6 +92,8 @@ void Ven07::build()
     totcow = Form::totalBox(this, u"totcow"_s);
     totscw = Form::totalBox(this, u"totscw"_s);
     Txttot = Form::totalBox(this, u"Txttot"_s);
+    acconti = Form::label(this, u"acconti"_s, QString());
+    acconti->hide();
     codicelotteriaw = Form::lineBox(this, u"codicelotteriaw"_s);
     numprew = Form::lineBox(this, u"numprew"_s);
     for (QLineEdit* b : {eanw, codcliw, descliw, perscow, numprew}) EntryManners::setOwnEnter(b);
@@ -185,6 +187,7 @@ void Ven07::build()
     left->addWidget(code);
     left->addWidget(DBGrid1, 1);
     left->addLayout(totals);
+    left->addWidget(acconti, 0, Qt::AlignRight);
     left->addLayout(buttons);
     left->addWidget(txtStatus);
 
@@ -212,6 +215,7 @@ void Ven07::build()
     connect(Command5, &QPushButton::clicked, this, &Ven07::fattura);
     connect(Command6, &QPushButton::clicked, this, &Ven07::elimina);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(appF, &QCheckBox::clicked, this, &Ven07::appClicked);
     connect(arroto, &QCheckBox::clicked, this,
             [this](bool ticked) { cliente_.flag_arrotondamento = ticked ? u"S"_s : u"N"_s; });
     connect(codicelotteriaw, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -303,6 +307,10 @@ void Ven07::load()
             }
         }
         showCustomer();
+        // A receipt in doubt keeps the "App" box it was sent with.
+        if (header_ && header_->inDubbio)
+            if (const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, tables_, key_))
+                appF->setChecked(d->tipo != TipoScontrino::Intero);
         logstato(u"3 Leggo movimenti"_s);
         lines_ = leggiRighe(db, tables_, key_);
         logstato(u"4 Controllo usato"_s);
@@ -415,7 +423,11 @@ void Ven07::showTotals(const SaleTotals& t)
     totali_ = t;
     quantiw->setText(Currency::fromWhole(t.quantita).format(u"###,##0"));
     totcow->setText(t.lordo.format(u"#,###,##0.00"));
-    Txttot->setText(t.netto.format(u"#,###,##0.00"));
+    Txttot->setText(t.daPagare().format(u"#,###,##0.00"));
+    QStringList deposits;
+    for (const AccontoVendita& a : Sales::acconti(lines_)) deposits << testoAcconto(a);
+    acconti->setText(deposits.join(u'\n'));
+    acconti->setVisible(!deposits.isEmpty());
     totscw->setText(t.sconto.format(u"###,##0.00"));
     if (const std::optional<Currency> s = typedAmount(perscow->text())) perscow->setText(s->format(u"###,##0.00"));
 }

@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,7 +105,8 @@ public:
     QLineEdit* quantiw;     // "Quantità"
     QLineEdit* totcow;      // "Importo"
     QLineEdit* totscw;      // "Tot.Sconto"
-    QLineEdit* Txttot;      // "Importo Netto"
+    QLineEdit* Txttot;      // "Importo Netto": the line totals less the deposits
+    QLabel* acconti;        // the deposits taken off, one a line ("Acconto prenotazione n. 1  5,00")
     QTableView* DBGrid1;
     QPlainTextEdit* txtStatus;
     // "Scontrino".
@@ -173,6 +175,8 @@ private:
     void elimina();
     void fattura();
     bool lineEdited(qint32 bns, Currency prezzo, Currency sconto);
+    void appClicked(bool ticked);
+    bool saleInDoubt();
     Sales::ReceiptRequest receiptRequest(bool fromPrintButton);
     void showRegisterFailure(const RegisterResult& r, const QString& more = QString());
     void lineSelected(int row);

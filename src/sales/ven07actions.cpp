@@ -3,6 +3,7 @@
 
 #include "core/messages.h"
 #include "devices/fiscalcommands.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "parties/customer.h"
 #include "sales/salevoucher.h"
@@ -60,6 +61,8 @@ bool Ven07::lineEdited(qint32 bns, Currency prezzo, Currency sconto)
         if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
         if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
         if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
+        // Removed meanwhile at another workstation: nothing written.
+        if (v.esito == EsitoVariazione::Esito::NonTrovata) mostra_msg(kModificatoAltrove, Msg::Critical);
         // The grid is laid out again once the edit is over, the edited line current.
         QMetaObject::invokeMethod(
             this,
@@ -174,12 +177,8 @@ void Ven07::buonoPreso(qint32 numero, const QString& rif_buono)
 
 void Ven07::elimina()
 {
-    bool inDubbio = false;
-    if (!attempt([&] {
-            header_ = leggiTestata(*session().dati(), tables_, key_);
-            inDubbio = leggiDubbio(*session().dati(), tables_, key_).has_value();
-        }))
-        return;
+    if (!attempt([&] { header_ = leggiTestata(*session().dati(), tables_, key_); })) return;
+    const bool inDubbio = header_ && header_->inDubbio;
     switch (bloccoVendita(header_)) {
     case SaleLock::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case SaleLock::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
@@ -205,6 +204,8 @@ void Ven07::elimina()
             mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
             return;
         }
+        // Deleted meanwhile at another workstation: nothing more to give back.
+        if (v.esito == EsitoVariazione::Esito::NonTrovata && !lines_.isEmpty()) mostra_msg(kModificatoAltrove, Msg::Critical);
     }
     newSale();
 }

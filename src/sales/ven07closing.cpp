@@ -42,7 +42,8 @@ void Ven07::chiudi(bool fromPrintButton)
         mostra_msg(fromPrintButton ? kImportoNonCorretto : kImportoZero, Msg::Critical);
         return;
     }
-    if (fromPrintButton && !appF->isChecked() && buono_app_
+    // A receipt in doubt is closed again as it was sent: its "App" box stays.
+    if (fromPrintButton && !appF->isChecked() && buono_app_ && !saleInDoubt()
         && mostra_msg(kBuonoApp, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
         appF->setChecked(true);
     ReceiptRequest r = receiptRequest(fromPrintButton);
@@ -71,6 +72,7 @@ void Ven07::chiudi(bool fromPrintButton)
         mostra_msg(kGiaFatturata, Msg::Information);
         return;
     case ClosingResult::Status::Failed:
+    case ClosingResult::Status::ClosingElsewhere:
         // The sale stays open in the window, to be closed again.
         mostra_msg(closed.message, Msg::Critical);
         return;
@@ -92,7 +94,7 @@ ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
     r.tables = tables_;
     r.key = key_;
     r.fromPrintButton = fromPrintButton;
-    r.net = typedAmount(Txttot->text()).value_or(Currency());
+    r.net = shownAmount(Txttot->text()).value_or(Currency());   // the total as the window shows it
     r.app = appF->isChecked();
     r.contanti = conta->isChecked();
     r.codiceLotteria = codicelotteriaw->text();
@@ -103,7 +105,25 @@ ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
     r.cod_cliente = cliente_.cod_cliente;
     r.codlis = cod_listino_;
     r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
+    r.postazione = session().postazione;
     return r;
+}
+
+bool Ven07::saleInDoubt()
+{
+    if (key_.numero == 0) return false;
+    std::optional<SaleHeader> h;
+    if (!attempt([&] { h = leggiTestata(*session().dati(), tables_, key_); })) return false;
+    return h && h->inDubbio;
+}
+
+// The "App" box decides which receipt goes out: while the sale's receipt is
+// in doubt it stays as that receipt was sent, like every other change.
+void Ven07::appClicked(bool ticked)
+{
+    if (!saleInDoubt()) return;
+    appF->setChecked(!ticked);
+    mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
 }
 
 // The receipt was printed and the sale registered, but a print after it
@@ -142,6 +162,7 @@ void Ven07::offriBuonoDovuto()
         r.tables = tables_;
         r.key = key_;
         r.stampa_ricevuta_usato = stampa_ricevuta_usato_;   // the voucher's title
+        r.postazione = session().postazione;
         stampaBuono(r);
     }
     eanw->setFocus();

@@ -1,5 +1,7 @@
 #include "sales/ven07e.h"
 
+#include "db/claim.h"
+
 #include "core/messages.h"
 #include "sales/linequantity.h"
 #include "sales/saleclosing.h"
@@ -86,7 +88,9 @@ Ven07e::Dopo Ven07e::carica()
     if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
     if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
     if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
-    aggiorna(v.esito == EsitoVariazione::Esito::Fatto);
+    // Removed meanwhile at another workstation: nothing written.
+    if (v.esito == EsitoVariazione::Esito::NonTrovata) mostra_msg(kModificatoAltrove, Msg::Critical);
+    aggiorna(v.esito == EsitoVariazione::Esito::Fatto || v.esito == EsitoVariazione::Esito::NonTrovata);
     return Dopo::Chiudi;
 }
 
@@ -126,7 +130,8 @@ void Ven07e::eliminaRiga()
     if (v.esito == EsitoVariazione::Esito::Registrata) mostra_msg(kGiaRegistrata, Msg::Critical);
     if (v.esito == EsitoVariazione::Esito::Fatturata) mostra_msg(kGiaFatturata, Msg::Information);
     if (v.esito == EsitoVariazione::Esito::InDubbio) mostra_msg(venditaInDubbio(key_.numero), Msg::Critical);
-    aggiorna(v.esito == EsitoVariazione::Esito::Fatto);
+    if (v.esito == EsitoVariazione::Esito::NonTrovata) mostra_msg(kModificatoAltrove, Msg::Critical);
+    aggiorna(v.esito == EsitoVariazione::Esito::Fatto || v.esito == EsitoVariazione::Esito::NonTrovata);
     close();
 }
 

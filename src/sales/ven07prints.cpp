@@ -37,7 +37,7 @@ void Ven07::showRegisterFailure(const RegisterResult& r, const QString& more)
 
 void Ven07::sta_sco()
 {
-    const Currency net = typedAmount(Txttot->text()).value_or(Currency());
+    const Currency net = shownAmount(Txttot->text()).value_or(Currency());
     ScontrinoSeriale sent;
     if (!attempt([&] {
             Database& db = *session().dati();
@@ -66,7 +66,7 @@ bool Ven07::sta_buo()
 {
     if (!appF->isChecked() && mostra_msg(kBuonoApp, kYesNoStop, u"Stampa Buono"_s) == Msg::AnswerYes)
         appF->setChecked(true);
-    const Currency net = typedAmount(Txttot->text()).value_or(Currency());
+    const Currency net = shownAmount(Txttot->text()).value_or(Currency());
     const RichiestaBuono richiesta = voucherRequest(receiptRequest(false), -net, session().clock.now());
     BuonoSeriale b;
     if (!attempt([&] {

@@ -24,7 +24,9 @@ void Ven07::caricap(qint16 anno, qint32 numero)
         return;
     }
     if (!p->disposta()) {
-        mostra_msg(kNonDisposta, Msg::Critical);
+        bool ours = false;
+        attempt([&] { ours = presaNellaVendita(db, tables_, key_, anno, numero); });
+        mostra_msg(ours ? kGiaPresa.arg(numero) : kNonDisposta, Msg::Critical);
         return;
     }
     // The reservation's customer is the sale's from now on, whatever follows
@@ -46,6 +48,7 @@ void Ven07::caricap(qint16 anno, qint32 numero)
     switch (e.esito) {
     case Esito::Inesistente: mostra_msg(kPrenotazioneInesistente, Msg::Critical); return;
     case Esito::NonDisposta: mostra_msg(kNonDisposta, Msg::Critical); return;
+    case Esito::GiaPresa: mostra_msg(kGiaPresa.arg(numero), Msg::Critical); return;
     case Esito::AnnoDiverso: mostra_msg(kAnnoDiverso, Msg::Critical); return;
     case Esito::TitoloInesistente: mostra_msg(kTitoloInesistente, Msg::Critical); return;
     case Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;

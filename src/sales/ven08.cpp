@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -270,6 +271,7 @@ void Ven08::invioConfermi()
     nome_file_arianna_ = s.paths.file(u"kv/"_s + SlsrptReport::fileName(now.date(), now));
     if (mostra_msg(kConfermaChiusura, kYesNoStop, u"Chiusura Giornaliera"_s) != Msg::AnswerYes) return;
     attendere();
+    const auto done = qScopeGuard([this] { Label2->hide(); });
 
     std::optional<Exchange::ParametriArianna> parametri;
     try {
@@ -306,6 +308,7 @@ void Ven08::invioArianna()
     nome_file_arianna_ = s.paths.file(u"kv/"_s + SlsrptReport::fileName(*day, now));
     if (mostra_msg(kConfermaInvio, kYesNoStop, u"Invio Dati"_s) != Msg::AnswerYes) return;
     attendere();
+    const auto done = qScopeGuard([this] { Label2->hide(); });
     try {
         attempt([&] {
             const std::optional<Exchange::ParametriArianna> parametri =

@@ -117,7 +117,7 @@ SpendResult spendVoucher(Database& db, const SpendRequest& r)
     // Only into a sale that may change: a new one when the sale has no header.
     SaleKey key{r.buono.codute, r.anno_sel, r.numero};
     if (key.numero != 0) {
-        switch (mayChange(db, r.tabelle, key, true)) {
+        switch (mayChange(db, r.tabelle, key, true, LetturaTestata::Tenuta)) {
         case EsitoVariazione::Esito::Registrata: out.esito = Esito::Registrata; return out;
         case EsitoVariazione::Esito::Fatturata: out.esito = Esito::Fatturata; return out;
         case EsitoVariazione::Esito::InDubbio: out.esito = Esito::InDubbio; return out;

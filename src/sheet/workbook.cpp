@@ -61,10 +61,13 @@ enum class Part { Read, Absent, Broken, TooLarge };
 
 // The part of the archive opened for reading, unpacked a chunk at a time as
 // its reader asks; it ends early, with the fault kept, at a broken chunk or
-// past the limits.
+// past the limits. Unbuffered: each read goes straight to the archive.
 class PartDevice : public QIODevice {
 public:
-    PartDevice(unzFile zip, quint64 packed) : zip_(zip), packed_(packed) { open(QIODevice::ReadOnly); }
+    PartDevice(unzFile zip, quint64 packed) : zip_(zip), packed_(packed)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
     Part fault() const { return fault_; }
     bool ended() const { return ended_; }

@@ -278,6 +278,13 @@ void Main::liberaOperatore()
 
 void Main::closeEvent(QCloseEvent* event)
 {
+    // Leaving the program closes every window, each asking where it holds
+    // unsaved changes: one kept open keeps the program, and the operator
+    // active, as they were.
+    if (!registry().closeAll(true)) {
+        event->ignore();
+        return;
+    }
     Timer1->stop();
     liberaOperatore();
     FormWindow::closeEvent(event);

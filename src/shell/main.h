@@ -1,7 +1,9 @@
 #pragma once
 // The main window: loads the company settings, the working years and the
 // printers, opens the day's log, and opens every function from its menu bar
-// and toolbar. Closing it marks the operator as no longer active.
+// and toolbar. Closing it ("Uscita") closes every window first (each asking
+// where it holds unsaved changes), then marks the operator as no longer
+// active: the program ends with its last window.
 
 #include "shell/mainmenu.h"
 #include "ui/formwindow.h"

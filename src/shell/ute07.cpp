@@ -470,13 +470,14 @@ void Ute07::conferma()
         mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(e.driverText()),
                    Msg::Critical);
     }
+    form_->markSaved();
     close();
     registry().open(QStringLiteral("ute08"));
 }
 
 void Ute07::uscita()
 {
-    close();
+    if (!close()) return;
     if (FormWindow* main = registry().find(QStringLiteral("main"))) main->reload();
 }
 

@@ -152,6 +152,7 @@ void Art03a::carica(const QString& given)
         const int vat = cod_iva_.trimmed().isEmpty() ? -1 : DBCombo4->findData(cod_iva_.trimmed());
         if (vat >= 0) DBCombo4->setCurrentIndex(vat);
     });
+    changesSaved();
 }
 
 void Art03a::nuovo()
@@ -313,6 +314,7 @@ bool Art03a::aggart()
         return false;
     }
     code_ = TitleCode::of(esito.codart);
+    changesSaved();
     consegna(false);
     azzera();
     close();
@@ -403,6 +405,7 @@ void Art03a::apriArt03b(const QString& codart, qint32 cnt)
     };
     // An editor already open closes first, so that it opens on the title reached.
     if (FormWindow* open = registry().find(u"art03b"_s)) {
+        if (!open->mayDiscard()) return;
         connect(open, &QObject::destroyed, QCoreApplication::instance(), apri, Qt::QueuedConnection);
         open->close();
         return;

@@ -219,6 +219,7 @@ void Art03a::build()
     form_->onEnter(qtatrew, [this] { aggart(); });
     form_->onEnter(qtariow, [this] { confermaProposta(); });
     form_->onEnter(variaw, [this] { creo_varia(); });
+    watchTitle({variaw});
 
     // No "." turned into "," in this window's boxes.
     for (QLineEdit* e : findChildren<QLineEdit*>()) {

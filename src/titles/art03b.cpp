@@ -130,6 +130,7 @@ void Art03b::carica(const QString& given)
     }
     vedo_arianna();
     for (QLineEdit* b : {docentew, facoltaw, corsodlw}) adozioneAperta_.insert(b->objectName(), b->text());
+    changesSaved();
 }
 
 void Art03b::riempiListe()
@@ -341,6 +342,7 @@ bool Art03b::salva()
     }
     if (esito.codart != t.code.trimmed) mostra_msg(Titles::TitleMessages::kCodiceCambiato.arg(esito.codart), Msg::Information);
     code_ = TitleCode::of(esito.codart);
+    changesSaved();
     consegna(false);
     azzera();
     close();

@@ -439,6 +439,7 @@ void Art03b::build()
     box1->viewport()->installEventFilter(this);
     for (QWidget* w : enterNothing_ + enterRun_.keys() + QList<QWidget*>{editorew, distribw})
         EntryManners::setOwnEnter(w);
+    watchTitle({variaw, variauw});
 
     connect(Command1, &QPushButton::clicked, this, &Art03b::selezioneImmagine);
     collegaMovimenti();

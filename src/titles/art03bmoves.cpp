@@ -176,6 +176,8 @@ void Art03b::muovi(Titles::Navigazione::Verso verso, bool toolbar)
 
 void Art03b::riapri(const OpenRequest& request)
 {
+    // Another title closes this one as closing the editor would.
+    if (!mayDiscard()) return;
     // The editor opens afresh on the title once this one is gone.
     WindowRegistry* windows = &registry();
     connect(

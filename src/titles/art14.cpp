@@ -44,15 +44,17 @@ const QList<RiceventeTitolo>& riceventi()
     return table;
 }
 
+// A title's figures as the line's boxes take them.
 QString plain(const QVariant& v)
 {
-    return shownText(ShownField{{}, {}, Shown::Plain, {}}, v).value_or(QString());
+    if (v.isNull() || !v.isValid()) return QString();
+    return boxText(v.toDouble(), NumberKind::Discount);
 }
 
 QString amount(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return QString();
-    return plain(currencyFromVariant(v).toDouble());
+    return boxText(currencyFromVariant(v), NumberKind::Price);
 }
 
 } // namespace

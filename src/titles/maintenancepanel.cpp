@@ -83,8 +83,10 @@ void MaintenancePanel::runChosen(const MaintenanceRun& run)
     prepareRun(ctx);
 
     RunOutcome outcome;
-    if (!run.question.isEmpty()
-        && mostra_msg(run.question, run.questionStyle, run.questionTitle) != Msg::AnswerYes) {
+    // A run that rewrites stored rows says first what and how many.
+    QString question = run.question;
+    if (run.ask && !attempt([&] { question = run.ask(ctx); })) return;
+    if (!question.isEmpty() && mostra_msg(question, run.questionStyle, run.questionTitle) != Msg::AnswerYes) {
         if (run.quietNo) return;
         outcome.state = RunOutcome::Declined;
     } else {

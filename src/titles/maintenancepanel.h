@@ -1,8 +1,9 @@
 #pragma once
 // What the archive maintenance panels (`lis03a`, `lis03`) share: one button
 // per run of their table, the message line `Label3`, the bar `ProgressBar1`
-// and the report under them; a click asks the run's question, makes its
-// check, runs it in one transaction, and shows and logs what it did. A
+// and the report under them; a click asks the run's question (a run that
+// rewrites stored data counts first what it would change and names it),
+// makes its check, runs it in one transaction, and shows and logs what it did. A
 // panel lays the widgets out and adds its own boxes.
 
 #include "titles/maintenance/maintenancerun.h"

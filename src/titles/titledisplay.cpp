@@ -96,8 +96,9 @@ std::optional<QString> shownText(const ShownField& f, const QVariant& value)
         if (!d.isValid() || toSerialDay(d) == 0) return std::nullopt;
         return dateText(d);
     }
-    case Shown::Amount: return currencyFromVariant(value).format(f.pattern);
-    case Shown::Number: return formatNumber(value.toDouble(), f.pattern);
+    // The editors' boxes part no thousands: a point typed in them is the decimal sign.
+    case Shown::Amount: return currencyFromVariant(value).format(QString(f.pattern).remove(u','));
+    case Shown::Number: return formatNumber(value.toDouble(), QString(f.pattern).remove(u','));
     case Shown::Plain:
         return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
     case Shown::Count: return QString::number(value.toLongLong());

@@ -7,8 +7,11 @@
 #include "titles/titlesave.h"
 #include "ui/registry.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +66,7 @@ void TitleEditor::elimina()
     consegna(true);
     azzera();
     desarw->clear();
+    changesSaved();
     close();
     mostraFinestra(u"art06"_s, true);
 }
@@ -182,4 +186,17 @@ void TitleEditor::closeEvent(QCloseEvent* event)
 {
     closed_ = true;
     FormWindow::closeEvent(event);
+}
+
+void TitleEditor::watchTitle(const QList<QWidget*>& apart)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (apart.contains(w)) continue;
+        const bool box = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w)
+            || (qobject_cast<QAbstractButton*>(w) && static_cast<QAbstractButton*>(w)->isCheckable());
+        // A combo's own line box is the combo's.
+        if (box && !qobject_cast<QComboBox*>(w->parentWidget())) boxes.append(w);
+    }
+    watchChanges(boxes);
 }

@@ -3,7 +3,8 @@
 // full (art03b) form, share: the title's state and working values, the boxes
 // filled by name, the cost calculation, the deletion and what is handed back
 // to the opener. Each editor lays out its own boxes and keeps its own load,
-// save and moves.
+// save and moves. Closing an editor, or moving to another title, with boxes
+// typed and not saved asks first (FormWindow).
 
 #include "common/titlecode.h"
 #include "titles/titlenavigation.h"
@@ -84,6 +85,10 @@ protected:
                               std::function<void(const Choice&)> take) = 0;
     // Nothing is saved on closing; a pick that comes later lands nowhere.
     void closeEvent(QCloseEvent* event) override;
+    // What the user types in the title's boxes, lists, options and abstract
+    // is unsaved until the title is saved or shown again; `apart` are boxes
+    // written as soon as Enter is pressed in them (the stock variations).
+    void watchTitle(const QList<QWidget*>& apart);
 
     TitleCode code_;
     Stato stato_ = Stato::Vuoto;

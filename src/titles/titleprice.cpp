@@ -12,7 +12,8 @@ namespace Titles {
 
 namespace {
 
-const QString kImporto = u"###,###,##0.00"_s;
+// The boxes' pattern, without points parting thousands: the box is read back.
+const QString kImporto = u"##0.00"_s;
 
 // The goods discount's numbers are whole numbers of 16 bits, as the house
 // always wrote them.
@@ -132,7 +133,7 @@ std::optional<Refusal> calprz(BoxTexts& boxes, bool arrotonda)
     } else if (const std::optional<Currency> shown = typedAmount(box(boxes, u"przpuw"_s))) {
         box(boxes, u"przpuw"_s) = shown->format(kImporto);
     }
-    box(boxes, u"przcow"_s) = p->format(u"###,##0.00");
+    box(boxes, u"przcow"_s) = p->format(kImporto);
     box(boxes, u"scontow"_s) = s->isZero() ? QString() : s->format(u"##0.00");
     return std::nullopt;
 }

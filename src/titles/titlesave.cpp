@@ -80,20 +80,28 @@ std::optional<Refusal> controllaNumeri(BoxTexts& boxes, const RegoleTitolo& rego
         QString box;
         bool zeroWhenEmpty;
         QString message;
+        NumberKind kind = NumberKind::Price;
     };
+    // The discounts' range is controllaSconti's, with its own message.
     static const QList<Check> checks{
-        {u"przcow"_s, false, kPrezzoCopertina}, {u"scontow"_s, true, kSconto},
-        {u"przpuw"_s, false, kPrezzoPubblico},  {u"cosfiw"_s, false, kDatiNumerici},
-        {u"sco1w"_s, false, kDatiNumerici},     {u"sco2w"_s, false, kDatiNumerici},
-        {u"sco3w"_s, false, kDatiNumerici},     {u"addizw"_s, true, kDatiNumerici},
-        {u"qtatrew"_s, true, kDatiNumerici},    {u"qtaresw"_s, true, kDatiNumerici},
-        {u"paginew"_s, true, kDatiNumerici},
+        {u"przcow"_s, false, kPrezzoCopertina},
+        {u"scontow"_s, true, kSconto, NumberKind::Amount},
+        {u"przpuw"_s, false, kPrezzoPubblico},
+        {u"cosfiw"_s, false, kDatiNumerici},
+        {u"sco1w"_s, false, kDatiNumerici, NumberKind::Amount},
+        {u"sco2w"_s, false, kDatiNumerici, NumberKind::Amount},
+        {u"sco3w"_s, false, kDatiNumerici, NumberKind::Amount},
+        {u"addizw"_s, true, kDatiNumerici},
+        {u"qtatrew"_s, true, kDatiNumerici, NumberKind::Quantity},
+        {u"qtaresw"_s, true, kDatiNumerici, NumberKind::Quantity},
+        {u"paginew"_s, true, kDatiNumerici, NumberKind::Quantity},
     };
     for (const Check& c : checks) {
+        if (!boxes.contains(c.box)) continue;   // an editor without the box
         QString& text = boxes[c.box];
         const bool zero = c.zeroWhenEmpty && (c.box != u"scontow" || regole.scontoVuotoZero);
         if (zero && text.isEmpty()) text = u"0"_s;
-        if (!typedAmount(text)) return Refusal{c.box, c.message, Msg::Information};
+        if (!readNumber(text, {c.kind})) return Refusal{c.box, c.message, Msg::Information};
     }
     return controllaSconti(boxes);
 }

@@ -1,6 +1,7 @@
 #include "ui/documentlines.h"
 
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/formwindow.h"
@@ -113,9 +114,13 @@ private:
 
 DocumentLines::DocumentLines(FormWindow* window, LinesSpec spec, QWidget* gridParent, const QString& gridName,
                              const QString& headerTable)
-    : QObject(window), window_(window), header_(new RecordForm(window, headerTable))
+    : QObject(window), window_(window), header_(new RecordForm(window, headerTable)),
+      watch_(new ChangeWatch(window, this))
 {
     model_ = new LinesModel(std::move(spec), window->session().clock, this);
+    connect(model_, &LinesModel::edited, watch_, &ChangeWatch::touch);
+    // Lines loaded anew (a document shown, saved or read again) hold nothing unsaved.
+    connect(model_, &QAbstractItemModel::modelReset, watch_, &ChangeWatch::settle);
     auto* view = new LinesView(gridParent);
     grid_ = view;
     grid_->setObjectName(gridName);
@@ -222,6 +227,7 @@ void DocumentLines::deleteLine()
         && window_->mostra_msg(deleteQuestion_, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes)
         return;
     const int column = grid_->currentIndex().column();
+    if (!model_->isBlankLine(at)) watch_->touch();
     model_->removeLine(at);
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(std::min(at, model_->rowCount() - 1), column));
 }
@@ -232,6 +238,7 @@ void DocumentLines::moveLine(int by)
     const int to = at + by;
     if (at < 0 || to < 0 || to >= model_->rowCount()) return;
     const int column = grid_->currentIndex().column();
+    watch_->touch();
     model_->moveLine(at, to);
     grid_->setCurrentIndex(model_->index(to, column));
 }
@@ -298,6 +305,8 @@ bool DocumentLines::save(const Save& save)
         return false;
     }
     header_->showValues(header);
+    header_->markSaved();
     model_->setLines(std::move(lines));
     return true;
 }
+

@@ -12,12 +12,14 @@
 //
 // In the grid Enter moves through a line's editable cells, then to the next
 // line, adding one at the end; Insert adds a line before the current one,
-// Delete removes it, Ctrl+Up and Ctrl+Down move it.
+// Delete removes it, Ctrl+Up and Ctrl+Down move it. A line typed, removed or
+// moved and not saved is asked about before the window closes (FormWindow).
 
 #include "ui/linesmodel.h"
 
 #include <QObject>
 
+class ChangeWatch;
 class FormWindow;
 class QTableView;
 class QWidget;
@@ -91,5 +93,6 @@ private:
     RecordForm* header_;
     LinesModel* model_;
     QTableView* grid_;
+    ChangeWatch* watch_;
     QString deleteQuestion_;
 };

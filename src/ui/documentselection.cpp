@@ -73,6 +73,7 @@ DocumentSelectionWindow::DocumentSelectionWindow(Session& session, WindowRegistr
     if (config_.party) {
         partyCode_ = Form::lineBox(this, config_.party->code, 9);
         partyName_ = Form::lineBox(this, config_.party->name, 45);
+        Form::fitText(partyName_, 45);
         if (config_.party->codeBox) this->*config_.party->codeBox = partyCode_;
         if (config_.party->nameBox) this->*config_.party->nameBox = partyName_;
         if (config_.partyUse.zeroTip)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -56,6 +57,13 @@ QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength)
     auto* box = named(new QLineEdit(parent), name);
     if (maxLength > 0) box->setMaxLength(maxLength);
     return box;
+}
+
+void fitText(QLineEdit* box, int characters)
+{
+    // "N" stands for a capital of middle width; the frame and margins come on top.
+    const int text = box->fontMetrics().horizontalAdvance(QString(characters, u'N'));
+    box->setMinimumWidth(text + 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
 }
 
 QLineEdit* shownBox(QWidget* parent, const QString& name)

@@ -32,6 +32,9 @@ namespace Form {
 
 // A text box; a `maxLength` of 0 keeps the default limit.
 QLineEdit* lineBox(QWidget* parent, const QString& name, int maxLength = 0);
+// The box is wide enough to show `characters` capital letters whole (a name
+// or a description of that length, as the archive holds it).
+void fitText(QLineEdit* box, int characters);
 // A read-only box the cursor passes over: a description shown beside its code.
 QLineEdit* shownBox(QWidget* parent, const QString& name);
 // A price, amount or quantity: right-aligned, a typed "." becomes ",".

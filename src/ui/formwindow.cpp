@@ -1,9 +1,12 @@
 #include "ui/formwindow.h"
 
+#include "common/emptydocument.h"
 #include "core/messages.h"
 #include "core/refusal.h"
 #include "db/database.h"
 #include "print/pagedevice.h"
+#include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/formkit.h"
 #include "ui/registry.h"
 
@@ -97,6 +100,72 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool FormWindow::hasUnsavedChanges() const
+{
+    for (const QPointer<ChangeWatch>& w : watches_)
+        if (w && w->unsaved()) return true;
+    return false;
+}
+
+bool FormWindow::mayDiscard()
+{
+    if (!isVisible() || !hasUnsavedChanges()) return true;
+    if (mostra_msg(kModificheNonSalvate, kModificheNonSalvateStile) != Msg::AnswerYes) return false;
+    changesSaved();
+    return true;
+}
+
+ChangeWatch* FormWindow::watchChanges(const QList<QWidget*>& boxes)
+{
+    auto* watch = new ChangeWatch(this, this);
+    for (QWidget* box : boxes) watch->watch(box);
+    return watch;
+}
+
+void FormWindow::changesSaved()
+{
+    for (const QPointer<ChangeWatch>& w : std::as_const(watches_))
+        if (w) w->settle();
+}
+
+bool FormWindow::closeDiscarding()
+{
+    discarding_ = true;
+    const bool closed = close();
+    discarding_ = false;
+    return closed;
+}
+
+void FormWindow::addWatch(ChangeWatch* watch)
+{
+    watches_.removeAll(nullptr);
+    watches_.append(watch);
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() != QEvent::Close) return QWidget::event(event);
+    // Asked before the window's own closing runs: No leaves everything as it was.
+    if (!discarding_ && !mayDiscard()) {
+        event->ignore();
+        return true;
+    }
+    const bool handled = QWidget::event(event);
+    if (event->isAccepted()) leaving();
+    return handled;
+}
+
+void FormWindow::leaveEmpty(const EmptyDocument& document, const QString& list)
+{
+    Database* db = session_.dati();
+    if (!db) return;
+    EmptyOutcome outcome = EmptyOutcome::NotEmpty;
+    if (!attempt([&] { outcome = removeEmptyDocument(*db, document); })) return;
+    if (outcome == EmptyOutcome::Kept) mostra_msg(noLinesMessage(document.number), Msg::Information);
+    if (outcome == EmptyOutcome::Removed)
+        if (FormWindow* shown = registry_.find(list)) shown->reload();
 }
 
 void FormWindow::setBackground(const QColor& colour, const QList<QWidget*>& also)

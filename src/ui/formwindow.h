@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <functional>
 
+class ChangeWatch;
 class DbError;
+struct EmptyDocument;
 struct Refusal;
 struct PrintReport;
 class QAbstractButton;
@@ -26,6 +28,10 @@ struct OpenRequest {
     RifDocumento documento;  // the document to open
     QVariantMap values;      // anything else, by the given names ("cod_cliente", ...)
 };
+
+// Asked before a window drops what the user typed and did not save.
+inline const QString kModificheNonSalvate = QStringLiteral("Le modifiche non salvate andranno perse. Chiudere?");
+inline constexpr int kModificheNonSalvateStile = Msg::YesNo | Msg::Exclamation | Msg::DefaultButton2;
 
 class FormWindow : public QWidget {
     Q_OBJECT
@@ -65,7 +71,41 @@ public:
     void setCancelButton(QAbstractButton* button);
     void setEscapeCloses(bool closes) { escapeCloses_ = closes; }
 
+    // --- What the user typed and did not save ---
+    // Closing the window (Esc, its exit button or menu item, the close box,
+    // the end of the program) while it holds changes the user typed and did
+    // not save first asks kModificheNonSalvate, Yes/No with No the default;
+    // No leaves the window open as it was. Closing never writes anything.
+    // The changes are those of the window's record forms and document lines
+    // (each watches its own boxes and lines) and of the boxes handed to
+    // watchChanges; a window with changes of another kind overrides this.
+    virtual bool hasUnsavedChanges() const;
+    // Asks when there are unsaved changes: true when they may go (none, or
+    // Yes). For a window that loads another record in its place.
+    bool mayDiscard();
+    // Boxes that are on no record form: what the user types in them is
+    // unsaved until the watch returned (one per call: a line row, say) is
+    // settled, or changesSaved().
+    ChangeWatch* watchChanges(const QList<QWidget*>& boxes);
+    // Everything the window holds is saved, or dropped on purpose: closing
+    // asks nothing until the user types again.
+    void changesSaved();
+    // Closes the window without asking, what is unsaved dropped (the
+    // program closing the windows of a session it ends). False when the
+    // window refused to close all the same.
+    bool closeDiscarding();
+    // Called by a watch as it is made: the window's changes include its own.
+    void addWatch(ChangeWatch* watch);
+
 protected:
+    bool event(QEvent* event) override;
+    // The window's closing was accepted: what it does last (a document
+    // left without lines is taken away).
+    virtual void leaving() {}
+    // A document this window created and leaves without lines: taken away
+    // (common/emptydocument.h) and the window `list` read again, or kept
+    // and said so.
+    void leaveEmpty(const EmptyDocument& document, const QString& list);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Paints the window and the given widgets with one background colour.
@@ -77,4 +117,6 @@ private:
     bool centred_ = false;
     QPointer<QAbstractButton> cancel_;
     bool escapeCloses_ = true;
+    QList<QPointer<ChangeWatch>> watches_;
+    bool discarding_ = false;
 };

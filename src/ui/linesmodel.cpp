@@ -143,9 +143,10 @@ std::optional<Refusal> LinesModel::typeIn(int line, int column, const QString& t
     case LineColumn::Text: value = c.maxLength > 0 ? text.left(c.maxLength) : text; break;
     case LineColumn::Whole:
     case LineColumn::Money: {
-        const std::optional<Currency> n = typedAmountOrZero(t);
-        if (!n || (c.kind == LineColumn::Whole && n->units() % Currency::Scale != 0))
-            return Refusal{c.column, spec_.badNumber, Msg::Critical, line};
+        const std::optional<Currency> n =
+            readNumber(t, {.kind = c.kind == LineColumn::Whole ? NumberKind::Quantity : NumberKind::Amount,
+                           .emptyIsZero = true});
+        if (!n) return Refusal{c.column, spec_.badNumber, Msg::Critical, line};
         value = c.kind == LineColumn::Whole ? qint64(n->units() / Currency::Scale) : n->units();
         break;
     }
@@ -218,8 +219,12 @@ QVariant LinesModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= lines_.size() || index.column() >= spec_.columns.size()) return {};
     const LineColumn& c = spec_.columns[index.column()];
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole: return cellText(index.row(), index.column());
+    case Qt::DisplayRole: return cellText(index.row(), index.column());
+    case Qt::EditRole:
+        // The cell's editor takes what the reader reads back: no points parting thousands.
+        if (c.kind == LineColumn::Money)
+            return boxText(Currency::fromUnits(lines_.at(index.row()).value(c.column).toLongLong()), NumberKind::Amount);
+        return cellText(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return c.kind == LineColumn::Whole || c.kind == LineColumn::Money ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                                           : QVariant();
@@ -263,5 +268,6 @@ bool LinesModel::setData(const QModelIndex& index, const QVariant& value, int ro
         emit refused(*r);
         return false;
     }
+    emit edited();
     return true;
 }

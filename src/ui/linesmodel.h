@@ -101,6 +101,8 @@ public:
 
 signals:
     void refused(const Refusal& refusal);
+    // A cell took what the user typed through the grid.
+    void edited();
     void totalsChanged(const QVariantMap& totals);
 
 private:

@@ -240,6 +240,7 @@ MasterEntryWindow::MasterEntryWindow(Session& session, WindowRegistry& registry,
     nameBox = Form::lineBox(this, config_.nameBox);
     limitToColumn(nameBox, config_.table.nameField);
     form()->addBox(config_.table.nameField, nameBox);
+    form()->watch(nameBox);
     Form::place(nameRow_, row, 0, config_.nameLabel, nameBox);
     nameRow_->setColumnStretch(1, 1);
 
@@ -267,6 +268,7 @@ void MasterEntryWindow::salva()
     QVariantMap values = rowValues();
     values.insert(config_.table.nameField, nameBox->text());
     if (!attempt([&] { saved_ = records().insert(values); }, Msg::Critical)) return;
+    form()->markSaved();
     WindowRegistry& windows = registry();
     const QString list = config_.listWindow;
     close();
@@ -292,6 +294,7 @@ MasterEditorWindow::MasterEditorWindow(Session& session, WindowRegistry& registr
     nameBox = Form::lineBox(this, config_.nameBox, config_.nameLength);
     limitToColumn(nameBox, config_.table.nameField);
     form()->addBox(config_.table.nameField, nameBox);
+    form()->watch(nameBox);
     Form::place(nameRow_, 0, 0, config_.keyLabel, keyBox);
     Form::place(nameRow_, 0, 2, config_.nameLabel, nameBox);
     nameRow_->setColumnStretch(3, 1);
@@ -359,6 +362,7 @@ bool MasterEditorWindow::scrivi()
     if (!attempt([&] { saved_ = store(code_, known_, values); }, Msg::Critical)) return false;
     code_ = *saved_;
     known_ = true;
+    form()->markSaved();
     reloadList();
     return true;
 }
@@ -397,6 +401,7 @@ void MasterEditorWindow::elimina()
     known_ = false;   // a save from here writes the record again under its number
     azzera();
     nameBox->clear();
+    form()->markSaved();
     if (config_.closeAfterDelete) close();
     reloadList();
 }

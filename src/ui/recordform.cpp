@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "session/session.h"
+#include "ui/changewatch.h"
 #include "ui/entrymanners.h"
 #include "ui/formkit.h"
 #include "ui/formwindow.h"
@@ -58,17 +59,23 @@ RecordField optionalWholeField(QLineEdit* box, const QString& column)
 
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern)
 {
+    // A box to type in shows no points parting thousands, a point typed being
+    // the decimal sign; a read-only one shows the pattern whole.
+    const QString typed = QString(pattern).remove(u',');
     return RecordField{column, box,
-                       [box, pattern](const QVariant& v) {
+                       [box, pattern, typed](const QVariant& v) {
                            const Currency c = currencyFromVariant(v);
-                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(pattern));
+                           box->setText(c.isZero() ? QStringLiteral("0") : c.format(box->isReadOnly() ? pattern : typed));
                        },
                        [box]() -> std::optional<QVariant> {
-                           const auto c = typedAmount(box->text());
+                           const auto c = box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text());
                            return QVariant(qlonglong(c ? c->units() : 0));
                        },
                        [box] { box->setText(QStringLiteral("0")); },
-                       [box] { return box->text().trimmed().isEmpty() || typedAmount(box->text()); }};
+                       [box] {
+                           return box->text().trimmed().isEmpty()
+                                  || (box->isReadOnly() ? shownAmount(box->text()) : typedAmount(box->text()));
+                       }};
 }
 
 RecordField dateField(QLineEdit* box, const QString& column, QDate today, bool keepWhenEmpty)
@@ -116,7 +123,8 @@ RecordField optionField(QAbstractButton* first, QAbstractButton* second, const Q
                                b->setAutoExclusive(exclusive);
                            }
                        },
-                       {}};
+                       {},
+                       second};
 }
 
 RecordField choiceField(QComboBox* box, const QString& column)
@@ -170,12 +178,17 @@ QString textOf(const QWidget* box)
 
 } // namespace
 
-RecordForm::RecordForm(FormWindow* window, const QString& table) : QObject(window), window_(window), table_(table) {}
+RecordForm::RecordForm(FormWindow* window, const QString& table)
+    : QObject(window), window_(window), watch_(new ChangeWatch(window, this)), table_(table)
+{
+}
 
 void RecordForm::add(RecordField field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field.box)) limitToColumn(line, field.column);
     addBox(field.column, field.box);
+    watch_->watch(field.box);
+    if (field.also) watch_->watch(field.also);
     fields_.append(std::move(field));
 }
 
@@ -190,6 +203,11 @@ void RecordForm::addBox(const QString& column, QWidget* box)
 {
     Place& p = places_[column.toLower()];
     if (!p.box) p.box = box;
+}
+
+void RecordForm::watch(QWidget* box)
+{
+    watch_->watch(box);
 }
 
 void RecordForm::onRefused(const QString& column, std::function<void()> show)
@@ -308,6 +326,7 @@ void RecordForm::show(const QVariantMap& row)
 {
     unmarkAll();
     for (const RecordField& f : fields_) f.show(row.contains(f.column) ? row.value(f.column) : row.value(f.column.toLower()));
+    watch_->settle();
 }
 
 void RecordForm::showValues(const QVariantMap& values)
@@ -328,6 +347,22 @@ void RecordForm::clear()
 {
     unmarkAll();
     for (const RecordField& f : fields_) f.clear();
+    watch_->settle();
+}
+
+bool RecordForm::modified() const
+{
+    return watch_->changed();
+}
+
+void RecordForm::markSaved()
+{
+    watch_->settle();
+}
+
+void RecordForm::setGuarded(bool guarded)
+{
+    watch_->setGuarding(guarded);
 }
 
 std::optional<Refusal> RecordForm::firstFailure() const

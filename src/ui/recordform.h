@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+class ChangeWatch;
 class FormWindow;
 class QAbstractButton;
 class QCheckBox;
@@ -41,6 +42,8 @@ struct RecordField {
     // Whether the box holds what its kind reads (an amount, a date); empty is
     // readable. Unset: always.
     std::function<bool()> readable;
+    // The other option of a pair of options, watched with the box.
+    QWidget* also = nullptr;
 };
 
 // Text, as typed.
@@ -52,8 +55,9 @@ RecordField wholeField(QLineEdit* box, const QString& column, const QString& whe
 // A whole number that may be missing: an empty column shows an empty box
 // and an emptied box writes no number (null).
 RecordField optionalWholeField(QLineEdit* box, const QString& column);
-// Money typed the Italian way ("1.234,50"), stored in ten-thousandths; an
-// empty column and 0 show "0"; a text that is no amount writes 0.
+// Money typed as every number box takes it ("1234,50", "12.5"), stored in
+// ten-thousandths; an empty column and 0 show "0"; a text that is no amount
+// writes 0. A box to type in shows the pattern without its thousands.
 RecordField moneyField(QLineEdit* box, const QString& column, const QString& pattern = QStringLiteral("#,###,##0.00##"));
 // A date "dd/MM/yyyy", typed with or without its slashes. An emptied box
 // leaves the stored date when `keepWhenEmpty`, otherwise it writes no date;
@@ -88,6 +92,9 @@ public:
     // A box the form reaches by `column` without showing or writing it (the
     // name box a window writes itself): refusals of the column land on it.
     void addBox(const QString& column, QWidget* box);
+    // A box the form neither shows nor writes whose typing is a change all
+    // the same (the name box the window writes itself).
+    void watch(QWidget* box);
     // How the box of `column` shows a refusal, in place of taking the cursor
     // and the mark (a combo turned light green, the cursor staying put).
     void onRefused(const QString& column, std::function<void()> show);
@@ -134,6 +141,16 @@ public:
     // that fails.
     bool check();
 
+    // --- What the user typed ---
+    // A box changed by hand since the record was shown, cleared or saved;
+    // closing the window asks before dropping it (FormWindow).
+    bool modified() const;
+    // What the boxes hold is saved (a save that leaves them on screen).
+    void markSaved();
+    // A form that holds no record to save (a selection's bounds, a search):
+    // closing asks nothing for it.
+    void setGuarded(bool guarded);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -152,6 +169,7 @@ private:
     void watchEnter(QWidget* box, std::optional<Enter> enter);
 
     FormWindow* window_;
+    ChangeWatch* watch_;
     QString table_;
     QList<RecordField> fields_;
     QHash<QString, Place> places_;   // by lower-case column

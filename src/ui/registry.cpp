@@ -1,5 +1,7 @@
 #include "ui/registry.h"
 
+#include <QWindow>
+
 void WindowRegistry::add(const QString& name, Factory factory)
 {
     factories_.insert(name.toLower(), std::move(factory));
@@ -23,10 +25,25 @@ FormWindow* WindowRegistry::open(const QString& name, const OpenRequest& request
         open_.insert(key, w);
     }
     w->prepare(request);
+    inFrontOfOpener(w, request);
     w->show();
     w->raise();
     w->activateWindow();
     return w;
+}
+
+void WindowRegistry::inFrontOfOpener(FormWindow* w, const OpenRequest& request)
+{
+    // A window that answers another (a pick-list, a confirmation) is that
+    // window's dialog: a window manager keeps it in front of its opener,
+    // whatever the opener's clicks.
+    QObject* receiver = request.handBack.isLive() ? request.handBack.receiver()
+        : request.route.target.isLive()           ? request.route.target.receiver()
+                                                  : nullptr;
+    auto* opener = qobject_cast<QWidget*>(receiver);
+    if (!opener || opener->window() == w) return;
+    w->winId();   // the window exists for the window system before it shows
+    if (QWindow* own = w->windowHandle()) own->setTransientParent(opener->window()->windowHandle());
 }
 
 FormWindow* WindowRegistry::find(const QString& name) const
@@ -35,11 +52,18 @@ FormWindow* WindowRegistry::find(const QString& name) const
     return it == open_.cend() ? nullptr : it.value().data();
 }
 
-void WindowRegistry::closeAll()
+bool WindowRegistry::closeAll(bool ask)
 {
+    // Asked again by a window the closing reaches (the main window): the
+    // closing under way goes on.
+    if (closingAll_) return true;
     closingAll_ = true;
+    bool all = true;
     const auto windows = open_.values();
-    for (const QPointer<FormWindow>& w : windows)
-        if (w) w->close();
+    for (const QPointer<FormWindow>& w : windows) {
+        if (!w) continue;
+        if (!(ask ? w->close() : w->closeDiscarding())) all = false;
+    }
     closingAll_ = false;
+    return all;
 }

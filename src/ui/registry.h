@@ -33,11 +33,16 @@ public:
     QStringList names() const;
 
     // Opens (or raises) the window; nullptr when no window has that name.
+    // A window opened with a hand-back (a pick-list, a title search, a
+    // confirmation) opens in front of the window that takes what it hands
+    // back, and stays there.
     FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());
     // The open instance, if any.
     FormWindow* find(const QString& name) const;
-    // Closes every open window (logout, exit).
-    void closeAll();
+    // Closes every open window. Leaving the program asks (`ask`): a window
+    // holding unsaved changes asks first and stays when told No; true when
+    // every window closed. Otherwise what is unsaved is dropped.
+    bool closeAll(bool ask = false);
     // True while closeAll() runs: a window that shows another when it
     // closes does not then.
     bool closingAll() const { return closingAll_; }
@@ -57,6 +62,8 @@ public:
     }
 
 private:
+    static void inFrontOfOpener(FormWindow* w, const OpenRequest& request);
+
     Session& session_;
     MessageService& messages_;
     QHash<QString, Factory> factories_;

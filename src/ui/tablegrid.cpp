@@ -183,7 +183,11 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && special(index)) {
-            line->setText(shown(index));
+            const QVariant v = index.data(Qt::EditRole);
+            // An amount is edited as the reader reads it back: no points parting thousands.
+            line->setText(kind(index) == ColumnType::Currency && !v.isNull()
+                              ? boxText(Currency::fromUnits(v.toLongLong()), NumberKind::Amount)
+                              : shown(index));
             return;
         }
         QStyledItemDelegate::setEditorData(editor, index);

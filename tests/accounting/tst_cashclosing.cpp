@@ -399,10 +399,84 @@ private slots:
         manual(5, "F", 40, 10, 3, "30", "0");   // a supplier's debit, no cash
         manual(6, "C", 12, 30, 2, "15", "0");   // the bank
         const Loaded l = load(db(), 1, kDay, kCassa);
-        QCOMPARE(l.figures.fatture, eur("500"));
+        // Document 5 whole is not in the drawer: no registration of the day
+        // put the instalment marked paid into the cash account. Document 6,
+        // of another kind, is no publishing taking and takes nothing off.
+        QCOMPARE(l.figures.fatture, eur("300"));
         QCOMPARE(l.figures.editoria, eur("300"));
         QCOMPARE(l.figures.pagamenti, eur("12,50"));
         QCOMPARE(l.figures.incassi, eur("7"));
+    }
+
+    // One registration of the day on a document of the day with one
+    // instalment (12/30/1 the cash, 12/30/2 the bank, 12/10/3 the customer;
+    // "*" the row that settled the instalment): the drawer takes what the
+    // registration put into the cash account, up to what it settled.
+    void oneRegistrationCountsItsCash_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("pagato");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("fatture");
+        QTest::addColumn<QString>("incassi");
+        QTest::addColumn<QString>("pagamenti");
+        QTest::addColumn<QString>("drawer");   // editoria - fatture + incassi - pagamenti
+        QTest::newRow("part cash, part transfer")
+            << u"36,40"_s << u"Si"_s << QStringList{u"D 12/30/1 10"_s, u"D 12/30/2 26,40"_s, u"A 12/10/3 36,40 *"_s}
+            << u"26,40"_s << u"0,00"_s << u"0,00"_s << u"10,00"_s;
+        QTest::newRow("cash with the change given")
+            << u"20"_s << u"Si"_s << QStringList{u"D 12/30/1 50"_s, u"A 12/10/3 20 *"_s, u"A 12/30/1 30"_s}
+            << u"0,00"_s << u"30,00"_s << u"30,00"_s << u"20,00"_s;
+        QTest::newRow("cash for this and an older invoice")
+            << u"20"_s << u"Si"_s << QStringList{u"D 12/30/1 50"_s, u"A 12/10/3 20 *"_s, u"A 12/10/3 30"_s}
+            << u"0,00"_s << u"30,00"_s << u"0,00"_s << u"50,00"_s;
+        // A credit note of the day, refunded in cash: out of the drawer once.
+        QTest::newRow("credit note refunded in cash")
+            << u"-15"_s << u"No"_s << QStringList{u"D 12/10/3 15"_s, u"A 12/30/1 15"_s} << u"-15,00"_s << u"0,00"_s
+            << u"15,00"_s << u"-15,00"_s;
+        QTest::newRow("credit note refunded as a negative collection")
+            << u"-15"_s << u"Si"_s << QStringList{u"D 12/30/1 -15"_s, u"A 12/10/3 -15 *"_s} << u"0,00"_s << u"0,00"_s
+            << u"0,00"_s << u"-15,00"_s;
+        QTest::newRow("credit note refunded by transfer")
+            << u"-15"_s << u"Si"_s << QStringList{u"D 12/30/2 -15"_s, u"A 12/10/3 -15 *"_s} << u"-15,00"_s << u"0,00"_s
+            << u"0,00"_s << u"0,00"_s;
+    }
+    void oneRegistrationCountsItsCash()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, pagato);
+        QFETCH(QStringList, rows);
+        const auto units = [](const QString& text) { return Currency::parse(text)->units(); };
+        insertRow(db(), u"scadenze"_s,
+                  {{u"codscadenza"_s, 1}, {u"codutente"_s, 1}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2024},
+                   {u"numpa"_s, u"FA/9"_s.leftJustified(12)}, {u"nrata"_s, 1}, {u"codclifor"_s, 3},
+                   {u"tipodoc"_s, u"FATTIMM"_s}, {u"codtipdoc"_s, u"FA"_s}, {u"datadocumento"_s, kDay},
+                   {u"importo"_s, units(total)}, {u"timporto"_s, units(total)},
+                   {u"impsal"_s, pagato == u"Si" ? units(total) : 0},
+                   {u"saldare"_s, pagato == u"Si" ? 0 : units(total)}, {u"pagato"_s, pagato},
+                   {u"tipo"_s, u"E"_s}});
+        int nriga = 0;
+        for (const QString& r : rows) {
+            const QStringList f = r.split(u' ');
+            const QStringList gcs = f[1].split(u'/');
+            const qint64 amount = units(f[2]);
+            const bool linked = f.size() > 3;
+            insertRow(db(), u"pnota"_s,
+                      {{u"codutente"_s, 1}, {u"tipoiva"_s, u" "_s}, {u"registro"_s, u"  "_s}, {u"datare"_s, kDay},
+                       {u"codpnota"_s, 1}, {u"nriga"_s, ++nriga}, {u"gruppo"_s, gcs[0].toInt()},
+                       {u"conto"_s, gcs[1].toInt()}, {u"sottoco"_s, gcs[2].toInt()}, {u"da"_s, f[0]},
+                       {u"importod"_s, f[0] == u"D" ? amount : 0},
+                       {u"importoa"_s, f[0] == u"A" ? amount : 0},
+                       {u"numpa"_s, linked ? u"FA/9"_s : QString()}, {u"annopa"_s, linked ? 2024 : 0},
+                       {u"codscadenza"_s, linked ? 1 : 0}, {u"nrata"_s, linked ? 1 : 0}});
+        }
+        const Loaded l = load(db(), 1, kDay, kCassa);
+        QCOMPARE(l.figures.editoria, *Currency::parse(total));
+        QTEST(l.figures.fatture.format(u"0.00"), "fatture");
+        QTEST(l.figures.incassi.format(u"0.00"), "incassi");
+        QTEST(l.figures.pagamenti.format(u"0.00"), "pagamenti");
+        QTEST((l.figures.editoria - l.figures.fatture + l.figures.incassi - l.figures.pagamenti).format(u"0.00"),
+              "drawer");
     }
 
     // The day's collections as the entry window writes them: money into the
@@ -445,7 +519,8 @@ private slots:
     }
 
     // On the demo as a clerk goes through the windows' logic: the day's
-    // second invoice (26,00 cash) made, the posting the due-date windows run
+    // second invoice (23,40 cash: the school's last discount, 10 %, on both
+    // titles) made, the posting the due-date windows run
     // before they list, its instalment collected with "Salda" (the ledger
     // hands the journal's entry window what the instalment owes), and the
     // evening's closing. The demo's journal holds the float (+200,00), a
@@ -474,7 +549,7 @@ private slots:
         // The demo's journal rows carry the mark the entry window gives them.
         QCOMPARE(marks(d), (QStringList{u"1 1 E"_s, u"1 2 -"_s, u"2 1 E"_s, u"2 2 -"_s, u"3 1 F"_s, u"3 2 -"_s}));
 
-        // FA/2: a title of 12,00 and one of 14,00 to the school, cash.
+        // FA/2: a title of 12,00 and one of 14,00 to the school at its 10 %, cash.
         invoice(d, year, day, 3, 12, {{"9788804668237", "1"}, {"9788817106405", "1"}});
         Accounting::Posting::Parametri p;
         p.codutente = 1;
@@ -485,93 +560,142 @@ private slots:
         p.gruppo_trasporti = conti->gruppo_trasporti;
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(d, p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
-        // FA/1 (24,00 on terms 2) in two instalments, FA/2 in one.
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 0,00 No"_s, u"2 12,00 0,00 No"_s}));
-        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 0,00 No"_s}));
+        // FA/1 (2 x 12,00 less the school's 10 %: 21,60, on terms 2) in two instalments, FA/2 in one.
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 0,00 No"_s, u"2 10,80 0,00 No"_s}));
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 23,40 0,00 No"_s}));
         const Currency before = customerBalance(d, 3);
 
         QVERIFY(!salda(d, *conti, day, u"FA/2"_s, 1));
-        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 26,00 26,00 Si"_s}));
-        QCOMPARE(customerBalance(d, 3), before - eur("26"));
-        // The cash account's rows of the day: in 200,00 + 35,50 + 26,00, out 120,00.
+        QCOMPARE(owed(d, u"FA/2"_s), (QStringList{u"1 23,40 23,40 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("23,40"));
+        // The cash account's rows of the day: in 200,00 + 35,50 + 23,40, out 120,00.
         QCOMPARE(cashRows(d, day, cassa), (QStringList{u"1 200,00 0,00"_s, u"2 35,50 0,00"_s, u"3 0,00 120,00"_s,
-                                                        u"4 26,00 0,00"_s}));
+                                                        u"4 23,40 0,00"_s}));
         Loaded l = load(d, 1, day, cassa);
-        const Currency otherDocuments = l.figures.editoria - eur("50");   // the day's notes, posted as documents too
+        const Currency otherDocuments = l.figures.editoria - eur("45");   // the day's notes, posted as documents too
         QCOMPARE(l.figures.fondoi, Currency());
-        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("26"));   // FA/2 paid, FA/1 owed whole
-        QCOMPARE(l.figures.fatture, eur("24") + otherDocuments);
-        QCOMPARE(l.figures.incassi, eur("235,50"));   // the float and the collection; FA/2's 26,00 is in editoria
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("23,40"));   // FA/2 paid, FA/1 owed whole
+        QCOMPARE(l.figures.fatture, eur("21,60") + otherDocuments);
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // the float and the collection; FA/2's 23,40 is in editoria
         QCOMPARE(l.figures.pagamenti, eur("120"));
-        l.figures.fondof = eur("141,50");
+        l.figures.fondof = eur("138,90");
         Totals t = Accounting::CashClosing::totals(l.figures);
         QCOMPARE(t.gtg, l.figures.editoria);
-        QCOMPARE(t.saldocassa, eur("141,50"));   // CASSA CONTANTI
+        QCOMPARE(t.saldocassa, eur("138,90"));   // CASSA CONTANTI
         QCOMPARE(t.differenza, Currency());
 
         // FA/1: 10,00 typed with its Nr.Partita, then "Salda" of what its
         // instalments still owe, and a supplier paid 20,00 in cash.
         QVERIFY(!save(d, day, "10", u"12/30/1"_s, u"12/10/3"_s, u"E"_s, u"FA/1"_s, qint16(year)));
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 10,00 No"_s, u"2 12,00 0,00 No"_s}));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 10,00 No"_s, u"2 10,80 0,00 No"_s}));
         QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 1));
         QVERIFY(!salda(d, *conti, day, u"FA/1"_s, 2));
-        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 12,00 12,00 Si"_s, u"2 12,00 12,00 Si"_s}));
-        QCOMPARE(customerBalance(d, 3), before - eur("50"));
+        QCOMPARE(owed(d, u"FA/1"_s), (QStringList{u"1 10,80 10,80 Si"_s, u"2 10,80 10,80 Si"_s}));
+        QCOMPARE(customerBalance(d, 3), before - eur("45"));
         QVERIFY(!save(d, day, "20", u"40/10/1"_s, u"12/30/1"_s, u"F"_s));
         l = load(d, 1, day, cassa);
-        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("50"));
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("45"));
         QCOMPARE(l.figures.fatture, otherDocuments);
-        QCOMPARE(l.figures.incassi, eur("235,50"));   // 10,00 + 2,00 + 12,00 stay in editoria
+        QCOMPARE(l.figures.incassi, eur("235,50"));   // 10,00 + 0,80 + 10,80 stay in editoria
         QCOMPARE(l.figures.pagamenti, eur("140"));
         l.figures.data = day;
-        l.figures.fondof = eur("140");
+        l.figures.fondof = eur("135");
         l.figures.versamento = eur("5");
         t = Accounting::CashClosing::totals(l.figures);
-        QCOMPARE(t.saldocassa, eur("145,50"));   // 141,50 + 24,00 - 20,00
+        QCOMPARE(t.saldocassa, eur("140,50"));   // 138,90 + 21,60 - 20,00
         QCOMPARE(t.differenza, eur("0,50"));
         // Registered, the closing stores the same figures and its rows change nothing.
         Accounts a = accounts();
         QVERIFY(registerClosing(d, 1, l.figures, a).ok());
         const auto s = stored(d, 1, day);
         QVERIFY(s);
-        QCOMPARE(s->totals.saldocassa, eur("145,50"));
+        QCOMPARE(s->totals.saldocassa, eur("140,50"));
         QCOMPARE(s->totals.differenza, eur("0,50"));
         QCOMPARE(load(d, 1, day, cassa).figures.incassi, eur("235,50"));
         QCOMPARE(load(d, 1, day, cassa).figures.pagamenti, eur("140"));
+
+        // FA/3 (the title of 12,00 at the school's 10 %: 10,80), posted and
+        // paid the same day by a transfer: "Salda" with the bank (the
+        // settings' "Banca") in debit. The drawer is as it was.
+        invoice(d, year, day, 3, 12, {{"9788804668237", "1"}});
+        const Accounting::Posting::Esito third = Accounting::Posting::registra(d, p);
+        QVERIFY2(third.completo(), qPrintable(third.messaggi.join(u'\n')));
+        CompanySettings banca = *conti;
+        banca.gruppo_cassa = conti->gruppo_banca;
+        banca.conto_cassa = conti->conto_banca;
+        banca.sottoconto_cassa = conti->sottoconto_banca;
+        QVERIFY(!salda(d, banca, day, u"FA/3"_s, 1));
+        QCOMPARE(owed(d, u"FA/3"_s), (QStringList{u"1 10,80 10,80 Si"_s}));
+        l = load(d, 1, day, cassa);
+        QCOMPARE(l.figures.editoria, otherDocuments + eur("55,80"));
+        QCOMPARE(l.figures.editoria - l.figures.fatture, eur("45"));   // FA/3's 10,80 is in the bank
+        QCOMPARE(l.figures.incassi, eur("235,50"));
+        QCOMPARE(l.figures.pagamenti, eur("140"));
+        QCOMPARE(Accounting::CashClosing::totals(l.figures).saldocassa, eur("140,50"));
     }
 
     // Customer 3's invoice FA/4 of 36,40 in two instalments of 18,20, the
     // drawer opened with 100,00: collected by a typed 10,00 (Nr.Partita
-    // "FA/4") and two "Salda", the same day or the next, or not at all; each
-    // collection counted once.
+    // "FA/4") and two "Salda", the same day or the next, or not at all, in
+    // cash or by a transfer to the bank (12/30/2) or a card booked on its
+    // own account (12/30/5): each collection counted once, and only cash.
     void eachCollectionCountedOnce_data()
     {
         QTest::addColumn<int>("invoiceDay");      // days before the closing
         QTest::addColumn<bool>("collected");
-        QTest::addColumn<QString>("debit");       // the account the collections debit
+        QTest::addColumn<QString>("typed");       // the account the typed 10,00 debits
+        QTest::addColumn<QString>("debit");       // the account the two "Salda" debit
+        QTest::addColumn<QString>("kind");        // the instalments' VAT kind
         QTest::addColumn<QString>("supplier");    // a supplier paid in cash ("" none)
         QTest::addColumn<QString>("editoria");
         QTest::addColumn<QString>("fatture");
         QTest::addColumn<QString>("incassi");
         QTest::addColumn<QString>("pagamenti");
         QTest::addColumn<QString>("saldo");
-        QTest::newRow("collected the same day") << 0 << true << u"12/30/1"_s << QString() << u"36,40"_s << u"0,00"_s
-                                                << u"0,00"_s << u"0,00"_s << u"136,40"_s;
-        QTest::newRow("collected the next day") << 1 << true << u"12/30/1"_s << QString() << u"0,00"_s << u"0,00"_s
-                                                << u"36,40"_s << u"0,00"_s << u"136,40"_s;
-        QTest::newRow("not collected") << 0 << false << u"12/30/1"_s << QString() << u"36,40"_s << u"36,40"_s
+        const QString cash = u"12/30/1"_s, bank = u"12/30/2"_s, card = u"12/30/5"_s, e = u"E"_s;
+        QTest::newRow("collected the same day") << 0 << true << cash << cash << e << QString() << u"36,40"_s
+                                                << u"0,00"_s << u"0,00"_s << u"0,00"_s << u"136,40"_s;
+        QTest::newRow("collected the next day") << 1 << true << cash << cash << e << QString() << u"0,00"_s
+                                                << u"0,00"_s << u"36,40"_s << u"0,00"_s << u"136,40"_s;
+        QTest::newRow("not collected") << 0 << false << cash << cash << e << QString() << u"36,40"_s << u"36,40"_s
                                        << u"0,00"_s << u"0,00"_s << u"100,00"_s;
-        QTest::newRow("and a supplier paid in cash") << 0 << true << u"12/30/1"_s << u"20"_s << u"36,40"_s << u"0,00"_s
-                                                     << u"0,00"_s << u"20,00"_s << u"116,40"_s;
+        QTest::newRow("and a supplier paid in cash") << 0 << true << cash << cash << e << u"20"_s << u"36,40"_s
+                                                     << u"0,00"_s << u"0,00"_s << u"20,00"_s << u"116,40"_s;
+        QTest::newRow("by transfer the same day") << 0 << true << bank << bank << e << QString() << u"36,40"_s
+                                                  << u"36,40"_s << u"0,00"_s << u"0,00"_s << u"100,00"_s;
+        QTest::newRow("by transfer the next day") << 1 << true << bank << bank << e << QString() << u"0,00"_s
+                                                  << u"0,00"_s << u"0,00"_s << u"0,00"_s << u"100,00"_s;
+        QTest::newRow("by card on its account the same day") << 0 << true << card << card << e << QString()
+                                                             << u"36,40"_s << u"36,40"_s << u"0,00"_s << u"0,00"_s
+                                                             << u"100,00"_s;
+        QTest::newRow("10,00 in cash, the rest by transfer") << 0 << true << cash << bank << e << QString()
+                                                             << u"36,40"_s << u"26,40"_s << u"0,00"_s << u"0,00"_s
+                                                             << u"110,00"_s;
+        QTest::newRow("10,00 in cash, the rest by transfer, the next day")
+            << 1 << true << cash << bank << e << QString() << u"0,00"_s << u"0,00"_s << u"10,00"_s << u"0,00"_s
+            << u"110,00"_s;
+        QTest::newRow("10,00 by transfer, the rest in cash") << 0 << true << bank << cash << e << QString()
+                                                             << u"36,40"_s << u"10,00"_s << u"0,00"_s << u"0,00"_s
+                                                             << u"126,40"_s;
+        // A document of another kind is no publishing taking: its cash is a
+        // collection, what it owes takes nothing off.
+        QTest::newRow("another kind, collected the same day") << 0 << true << cash << cash << u"S"_s << QString()
+                                                              << u"0,00"_s << u"0,00"_s << u"36,40"_s << u"0,00"_s
+                                                              << u"136,40"_s;
+        QTest::newRow("another kind, not collected") << 0 << false << cash << cash << u"S"_s << QString() << u"0,00"_s
+                                                     << u"0,00"_s << u"0,00"_s << u"0,00"_s << u"100,00"_s;
     }
     void eachCollectionCountedOnce()
     {
         QFETCH(int, invoiceDay);
         QFETCH(bool, collected);
+        QFETCH(QString, typed);
         QFETCH(QString, debit);
+        QFETCH(QString, kind);
         QFETCH(QString, supplier);
         chart(1, 12, 30, 1, "E");
         chart(1, 12, 30, 2, "E");
+        chart(1, 12, 30, 5, "E");
         chart(1, 12, 10, 3, "C");
         chart(1, 40, 10, 1, "F");
         Figures before;
@@ -587,9 +711,9 @@ private slots:
                        {u"tipodoc"_s, u"FATTIMM"_s}, {u"codtipdoc"_s, u"FA"_s}, {u"datadocumento"_s, documentDay},
                        {u"datascadenza"_s, documentDay.addDays(30 * rata)}, {u"importo"_s, eur("18,20").units()},
                        {u"timporto"_s, eur("36,40").units()}, {u"impsal"_s, 0}, {u"saldare"_s, eur("18,20").units()},
-                       {u"pagato"_s, u"No"_s}, {u"tipo"_s, u"E"_s}});
+                       {u"pagato"_s, u"No"_s}, {u"tipo"_s, kind}});
         if (collected) {
-            QVERIFY(!save(db(), kDay, "10", debit, u"12/10/3"_s, u"E"_s, u"FA/4"_s, 2024));
+            QVERIFY(!save(db(), kDay, "10", typed, u"12/10/3"_s, u"E"_s, u"FA/4"_s, 2024));
             CompanySettings conti;
             conti.gruppo_cassa = qint16(debit.section(u'/', 0, 0).toInt());
             conti.conto_cassa = qint16(debit.section(u'/', 1, 1).toInt());

@@ -119,6 +119,8 @@ private slots:
     void unwritableFolder();
     void filesPutInPlaceTogether_data();
     void filesPutInPlaceTogether();
+    void fileModes_data();
+    void fileModes();
     void codcontaOfCustomersFile();
     void siteNotFound();
     void windows1252();
@@ -452,8 +454,8 @@ void TestJournalExport::run()
 
     const QStringList journal = fileLines(QDir(folder()).filePath(kJournalFile));
     QUILLMAR_COMPARE_GOLDEN(journal.join(u'\n') + u'\n', u"accounting/priman.txt"_s);
-    // Readable by the package whatever user it runs as.
-    QVERIFY(QFileInfo(QDir(folder()).filePath(kJournalFile)).permissions().testFlag(QFile::ReadOther));
+    // A new file is its owner's alone (fileModes).
+    QVERIFY(!QFileInfo(QDir(folder()).filePath(kJournalFile)).permissions().testFlag(QFile::ReadOther));
     QCOMPARE(journal.size(), 18);
     // Customer 294, VAT 244, revenue 243, delivery-note lines 244.
     const QList<int> lengths{294, 244, 243, 294, 244, 244, 243, 243, 294, 244, 243, 294, 244, 243, 244, 244, 244, 244};
@@ -531,6 +533,53 @@ void TestJournalExport::unwritableFolder()
     // The marks stay as they were before the run.
     QCOMPARE(value(u"SELECT sel FROM clienti WHERE codcliente = 106"_s).toString(), u"X"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM clienti WHERE sel = 'X'"_s).toInt(), 1);
+}
+
+// A new pair of files is readable by its owner alone, as every file the
+// program makes; a pair it replaces keeps the mode it had, which the
+// package may rely on to read it under another account.
+void TestJournalExport::fileModes_data()
+{
+    QTest::addColumn<int>("earlier");   // the mode of an earlier run's files; 0: none
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new pair") << 0 << 0600;
+    QTest::newRow("replaced pair readable by all") << 0644 << 0644;
+    QTest::newRow("replaced pair readable by the group") << 0640 << 0640;
+}
+
+void TestJournalExport::fileModes()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, expected);
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    month();
+    const QDir dir(folder());
+    QVERIFY(QDir().mkpath(folder()));
+    // Qt's bits for a Unix mode: the owner's twice (as owner and as user).
+    const auto qtMode = [](int mode) {
+        QFile::Permissions p;
+        if (mode & 0400) p |= QFile::ReadOwner | QFile::ReadUser;
+        if (mode & 0200) p |= QFile::WriteOwner | QFile::WriteUser;
+        if (mode & 0040) p |= QFile::ReadGroup;
+        if (mode & 0020) p |= QFile::WriteGroup;
+        if (mode & 0004) p |= QFile::ReadOther;
+        if (mode & 0002) p |= QFile::WriteOther;
+        return p;
+    };
+    for (const QString& name : {kJournalFile, kCustomersFile}) {
+        if (earlier == 0) continue;
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("PRECEDENTE\r\n");
+        f.close();
+        QVERIFY(f.setPermissions(qtMode(earlier)));
+    }
+    const Outcome o = esporta(db(), march());
+    QVERIFY2(o.errore.isEmpty(), qPrintable(o.errore));
+    for (const QString& name : {kJournalFile, kCustomersFile}) {
+        QVERIFY(fileLines(dir.filePath(name)).value(0) != u"PRECEDENTE"_s);
+        QCOMPARE(QFileInfo(dir.filePath(name)).permissions(), qtMode(expected));
+    }
 }
 
 // The two files are written aside and put in place together: when either

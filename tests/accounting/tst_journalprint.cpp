@@ -142,6 +142,7 @@ private slots:
     void selectionSeparatorsAndBreaks();
     void selectionTotalsNeverPassTheFoot();
     void cashLinesGathered();
+    void cashCollectionOfTheDayCountedOnce();
     void cashPrint();
     void cashTotalsNeverPassTheFoot();
     void printWindowsCopies_data();
@@ -292,11 +293,28 @@ void TestJournalPrint::registrationColumns()
     QCOMPARE(firstOf(d, u"123.456,78"_s).at.value(0), 391.0);
     QCOMPARE(firstOf(d, u"1.234.567,89"_s).text, u"1.234.567,89"_s);
     QCOMPARE(firstOf(d, u"1.234.567,89"_s).at.value(0), 395.0);
-    // Cuts at 15, 27 and 30 characters.
+    // Cuts at 15, 27 and 30 characters, and where the column ends (185-290).
     QCOMPARE(firstOf(d, u"Fattura di vend"_s).text, u"Fattura di vend"_s);
     QCOMPARE(texts(d, u"Fattura di vend"_s).size(), 4);   // row 2's unknown cause prints nothing
-    QCOMPARE(firstOf(d, u"ABCDEF"_s).text, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0"_s);
-    QCOMPARE(firstOf(d, u"N123"_s).text, u"N123456789N123456789N123456789"_s);
+    const QString descrizione = firstOf(d, u"ABCDEF"_s).text;
+    QVERIFY(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0"_s.startsWith(descrizione) && descrizione.size() < 27);
+    {
+        RecordingDevice probeRec;
+        Page probe(probeRec);
+        probe.setFontName(u"times new roman"_s);
+        probe.setFontSize(8);
+        QVERIFY(185 + probe.textWidth(descrizione) <= 288);
+        QVERIFY(185 + probe.textWidth(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0"_s.left(descrizione.size() + 1)) > 288);
+    }
+    const QString note = firstOf(d, u"N123"_s).text;
+    QVERIFY(u"N123456789N123456789N123456789"_s.startsWith(note));
+    {
+        RecordingDevice probeRec;
+        Page probe(probeRec);
+        probe.setFontName(u"times new roman"_s);
+        probe.setFontSize(8);
+        QVERIFY(295 + probe.textWidth(note) <= 388);
+    }
     // Totals as formatted.
     QCOMPARE(firstOf(d, u"1.371.617,14"_s).at, (QList<double>{392, 627}));
     QCOMPARE(texts(d, u"5,00"_s).last().at, (QList<double>{447, 627}));
@@ -348,7 +366,7 @@ void TestJournalPrint::selectionSeparatorsAndBreaks()
         QCOMPARE(firstOf(d, u"Selezione Movimenti dal "_s).text,
                  u"Selezione Movimenti dal 20/03/2026 Al 20/03/2026"_s);
     }
-    // The row whose top first passes 630 stays; the next opens page 2.
+    // A row whose top would pass 630 opens page 2: no row reaches the page's foot.
     {
         QList<Riga> rows;
         for (int i = 1; i <= 80; ++i) rows << rigaDi(i);
@@ -358,13 +376,27 @@ void TestJournalPrint::selectionSeparatorsAndBreaks()
         for (const Drawn& t : texts(d, u"RIGA "_s))
             if (t.page == 1) {
                 last = t.text.mid(5).toInt();
-                QVERIFY(t.at.value(1) <= 640);
+                QVERIFY(t.at.value(1) <= 630);
             }
-        const Drawn lastOnOne = firstOf(d, u"RIGA %1"_s.arg(last));
-        QVERIFY(lastOnOne.at.value(1) > 630);
-        QVERIFY(firstOf(d, u"RIGA %1"_s.arg(last - 1)).at.value(1) <= 630);
+        QVERIFY(firstOf(d, u"RIGA %1"_s.arg(last)).at.value(1) + 10 > 630);
         QCOMPARE(firstOf(d, u"RIGA %1"_s.arg(last + 1)).page, 2);
         QCOMPARE(texts(d, u"Pag. "_s).at(1).text, u"Pag.  2 "_s);
+    }
+    // So does a row that a separator pushes past 630; the separator goes with it.
+    {
+        RecordingDevice probe;
+        const int firstTop = int(firstOf(selezione({rigaDi(1)}, probe), u"RIGA 1"_s).at.value(1));
+        const int n = (630 - firstTop) / 10 + 1;   // row n's top: the last at or above 630
+        QList<Riga> rows;
+        for (int i = 1; i <= n; ++i) rows << rigaDi(i);
+        rows << rigaDi(n + 1, {}, {}, kToday.addDays(1));
+        RecordingDevice rec;
+        const QList<Drawn> d = selezione(rows, rec);
+        QCOMPARE(firstOf(d, u"RIGA %1"_s.arg(n)).page, 1);
+        QVERIFY(firstOf(d, u"RIGA %1"_s.arg(n)).at.value(1) + 17 > 630);
+        const Drawn next = firstOf(d, u"RIGA %1"_s.arg(n + 1));
+        QCOMPARE(next.page, 2);
+        QCOMPARE(next.at.value(1), firstTop + 7.0);
     }
     // Sixty lines reached at a separator break the page before its row: a
     // new date on every row makes a separator and a row, two lines each.
@@ -467,6 +499,37 @@ void TestJournalPrint::cashLinesGathered()
     QCOMPARE(texts(d, u"ROSSI MARIO"_s).size(), 1);
 }
 
+// An invoice of the day collected the same day by a journal entry: the
+// entry's line is the income, the instalment's line takes nothing in again,
+// so the balance is the drawer's. What an instalment settled otherwise (no
+// entry of the day names it) still counts as income on its line.
+void TestJournalPrint::cashCollectionOfTheDayCountedOnce()
+{
+    if (!startPrint()) QSKIP(qPrintable(skipReason()));
+    journalRow(kToday, 1, 1, 12, 30, 1, {{u"importod"_s, 2000000}, {u"descrizione"_s, u"FONDO"_s}, {u"causale"_s, 11}});
+    journalRow(kToday, 1, 2, 12, 30, 8, {{u"importoa"_s, 2000000}, {u"da"_s, u"A"_s}, {u"causale"_s, 11}});
+    // "Salda" of FA/2: the cash debited, the customer credited on the instalment.
+    journalRow(kToday, 2, 1, 12, 30, 1, {{u"importod"_s, 260000}, {u"descrizione"_s, u"CASSA"_s}, {u"causale"_s, 12}});
+    journalRow(kToday, 2, 2, 12, 10, 3,
+               {{u"importoa"_s, 260000}, {u"da"_s, u"A"_s}, {u"causale"_s, 12}, {u"codscadenza"_s, 6}, {u"nrata"_s, 1},
+                {u"annopa"_s, 2026}, {u"numpa"_s, u"FA/2"_s}});
+    instalment(6, 3, u"FA/2"_s, 2026, 1, 2600, 2600, 2600);
+    instalment(7, 3, u"FA/3"_s, 2026, 1, 3000, 3000, 1000);
+    for (int code : {6, 7})
+        run(db(), u"UPDATE scadenze SET datadocumento = :d, tipodoc = 'FATTIMM' WHERE codscadenza = :k"_s,
+            {{u"d"_s, kToday}, {u"k"_s, code}});
+    const Accounting::JournalPrint::Cassa c = Accounting::JournalPrint::righeCassa(db(), 1, kToday);
+    QCOMPARE(c.righe.size(), 4);
+    QCOMPARE(c.righe.at(1).importod, eur(26));
+    QCOMPARE(c.righe.at(2).importoa, eur(26));
+    QVERIFY(c.righe.at(2).importod.isZero());
+    QCOMPARE(c.righe.at(3).importod, eur(10));
+    // 200,00 + 26,00 + 10,00 in, 26,00 + 30,00 out.
+    RecordingDevice rec;
+    const QList<Drawn> d = cassa(c.righe, rec);
+    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"180,00"_s.rightJustified(14));
+}
+
 void TestJournalPrint::cashPrint()
 {
     Riga in = rigaDi(1, eur(7.5));
@@ -504,11 +567,12 @@ void TestJournalPrint::cashTotalsNeverPassTheFoot()
     const QList<Drawn> d = cassa(rows, rec);
     QCOMPARE(firstOf(d, u"RIGA %1"_s.arg(n)).at.value(1), 630.0);
     QCOMPARE(firstOf(d, u" T O T A L I "_s).page, 2);
-    // Beyond 630 a row opens a new page for the next.
+    // A row whose top would pass 630 opens the next page.
     rows << rigaDi(n + 1) << rigaDi(n + 2);
     RecordingDevice rec2;
     const QList<Drawn> d2 = cassa(rows, rec2);
-    QCOMPARE(firstOf(d2, u"RIGA %1"_s.arg(n + 1)).page, 1);
+    QCOMPARE(firstOf(d2, u"RIGA %1"_s.arg(n + 1)).page, 2);
+    QCOMPARE(firstOf(d2, u"RIGA %1"_s.arg(n + 1)).at.value(1), double(firstTop));
     QCOMPARE(firstOf(d2, u"RIGA %1"_s.arg(n + 2)).page, 2);
 }
 

@@ -312,7 +312,8 @@ void TestJournalWindows::rowChoiceAndDeletions()
     // Choosing the credit row fills the credit side and empties the debit side.
     w->chooseRow(1);
     QVERIFY(w->Command3->isEnabled());
-    QCOMPARE(w->importaw->text(), u"1.234,50"_s);
+    // Shown as the box reads it back: a point in it would be the decimal sign.
+    QCOMPARE(w->importaw->text(), u"1234,50"_s);
     QCOMPARE(w->soaw->text(), u"7"_s);
     QCOMPARE(w->desaw->text(), u"ROSSI MARIO"_s);
     QVERIFY(w->sodw->text().isEmpty());
@@ -526,7 +527,7 @@ void TestJournalWindows::listAndItsDeletion()
     QCOMPARE(l->flex1->model()->headerData(1, Qt::Horizontal).toString(), u"Numero"_s);
     QCOMPARE(l->flex1->model()->index(0, 0).data().toString(), u"01/03/2026"_s);
     QCOMPARE(l->flex1->model()->index(0, 9).data().toString(), u"30,00"_s);
-    QCOMPARE(l->flex1->model()->index(0, 10).data().toString(), u"0"_s);
+    QCOMPARE(l->flex1->model()->index(0, 10).data().toString(), u"0,00"_s);   // money beside money
     // The totals, hidden until asked.
     QVERIFY(!l->timpw->isVisibleTo(l));
     l->Command5->click();

@@ -92,8 +92,10 @@ private:
                   {{u"codutente"_s, company}, {u"codice"_s, u"RV"_s}, {u"anno"_s, year}, {u"ultnum"_s, 7},
                    {u"tipo"_s, u"C"_s}, {u"cauft"_s, 1}, {u"caunc"_s, 2}});
     }
-    // A document header; `more` overrides or adds columns.
-    void document(const QString& table, int numero, const QVariantMap& more = {})
+    // A document header; `more` overrides or adds columns. A note is owed
+    // what its lines and charge say: unless `ownLines`, it gets one line of
+    // its `totale` at the exempt code, so it asks for its `totale`.
+    void document(const QString& table, int numero, const QVariantMap& more = {}, bool ownLines = false)
     {
         QVariantMap r{{u"codutente"_s, 1},
                       {u"anno"_s, 2024},
@@ -110,13 +112,24 @@ private:
                       {u"fl1ts"_s, table == u"fatte"_s ? u"F"_s : u"S"_s}};
         for (auto it = more.cbegin(); it != more.cend(); ++it) r.insert(it.key(), it.value());
         insertRow(db(), table, r);
+        if (table == u"bolte"_s && !ownLines) {
+            QVariantMap line{{u"codute"_s, r.value(u"codutente"_s)}, {u"bannoc"_s, r.value(u"anno"_s)},
+                             {u"bnumer"_s, numero},          {u"codtipdoc"_s, r.value(u"codtipdoc"_s)},
+                             {u"bns"_s, 1},                   {u"tipmov"_s, u"AR"_s},
+                             {u"quantita"_s, 1},              {u"totrig"_s, r.value(u"totale"_s)},
+                             {u"iva"_s, u"00"_s},             {u"bflag1"_s, u"V"_s},
+                             {u"bflag2"_s, u"B"_s}};
+            insertRow(db(), u"bolmo"_s, line);
+        }
     }
-    // A line of note `numero`: one copy worth `totrig`, its state and kind.
-    void noteLine(int numero, int bns, const char* totrig, const QString& bflag2, const QString& bflag1 = u"V"_s)
+    // A line of note `numero` (written with ownLines): one copy worth
+    // `totrig` at `iva`, its state and kind.
+    void noteLine(int numero, int bns, const char* totrig, const QString& bflag2, const QString& bflag1 = u"V"_s,
+                  const QString& iva = u"00"_s)
     {
         insertRow(db(), u"bolmo"_s,
                   {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, numero}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, bns},
-                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"iva"_s, u"4"_s},
+                   {u"tipmov"_s, u"AR"_s}, {u"quantita"_s, 1}, {u"totrig"_s, eur(totrig).units()}, {u"iva"_s, iva},
                    {u"bflag1"_s, bflag1}, {u"bflag2"_s, bflag2}});
     }
     // A line of invoice `fattura` taken from line `bns` of note `nota`.
@@ -171,6 +184,9 @@ private slots:
         customer(1);
         customer(2, 2);
         registerRow();
+        run(db(), u"DELETE FROM aliquote"_s);
+        run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('00', 'Esente', 0), "
+                  "('04', 'Aliquota 4', 4), ('20', 'Aliquota 20', 20)"_s);
     }
     void cleanup() { inst_.reset(); }
 
@@ -181,6 +197,9 @@ private slots:
     void reshare_data();
     void reshare();
     void notesOweWhatNoInvoiceTook();
+    void notesOweWhatTheyAsk_data();
+    void notesOweWhatTheyAsk();
+    void noteOfUnknownCodeIsLeftAndNamed();
     void noteInvoicedAfterPosting_data();
     void noteInvoicedAfterPosting();
     void demoNoteInvoicedIsOwedOnce();
@@ -387,14 +406,11 @@ void TestPosting::kindAndReference()
 {
     document(u"fatte"_s, 57, {{u"codtipdoc"_s, u"01"_s}, {u"iva07"_s, u"20"_s}, {u"codpagamento"_s, 1}});
     document(u"fatte"_s, 58, {{u"codtipdoc"_s, u"A"_s}, {u"iva03"_s, u"20"_s}, {u"codpagamento"_s, 1}});
-    document(u"bolte"_s, 59, {{u"codpagamento"_s, 1}});
-    document(u"bolte"_s, 60, {{u"codpagamento"_s, 1}});
-    insertRow(db(), u"bolmo"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 60}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
-               {u"iva"_s, u"20"_s}});
-    insertRow(db(), u"bolmo"_s,
-              {{u"codute"_s, 1}, {u"bannoc"_s, 2024}, {u"bnumer"_s, 59}, {u"codtipdoc"_s, u"  "_s}, {u"bns"_s, 1},
-               {u"iva"_s, u"4"_s}});
+    document(u"bolte"_s, 59, {{u"codpagamento"_s, 1}}, true);
+    document(u"bolte"_s, 60, {{u"codpagamento"_s, 1}}, true);
+    // 83,33 + 20 % (16,666: 16,67) and 96,15 + 4 % (3,846: 3,85): 100,00 each.
+    noteLine(60, 1, "83,33", u"B"_s, u"V"_s, u"20"_s);
+    noteLine(59, 1, "96,15", u"B"_s, u"V"_s, u"04"_s);
     QVERIFY(registra(db(), params()).completo());
     QCOMPARE(instalments(u"01/57"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
     QCOMPARE(instalments(u"A /58"_s), QStringList{u"1 10/03/2024 100,00 S"_s});
@@ -439,14 +455,14 @@ void TestPosting::repostKeepsSettledRows()
 //       line invoiced                                      70,00
 void TestPosting::notesOweWhatNoInvoiceTook()
 {
-    document(u"bolte"_s, 11, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"F"_s}});
+    document(u"bolte"_s, 11, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"F"_s}}, true);
     noteLine(11, 1, "100", u"F"_s);
-    document(u"bolte"_s, 12, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 12, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(12, 1, "40", u"F"_s);
     noteLine(12, 2, "60", u"B"_s);
-    document(u"bolte"_s, 13, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"C"_s}});
+    document(u"bolte"_s, 13, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"C"_s}}, true);
     noteLine(13, 1, "100", u"B"_s);
-    document(u"bolte"_s, 14, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 14, {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(14, 1, "10", u"F"_s, u"S"_s);
     noteLine(14, 2, "30", u"F"_s);
     noteLine(14, 3, "70", u"B"_s);
@@ -462,6 +478,82 @@ void TestPosting::notesOweWhatNoInvoiceTook()
     QCOMPARE(e.trasferito, eur("230"));
     // Each row says what its note was posted for.
     QCOMPARE(currencyFromVariant(value(u"SELECT timporto FROM scadenze WHERE numdocumento = '12          '"_s)), eur("60"));
+}
+
+void TestPosting::notesOweWhatTheyAsk_data()
+{
+    QTest::addColumn<QStringList>("righe");   // each line: "kind amount code state"
+    QTest::addColumn<QString>("spese");
+    QTest::addColumn<QString>("dovuto");
+    // Stored as the editor keeps it (45,00: the goods, the free copy
+    // included, no VAT); the note asks 40,00 + 1,60 + the free copy's 0,20
+    // + the charge 8,50; a goods discount counts for nothing.
+    QTest::newRow("VAT, a free copy, a charge") << QStringList{u"V 40 04 B"_s, u"O 5 04 B"_s, u"S 3 04 B"_s} << u"8,50"_s
+                                                << u"50,30"_s;
+    // Two lines of 10,13 at 4 %, one invoiced: the note asks 20,26 + 0,81 =
+    // 21,07, the invoice took 10,13 + 0,41 = 10,54, so 10,53 is left (and the
+    // customer owes the note's 21,07 once over both documents).
+    QTest::newRow("one line of two invoiced") << QStringList{u"V 10,13 04 F"_s, u"V 10,13 04 B"_s} << u"0"_s
+                                              << u"10,53"_s;
+    QTest::newRow("invoiced in part, a charge") << QStringList{u"V 10,13 04 F"_s, u"V 10,13 04 B"_s} << u"5"_s
+                                                << u"15,53"_s;
+    // An empty kind is summed nowhere, as the valued print leaves it out.
+    QTest::newRow("a line of no kind") << QStringList{u"V 10 04 B"_s, u"- 7 04 B"_s} << u"0"_s << u"10,40"_s;
+}
+
+// A note of the order run is owed what its valued print says is to be paid,
+// less what invoices took of it in the same figures; its stored `totale` is
+// not what it asks.
+void TestPosting::notesOweWhatTheyAsk()
+{
+    QFETCH(QStringList, righe);
+    QFETCH(QString, spese);
+    QFETCH(QString, dovuto);
+    document(u"bolte"_s, 30,
+             {{u"codpagamento"_s, 1}, {u"flagfa"_s, u"B"_s}, {u"totale"_s, eur("45").units()},
+              {u"spese"_s, Currency::parse(spese)->units()}},
+             true);
+    int bns = 0;
+    for (const QString& r : righe) {
+        const QStringList f = r.split(u' ');
+        const QByteArray amount = f[1].toLatin1();
+        noteLine(30, ++bns, amount.constData(), f[3], u"V"_s, f[2]);
+        // "-": an empty kind, as no writer of the program leaves it.
+        run(db(), u"UPDATE bolmo SET bflag1 = :k WHERE bns = :b"_s,
+            {{u"k"_s, f[0] == u"-"_s ? QString(u""_s) : f[0]}, {u"b"_s, bns}});
+    }
+    const Esito e = registra(db(), params());
+    QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
+    QCOMPARE(e.bolle, 1);
+    QCOMPARE(instalments(u"30"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 %1 E"_s.arg(dovuto)});
+    QCOMPARE(e.trasferito, *Currency::parse(dovuto));
+    QCOMPARE(currencyFromVariant(value(u"SELECT timporto FROM scadenze WHERE numdocumento = '30          '"_s)),
+             *Currency::parse(dovuto));
+}
+
+// A note whose line the VAT summary refuses (a code not on file) asks for
+// nothing that can be posted: it is left unposted and named, the others go;
+// once its code is on file the next run posts it.
+void TestPosting::noteOfUnknownCodeIsLeftAndNamed()
+{
+    document(u"bolte"_s, 31, {{u"codpagamento"_s, 1}}, true);
+    noteLine(31, 1, "10", u"B"_s, u"V"_s, u"99"_s);
+    document(u"bolte"_s, 32, {{u"codpagamento"_s, 1}});
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.bolle, 1);
+    QCOMPARE(e.senzaTotali.size(), 1);
+    QVERIFY(e.senzaTotali[0].startsWith(u"Bolla 2024 31 (cliente 1): "_s));
+    QVERIFY(e.senzaTotali[0].contains(u"\"99\""_s));
+    QCOMPARE(e.messaggi.size(), 1);
+    QVERIFY(e.messaggi[0].startsWith(u"ATTENZIONE !!! Totali non calcolabili: documenti non trasferiti."_s));
+    QCOMPARE(mark(u"bolte"_s, 31), u"S"_s);
+    QVERIFY(instalments(u"31"_s, u"BOLLA"_s).isEmpty());
+    QCOMPARE(instalments(u"32"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 100,00 E"_s});
+    run(db(), u"INSERT INTO aliquote (codali, dscaliquo, perce) VALUES ('99', 'Aliquota 10', 10)"_s);
+    const Esito again = registra(db(), params());
+    QVERIFY2(again.completo(), qPrintable(again.messaggi.join(u'\n')));
+    QCOMPARE(again.bolle, 1);
+    QCOMPARE(instalments(u"31"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 11,00 E"_s});
 }
 
 void TestPosting::noteInvoicedAfterPosting_data()
@@ -487,7 +579,7 @@ void TestPosting::noteInvoicedAfterPosting()
 {
     QFETCH(bool, whole);
     QFETCH(QStringList, expected);
-    document(u"bolte"_s, 20, {{u"totale"_s, eur("90").units()}, {u"flagfa"_s, u"B"_s}});
+    document(u"bolte"_s, 20, {{u"totale"_s, eur("90").units()}, {u"flagfa"_s, u"B"_s}}, true);
     noteLine(20, 1, "45", u"B"_s);
     noteLine(20, 2, "45", u"B"_s);
     QVERIFY(registra(db(), params()).completo());
@@ -580,7 +672,7 @@ void TestPosting::demoNoteInvoicedIsOwedOnce()
                                           {{u"n"_s, numpa.leftJustified(12)}}));
     };
     QCOMPARE(owes(u"FA/2"_s), eur("49"));
-    QCOMPARE(owes(u"FA/3"_s), eur("26"));
+    QCOMPARE(owes(u"FA/3"_s), eur("23,40"));   // 12,00 + 14,00 less the school's 10 %
     // The school owes its three invoices, each once.
     const Currency invoices =
         currencyFromVariant(scalar(d, u"SELECT SUM(totale) FROM fatte WHERE cliente = 3 AND anno = :a"_s, {{u"a"_s, year}}));

@@ -201,6 +201,12 @@ void TestSca07::totalsAndAmountsToSettle()
     QCOMPARE(w->shown(0, u"Saldare"_s).toString(), u"70,00"_s);
     QCOMPARE(w->shown(0, u"Importo"_s).toString(), u"100,00"_s);
     QCOMPARE(w->shown(0, u"Saldato"_s).toString(), u"30,00"_s);
+    // The headings are the window's own on both engines (PostgreSQL folds
+    // an alias written without quotes to lower case).
+    QStringList headings;
+    for (int c = 0; c < 11; ++c) headings.append(w->flex1->model()->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(headings, (QStringList{u"Sel"_s, u"NrDoc"_s, u"DataDoc"_s, u"Cliente"_s, u"Importo"_s, u"DataSca"_s,
+                                    u"Pagato"_s, u"Saldato"_s, u"Datapag"_s, u"Saldare"_s, u"Note"_s}));
 }
 
 void TestSca07::emptySelection()

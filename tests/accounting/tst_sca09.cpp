@@ -130,6 +130,26 @@ private slots:
         QCOMPARE(w->importow->text().trimmed(), u"50,00"_s);
     }
 
+    // A day's takings past a thousand: the boxes show them as the totals
+    // read them back, so working the totals out again refuses nothing.
+    void takingsPastAThousandReadBack()
+    {
+        sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+        const QVariantMap typed{{u"nriga"_s, u"1"_s},   {u"importo"_s, u"1500"_s}, {u"causale"_s, u"12"_s},
+                                {u"gruppod"_s, u"12"_s}, {u"contod"_s, u"30"_s},    {u"sottocod"_s, u"1"_s},
+                                {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s},    {u"sottocoa"_s, u"7"_s}};
+        Accounting::Journal::Registration reg{1, QDate(2026, 3, 20), 0};
+        QVERIFY(!Accounting::Journal::cpnota(db(), reg, true, Accounting::Journal::Entry{typed, u"E"_s, {}}, QDate(2026, 3, 20)));
+        auto* w = open<Sca09>("sca09");
+        QVERIFY(w);
+        QCOMPARE(w->Inc_varCw->text().trimmed(), u"1500,00"_s);
+        msgs_.shown.clear();
+        enter(w->arrotaw, u"10"_s);
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(w->importow->text().trimmed(), u"1500,00"_s);
+        QCOMPARE(w->arrotaw->text().trimmed(), u"10,00"_s);
+    }
+
     // The drawer opened with 100,00; customer 3's invoice of the day, 36,40 in
     // two instalments, collected by a typed 10,00 and the rest of each
     // instalment; a supplier paid 20,00 from the cash account (its row

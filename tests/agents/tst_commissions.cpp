@@ -123,7 +123,7 @@ private slots:
             QCOMPARE(n, u"0"_s);
         // A second save changes the row; the same title under another price list is another row.
         r.pro1 = u"12"_s;
-        r.pre3 = u"1.234,5"_s;
+        r.pre3 = u"1234.5"_s;
         QVERIFY(!salvaProvviArt(db(), 1, u"P1"_s, u"LISTINO UNO"_s, r));
         QVERIFY(!salvaProvviArt(db(), 1, u"P2"_s, u"LISTINO DUE"_s, r));
         rows = provviart(db(), 1, u"P1"_s);

@@ -3,8 +3,9 @@
 // 15/06/2026: the school's delivery note invoiced, its electronic invoice
 // written and the invoice posted; the open supplier order loaded, confirmed
 // and a copy returned; a counter sale closed, the day archived and the
-// publisher statistics run over the counter's archive. Every figure is the
-// hand count written beside it.
+// publisher statistics run over the counter's archive; the catalogue update
+// waiting on the demo's service applied. Every figure is the hand count
+// written beside it.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -16,10 +17,12 @@
 #include "documents/invoicecreation.h"
 #include "documents/noteinvoice.h"
 #include "documents/resi.h"
+#include "exchange/catalogueimport.h"
 #include "exchange/fatturapa.h"
 #include "printing/ddtprint.h"
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadline.h"
+#include "purchasing/orderreceipts.h"
 #include "reports/publisherstats.h"
 #include "sales/dailyclosing.h"
 #include "sales/saleclosing.h"
@@ -65,6 +68,53 @@ private:
         return money(u"SELECT costo FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
     }
 
+    // A load of the distributor, each title entered as the load's line
+    // window fills it from the title, then confirmed.
+    Purchasing::Carichi::EsitoConferma carica(qint32 distributore, const QString& nome,
+                                              const QList<std::pair<QString, qint32>>& righe)
+    {
+        Purchasing::Carichi::Carico carico;
+        carico.codutente = 1;
+        carico.anno = 2026;
+        carico.serie_num_doc = u"CF"_s;
+        carico.cod_tipo_doc = u"FATTACQIMM"_s;
+        carico.cod_distributore = distributore;
+        carico.des_distributore = nome;
+        const auto testo = [](const QVariant& v) {
+            return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
+        };
+        for (const auto& [code, copie] : righe) {
+            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), carico, code);
+            if (!t) return {};
+            Purchasing::Carichi::BoxRiga b;
+            b.codarw = code;
+            b.desarw = t->desart;
+            b.editorew = t->editore;
+            b.fisw = t->codlif;
+            b.costobw = currencyFromVariant(t->prezzo).toPlainText().replace(u'.', u',');
+            b.sco1w = testo(t->sco1);
+            b.sco2w = testo(t->sco2);
+            b.sco3w = testo(t->sco3);
+            b.smw = t->scomag;
+            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
+            if (!c.ok()) return {};
+            b.costofw = c.costofw;
+            b.colliw = b.quanciw = QString::number(copie);
+            b.ivaw = t->ivart;
+            b.umw = t->umart;
+            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
+            if (!riga.ok()) return {};
+            carico = riga.carico;
+        }
+        Purchasing::Carichi::RichiestaConferma conferma;
+        conferma.carico = carico;
+        conferma.des_causale_trasp = u"ACQUISTO"_s;
+        conferma.iva_trasporto = u"22"_s;
+        conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
+                        QString(),        u"0"_s,   u"0"_s,    u"0"_s};
+        return Purchasing::Carichi::elabora(db(), clock_, conferma);
+    }
+
 private slots:
     void init()
     {
@@ -90,6 +140,36 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM utenti u JOIN anni a ON a.anno = u.annoc WHERE u.codutente = 1"_s).toInt(), 1);
     }
 
+    // The catalogue update waiting on the demo's service ("SCARICA" in
+    // Aggiornamento catalogo Arianna): the title the counter sells, stored by
+    // its whole EAN, is updated, not doubled by one of its first 12
+    // characters; the two new titles are stored by their whole codes.
+    void catalogueUpdated()
+    {
+        const qint64 titles = value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
+        const qint64 copies = stock(kPromessi);
+        QVERIFY(copies > 0);
+        struct Quiet final : Exchange::ImportSink {
+            QStringList shown;
+            void lines(const QStringList& l) override { shown += l; }
+        } sink;
+        Exchange::ImportOptions o;
+        o.mode = Exchange::ImportMode::Update;
+        o.fileName = u"pricat.std.00000002.0001.txt"_s;
+        o.path = qEnvironmentVariable("QUILLMAR_FIXTURES") + u"/exchange/arianna/"_s + o.fileName;
+        o.today = kOggi;
+        const Exchange::ImportResult r = Exchange::elabora_file(db(), o, sink);
+        QVERIFY2(r.outcome == Exchange::ImportResult::Outcome::Done, qPrintable(sink.shown.join(u'\n')));
+        QCOMPARE(r.riepilogo.nuovi, 2);
+        QCOMPARE(r.riepilogo.aggiornati, 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), titles + 2);
+        QCOMPARE(money(u"SELECT prezzo FROM articoli WHERE codart = :c"_s, {{u"c"_s, kPromessi}}), eur("14"));
+        QCOMPARE(stock(kPromessi), copies);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE codart LIKE '978880466823%'"_s).toInt(), 1);
+        for (const QString& code : {u"9788812345678"_s, u"9791221234567"_s})
+            QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}}).toInt(), 1);
+    }
+
     // Delivery note -> invoice -> electronic invoice -> posting.
     void noteInvoicedSentAndPosted()
     {
@@ -97,6 +177,10 @@ private slots:
                                   "AND codtipdoc = 'B1' AND cliente = 3"_s)
                                 .toInt();
         QVERIFY(nota > 0);
+        // The school's 10 % on each title line, as the editor gives a line typed for it, and on its open invoice.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = :n AND codtipdoc = 'B1' AND tipmov = 'AR' "
+                       "AND sconto = 10"_s, {{u"n"_s, nota}}).toInt(), 2);
+        QCOMPARE(value(u"SELECT sconto FROM fatmo WHERE bnumer = 1 AND codtipdoc = 'FA'"_s).toDouble(), 10.0);
         // The invoice window's customer checks: address, VAT number, town, postcode.
         const std::optional<Refusal> cliente = Documents::FatturaCreazione::controllaCliente(db(), 3);
         QVERIFY2(!cliente, qPrintable(cliente ? cliente->message : QString()));
@@ -119,9 +203,10 @@ private slots:
         QCOMPARE(fattura.numero, 2);   // the demo's open invoice is 1
         const QVariantMap chiave{{u"n"_s, fattura.numero}};
         // One of the two "Promessi sposi" the note delivered (1 x 12,00) and
-        // the "Nome della rosa" (1 x 14,00); VAT paid by the publisher: 26,00.
+        // the "Nome della rosa" (1 x 14,00), each less the school's 10 %
+        // (10,80 + 12,60); VAT paid by the publisher: 23,40.
         QCOMPARE(money(u"SELECT totale FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = :n"_s, chiave),
-                 eur("26"));
+                 eur("23,40"));
         // The note moved the stock: the invoice does not move it again.
         QCOMPARE(stock(kPromessi), promessi);
         QCOMPARE(stock(kRosa), rosa);
@@ -139,7 +224,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY(text.contains("<IdCodice>80074550379</IdCodice>"));
-        QVERIFY(text.contains("<ImportoTotaleDocumento>26.00</ImportoTotaleDocumento>"));
+        QVERIFY(text.contains("<ImportoTotaleDocumento>23.40</ImportoTotaleDocumento>"));
         QCOMPARE(Exchange::validaFatturaXml(text), QString());
 
         // The posting of receivables, as opening the customer due dates runs it.
@@ -156,7 +241,7 @@ private slots:
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
         // Cash terms: the invoice falls due whole, on its date.
-        QCOMPARE(money(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND TRIM(numpa) = 'FA/2'"_s), eur("26"));
+        QCOMPARE(money(u"SELECT SUM(importo) FROM scadenze WHERE tipmov = 'C' AND TRIM(numpa) = 'FA/2'"_s), eur("23,40"));
         QCOMPARE(value(u"SELECT fl1ts FROM fatte WHERE anno = 2026 AND codtipdoc = 'FA' AND numero = 2"_s).toString(),
                  u"T"_s);
     }
@@ -171,49 +256,7 @@ private slots:
         QCOMPARE(ordinate, (QList<std::pair<QString, qint32>>{{kPromessi, 3}, {kRosa, 2}}));
         const qint64 promessi = stock(kPromessi), rosa = stock(kRosa);
 
-        // Each title entered as the load's line window fills it from the title.
-        Purchasing::Carichi::Carico carico;
-        carico.codutente = 1;
-        carico.anno = 2026;
-        carico.serie_num_doc = u"CF"_s;
-        carico.cod_tipo_doc = u"FATTACQIMM"_s;
-        carico.cod_distributore = 1;
-        carico.des_distributore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
-        const auto testo = [](const QVariant& v) {
-            return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
-        };
-        for (const auto& [code, copie] : ordinate) {
-            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), code);
-            QVERIFY(t);
-            Purchasing::Carichi::BoxRiga b;
-            b.codarw = code;
-            b.desarw = t->desart;
-            b.editorew = t->editore;
-            b.fisw = t->codlif;
-            b.costobw = currencyFromVariant(t->prezzo).toPlainText().replace(u'.', u',');
-            b.sco1w = testo(t->sco1);
-            b.sco2w = testo(t->sco2);
-            b.sco3w = testo(t->sco3);
-            b.smw = t->scomag;
-            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
-            QVERIFY2(c.ok(), qPrintable(c.refusal ? c.refusal->message : QString()));
-            b.costofw = c.costofw;
-            b.colliw = b.quanciw = QString::number(copie);
-            b.ivaw = t->ivart;
-            b.umw = t->umart;
-            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
-            QVERIFY2(riga.ok(), qPrintable(riga.refusal ? riga.refusal->message : QString()));
-            carico = riga.carico;
-        }
-        QVERIFY(carico.numero > 0);
-
-        Purchasing::Carichi::RichiestaConferma conferma;
-        conferma.carico = carico;
-        conferma.des_causale_trasp = u"ACQUISTO"_s;
-        conferma.iva_trasporto = u"22"_s;
-        conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
-                        QString(),        u"0"_s,   u"0"_s,    u"0"_s};
-        const Purchasing::Carichi::EsitoConferma e = Purchasing::Carichi::elabora(db(), clock_, conferma);
+        const Purchasing::Carichi::EsitoConferma e = carica(1, u"MESSAGGERIE LIBRARIE EMILIANE"_s, ordinate);
         QVERIFY2(e.registrato, qPrintable(e.messaggio));
         // 3 x (12,00 - 30 %) = 25,20 and 2 x (14,00 - 30 %) = 19,60: 44,80.
         QCOMPARE(e.totali.imponibile, eur("44,80"));
@@ -226,6 +269,7 @@ private slots:
                        "AND bflag1 = 'E'"_s)
                      .toInt(),
                  2);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kPromessi), 0.0);
 
         // One "Promessi sposi" back to the distributor's returns depot, as the return editor enters it.
         const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
@@ -262,6 +306,27 @@ private slots:
     }
 
     // Counter sale -> daily closing -> publisher statistics.
+    // I PROMESSI SPOSI loaded from the other distributor: the open order to
+    // MESSAGGERIE LIBRARIE EMILIANE still waits for its 3 copies and the 2 of
+    // IL NOME DELLA ROSA, and the other distributor's load proposed none.
+    void otherDistributorsLoadLeavesTheOrderOpen()
+    {
+        Purchasing::Carichi::Carico nord;
+        nord.codutente = 1;
+        nord.cod_distributore = 2;
+        QCOMPARE(Purchasing::Carichi::artico(db(), nord, kPromessi)->ordinata, 0.0);
+        const qint64 promessi = stock(kPromessi);
+        const Purchasing::Carichi::EsitoConferma e = carica(2, u"DISTRIBUZIONE LIBRI NORD"_s, {{kPromessi, 3}});
+        QVERIFY2(e.registrato, qPrintable(e.messaggio));
+        QCOMPARE(stock(kPromessi), promessi + 3);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 1 "
+                       "AND (bflag1 IS NULL OR bflag1 <> 'E') AND ricevute IS NULL"_s)
+                     .toInt(),
+                 2);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kPromessi), 3.0);
+        QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kRosa), 2.0);
+    }
+
     void saleClosedAndCounted()
     {
         const Sales::SaleTables giorno = Sales::SaleTables::per(1);

@@ -302,6 +302,8 @@ void TestSetup::demoLoadsTheSampleCatalogue()
     auto client = Database::open(paths.controlDatabase());
     auto dati = Database::open(scalar(*client, QStringLiteral("SELECT database FROM società WHERE codute = 1")).toString());
     const qint64 before = scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
+    const QVariant copies = scalar(*dati, QStringLiteral("SELECT qgia FROM articoli WHERE codart = '9788804668237'"));
+    QVERIFY(copies.toInt() > 0);
     struct Sink final : Exchange::ImportSink {
         QStringList shown;
         void lines(const QStringList& l) override { shown += l; }
@@ -316,18 +318,21 @@ void TestSetup::demoLoadsTheSampleCatalogue()
     QCOMPARE(sink.shown.mid(sink.shown.size() - 2),
              QStringList({QStringLiteral("TITOLI CON CODICE DISTRIBUTORE SENZA CORRISPONDENZA: 2"),
                           QStringLiteral("TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: 1")}));
-    // Four titles: the "DELETED" one and the line short of a comma are not loaded.
-    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong(), before + 4);
+    // Three new titles: I PROMESSI SPOSI is the demo's own, updated; the
+    // "DELETED" one and the line short of a comma are not loaded.
+    QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong(), before + 3);
     const auto title = [&](const char* code, const char* column) {
         return scalar(*dati, QStringLiteral("SELECT %1 FROM articoli WHERE codart = :c").arg(QLatin1String(column)),
                       {{QStringLiteral("c"), QString::fromLatin1(code)}});
     };
-    QCOMPARE(title("978880466823", "codedi").toInt(), 1);   // the demo's MONDADORI, by the producer's name
-    QCOMPARE(title("978880466823", "sco1").toDouble(), 30.0);
-    QCOMPARE(title("978881234567", "desart").toString(), QStringLiteral("Guida ai portici di Bologna, seconda edizione"));
-    QCOMPARE(title("978881234567", "distrib").toString(), QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"));
-    QCOMPARE(title("979122123456", "editore").toString(), QStringLiteral("EDIZIONI DEL PORTICO"));
-    QCOMPARE(title("978889999999", "editore").toString(), QStringLiteral("-"));
+    QCOMPARE(title("9788804668237", "codedi").toInt(), 1);   // the demo's MONDADORI, by the producer's name
+    QCOMPARE(title("9788804668237", "sco1").toDouble(), 30.0);
+    QCOMPARE(currencyFromVariant(title("9788804668237", "prezzo")), Currency::fromWhole(13));
+    QCOMPARE(title("9788804668237", "qgia"), copies);   // its stock kept
+    QCOMPARE(title("9788812345678", "desart").toString(), QStringLiteral("Guida ai portici di Bologna, seconda edizione"));
+    QCOMPARE(title("9788812345678", "distrib").toString(), QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE"));
+    QCOMPARE(title("9791221234567", "editore").toString(), QStringLiteral("EDIZIONI DEL PORTICO"));
+    QCOMPARE(title("9788899999990", "editore").toString(), QStringLiteral("-"));
     QCOMPARE(scalar(*dati, QStringLiteral("SELECT COUNT(*) FROM editori_arianna")).toInt(), 4);
 }
 

@@ -15,6 +15,10 @@ private slots:
     void parse_data();
     void parse();
     void typedInBox_data();
+    void typedByKind_data();
+    void typedByKind();
+    void shownInBox_data();
+    void shownInBox();
     void typedInBox();
     void format_data();
     void format();
@@ -105,11 +109,9 @@ void TestMoney::parse()
 
 void TestMoney::typedInBox_data()
 {
-    // What an amount box holds, read as every editor reads it: a comma is the
-    // decimal sign with dots parting thousands before it; with no comma a
-    // point is the decimal sign (the number boxes write a typed "." as ","),
-    // unless the dots part whole thousands as the windows show them. Any other
-    // text is no amount, never another number. -1 units: no amount.
+    // What an amount box holds, read as every editor reads it: a point is the
+    // decimal sign as a comma is, so a text with two of them is no amount,
+    // never another number. -1 units: no amount.
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("units");
     QTest::newRow("point decimals") << "12.50" << qint64(125000);
@@ -119,17 +121,19 @@ void TestMoney::typedInBox_data()
     QTest::newRow("point first") << ".5" << qint64(5000);
     QTest::newRow("zero point three digits") << "0.125" << qint64(1250);
     QTest::newRow("padded to 15 as the boxes are") << "12.5           " << qint64(125000);
-    QTest::newRow("Italian") << "1.234,50" << qint64(12345000);
+    QTest::newRow("blanks inside dropped") << "1 234.50" << qint64(12345000);
     QTest::newRow("comma") << "12,5" << qint64(125000);
-    QTest::newRow("whole thousands as shown") << "1.250" << qint64(12500000);
-    QTest::newRow("millions as shown") << "1.234.567" << qint64(12345670000);
+    QTest::newRow("three decimals after a point") << "12.500" << qint64(125000);
+    QTest::newRow("three decimals after a point, whole") << "1.250" << qint64(12500);
     QTest::newRow("whole") << "7" << qint64(70000);
-    QTest::newRow("two points, not thousands") << "1.2.3" << qint64(-1);
-    QTest::newRow("point after a group of four") << "1234.567.890" << qint64(-1);
+    QTest::newRow("Italian with thousands") << "1.234,50" << qint64(-1);
+    QTest::newRow("points parting millions") << "1.234.567" << qint64(-1);
+    QTest::newRow("two points") << "1.2.3" << qint64(-1);
     QTest::newRow("point and comma mixed") << "12.5,0" << qint64(-1);
     QTest::newRow("comma then point") << "1,234.5" << qint64(-1);
-    QTest::newRow("point after the comma") << "1,5.0" << qint64(-1);
+    QTest::newRow("five decimals") << "12,55555" << qint64(-1);
     QTest::newRow("letters") << "12.5x" << qint64(-1);
+    QTest::newRow("a sign alone") << "-" << qint64(-1);
     QTest::newRow("empty") << "" << qint64(-1);
 }
 
@@ -144,6 +148,95 @@ void TestMoney::typedInBox()
     const std::optional<Currency> z = typedAmountOrZero(text);
     QCOMPARE(z.has_value(), units != -1 || text.isEmpty());
     if (c) QCOMPARE(z->units(), units);
+}
+
+void TestMoney::typedByKind_data()
+{
+    // The same keys in every kind of box; -1: refused.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units");
+    const int price = int(NumberKind::Price), copies = int(NumberKind::Quantity), discount = int(NumberKind::Discount),
+              percent = int(NumberKind::Percentage);
+    for (const int k : {price, int(NumberKind::Amount)}) {
+        const QByteArray n = k == price ? "price " : "amount ";
+        QTest::newRow(n + "12.50") << k << "12.50" << qint64(125000);
+        QTest::newRow(n + "12,50") << k << "12,50" << qint64(125000);
+        QTest::newRow(n + "12.500") << k << "12.500" << qint64(125000);
+        QTest::newRow(n + "1.250,50") << k << "1.250,50" << qint64(-1);
+        QTest::newRow(n + "12,55555") << k << "12,55555" << qint64(-1);
+        QTest::newRow(n + "12,5555") << k << "12,5555" << qint64(125555);
+        QTest::newRow(n + "abc") << k << "abc" << qint64(-1);
+        QTest::newRow(n + "a hundred billion") << k << "100000000000" << qint64(-1);
+    }
+    QTest::newRow("copies 2") << copies << "2" << qint64(20000);
+    QTest::newRow("copies 1.5") << copies << "1.5" << qint64(-1);
+    QTest::newRow("copies 2,5") << copies << "2,5" << qint64(-1);
+    QTest::newRow("copies 2,0") << copies << "2,0" << qint64(20000);
+    QTest::newRow("copies -3") << copies << "-3" << qint64(-30000);
+    QTest::newRow("copies 2147483647") << copies << "2147483647" << qint64(21474836470000);
+    QTest::newRow("copies 2147483648") << copies << "2147483648" << qint64(-1);
+    QTest::newRow("copies 3000000000") << copies << "3000000000" << qint64(-1);
+    QTest::newRow("copies -2147483649") << copies << "-2147483649" << qint64(-1);
+    QTest::newRow("copies abc") << copies << "abc" << qint64(-1);
+    for (const int k : {discount, percent}) {
+        const QByteArray n = k == discount ? "discount " : "percentage ";
+        QTest::newRow(n + "10") << k << "10" << qint64(100000);
+        QTest::newRow(n + "12.5") << k << "12.5" << qint64(125000);
+        QTest::newRow(n + "100") << k << "100" << qint64(1000000);
+        QTest::newRow(n + "150") << k << "150" << qint64(-1);
+        QTest::newRow(n + "125") << k << "125" << qint64(-1);
+        QTest::newRow(n + "-10") << k << "-10" << qint64(-1);
+        QTest::newRow(n + "abc") << k << "abc" << qint64(-1);
+    }
+}
+
+void TestMoney::typedByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    const NumberKind k = NumberKind(kind);
+    const std::optional<Currency> c = readNumber(text, {k});
+    QCOMPARE(c.has_value(), units != -1);
+    if (c) QCOMPARE(c->units(), units);
+    if (k == NumberKind::Quantity) {
+        const std::optional<qint64> w = readWhole(text);
+        QCOMPARE(w.has_value(), units != -1);
+        if (w) QCOMPARE(*w, units / Currency::Scale);
+    }
+    // An empty box holds no number unless the box reads it as 0.
+    QVERIFY(!readNumber(u"", {k}));
+    QCOMPARE(readNumber(u"  ", {k, true}), std::optional<Currency>(Currency()));
+}
+
+void TestMoney::shownInBox_data()
+{
+    // A stored figure shown in a box reads back as it was stored.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("customer discount 10 %") << int(NumberKind::Discount) << qint64(100000) << "10";
+    QTest::newRow("discount 12,5 %") << int(NumberKind::Discount) << qint64(125000) << "12,5";
+    QTest::newRow("price") << int(NumberKind::Price) << qint64(125000) << "12,50";
+    QTest::newRow("price, four decimals") << int(NumberKind::Price) << qint64(125556) << "12,5556";
+    QTest::newRow("amount over a thousand") << int(NumberKind::Amount) << qint64(12505000) << "1250,50";
+    QTest::newRow("credit") << int(NumberKind::Amount) << qint64(-32500) << "-3,25";
+    QTest::newRow("copies") << int(NumberKind::Quantity) << qint64(30000000) << "3000";
+}
+
+void TestMoney::shownInBox()
+{
+    // A total the window showed reads back with its points parting thousands.
+    QCOMPARE(shownAmount(u"1.250,50"), std::optional<Currency>(Currency::fromUnits(12505000)));
+    QCOMPARE(shownAmount(shownFigure(Currency::fromUnits(-12345678900), NumberKind::Amount)),
+             std::optional<Currency>(Currency::fromUnits(-12345678900)));
+    QFETCH(int, kind);
+    QFETCH(qint64, units);
+    QFETCH(QString, text);
+    const NumberKind k = NumberKind(kind);
+    QCOMPARE(boxText(Currency::fromUnits(units), k), text);
+    QCOMPARE(readNumber(text, {k}), std::optional<Currency>(Currency::fromUnits(units)));
 }
 
 void TestMoney::format_data()

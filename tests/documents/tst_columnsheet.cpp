@@ -37,7 +37,7 @@ private:
             run(db(), u"INSERT INTO ddctab (colonna, articolo) VALUES (:c, :a)"_s, {{u"c"_s, colonna}, {u"a"_s, articolo}});
     }
     // The line step for document 12 as invoice 50 of FA, dated today.
-    std::optional<Refusal> righe(CastellettoIva& c, bool magazzino = true)
+    std::optional<Refusal> righe(QList<RigaImporto>& c, bool magazzino = true)
     {
         RigheFattura f;
         f.codutente = 1;
@@ -56,7 +56,7 @@ private:
         const Titoli tit = mappaColonne(db());
         if (auto r = controllaTitoli(db(), tit, tot)) return r;
         Documents::InvoiceRun::InvoiceWriter writer(db());
-        auto r = scriviRighe(db(), writer, stock, c, f, tit, tot);
+        auto r = scriviRighe(db(), writer, stock, AliquoteIva::carica(db()), c, f, tit, tot);
         if (!r) t.commit();
         return r;
     }
@@ -173,7 +173,7 @@ private slots:
         rigaDdc(db(), 2, {2, 0, 0});
         const qint64 gia = value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong();
         const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         // Reference at 1, column 1 at 2, column 3 at 4 (C from its cost), none for column 2.
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"2:9788804668237:5:15,00:75,00"_s,
@@ -191,15 +191,15 @@ private slots:
                                            {{u"c"_s, kTitoloC}})),
                  eur("7,20"));
         // The summary: 75,00 + 36,00 at 4%.
-        QCOMPARE(c.vendite()[0].codice, u"04"_s);
-        QCOMPARE(c.vendite()[0].imponibile, eur("111"));
+        const FigureDocumento figure = figureDocumento(aliquote, c);
+        QCOMPARE(figure.vendite[0].codice, u"04"_s);
+        QCOMPARE(figure.vendite[0].imponibile, eur("111"));
     }
 
     void noStockWhenTypeMovesNone()
     {
         rigaDdc(db(), 1, {2});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c, false));
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
     }
@@ -238,8 +238,7 @@ private slots:
         run(db(), u"DELETE FROM listi01 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE articoli SET cofart = 99000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         rigaDdc(db(), 1, {0, 2, 0, 0, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(lines(), (QStringList{u"1::0:0,00:0,00"_s, u"3:9788804668237:2:9,90:19,80"_s,
                                        u"6:9788804668237:3:9,90:29,70"_s}));
@@ -254,8 +253,7 @@ private slots:
         run(db(), u"UPDATE listi01 SET przart = 8350 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
         run(db(), u"UPDATE listi01 SET przart = 8450 WHERE codart = :c"_s, {{u"c"_s, kTitoloB}});
         rigaDdc(db(), 1, {3, 3});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         QVERIFY(!righe(c));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("2,50"));
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 3"_s)), eur("2,54"));
@@ -375,7 +373,8 @@ private slots:
         QVERIFY(!e.refusal);
         QCOMPARE(e.numero, 4);
         QCOMPARE(currencyFromVariant(header(u"totimp"_s, 4)), eur("150"));
-        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("11"));
+        // The charge's VAT in the VAT total, as the invoice's editor counts it.
+        QCOMPARE(currencyFromVariant(header(u"totiva"_s, 4)), eur("13,20"));
         QCOMPARE(currencyFromVariant(header(u"bolli"_s, 4)), eur("2"));
         QCOMPARE(currencyFromVariant(header(u"totale"_s, 4)), eur("175,20"));
         QCOMPARE(currencyFromVariant(header(u"spese"_s, 4)), eur("10"));
@@ -426,6 +425,95 @@ private slots:
         QCOMPARE(counter(), 4);
     }
 
+    // Invoice `numero` as "bns:code:quantity" lines.
+    QStringList invoiceLines(qint32 numero)
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT bns, articoli, quantita FROM fatmo WHERE bnumer = :n ORDER BY bns"_s, {{u"n"_s, numero}});
+        while (q.next())
+            out.append(u"%1:%2:%3"_s.arg(q.integer(u"bns"_s)).arg(q.text(u"articoli"_s).trimmed()).arg(q.integer(u"quantita"_s)));
+        return out;
+    }
+    QString stock()
+    {
+        QStringList out;
+        for (const QString& c : {kTitoloA, kTitoloB, kTitoloC})
+            out << value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, c}}).toString();
+        return out.join(u' ');
+    }
+    // The document's lines no invoice holds.
+    int openLines() { return value(u"SELECT COUNT(*) FROM ddcmov WHERE COALESCE(numfa, 0) = 0"_s).toInt(); }
+
+    // A document invoiced, then a line added by its filler and invoiced on
+    // its own; the first invoice deleted reopens just the lines it took, so
+    // the document is invoiced again for exactly them, and deleted again
+    // the same. Title C has no EAN: its copies never left stock and never
+    // come back.
+    void deletedInvoiceReopensWhatItTook()
+    {
+        rigaDdc(db(), 1, {3, 2, 1});
+        rigaDdc(db(), 2, {1, 0, 4});
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        const QStringList first = invoiceLines(4);
+        QCOMPARE(first.mid(1), (QStringList{u"2:%1:4"_s.arg(kTitoloA), u"3:%1:2"_s.arg(kTitoloB), u"4:%1:5"_s.arg(kTitoloC)}));
+        QCOMPARE(stock(), u"6 8 10"_s);
+        // The filler adds a line and makes the document to invoice again:
+        // the next invoice takes that line alone.
+        rigaDdc(db(), 3, {2, 2});
+        run(db(), u"UPDATE ddctes SET flagfa = ' '"_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(5)).refusal);
+        QCOMPARE(invoiceLines(5).mid(1), (QStringList{u"2:%1:2"_s.arg(kTitoloA), u"3:%1:2"_s.arg(kTitoloB)}));
+        QCOMPARE(stock(), u"4 6 10"_s);
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+            QCOMPARE(stock(), u"8 8 10"_s);
+            QCOMPARE(openLines(), 2);
+            QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u" "_s);
+            // The number typed again, below the counter: the same invoice.
+            const Esito again = elabora(db(), clock_, richiesta(4));
+            QVERIFY2(!again.refusal, qPrintable(again.refusal ? again.refusal->message : QString()));
+            QCOMPARE(invoiceLines(4), first);
+            QCOMPARE(stock(), u"4 6 10"_s);
+            QCOMPARE(openLines(), 0);
+            QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
+        }
+        // The second invoice deleted gives back its line alone.
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(5), tipo));
+        QCOMPARE(stock(), u"6 8 10"_s);
+        QCOMPARE(value(u"SELECT bns FROM ddcmov WHERE COALESCE(numfa, 0) = 0"_s).toInt(), 3);
+        // An invoice made before its lines recorded it reopens nothing.
+        run(db(), u"UPDATE ddcmov SET numfa = NULL, codtipdocfa = NULL"_s);
+        run(db(), u"UPDATE ddctes SET flagfa = 'F'"_s);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u"F"_s);
+    }
+
+    // The invoice of document 12 deleted at two workstations, the document
+    // held until both wait: one deletes it and reopens the lines, the other
+    // finds it gone; the copies come back once and the document is invoiced
+    // again for what it was.
+    void deletedAtTwoWorkstations()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        rigaDdc(db(), 1, {3, 2});
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        const QStringList made = invoiceLines(4);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ddctes FOR UPDATE"_s, [&](Database& own, int which) {
+            const FixedClock clock(kOggi);
+            got[which] = Documents::Fatture::elimina(own, clock, fattura(4), tipo);
+        });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(stock(), u"10 10 10"_s);
+        QCOMPARE(openLines(), 1);
+        QCOMPARE(value(u"SELECT flagfa FROM ddctes WHERE numero = 12"_s).toString(), u" "_s);
+        QVERIFY(!elabora(db(), clock_, richiesta(4)).refusal);
+        QCOMPARE(invoiceLines(4), made);
+    }
+
     void chargeVat()
     {
         // 12,50 at 22%: 2,75 (2,75 exactly); a charge of 0 has none.
@@ -442,8 +530,7 @@ private slots:
         // A title missing from the catalogue is named; an unknown VAT code stops the lines.
         mappa({{1, u"NONESISTE"_s}});
         rigaDdc(db(), 1, {1});
-        const AliquoteIva aliquote = AliquoteIva::carica(db());
-        CastellettoIva c(aliquote);
+        QList<RigaImporto> c;
         const auto r = righe(c);
         QVERIFY(r);
         QCOMPARE(r->message, titoloMancante(u"NONESISTE"_s, 1));

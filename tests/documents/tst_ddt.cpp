@@ -484,17 +484,34 @@ private slots:
     {
         Testata t = stored(0, {{kTitoloA, u"2"_s}});
         insertRow(db(), u"scadenze"_s, {{u"codscadenza"_s, 17}, {u"codutente"_s, 5}});   // another company's
+        run(db(), u"UPDATE bolte SET spese = :s"_s, {{u"s"_s, eur("3").units()}});
         const Registrazione r{2, 0, 1, 0};
         QVERIFY(!registra(db(), clock_, t.rif, r));
         QCOMPARE(value(u"SELECT regis FROM bolte"_s).toString(), u"R"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze WHERE codutente = 1"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT codscadenza FROM scadenze WHERE codutente = 1"_s).toInt(), 18);
-        QCOMPARE(value(u"SELECT importo FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("20").units());
-        QCOMPARE(value(u"SELECT timporto FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("20").units());
+        // What the note asks to be paid: 2 x 10,00 + 4 %, and its charge of
+        // 3,00; its stored total is the goods' 20,00.
+        QCOMPARE(value(u"SELECT totale FROM bolte"_s).toLongLong(), eur("20").units());
+        QCOMPARE(value(u"SELECT importo FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("23,80").units());
+        QCOMPARE(value(u"SELECT timporto FROM scadenze WHERE codutente = 1"_s).toLongLong(), eur("23,80").units());
         const auto again = registra(db(), clock_, t.rif, r);
         QVERIFY(again);
         QCOMPARE(again->message, kGiaRegistrata);
         QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 2);
+    }
+
+    void registrationOfNoFigures()
+    {
+        // A line of a code not on file: the note's figures cannot be worked
+        // out, so no payment of them is registered.
+        Testata t = stored(0, {{kTitoloA, u"2"_s}});
+        run(db(), u"UPDATE bolmo SET iva = '99'"_s);
+        const auto refused = registra(db(), clock_, t.rif, Registrazione{2, 0, 1, 0});
+        QVERIFY(refused);
+        QVERIFY(refused->message.contains(u"\"99\""_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM scadenze"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT regis FROM bolte"_s).toString().trimmed(), QString());
     }
 
     void twoWorkstationsRegisterAtOnce()
@@ -629,6 +646,105 @@ private slots:
         run(db(), u"UPDATE movimenti SET quantita = 60000 WHERE bns = 2"_s);
         QVERIFY(!elabora(db(), clock_, e).refusal || !counter);
         if (counter) QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"B"_s);
+    }
+
+    // Order 5 of customer 2: line 1 of 10 copies, 4 to deliver; line 2, all
+    // 2 of it; line 3 delivered before.
+    void storeOrder5()
+    {
+        insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
+                                    {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"codpagamento"_s, 1}, {u"flagfa"_s, u"L"_s}});
+        for (const auto& [bns, colli, consegna, stato] :
+             {std::tuple{1, 10, "4", "O"}, std::tuple{2, 2, "2", "O"}, std::tuple{3, 1, "1", "F"}})
+            insertRow(db(), u"movimenti"_s,
+                      {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, bns}, {u"articoli"_s, kTitoloA},
+                       {u"colli"_s, colli}, {u"quantita"_s, QVariant::fromValue(eur(consegna))},
+                       {u"prezzo"_s, QVariant::fromValue(eur("12"))}, {u"iva"_s, u"04"_s}, {u"bflag1"_s, u"V"_s},
+                       {u"bflag2"_s, QString::fromLatin1(stato)}, {u"tipmov"_s, u"AR"_s}});
+    }
+    // The order as stored, header and lines, as text.
+    QStringList order5()
+    {
+        QStringList out;
+        for (const QString& sql : {u"SELECT * FROM testa"_s, u"SELECT * FROM movimenti ORDER BY bns"_s})
+            for (Query q = run(db(), sql); q.next();) {
+                QStringList cells;
+                const QVariantMap row = q.row();
+                for (auto it = row.begin(); it != row.end(); ++it) cells << it.key() + u'=' + it.value().toString();
+                out << cells.join(u' ');
+            }
+        return out;
+    }
+    EsitoElabora deliver5()
+    {
+        Elabora e;
+        e.codutente = 1;
+        e.anno = 2026;
+        e.ordine = 5;
+        e.cod_tipo_doc = u"DDTVEN"_s;
+        e.tipo = ven();
+        e.trasporto.data_doc = kOggi;
+        return elabora(db(), clock_, e);
+    }
+
+    // A note of the order run deleted, made again, deleted again: each
+    // deletion gives the order its lines back as they stood (the remainder
+    // the run left gone) and the copies back to stock; the note made again
+    // takes the same lines. A row deleted alone gives its order line back.
+    void orderNoteDeletedTwiceInARow()
+    {
+        storeOrder5();
+        const auto noteLines = [&] {
+            QStringList out;
+            for (Query q = run(db(), u"SELECT bns, quantita, bnsres FROM bolmo ORDER BY bns"_s); q.next();)
+                out << u"%1 %2 %3"_s.arg(q.integer(u"bns"_s)).arg(q.integer(u"quantita"_s)).arg(q.integer(u"bnsres"_s));
+            return out;
+        };
+        const QStringList before = order5();
+        for (int round = 1; round <= 2; ++round) {
+            const EsitoElabora out = deliver5();
+            QVERIFY(!out.refusal);
+            QCOMPARE(out.numero, 42);
+            QCOMPARE(qgia(kTitoloA), 4);
+            // The order's line 1 left its rest as line 4.
+            QCOMPARE(noteLines(), (QStringList{u"1 4 4"_s, u"2 2 0"_s}));
+            QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"L"_s);
+            QVERIFY(!elimina(db(), clock_, nota(42), u"B"_s, ven()));
+            QCOMPARE(order5(), before);
+            QCOMPARE(qgia(kTitoloA), 10);
+            QCOMPARE(counter(), 41);
+        }
+        // The whole order delivered ("B"), then its second row deleted from the note.
+        run(db(), u"UPDATE movimenti SET quantita = :q WHERE bns = 1"_s, {{u"q"_s, QVariant::fromValue(eur("10"))}});
+        QVERIFY(!deliver5().refusal);
+        QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"B"_s);
+        QVERIFY(!cancellaRiga(db(), clock_, nota(42), u"B"_s, ven(), 2));
+        QCOMPARE(qgia(kTitoloA), 10 - 10);
+        QCOMPARE(value(u"SELECT bflag2 FROM movimenti WHERE bns = 2"_s).toString(), u"O"_s);
+        QCOMPARE(value(u"SELECT bflag2 FROM movimenti WHERE bns = 1"_s).toString(), u"F"_s);
+        QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"L"_s);
+    }
+
+    // The note of the order run deleted at two workstations, the order held
+    // until both wait: one deletes it and gives the order its lines back,
+    // the other finds nothing; the copies come back once.
+    void orderNoteDeletedAtTwoWorkstations()
+    {
+        if (db().engine() == Engine::Sqlite) QSKIP("SQLite serialises writers: a PostgreSQL case");
+        storeOrder5();
+        const QStringList before = order5();
+        QVERIFY(!deliver5().refusal);
+        const TipoBolla tipo = ven();
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM testa FOR UPDATE"_s, [&](Database& own, int which) {
+            const FixedClock clock(kOggi);
+            got[which] = elimina(own, clock, nota(42), u"B"_s, tipo);
+        });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(order5(), before);
+        QCOMPARE(qgia(kTitoloA), 10);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte"_s).toInt(), 0);
     }
 
     void orderRunRefusedOrFailedWritesNothing()

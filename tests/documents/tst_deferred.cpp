@@ -397,7 +397,9 @@ private slots:
         QCOMPARE(column(u"SELECT numbo FROM fatmo ORDER BY bns"_s),
                  (QStringList{u"57"_s, u"57"_s, u"57"_s, u"57"_s, u"58"_s, u"58"_s, u"58"_s}));
         QCOMPARE(column(u"SELECT DISTINCT codtipdocbo FROM fatmo"_s), QStringList{u"B1"_s});
-        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE bnsbo IS NOT NULL"_s).toInt(), 0);
+        // Each copied line keeps the note line it took; the reference rows none.
+        QCOMPARE(column(u"SELECT COALESCE(bnsbo, 0) FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"0"_s, u"1"_s, u"2"_s}));
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 7"_s).toInt(), 3);
     }
 
@@ -454,10 +456,14 @@ private slots:
         const EsitoFatture e = invoice(selezione());
         QVERIFY(!e.refusal);
         const QVariantMap h = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 5"_s, {});
+        // The free copy's VAT charged, in its own slot, as the editor counts it.
         QCOMPARE(currencyFromVariant(h.value(u"totimp"_s)), eur("30"));
-        QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("4,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"totiva"_s)), eur("5,40"));   // 0,40 + 4,40 + 0,60
+        QCOMPARE(currencyFromVariant(h.value(u"impom1"_s)), eur("15"));
+        QCOMPARE(currencyFromVariant(h.value(u"imsm1"_s)), eur("0,60"));
+        QCOMPARE(h.value(u"ivam1"_s).toString(), u"04"_s);
         QCOMPARE(currencyFromVariant(h.value(u"bolli"_s)), Currency());
-        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("34,80"));
+        QCOMPARE(currencyFromVariant(h.value(u"totale"_s)), eur("35,40"));
         const QVariantMap esente = *Documents::leggiTestata(db(), u"fatte"_s, u"numero = 4"_s, {});
         QCOMPARE(currencyFromVariant(esente.value(u"bolli"_s)), eur("2"));
         QCOMPARE(currencyFromVariant(esente.value(u"totale"_s)), eur("82"));
@@ -546,6 +552,51 @@ private slots:
         QCOMPARE(value(u"SELECT SUM(quantita) FROM fatmo WHERE articoli = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(), 10);
         QCOMPARE(currencyFromVariant(value(u"SELECT SUM(totimp) FROM fatte"_s)), eur("125"));
         QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+    }
+
+    // A deferred invoice deleted reopens exactly the note lines it took,
+    // with the copies it took of a line invoiced in part (its remainder
+    // stays the open line it became), the notes again to invoice; it moved
+    // no stock, so its deletion moves none, whatever its type says. Made
+    // and deleted twice in a row.
+    void deleteReopensTheNotes()
+    {
+        run(db(), u"UPDATE tipodoc SET maga = 'SI' WHERE coddoc = 'FATTDIFF'"_s);
+        addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(1, "10")});
+        addNote(db(), 2, 2, QDate(2026, 3, 2), {titolo(2, "15"), nota(0, QVariant(), u"  "_s)});
+        addNote(db(), 3, 2, QDate(2026, 3, 3), {titolo(5, "8")});
+        run(db(), u"UPDATE bolmo SET colli = 3, totrig = 240000 WHERE bnumer = 3 AND bns = 1"_s);
+        const auto righe = [&] {
+            return column(u"SELECT bnumer || ':' || bns || ':' || quantita || ':' || COALESCE(colli, 0) || ':' || "
+                          "COALESCE(bflag2, '-') FROM bolmo ORDER BY bnumer, bns"_s);
+        };
+        const auto stati = [&] { return column(u"SELECT flagfa FROM bolte ORDER BY numero"_s); };
+        const auto giacenza = [&] { return value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(); };
+        const qint64 stock = giacenza();
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), kTipoDifferita);
+        const QStringList aperte{u"1:1:1:0:B"_s, u"2:1:2:0:B"_s, u"2:2:0:0:B"_s, u"3:1:3:0:B"_s, u"3:2:2:0:B"_s};
+
+        // 10,00 + 30,00 + 3 of 5 at 8,00: 64,00; 2 copies left open on note 3.
+        EsitoFatture e = invoice(selezione());
+        QVERIFY(!e.refusal);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("64"));
+        QCOMPARE(righe(), (QStringList{u"1:1:1:0:F"_s, u"2:1:2:0:F"_s, u"2:2:0:0:F"_s, u"3:1:5:3:F"_s, u"3:2:2:0:B"_s}));
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(stati(), (QStringList{u"B"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(righe(), aperte);   // line 3:1 holds the 3 copies the invoice took
+        QCOMPARE(giacenza(), stock);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+
+        // A new run finds them all: 10,00 + 30,00 + 5 at 8,00; deleted again.
+        e = invoice(selezione());
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.bolle, 3);
+        QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("80"));
+        QCOMPARE(stati(), (QStringList{u"F"_s, u"F"_s, u"F"_s}));
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(4), tipo));
+        QCOMPARE(stati(), (QStringList{u"B"_s, u"B"_s, u"B"_s}));
+        QCOMPARE(righe(), aperte);
+        QCOMPARE(giacenza(), stock);
     }
 
     // 4 of a line of 10 at 12,50 invoiced from the note (bol02a): 6 stay open

@@ -153,7 +153,10 @@ private slots:
         addNote(inst_->db(), 1, 2, QDate(2026, 3, 1), {r});
         addNote(inst_->db(), 2, 4, QDate(2026, 3, 2), {r});
         Bol03* w = runYear();
-        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        // The workstation that ran it is told what it made.
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), u"Create 2 fatture, dal n. 4 al n. 5"_s);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
         QVERIFY(w->Command1->isHidden());
         QVERIFY(!w->Command3->isHidden());
         QVERIFY(w->Label10->isHidden());
@@ -177,6 +180,8 @@ private slots:
     {
         addNote(inst_->db(), 1, 2, QDate(2026, 3, 1), {RigaBolla()});
         Bol03* w = runYear();
+        QCOMPARE(msgs_.lastPrompt(), u"Creata 1 fattura, n. 4"_s);
+        msgs_.shown.clear();
         QVERIFY(!w->Command3->isHidden());
         w->Command3->click();
         // Until the print window is there, its stand-in names the range.

@@ -270,16 +270,17 @@ private slots:
     {
         // Quantity 2 of title A at 12,00 in stock 10; the boxes as the clerk
         // left them, saved without Enter. Hand counts: 2 x 12,5 = 25;
-        // 25 - 12,5 % = 21,875; 2 x 1.250 = 2.500.
+        // 25 - 12,5 % = 25 - 3,12 (3,125 to the even cent) = 21,88, stored to
+        // the cent as a delivery note stores it; 2 x 1.250 = 2.500.
         QTest::addColumn<QString>("prezzo");
         QTest::addColumn<QString>("sconto");
         QTest::addColumn<QString>("storedPrice");
         QTest::addColumn<double>("storedDiscount");
         QTest::addColumn<QString>("total");
         QTest::newRow("price with a point") << u"12.50"_s << u"0"_s << u"12,5"_s << 0.0 << u"25"_s;
-        QTest::newRow("discount with a point") << u"12,50"_s << u"12.5"_s << u"12,5"_s << 12.5 << u"21,875"_s;
-        QTest::newRow("discount with a comma") << u"12,50"_s << u"12,5"_s << u"12,5"_s << 12.5 << u"21,875"_s;
-        QTest::newRow("Italian thousands") << u"1.250,00"_s << u"0"_s << u"1250"_s << 0.0 << u"2500"_s;
+        QTest::newRow("discount with a point") << u"12,50"_s << u"12.5"_s << u"12,5"_s << 12.5 << u"21,88"_s;
+        QTest::newRow("discount with a comma") << u"12,50"_s << u"12,5"_s << u"12,5"_s << 12.5 << u"21,88"_s;
+        QTest::newRow("three decimals after a point") << u"12.500"_s << u"0"_s << u"12,5"_s << 0.0 << u"25"_s;
         QTest::newRow("whole discount 100") << u"12"_s << u"100"_s << u"12"_s << 100.0 << u"0"_s;
     }
     void amountsAsTyped()
@@ -454,13 +455,12 @@ private slots:
         QFETCH(qint64, quantita);
         const AliquoteIva a = AliquoteIva::carica(db());
         const QVariantMap l = line(1, iva.toLatin1().constData(), prezzo.toLatin1().constData(), quantita);
-        CastellettoIva c(a);
-        QVERIFY(!Documents::InvoiceRun::addToSummary(c, iva, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()), u'V'));
-        const Documents::InvoiceRun::TotalsResult run = Documents::InvoiceRun::totals(c, {}, a);
+        const Documents::InvoiceRun::TotalsResult run = Documents::InvoiceRun::totals(
+            {RigaImporto::di(iva, u"V"_s, Currency::fromUnits(l.value(u"Totale"_s).toLongLong()))}, {}, a);
         QVERIFY(run.ok());
         const Totali editor = calcola(a, {l}, Currency(), QString(), Currency(), Currency());
-        QCOMPARE(editor.imponibile, run.totals.totimp);
-        QCOMPARE(editor.imposta, run.totals.totiva);
+        QCOMPARE(editor.imponibile, run.totals.imponibile);
+        QCOMPARE(editor.imposta, run.totals.imposta);
         QCOMPARE(editor.totale, run.totals.totale);
     }
 

@@ -62,9 +62,10 @@ private slots:
 
     void goodsTotalsPerSource()
     {
-        // A counter sale: a line without quantity is left out; a free copy
-        // counts in the taxable amount but not in the VAT; an empty kind is a
-        // sale; a line of 0 with an unknown code reaches no summary.
+        // A counter sale: a line without quantity is left out; a free copy's
+        // VAT is charged, its amount is in no taxable total (as the invoice
+        // made of it stores them); an empty kind is a sale; a line of 0 with
+        // an unknown code reaches no summary.
         line(u"venmot"_s, {}, 1, u"100"_s, u"22"_s, u"V"_s);
         line(u"venmot"_s, {}, 2, u"50"_s, u"22"_s, u"V"_s, {}, 0);
         line(u"venmot"_s, {}, 3, u"20"_s, u"04"_s, u"O"_s);
@@ -73,8 +74,8 @@ private slots:
         TotaliMerce t = caltot(db(), {FonteRighe::VenditaBanco, 1, 2026, 10, {}});
         QVERIFY(t.errore.isEmpty());
         QVERIFY(t.righe);
-        QCOMPARE(t.imponibile, eur(u"130"_s));
-        QCOMPARE(t.iva, eur(u"24,20"_s));
+        QCOMPARE(t.imponibile, eur(u"110"_s));
+        QCOMPARE(t.iva, eur(u"25"_s));   // 24,20 + 0,80
 
         // A delivery note: only its series, the lines its run invoices (open,
         // also without a quantity to invoice; a text row has no state).
@@ -123,10 +124,10 @@ private slots:
         line(u"bolmo"_s, u"B1"_s, 1, u"0,125"_s, u"50"_s, u"V"_s, u"B"_s);
         line(u"bolmo"_s, u"B1"_s, 2, u"0,25"_s, u"10"_s, u"V"_s, u"B"_s);   // 0,025 of VAT
         t = caltot(db(), {FonteRighe::Bolla, 1, 2026, 10, u"B1"_s});
-        QCOMPARE(t.imponibile, eur(u"0,38"_s));   // 0,375
+        QCOMPARE(t.imponibile, eur(u"0,37"_s));   // 0,12 + 0,25: each line to the cent
         QCOMPARE(t.iva, eur(u"0,02"_s));
         const Riquadro r{t.imponibile, t.iva, eur(u"10"_s), ivaSpese(db(), u"22"_s, eur(u"10"_s)), eur(u"2"_s)};
-        QCOMPARE(r.totale(), eur(u"14,60"_s));
+        QCOMPARE(r.totale(), eur(u"14,59"_s));
     }
 
     void refusedLineTotalsNothing()

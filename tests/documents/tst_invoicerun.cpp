@@ -186,18 +186,24 @@ private slots:
         QTest::newRow("half to the even cent up")
             << QStringList{u"00 100,015 V"_s} << u"0"_s << u"0"_s << u"  "_s
             << u"100,02"_s << u"0"_s << u"0"_s << u"100,02"_s;
+        // The charge's VAT is in the VAT total, as the editor counts it.
         QTest::newRow("charge at 22")
             << QStringList{u"04 50 V"_s, u"04 50 V"_s} << u"0"_s << u"10"_s << u"22"_s
-            << u"100"_s << u"4"_s << u"2,20"_s << u"116,20"_s;
+            << u"100"_s << u"6,20"_s << u"2,20"_s << u"116,20"_s;
         QTest::newRow("charge without its code")
             << QStringList{u"22 10 V"_s} << u"0"_s << u"10"_s << u"  "_s
             << u"10"_s << u"2,20"_s << u"0"_s << u"22,20"_s;
-        QTest::newRow("free copy in no total")
+        // A free copy's VAT is charged, its amount is in no taxable total.
+        QTest::newRow("free copy's VAT charged")
             << QStringList{u"04 12 O"_s, u"04 10,00 V"_s} << u"0"_s << u"0"_s << u"  "_s
-            << u"10"_s << u"0,40"_s << u"0"_s << u"10,40"_s;
-        QTest::newRow("vat summed at four decimals")
+            << u"10"_s << u"0,88"_s << u"0"_s << u"10,88"_s;
+        // Each line to the cent, the code's VAT on their sum.
+        QTest::newRow("lines to the cent")
             << QStringList{u"22 0,125 V"_s, u"22 0,125 V"_s} << u"0"_s << u"0"_s << u"  "_s
-            << u"0,25"_s << u"0,06"_s << u"0"_s << u"0,31"_s;   // 0,0275 + 0,0275 = 0,055 -> 0,06
+            << u"0,24"_s << u"0,05"_s << u"0"_s << u"0,29"_s;   // 0,12 + 0,12; 22 % of 0,24 = 0,0528
+        QTest::newRow("VAT per code to the cent")
+            << QStringList{u"04 10,13 V"_s, u"22 10,07 V"_s} << u"0"_s << u"0"_s << u"  "_s
+            << u"20,20"_s << u"2,63"_s << u"0"_s << u"22,83"_s;   // 0,41 + 2,22, not 0,4052 + 2,2154 = 2,62
     }
     void totals()
     {
@@ -206,26 +212,36 @@ private slots:
         QFETCH(QString, spese);
         QFETCH(QString, ivaspe);
         const AliquoteIva a = rates();
-        CastellettoIva c(a);
+        QList<RigaImporto> righe;
         for (const QString& l : lines) {
             const QStringList p = l.split(u' ');
-            QVERIFY(!addToSummary(c, p[0], eur(p[1]), p[2].at(0)));
+            righe.append(RigaImporto::di(p[0], p[2], eur(p[1])));
         }
-        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{eur(bolli), eur(spese), ivaspe}, a);
+        const TotalsResult r = Documents::InvoiceRun::totals(righe, Charges{eur(bolli), eur(spese), ivaspe}, a);
         QVERIFY(r.ok());
         QFETCH(QString, totimp);
         QFETCH(QString, totiva);
         QFETCH(QString, imspes);
         QFETCH(QString, totale);
-        QCOMPARE(r.totals.totimp, eur(totimp));
-        QCOMPARE(r.totals.totiva, eur(totiva));
+        QCOMPARE(r.totals.imponibile, eur(totimp));
+        QCOMPARE(r.totals.imposta, eur(totiva));
         QCOMPARE(r.totals.imspes, eur(imspes));
         QCOMPARE(r.totals.totale, eur(totale));
         const QVariantMap f = totalFields(r.totals);
         QCOMPARE(f.value(u"spese"_s).value<Currency>(), eur(spese));
         QCOMPARE(f.value(u"bolli"_s).value<Currency>(), eur(bolli));
         QCOMPARE(f.value(u"iva07"_s).toString(), u"  "_s);
-        QCOMPARE(f.value(u"imp01"_s).value<Currency>(), r.totals.vendite[0].imponibile);   // four decimals kept
+        // The header holds two decimals, its slots adding up to its totals.
+        Currency imp, ims;
+        for (int n = 1; n <= 7; ++n) {
+            const Currency slot = f.value(u"imp%1"_s.arg(n, 2, 10, QChar(u'0'))).value<Currency>();
+            QCOMPARE(slot, slot.rounded(2));
+            imp += slot;
+            ims += f.value(u"ims%1"_s.arg(n, 2, 10, QChar(u'0'))).value<Currency>();
+        }
+        for (int n = 1; n <= 3; ++n) ims += f.value(u"imsm%1"_s.arg(n)).value<Currency>();
+        QCOMPARE(imp, eur(totimp));
+        QCOMPARE(ims + f.value(u"imspes"_s).value<Currency>() + f.value(u"imsbol"_s).value<Currency>(), eur(totiva));
     }
 
     // The customer's stamp duty is charged only on an invoice that owes it:
@@ -253,32 +269,28 @@ private slots:
         QFETCH(QString, ivaspe);
         QFETCH(QString, bolli);
         const AliquoteIva a = rates();
-        CastellettoIva c(a);
+        QList<RigaImporto> righe;
         Currency merce;
         for (const QString& l : lines) {
             const QStringList p = l.split(u' ');
-            QVERIFY(!addToSummary(c, p[0], eur(p[1]), p[2].at(0)));
+            QVERIFY(!addToSummary(righe, a, RigaImporto::di(p[0], p[2], eur(p[1]))));
             if (p[2] == u"V"_s) merce += eur(p[1]);
         }
-        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{eur(u"2"_s), eur(spese), ivaspe}, a);
+        const TotalsResult r = Documents::InvoiceRun::totals(righe, Charges{eur(u"2"_s), eur(spese), ivaspe}, a);
         QVERIFY(r.ok());
         QCOMPARE(r.totals.bolli, eur(bolli));
         QCOMPARE(totalFields(r.totals).value(u"bolli"_s).value<Currency>(), eur(bolli));
-        QCOMPARE(r.totals.totale, r.totals.totimp + r.totals.totiva + eur(bolli) + eur(spese) + r.totals.imspes);
-        QCOMPARE(r.totals.totimp, merce);
+        QCOMPARE(r.totals.totale, r.totals.imponibile + r.totals.imposta + eur(bolli) + eur(spese));
+        QCOMPARE(r.totals.imponibile, merce);
     }
 
     void refusedLineStopsTheTotals()
     {
         const AliquoteIva a = rates();
-        CastellettoIva c(a);
-        QVERIFY(!addToSummary(c, u"22", eur(u"10"_s), u'V'));
-        const std::optional<Refusal> line = addToSummary(c, u"99", eur(u"10"_s), u'V');
-        QVERIFY(line);
-        QCOMPARE(line->message, c.errore());
-        const TotalsResult r = Documents::InvoiceRun::totals(c, Charges{}, a);
+        const TotalsResult r = Documents::InvoiceRun::totals(
+            {RigaImporto::di(u"22"_s, u"V"_s, eur(u"10"_s)), RigaImporto::di(u"99"_s, u"V"_s, eur(u"10"_s))}, Charges{}, a);
         QVERIFY(!r.ok());
-        QCOMPARE(r.refusal->message, c.errore());
+        QCOMPARE(r.refusal->message, CastellettoIva::messaggio(CastellettoIva::CodiceSconosciuto, u"99"));
     }
 
     void markOnceRollsBack()

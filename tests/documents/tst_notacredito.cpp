@@ -302,15 +302,15 @@ private slots:
         QTest::addColumn<QString>("totimp");
         QTest::addColumn<QString>("totiva");
         QTest::addColumn<QString>("totale");
-        QTest::newRow("10 on -21,25") << QStringList{u"10"_s} << QStringList{u"21,25"_s} << u"-2,125"_s << u"-21,25"_s
+        QTest::newRow("10 on -21,25") << QStringList{u"10"_s} << QStringList{u"21,25"_s} << u"-2,12"_s << u"-21,25"_s
                                       << u"-2,12"_s << u"-23,37"_s;
-        QTest::newRow("10 on -21,35") << QStringList{u"10"_s} << QStringList{u"21,35"_s} << u"-2,135"_s << u"-21,35"_s
+        QTest::newRow("10 on -21,35") << QStringList{u"10"_s} << QStringList{u"21,35"_s} << u"-2,14"_s << u"-21,35"_s
                                       << u"-2,14"_s << u"-23,49"_s;
         QTest::newRow("51 at 0") << QStringList{u"51"_s} << QStringList{u"30"_s} << u"0"_s << u"-30"_s << u"0"_s << u"-30"_s;
         QTest::newRow("books with 74 and 04") << QStringList{u"74"_s, u"04"_s, u"74"_s}
                                               << QStringList{u"10"_s, u"10"_s, u"5"_s} << u"0"_s << u"-25"_s << u"-0,40"_s
                                               << u"-25,40"_s;
-        QTest::newRow("22 twice") << QStringList{u"22"_s, u"22"_s} << QStringList{u"10,01"_s, u"0,01"_s} << u"-2,2044"_s
+        QTest::newRow("22 twice") << QStringList{u"22"_s, u"22"_s} << QStringList{u"10,01"_s, u"0,01"_s} << u"-2,20"_s
                                   << u"-10,02"_s << u"-2,20"_s << u"-12,22"_s;
     }
     void totals()

@@ -544,16 +544,20 @@ private slots:
         QVERIFY(!invoice(r).refusal);
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"imp01"_s), eur("40,005"));
+        // Each line to the cent, each code's VAT on their sum; the free
+        // copy's VAT charged in its own slot, the charge's in the VAT total.
+        QCOMPARE(h.currency(u"imp01"_s), eur("40"));   // 40,005 to the even cent
         QCOMPARE(h.currency(u"imp02"_s), eur("60"));
         QCOMPARE(h.text(u"iva02"_s), u"22"_s);
+        QCOMPARE(h.currency(u"impom1"_s), eur("5"));
+        QCOMPARE(h.currency(u"imsm1"_s), eur("0,20"));
         QCOMPARE(h.currency(u"totimp"_s), eur("100"));
-        QCOMPARE(h.currency(u"totiva"_s), eur("14,80"));   // 1,6002 + 13,20
+        QCOMPARE(h.currency(u"totiva"_s), eur("17,20"));   // 1,60 + 13,20 + 0,20 + 2,20
         QCOMPARE(h.currency(u"imspes"_s), eur("2,20"));
         QCOMPARE(h.currency(u"spese"_s), eur("10"));
         // Goods with VAT owe no stamp duty: the customer's 2,00 is not charged.
         QCOMPARE(h.currency(u"bolli"_s), Currency());
-        QCOMPARE(h.currency(u"totale"_s), eur("127"));   // 100 + 14,80 + 10 + 2,20
+        QCOMPARE(h.currency(u"totale"_s), eur("127,20"));   // 100 + 17,20 + 10
     }
 
     // Exempt goods over 77,47 owe the stamp duty: the customer's is charged.
@@ -617,6 +621,206 @@ private slots:
                      .arg(a.integer(u"qcont"_s)),
                  expected);
         QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloB}}), 10);
+    }
+
+    // Deleting the invoice undoes what it did, however often it is made and
+    // deleted again: the copies it took out of stock (none when the note's
+    // own type moved them), the consignment it lowered, the note lines it took.
+    void deleteUndoesWhatItDid_data()
+    {
+        QTest::addColumn<QString>("noteType");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<QString>("first");    // qgia qven qp qcont with the invoice of 4 of 10
+        QTest::addColumn<QString>("second");   // ... with the one of all 10, once the first is deleted
+        QTest::newRow("note without stock, invoice with") << u"DDTSEMPL"_s << u"B6"_s << u"6 4 4 0"_s << u"0 10 10 0"_s;
+        QTest::newRow("note with stock: moved already") << u"DDTVEN"_s << u"B1"_s << u"10 0 0 0"_s << u"10 0 0 0"_s;
+        QTest::newRow("consignment, invoice with stock") << u"DDTCONDEP"_s << u"B4"_s << u"6 4 4 -4"_s
+                                                         << u"0 10 10 -10"_s;
+    }
+    void deleteUndoesWhatItDid()
+    {
+        QFETCH(QString, noteType);
+        QFETCH(QString, serie);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        storeNote(1, noteType, serie);
+        Linea l;
+        l.colli = 4;
+        storeLine(1, l, serie);
+        const auto stock = [&] {
+            Query a = run(db(), u"SELECT qgia, qven, qp, qcont FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+            return a.next() ? u"%1 %2 %3 %4"_s.arg(a.integer(u"qgia"_s)).arg(a.integer(u"qven"_s)).arg(a.integer(u"qp"_s))
+                                  .arg(a.integer(u"qcont"_s))
+                            : QString();
+        };
+        const QVariantMap nota{{u"s"_s, serie}};
+        const auto aperte = [&] {
+            return count(u"SELECT SUM(quantita) FROM bolmo WHERE bnumer = 1 AND codtipdoc = :s AND bflag2 = 'B'"_s, nota);
+        };
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        // The 4 copies typed to invoice; the 6 left stay open on the note.
+        Esito e = invoice(request(1, serie));
+        QVERIFY(e.ok());
+        QCOMPARE(stock(), first);
+        QCOMPARE(aperte(), 6);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(e.numero), tipo));
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        QCOMPARE(flagfa(1, serie), u"B"_s);
+        QCOMPARE(aperte(), 10);
+        // Again: the 4 given back and the 6 left, all of them; deleted again.
+        e = invoice(request(1, serie));
+        QVERIFY(e.ok());
+        QCOMPARE(stock(), second);
+        QCOMPARE(flagfa(1, serie), u"F"_s);
+        QCOMPARE(aperte(), 0);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(e.numero), tipo));
+        QCOMPARE(stock(), u"10 0 0 0"_s);
+        QCOMPARE(flagfa(1, serie), u"B"_s);
+        QCOMPARE(aperte(), 10);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE bnumer = 1 AND codtipdoc = :s AND bflag2 = 'F'"_s, nota), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 0);
+    }
+
+    void lineChangedMovesWhatTheInvoiceMoved_data()
+    {
+        QTest::addColumn<QString>("noteType");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<int>("invoiced");   // stock with the invoice of 4 of the note's 10 (10 before)
+        QTest::addColumn<int>("changed");    // ... once its line holds 6 in the invoice editor
+        QTest::newRow("note without stock, invoice with") << u"DDTSEMPL"_s << u"B6"_s << 6 << 4;
+        QTest::newRow("note with stock: moved already") << u"DDTVEN"_s << u"B1"_s << 10 << 10;
+    }
+
+    // A line of the invoice made from a note, changed in the invoice
+    // editor: the stock moves as the invoice moved the line's copies (not
+    // at all where the note's own type did), and the deletion takes back
+    // just that.
+    void lineChangedMovesWhatTheInvoiceMoved()
+    {
+        QFETCH(QString, noteType);
+        QFETCH(QString, serie);
+        QFETCH(int, invoiced);
+        QFETCH(int, changed);
+        storeNote(1, noteType, serie);
+        Linea l;
+        l.colli = 4;
+        storeLine(1, l, serie);
+        const auto qgia = [&] { return count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}); };
+        const Esito e = invoice(request(1, serie));
+        QVERIFY(e.ok());
+        QCOMPARE(qgia(), invoiced);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        Documents::Fatture::Testata t;
+        t.rif = fattura(e.numero);
+        Documents::Fatture::caricaTestata(t, *Documents::Fatture::leggiTestata(db(), t.rif));
+        t.nuovo = false;
+        t.cod_tipo_doc = u"FATTIMM"_s;
+        Documents::Fatture::Riga r;
+        r.riga_sel = 1;
+        r.cod_articolo = kTitoloA;
+        r.cod_ean = kTitoloA;
+        r.descrizione = u"RIGA 1"_s;
+        r.quantita = u"6"_s;
+        r.prezzo = u"10"_s;
+        r.sconto = u"0"_s;
+        r.iva = u"04"_s;
+        r.unitam = u"CP"_s;
+        r.stato = u"V"_s;
+        const Documents::Fatture::EsitoRiga changedLine = Documents::Fatture::salvaRiga(db(), clock_, t, tipo, r, u"  "_s);
+        QVERIFY2(!changedLine.refusal, qPrintable(changedLine.refusal ? changedLine.refusal->message : QString()));
+        QCOMPARE(qgia(), changed);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(e.numero), tipo));
+        QCOMPARE(qgia(), 10);
+    }
+
+    // A note of the order run invoiced, the invoice deleted, the note
+    // deleted: the note's lines came back to it still naming their order
+    // lines, so the note's deletion gives the order exactly what it took
+    // (its lines open again, the remainder gone). Twice in a row.
+    // Customer order 5: line 1 delivers 3 of 5 (a remainder of 2 stays on
+    // the order), line 2 all its 6.
+    void storeOrder5()
+    {
+        insertRow(db(), u"testa"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, 2},
+                                    {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"codpagamento"_s, 12}, {u"flagfa"_s, u"L"_s}});
+        for (const auto& [b, titolo, colli, consegna] : {std::tuple{1, kTitoloA, 5, 3}, std::tuple{2, kTitoloB, 6, 6}})
+            insertRow(db(), u"movimenti"_s,
+                      {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, b}, {u"articoli"_s, titolo},
+                       {u"colli"_s, colli}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(consegna))},
+                       {u"prezzo"_s, QVariant::fromValue(eur("10"))},
+                       {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(10 * consegna))}, {u"iva"_s, u"04"_s},
+                       {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}});
+    }
+    // The order as stored: its lines and its state.
+    QStringList order5()
+    {
+        QStringList out;
+        for (Query q = run(db(), u"SELECT bns, colli, quantita, bflag2 FROM movimenti ORDER BY bns"_s); q.next();)
+            out << u"%1 %2 %3 %4"_s.arg(q.integer(u"bns"_s)).arg(q.integer(u"colli"_s))
+                       .arg(q.currency(u"quantita"_s).toDouble()).arg(q.text(u"bflag2"_s));
+        return out << value(u"SELECT flagfa FROM testa"_s).toString();
+    }
+    // The note of order 5 made by the order run, and its invoice.
+    std::pair<qint32, qint32> noteOfOrder5Invoiced()
+    {
+        Documents::Ddt::Elabora o;
+        o.codutente = 1;
+        o.anno = 2026;
+        o.ordine = 5;
+        o.cod_tipo_doc = u"DDTVEN"_s;
+        o.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        o.trasporto.data_doc = kOggi;
+        const Documents::Ddt::EsitoElabora nota = Documents::Ddt::elabora(db(), clock_, o);
+        if (nota.refusal) return {0, 0};
+        const Esito e = invoice(request(nota.numero, u"B1"_s));
+        return {nota.numero, e.refusal ? 0 : e.numero};
+    }
+
+    void orderNoteGivenBackKeepsItsOrderLines()
+    {
+        storeOrder5();
+        const QStringList before = order5();
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        const Documents::Ddt::TipoBolla ven = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        for (int round = 1; round <= 2; ++round) {
+            const auto [nota, numero] = noteOfOrder5Invoiced();
+            QVERIFY(numero != 0);
+            QVERIFY(!Documents::Fatture::elimina(db(), clock_, fattura(numero), tipo));
+            // Back on the note as lines to invoice, under their own numbers.
+            QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'B' AND bnsres IS NOT NULL"_s), 2);
+            QCOMPARE(flagfa(nota, u"B1"_s), u"B"_s);
+            QVERIFY(!Documents::Ddt::elimina(db(), clock_, Documents::Ddt::RifBolla{1, 2026, nota, u"B1"_s}, u"B"_s, ven));
+            QCOMPARE(order5(), before);
+            QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 10);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 0);
+        }
+    }
+
+    // The invoice of the order run's note deleted at two workstations, the
+    // note held until both wait: one deletes it and puts the lines back,
+    // once, still naming their order lines; the other finds it gone.
+    void orderNoteInvoiceDeletedAtTwoWorkstations()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        storeOrder5();
+        const QStringList before = order5();
+        const auto fatte = noteOfOrder5Invoiced();
+        const qint32 nota = fatte.first, fatturaNumero = fatte.second;
+        QVERIFY(fatturaNumero != 0);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM bolte FOR UPDATE"_s, [&](Database& own, int which) {
+            const FixedClock clock(kOggi);
+            got[which] = Documents::Fatture::elimina(own, clock, fattura(fatturaNumero), tipo);
+        });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo"_s), 2);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolmo WHERE bflag2 = 'B' AND bnsres IS NOT NULL"_s), 2);
+        QVERIFY(!Documents::Ddt::elimina(db(), clock_, Documents::Ddt::RifBolla{1, 2026, nota, u"B1"_s}, u"B"_s,
+                                         Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s)));
+        QCOMPARE(order5(), before);
     }
 
     // --- Two workstations, failures --------------------------------------------------

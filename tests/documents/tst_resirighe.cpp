@@ -440,8 +440,13 @@ void TestResiRighe::totals_data()
     const QVariantMap spese0{};
     QTest::newRow("one sold line") << QList<QVariantMap>{vista(3, u"04"_s, "12,50", 10, 30)} << u"0"_s << u"  "_s
                                    << u"0"_s << u"0"_s << with(one);
+    // A line counts at its stored amount, the one its row prints, whatever
+    // a second price says.
     QTest::newRow("second price") << QList<QVariantMap>{vista(3, u"04"_s, "99", 10, 30, u"V"_s, "12,50")} << u"0"_s
-                                  << u"  "_s << u"0"_s << u"0"_s << with(one);
+                                  << u"  "_s << u"0"_s << u"0"_s
+                                  << with({{u"timplw"_s, u"990,00"_s}, {u"tsconw"_s, u"297,00"_s}, {u"timpw"_s, u"693,00"_s},
+                                           {u"impo1w"_s, u"693,00"_s}, {u"imps1w"_s, u"27,72"_s}, {u"tivaw"_s, u"27,72"_s},
+                                           {u"totalew"_s, u"720,72"_s}});
     QTest::newRow("free copy of the same code")
         << QList<QVariantMap>{vista(1, u"04"_s, "12,50", 10, 30), vista(2, u"04"_s, "10", 1, 0, u"O"_s)} << u"0"_s
         << u"  "_s << u"0"_s << u"0"_s

@@ -826,7 +826,8 @@ private slots:
         QCOMPARE(e->bnsw->text(), u"2"_s);
         e->bnsw->clear();
         saveTitle(e, kResoA, u"10"_s);
-        run(inst_->db(), u"UPDATE resmo SET sconto = 30"_s);
+        // The line's discount and the amount a line save stores with it.
+        run(inst_->db(), u"UPDATE resmo SET sconto = 30, totrig = 875000"_s);
         e->Command1->click();
         QCOMPARE(e->timplw->text(), u"125,00"_s);
         QCOMPARE(e->tsconw->text(), u"37,50"_s);
@@ -1178,7 +1179,7 @@ private slots:
         QCOMPARE(w->DBCombo2->currentText(), u"PORTO SCRITTO"_s);
         QCOMPARE(w->DBCombo3->currentText(), u"VETTORE SCRITTO"_s);
         QCOMPARE(w->DBCombo1->currentText(), u"SCATOLE"_s);
-        QCOMPARE(w->spesew->text(), u"12,5"_s);
+        QCOMPARE(w->spesew->text(), u"12,50"_s);
         QVERIFY(w->DBCombo2->count() > 0);
         w->spesew->setText(u"100"_s);
         enter(w->spesew);

@@ -3,8 +3,10 @@
 // stock moved), the numbering (counter + 1, a used number, no counter row),
 // the header with its marks and texts, the totals with stamp duty and
 // transport charge, the type of a customer with its own, a sale invoiced
-// once: a second run, two workstations at once, a failure halfway; and a
-// sale whose receipt is in doubt, not invoiced.
+// once: a second run, two workstations at once, a failure halfway; a sale
+// whose receipt is in doubt, not invoiced; and the invoice of a sale or of
+// an order deleted, which gives back exactly what it took (twice in a row,
+// across the daily closing, a line alone, two workstations at once).
 
 #include "fatturafixture.h"
 #include "core/paths.h"
@@ -12,7 +14,9 @@
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "faults.h"
+#include "sales/dailyclosing.h"
 #include "sales/saleclosing.h"
+#include "sales/slsrpt.h"
 #include "session/dailylog.h"
 #include "workstations.h"
 
@@ -107,6 +111,56 @@ private:
         Query q = run(db(), u"SELECT * FROM venmot WHERE bnumer = 8 AND bns = :b"_s, {{u"b"_s, bns}});
         return q.next() ? q.row() : QVariantMap();
     }
+    // The rows `sql` reads, each as text.
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        for (Query q = run(db(), sql); q.next();) {
+            QStringList cells;
+            const QVariantMap row = q.row();
+            for (auto it = row.begin(); it != row.end(); ++it)
+                cells.append(it.key() + u'=' + (it.value().isNull() ? u"<null>"_s : it.value().toString()));
+            out.append(cells.join(u' '));
+        }
+        return out;
+    }
+    // Sale or order 8 (`kind` "ordine": order 8 of `testa`), header and lines as stored.
+    QStringList document(const Sales::SaleTables& t)
+    {
+        return rows(t.sql(u"SELECT * FROM {testata} WHERE numero = 8"_s))
+               + rows(t.sql(u"SELECT * FROM {righe} WHERE bnumer = 8 ORDER BY bns"_s));
+    }
+    QStringList invoice4()
+    {
+        return rows(u"SELECT * FROM fatte WHERE numero = 4"_s) + rows(u"SELECT * FROM fatmo WHERE bnumer = 4 ORDER BY bns"_s);
+    }
+    int stockOf(const QString& titolo)
+    {
+        return value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, titolo}}).toInt();
+    }
+    // Order 8 of customer 2: bns, title, ordered, to deliver, state.
+    void storeOrder(const QList<std::tuple<int, QString, int, int, QString>>& lines)
+    {
+        run(db(), u"INSERT INTO testa (codutente, anno, numero, cliente, dsccliente, flagfa, codlis) "
+                  "VALUES (1, 2026, 8, 2, 'ROSSI MARIO', 'L', '01')"_s);
+        for (const auto& [bns, titolo, colli, consegna, stato] : lines)
+            run(db(), u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, descrizione, bflag1, bflag2, colli, "
+                      "quantita, prezzo, totrig, iva, tipmov) VALUES (1, 2026, 8, :b, :a, 'TITOLO', 'V', :f, :c, :q, "
+                      "100000, :t, '04', 'AR')"_s,
+                {{u"b"_s, bns}, {u"a"_s, titolo}, {u"f"_s, stato}, {u"c"_s, colli},
+                 {u"q"_s, QVariant::fromValue(Currency::fromWhole(consegna))},
+                 {u"t"_s, QVariant::fromValue(Currency::fromWhole(10 * consegna))}});
+    }
+    // A counter sale as the counter leaves it (no state on its lines): a
+    // voucher, two titles, a title with a copy recorded and not sold when
+    // `resto`; its lines from 3 on.
+    void storeCounterSale(bool resto, const QString& righe = u"venmot"_s, const QString& testata = u"ventet"_s)
+    {
+        QList<L> lines{L{u"ABBUONO"_s, u"B"_s}, L{kTitoloA}, L{kTitoloB}};
+        if (resto) lines.append(L{kTitoloA, u"V"_s, 2, 1});
+        storeSale(lines, 3, righe, testata);
+        run(db(), u"UPDATE %1 SET bflag2 = NULL"_s.arg(righe));
+    }
 
 private slots:
     void init()
@@ -197,13 +251,16 @@ private slots:
         QCOMPARE(invoiceLine(3).value(u"articoli"_s).toString(), u" 123"_s);
         QCOMPARE(value(u"SELECT tipges FROM articoli WHERE codart = ' 123'"_s).toString(), u"D"_s);   // no look-up
         QCOMPARE(invoiceLine(4).value(u"quantita"_s).toInt(), 0);
-        // The free copy is in no total: 2,345 + 10 + 0 at 4%.
-        Query h = run(db(), u"SELECT totimp, totiva, totale, iva01, imp01 FROM fatte WHERE numero = 4"_s);
+        // Each line to the cent (2,34 + 10 + 0 at 4%); the free copy's VAT
+        // charged, in its own slot, its amount in no taxable total.
+        Query h = run(db(), u"SELECT totimp, totiva, totale, iva01, imp01, impom1, imsm1 FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
-        QCOMPARE(h.currency(u"imp01"_s), eur(u"12,345"_s));
+        QCOMPARE(h.currency(u"imp01"_s), eur(u"12,34"_s));
+        QCOMPARE(h.currency(u"impom1"_s), eur(u"12"_s));
+        QCOMPARE(h.currency(u"imsm1"_s), eur(u"0,48"_s));
         QCOMPARE(h.currency(u"totimp"_s), eur(u"12,34"_s));
-        QCOMPARE(h.currency(u"totiva"_s), eur(u"0,49"_s));   // 0,4938
-        QCOMPARE(h.currency(u"totale"_s), eur(u"12,83"_s));
+        QCOMPARE(h.currency(u"totiva"_s), eur(u"0,97"_s));   // 0,49 + 0,48
+        QCOMPARE(h.currency(u"totale"_s), eur(u"13,31"_s));
     }
 
     void numbering()
@@ -487,6 +544,238 @@ private slots:
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 2);
         QCOMPARE(counter().toInt(), 4);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toInt(), qgia);
+    }
+
+    void deletedTwiceInARow_data()
+    {
+        QTest::addColumn<QString>("kind");   // "vendita", "archivio", "ordine"
+        QTest::addColumn<bool>("resto");     // a line leaves a remainder open
+        QTest::addColumn<int>("qgiaA");      // the first title's stock while invoiced (10 before)
+        QTest::addColumn<int>("qgiaB");
+        // The counter sale moved the copies when it rang them up: its invoice
+        // moves none, and its deletion gives none back.
+        QTest::newRow("counter sale, a remainder") << u"vendita"_s << true << 10 << 10;
+        QTest::newRow("counter sale, whole") << u"vendita"_s << false << 10 << 10;
+        QTest::newRow("archived sale, a remainder") << u"archivio"_s << true << 10 << 10;
+        // An order moved none: its invoice of a type that moves stock does.
+        QTest::newRow("customer order, a remainder") << u"ordine"_s << true << 8 << 9;
+        QTest::newRow("customer order, whole") << u"ordine"_s << false << 7 << 9;
+    }
+
+    // Made, deleted, made again, deleted again: after each deletion the sale
+    // or order is as it was before the first invoice (its lines open in
+    // their own state, the remainder gone, the header to invoice), the stock
+    // as it was, the number free again; the second invoice is the first.
+    void deletedTwiceInARow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, resto);
+        QFETCH(int, qgiaA);
+        QFETCH(int, qgiaB);
+        const FixedClock clock(QDateTime(kOggi, QTime(10, 0)));
+        Request r = request(kind == u"archivio"_s ? kind : QString());
+        if (kind == u"ordine"_s) {
+            // Line 4 was delivered before; line 3 has nothing to deliver yet.
+            if (resto) storeOrder({{1, kTitoloA, 3, 2, u"O"_s}, {2, kTitoloB, 1, 1, u"O"_s}, {3, kTitoloB, 5, 0, u"O"_s},
+                                   {4, kTitoloA, 2, 2, u"F"_s}});
+            else storeOrder({{1, kTitoloA, 3, 3, u"O"_s}, {2, kTitoloB, 1, 1, u"O"_s}, {4, kTitoloA, 2, 2, u"F"_s}});
+            r.tables = tabelleOrdine();
+            r.ordine = true;
+            r.clock = &clock;
+        } else if (kind == u"archivio"_s) {
+            storeCounterSale(resto, u"venmo"_s, u"vente"_s);
+        } else {
+            storeCounterSale(resto);
+        }
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        const QStringList before = document(r.tables);
+        QStringList first;
+        for (int round = 1; round <= 2; ++round) {
+            const Result made = crea(db(), r);
+            QVERIFY2(made.ok(), qPrintable(made.refusal ? made.refusal->message : QString()));
+            QCOMPARE(made.numero, 4);
+            QCOMPARE(made.residui, resto ? 1 : 0);
+            QCOMPARE(stockOf(kTitoloA), qgiaA);
+            QCOMPARE(stockOf(kTitoloB), qgiaB);
+            QCOMPARE(value(r.tables.sql(u"SELECT flagfa FROM {testata} WHERE numero = 8"_s)).toString(),
+                     resto ? u"L"_s : u"F"_s);
+            if (round == 1) first = invoice4();
+            else QCOMPARE(invoice4(), first);   // the same lines taken, the same invoice
+            QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
+            QCOMPARE(document(r.tables), before);
+            QCOMPARE(stockOf(kTitoloA), 10);
+            QCOMPARE(stockOf(kTitoloB), 10);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM fatte"_s), 0);
+            QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 0);
+            QCOMPARE(counter().toInt(), 3);
+        }
+    }
+
+    // A day's sale invoiced, then archived by the daily closing under a
+    // number and line numbers of its own: the invoice's references follow
+    // it, so deleting the invoice reopens the archived sale's lines, and the
+    // invoice made again from the archive is the one deleted.
+    void deletedAfterTheClosing()
+    {
+        storeCounterSale(true);   // lines 3 to 6, the remainder written as 7
+        QVERIFY(crea(db(), request()).ok());
+        Sales::SlsrptReport report(kOggi, QDateTime(kOggi, QTime(20, 0)), std::nullopt);
+        QCOMPARE(Sales::archiviaGiornata(db(), report, {}).numeri, QList<qint32>{1});
+        QCOMPARE(count(u"SELECT COUNT(*) FROM venmot"_s), 0);
+        const QStringList made = invoice4();
+        QCOMPARE(rows(u"SELECT origve, numve, bnsve, bnsres FROM fatmo ORDER BY bns"_s),
+                 (QStringList{u"bnsres=0 bnsve=2 numve=1 origve=A"_s, u"bnsres=0 bnsve=3 numve=1 origve=A"_s,
+                              u"bnsres=5 bnsve=4 numve=1 origve=A"_s}));
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        const FixedClock clock(QDateTime(kOggi.addDays(1), QTime(9, 0)));
+        QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
+        // The archived sale 1: its four lines open, the remainder gone, to invoice again.
+        QCOMPARE(rows(u"SELECT bns, bflag2 FROM venmo WHERE bnumer = 1 ORDER BY bns"_s),
+                 (QStringList{u"bflag2=<null> bns=1"_s, u"bflag2=<null> bns=2"_s, u"bflag2=<null> bns=3"_s,
+                              u"bflag2=<null> bns=4"_s}));
+        QCOMPARE(value(u"SELECT flagfa FROM vente WHERE numero = 1"_s).toString(), u"L"_s);
+        const QStringList archived = rows(u"SELECT * FROM vente"_s) + rows(u"SELECT * FROM venmo ORDER BY bns"_s);
+        Request again = request(u"archivio"_s);
+        again.sale.numero = 1;
+        QVERIFY(crea(db(), again).ok());
+        QCOMPARE(invoice4(), made);
+        QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
+        QCOMPARE(rows(u"SELECT * FROM vente"_s) + rows(u"SELECT * FROM venmo ORDER BY bns"_s), archived);
+        QCOMPARE(stockOf(kTitoloA), 10);
+    }
+
+    // One line of a counter sale's invoice deleted: no copy back (the sale
+    // moved it), its sale line open for a new invoice, the sale to invoice
+    // again; that invoice takes that line alone.
+    void lineDeletedGivesItsSaleLineBack()
+    {
+        storeCounterSale(false);
+        QVERIFY(crea(db(), request()).ok());
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 4);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        const FixedClock clock(QDateTime(kOggi, QTime(11, 0)));
+        // Invoice line 2 is the sale's line 5, title B.
+        QVERIFY(!Documents::Fatture::cancellaRiga(db(), clock, fattura(4), tipo, 2, u"0"_s, u"  "_s));
+        QCOMPARE(stockOf(kTitoloB), 10);
+        QCOMPARE(rows(u"SELECT bns, bflag2 FROM venmot ORDER BY bns"_s),
+                 (QStringList{u"bflag2=F bns=3"_s, u"bflag2=F bns=4"_s, u"bflag2=<null> bns=5"_s}));
+        QCOMPARE(value(u"SELECT flagfa FROM ventet WHERE numero = 8"_s).toString(), u"L"_s);
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 0);
+        const Result second = crea(db(), request());
+        QVERIFY2(second.ok(), qPrintable(second.refusal ? second.refusal->message : QString()));
+        QCOMPARE(second.numero, 5);
+        QCOMPARE(second.righe, 1);
+        QCOMPARE(rows(u"SELECT articoli, bnsve FROM fatmo WHERE bnumer = 5"_s),
+                 QStringList{u"articoli=%1 bnsve=5"_s.arg(kTitoloB)});
+        QCOMPARE(value(u"SELECT numfa FROM ventet WHERE numero = 8"_s).toInt(), 5);
+    }
+
+    void lineChangedMovesWhatTheInvoiceMoved_data()
+    {
+        QTest::addColumn<QString>("kind");    // "vendita", "archivio", "ordine", "senza riferimento"
+        QTest::addColumn<int>("invoiced");   // the first title's stock with the invoice (10 before)
+        QTest::addColumn<int>("changed");    // ... once its line holds 3 copies
+        // The counter sale moved its copies: a change of its line on the
+        // invoice moves none, and the deletion gives none back.
+        QTest::newRow("counter sale") << u"vendita"_s << 10 << 10;
+        QTest::newRow("archived sale") << u"archivio"_s << 10 << 10;
+        // The order's invoice moved them, by its type: its change too.
+        QTest::newRow("customer order") << u"ordine"_s << 9 << 7;
+        // An invoice stored before its lines kept their sale line: as a
+        // line typed in the editor, by the type.
+        QTest::newRow("no reference") << u"senza riferimento"_s << 10 << 8;
+    }
+
+    // The first line of the invoice (title A, 1 copy) changed to 3 copies in
+    // the invoice editor, then the invoice deleted: the stock moves only by
+    // what the invoice moved of it.
+    void lineChangedMovesWhatTheInvoiceMoved()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, invoiced);
+        QFETCH(int, changed);
+        const FixedClock clock(QDateTime(kOggi, QTime(10, 0)));
+        Request r = request(kind == u"archivio"_s ? kind : QString());
+        if (kind == u"ordine"_s) {
+            storeOrder({{1, kTitoloA, 1, 1, u"O"_s}, {2, kTitoloB, 1, 1, u"O"_s}});
+            r.tables = tabelleOrdine();
+            r.ordine = true;
+            r.clock = &clock;
+        } else if (kind == u"archivio"_s) {
+            storeCounterSale(false, u"venmo"_s, u"vente"_s);
+        } else {
+            storeCounterSale(false);
+        }
+        QVERIFY(crea(db(), r).ok());
+        if (kind == u"senza riferimento"_s) run(db(), u"UPDATE fatmo SET origve = NULL, numve = NULL, bnsve = NULL"_s);
+        QCOMPARE(stockOf(kTitoloA), invoiced);
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        Documents::Fatture::Testata t;
+        t.rif = fattura(4);
+        Documents::Fatture::caricaTestata(t, *Documents::Fatture::leggiTestata(db(), t.rif));
+        t.nuovo = false;
+        t.cod_tipo_doc = u"FATTIMM"_s;
+        Documents::Fatture::Riga riga;
+        riga.riga_sel = 1;
+        riga.cod_articolo = kTitoloA;
+        riga.cod_ean = kTitoloA;
+        riga.descrizione = u"TITOLO"_s;
+        riga.quantita = u"3"_s;
+        riga.prezzo = u"12"_s;
+        riga.sconto = u"0"_s;
+        riga.iva = u"04"_s;
+        riga.unitam = u"NR"_s;
+        riga.stato = u"V"_s;
+        const Documents::Fatture::EsitoRiga e = Documents::Fatture::salvaRiga(db(), clock, t, tipo, riga, u"  "_s);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(invoiceLine(1).value(u"quantita"_s).toInt(), 3);
+        QCOMPARE(stockOf(kTitoloA), changed);
+        if (kind == u"senza riferimento"_s) return;
+        // The line keeps where it came from: the deletion undoes what the invoice did.
+        QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
+        QCOMPARE(stockOf(kTitoloA), 10);
+        QCOMPARE(stockOf(kTitoloB), 10);
+        QCOMPARE(value(r.tables.sql(u"SELECT flagfa FROM {testata} WHERE numero = 8"_s)).toString(), u"L"_s);
+    }
+
+    void deletedAtTwoWorkstations_data()
+    {
+        QTest::addColumn<bool>("ordine");
+        QTest::newRow("counter sale") << false;
+        QTest::newRow("customer order") << true;
+    }
+
+    // The same invoice deleted at two workstations, the sale's or order's
+    // header held until both wait: one deletes it, the other finds it gone;
+    // the lines are given back once and the stock moves back once.
+    void deletedAtTwoWorkstations()
+    {
+        QFETCH(bool, ordine);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        const FixedClock clock(QDateTime(kOggi, QTime(10, 0)));
+        Request r = request();
+        if (ordine) {
+            storeOrder({{1, kTitoloA, 3, 2, u"O"_s}, {2, kTitoloB, 1, 1, u"O"_s}});
+            r.tables = tabelleOrdine();
+            r.ordine = true;
+            r.clock = &clock;
+        } else {
+            storeCounterSale(true);
+        }
+        const QStringList before = document(r.tables);
+        QVERIFY(crea(db(), r).ok());
+        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
+        std::optional<Refusal> got[2];
+        const auto errors = atOnceHeld(inst_->address(), r.tables.sql(u"SELECT 1 FROM {testata} FOR UPDATE"_s),
+                                       [&](Database& own, int which) {
+                                           got[which] = Documents::Fatture::elimina(own, clock, fattura(4), tipo);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(document(r.tables), before);
+        QCOMPARE(stockOf(kTitoloA), 10);
+        QCOMPARE(stockOf(kTitoloB), 10);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 0);
     }
 
     void failureHalfwayLeavesTheSaleOpen()

@@ -144,7 +144,7 @@ void TestAggcat::missingFile()
 void TestAggcat::goesOnAfterAStop()
 {
     const QString path = file(firstLoadLines(10005));
-    failOn(inst_->db(), u"978000010003"_s);
+    failOn(inst_->db(), u"9780000100030"_s);
     Aggcat* w = open(u"Aggcat_02"_s);
     runOn(w, path);
     QCOMPARE(titles(), 10000);
@@ -159,7 +159,7 @@ void TestAggcat::goesOnAfterAStop()
     QCOMPARE(msgs_.shown.last().style, Msg::YesNo | Msg::Question);
     QCOMPARE(titles(), 10005);
     QVERIFY(w->Text2->toPlainText().contains(u"Elaborazione ripresa dalla riga 10002"_s));
-    QCOMPARE(value(u"SELECT tipo FROM articoli WHERE codart = '978000000001'"_s).toString(), u"AE"_s);
+    QCOMPARE(value(u"SELECT tipo FROM articoli WHERE codart = '9780000000010'"_s).toString(), u"AE"_s);
 
     // Done: the next run starts from the beginning, without asking.
     runOn(w, path);

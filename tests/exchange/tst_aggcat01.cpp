@@ -8,6 +8,7 @@
 #include "catalogue.h"
 #include "core/textconv.h"
 #include "exchange/aggcat01.h"
+#include "exchange/catalogueimport.h"
 #include "exchange/aggiornamento.h"
 #include "exchange/ari04.h"
 #include "exchange/ari06.h"
@@ -103,6 +104,7 @@ private slots:
     void pages();
     void wholeRun();
     void failedImport();
+    void cutFileRefused();
     void windowAnswersDuringImport();
     void failedMove_data();
     void failedMove();
@@ -433,7 +435,7 @@ void TestAggcat01::failedImport()
 {
     settings();
     server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, updateFile("57", 2));
-    failOn(inst_->db(), QString::fromLatin1(titleEan(2).left(12)));
+    failOn(inst_->db(), QString::fromLatin1(titleEan(2)));
     Aggcat01* w = open();
     scarica(w);
     healed(inst_->db());
@@ -451,6 +453,30 @@ void TestAggcat01::failedImport()
     scarica(w);
     QCOMPARE(stato(kFirst), u"S"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 2);
+}
+
+// A file cut on the server (its last record stops short, with no line end):
+// refused whole, left "N" on the server's folder, no title written; the
+// message names the line.
+void TestAggcat01::cutFileRefused()
+{
+    settings();
+    QByteArray cut = updateFile("57", 3);
+    cut.chop(2);                                            // the last line end
+    cut.chop(cut.size() - cut.lastIndexOf('\n') - 60);     // and the last record after its 59th character
+    server_->putFile(u"/ARIANNA/outbox/"_s + kFirst, cut);
+    Aggcat01* w = open();
+    scarica(w);
+    QCOMPARE(stato(kFirst), u"N"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM articoli"_s).toLongLong(), 0);
+    QVERIFY(server_->file(u"/ARIANNA/outbox/"_s + kFirst).has_value());
+    QVERIFY(!server_->file(u"/ARIANNA/outbox/history/"_s + kFirst).has_value());
+    const QString message = Exchange::ImportMessages::kArchivioIncompleto.arg(kFirst).arg(4);
+    QCOMPARE(msgs_.lastPrompt(), message);
+    const QString text = w->Text2->toPlainText();
+    QVERIFY2(text.contains(u"Aggiornamento del file "_s + kFirst + u" non effettuato: "_s + message), qPrintable(text));
+    QVERIFY(!text.contains(u"TOTALE INSERIMENTI"_s));
+    QVERIFY(!logText().contains(u"elaborato con successo"_s));
 }
 
 // The import runs off the window's thread: while it waits inside its

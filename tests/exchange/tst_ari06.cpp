@@ -228,10 +228,11 @@ void TestAri06::producerRecords()
     QCOMPARE(name33.size(), 33);
     QByteArray file = producer("IT88123456789", name33, "MILANO", "9788812345678") +
                       producer("IT88999999999", "BREVE", "", "") + producer("IT88123456789", "DOPPIO", "", "") +
-                      QByteArray(100, 'x');
-    QStringList log;
-    const QList<QVariantMap> rows = righeProduttori(file, log);
-    QCOMPARE(rows.size(), 2);
+                      producer("IT8812", "CORTO", "", "");   // a shorter code, filled with blanks
+    const RigheFile read = righeProduttori(file);
+    QVERIFY2(read.rifiuto.isEmpty(), qPrintable(read.rifiuto));
+    const QList<QVariantMap>& rows = read.righe;
+    QCOMPARE(rows.size(), 3);
     const QVariantMap& r = rows.first();
     QCOMPARE(r[u"codice"_s].toString(), u"IT88123456789"_s);
     QCOMPARE(r[u"descrizione"_s].toString(), QString::fromLatin1(name33.left(32)));
@@ -244,10 +245,11 @@ void TestAri06::producerRecords()
     QCOMPARE(rows[1][u"descrizione"_s].toString(), u"BREVE"_s.leftJustified(32));
     QCOMPARE(rows[1][u"tipo"_s].toString(), u"   "_s);
     QCOMPARE(rows[1][u"editore"_s].toString().size(), 6);
-    QCOMPARE(log, QStringList({u"Produttore IT88123456789 ripetuto: record 3 non registrato."_s,
-                               u"Record incompleto di 100 caratteri in fondo al file: non registrato."_s}));
-    // An empty file: no rows.
-    QVERIFY(righeProduttori(QByteArray(), log).isEmpty());
+    QCOMPARE(rows[2][u"codice"_s].toString(), u"IT8812       "_s);
+    QCOMPARE(read.avvisi, QStringList({u"Produttore IT88123456789 ripetuto: record 3 non registrato."_s}));
+    // An empty file: no rows, nothing refused (the run says it holds none).
+    QVERIFY(righeProduttori(QByteArray()).righe.isEmpty());
+    QVERIFY(righeProduttori(QByteArray()).rifiuto.isEmpty());
 }
 
 void TestAri06::participantLines()
@@ -258,29 +260,30 @@ void TestAri06::participantLines()
     es[1] = "es";
     QList<QByteArray> di = participantColumns("P3");
     di[1] = "DI";
-    QList<QByteArray> shortLine = participantColumns("P4").mid(0, 10);
     QList<QByteArray> longVat = participantColumns("P5", "0123456789012");
-    const QByteArray file = participant(deleted) + participant(es) + participant(di) + participant(shortLine) +
-                            participant(longVat) + participant(participantColumns("P4")) +
-                            participant(participantColumns("P6"), false);   // its last column lost
-    QStringList log;
-    const QList<QVariantMap> rows = righePartecipanti(file, log);
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0][u"codice"_s].toString(), u"P4"_s);
-    QCOMPARE(rows[0][u"piva"_s].toString(), QString());
-    QCOMPARE(rows[0][u"telefono1"_s].toString(), QString());
-    QCOMPARE(rows[0][u"nazione"_s].toString(), QString());
+    QList<QByteArray> noVat = participantColumns("P7", "");
+    const QByteArray file = participant(deleted) + participant(es) + participant(di) + participant(longVat) +
+                            participant(participantColumns("P4")) + "\r\n" + participant(participantColumns("P4")) +
+                            participant(noVat) + participant(participantColumns("P6"), false);   // its last column lost
+    const RigheFile read = righePartecipanti(file);
+    QVERIFY2(read.rifiuto.isEmpty(), qPrintable(read.rifiuto));
+    const QList<QVariantMap>& rows = read.righe;
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0][u"codice"_s].toString(), u"P5"_s);
+    QCOMPARE(rows[0][u"piva"_s].toString(), u"01234567890"_s);   // its first 11 characters
     QCOMPARE(rows[0][u"provincia"_s].toString(), u"MI"_s);
     QCOMPARE(rows[1][u"piva"_s].toString(), u"01234567890"_s);
     QCOMPARE(rows[1][u"codpagamento"_s].toInt(), 6);
     QCOMPARE(rows[1][u"codfis"_s].toString(), u" "_s);
     QCOMPARE(rows[1][u"telefono2"_s].toString(), u" "_s);
-    QCOMPARE(rows[2][u"codice"_s].toString(), u"P6"_s);
-    QCOMPARE(rows[2][u"nazione"_s].toString(), QString());   // column 16 had no TAB after it
-    QCOMPARE(rows[2][u"fax"_s].toString(), u"02654321"_s);
-    QCOMPARE(log, QStringList({u"EDITORE: EDITORE P4\tCON CODICE IVA  NON REGOLARE\""_s,
-                               u"EDITORE: EDITORE P5\tCON CODICE IVA 0123456789012 NON REGOLARE\""_s,
-                               u"Partecipante P4 ripetuto: riga 6 non registrata."_s}));
+    QCOMPARE(rows[2][u"codice"_s].toString(), u"P7"_s);
+    QCOMPARE(rows[2][u"piva"_s].toString(), QString());
+    QCOMPARE(rows[3][u"codice"_s].toString(), u"P6"_s);
+    QCOMPARE(rows[3][u"nazione"_s].toString(), QString());   // column 16 had no TAB after it
+    QCOMPARE(rows[3][u"fax"_s].toString(), u"02654321"_s);
+    QCOMPARE(read.avvisi, QStringList({u"EDITORE: EDITORE P5\tCON CODICE IVA 0123456789012 NON REGOLARE\""_s,
+                                       u"Partecipante P4 ripetuto: riga 7 non registrata."_s,
+                                       u"EDITORE: EDITORE P7\tCON CODICE IVA  NON REGOLARE\""_s}));
 }
 
 void TestAri06::wholeRun()
@@ -369,18 +372,74 @@ void TestAri06::fileWithoutRecords_data()
     const QString partecipanti = u"Il file dei partecipanti eanlcTab2.txt non contiene anagrafiche: "
                                  "archivio partecipanti non modificato."_s;
     QTest::newRow("producers, empty") << u"produttori"_s << u"PFX010125.EXP"_s << QByteArray() << produttori;
-    // A file cut before its first record ends holds no record.
-    QTest::newRow("producers, first record cut")
-        << u"produttori"_s << u"PFX010125.EXP"_s << producer("IT88123456789", "UNO", "", "").left(300) << produttori;
     QTest::newRow("participants, empty") << u"db.ean"_s << u"eanlcTab2.txt"_s << QByteArray() << partecipanti;
     QList<QByteArray> deleted = participantColumns("A1");
     deleted[0] = "DELETED";
     QTest::newRow("participants, every line skipped")
         << u"db.ean"_s << u"eanlcTab2.txt"_s << participant(deleted) + "\r\n" << partecipanti;
+
+    // A file that is not all records of its layout: refused whole, naming its first bad record.
+    const auto producers = [](const char* why) {
+        return u"Il file dei produttori PFX010125.EXP non è valido: %1: archivio produttori non modificato."_s.arg(
+            QString::fromUtf8(why));
+    };
+    const auto participants = [](const char* why) {
+        return u"Il file dei partecipanti eanlcTab2.txt non è valido: %1: archivio partecipanti non modificato."_s.arg(
+            QString::fromUtf8(why));
+    };
+    const QByteArray good = producer("IT88123456789", "UNO", "", "");
+    QTest::newRow("producers, first record cut")
+        << u"produttori"_s << u"PFX010125.EXP"_s << good.left(300) << producers("record 1 incompleto (300 caratteri su 490)");
+    QTest::newRow("producers, blank records")
+        << u"produttori"_s << u"PFX010125.EXP"_s << QByteArray(3 * 490, ' ') << producers("record 1 senza codice produttore");
+    QTest::newRow("producers, NUL records")
+        << u"produttori"_s << u"PFX010125.EXP"_s << QByteArray(2 * 490, '\0')
+        << producers("record 1 con un codice produttore non valido");
+    QByteArray lineEnd = producer("IT8812\r\n45678", "DUE", "", "");
+    QTest::newRow("producers, a line end in a code")
+        << u"produttori"_s << u"PFX010125.EXP"_s << good + lineEnd << producers("record 2 con un codice produttore non valido");
+    QTest::newRow("producers, a blank record among good ones")
+        << u"produttori"_s << u"PFX010125.EXP"_s << good + QByteArray(490, ' ') + producer("IT88000000002", "TRE", "", "")
+        << producers("record 2 senza codice produttore");
+    QTest::newRow("producers, a tail after the records")
+        << u"produttori"_s << u"PFX010125.EXP"_s << good + good + QByteArray(100, 'x')
+        << producers("record 3 incompleto (100 caratteri su 490)");
+    const QByteArray page = "<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head>\r\n"
+                            "<body><h1>Not Found</h1></body></html>\r\n";
+    QTest::newRow("producers, an error page")
+        << u"produttori"_s << u"PFX010125.EXP"_s << page
+        << producers(qPrintable(u"record 1 incompleto (%1 caratteri su 490)"_s.arg(page.size())));
+    QTest::newRow("producers, an error page of a record's size")
+        << u"produttori"_s << u"PFX010125.EXP"_s << page.leftJustified(490, ' ')
+        << producers("record 1 con un codice produttore non valido");
+    QTest::newRow("producers, a header line alone")
+        << u"produttori"_s << u"PFX010125.EXP"_s << QByteArray("CODICE\tDESCRIZIONE\tSEDE\tEAN\r\n")
+        << producers("record 1 incompleto (29 caratteri su 490)");
+
+    QList<QByteArray> header{"STATO", "TIPOREC", "TIPO", "CODICE", "DESCRIZIONE", "", "INDIRIZZO", "CAP", "CITTA",
+                             "PROVINCIA", "", "PIVA", "", "TELEFONO", "FAX", "NAZIONE"};
+    QTest::newRow("participants, a header line")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << participant(header) + participant(participantColumns("A1"))
+        << participants("riga 1 di intestazione");
+    QTest::newRow("participants, a blank code")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << participant(participantColumns("A1")) + participant(participantColumns("  "))
+        << participants("riga 2 senza codice partecipante");
+    QTest::newRow("participants, a line short of the layout")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s
+        << participant(participantColumns("A1")) + participant(participantColumns("A2").mid(0, 10))
+        << participants("riga 2 con 11 colonne su 16");
+    QTest::newRow("participants, an error page")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << page << participants("riga 1 con 1 colonne su 16");
+    QTest::newRow("participants, NUL records")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << QByteArray(200, '\0') << participants("riga 1 con 1 colonne su 16");
+    QTest::newRow("participants, blank lines and tabs")
+        << u"db.ean"_s << u"eanlcTab2.txt"_s << QByteArray("   \r\n") + QByteArray(16, '\t') + "\r\n"
+        << participants("riga 2 senza codice partecipante");
 }
 
-// A file with nothing to register is refused: emptying the table would leave
-// every publisher code of the next catalogue update without its name.
+// A file with nothing to register, or one that is not all records of its
+// layout, is refused: the table refilled from it would leave every
+// publisher code of the next catalogue update without its name.
 void TestAri06::fileWithoutRecords()
 {
     if (server_.port() == 0) QSKIP(qPrintable(server_.skipReason()));
@@ -420,16 +479,15 @@ void TestAri06::failureHalfway()
     QFETCH(int, failAt);
     oldRows();
     QList<QVariantMap> rows;
-    QStringList log;
     if (table == u"produttori") {
         QByteArray file;
         for (int i = 0; i < total; ++i)
             file += producer("IT88" + QByteArray::number(i).rightJustified(9, '0'), "P" + QByteArray::number(i), "", "");
-        rows = righeProduttori(file, log);
+        rows = righeProduttori(file).righe;
     } else {
         QByteArray file;
         for (int i = 0; i < total; ++i) file += participant(participantColumns("C" + QByteArray::number(i)));
-        rows = righePartecipanti(file, log);
+        rows = righePartecipanti(file).righe;
     }
     QCOMPARE(rows.size(), total);
     ThrowingSink sink(failAt);

@@ -15,9 +15,16 @@ namespace {
 
 using RunOutcome = ImportResult::Outcome;
 
+// The code older imports stored a title by: the EAN without its check digit.
 QString code12(const QByteArray& ean)
 {
     return QString::fromLatin1(ean.left(12));
+}
+
+// A new title is stored by the record's whole code.
+QString whole(const QByteArray& ean)
+{
+    return QString::fromLatin1(ean.trimmed());
 }
 
 // Every row of the tables a load writes, in a fixed order.
@@ -53,6 +60,8 @@ private slots:
     void bookWithABlank();
     void commaCheck();
     void finalLineApplied();
+    void cutFile_data();
+    void cutFile();
     void newTitleNeedsPriceAndTitle();
     void tallyAndTotals();
     void failingLastRecordWritesNothing();
@@ -124,7 +133,7 @@ void TestCatalogueImport::prefixes()
     QCOMPARE(r.riepilogo.nuovi, nuovi);
     QCOMPARE(r.riepilogo.scartati, scartati);
     QCOMPARE(f_.count(u"articoli"_s), nuovi);
-    if (nuovi) QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(field5.trimmed())}}), 1);
+    if (nuovi) QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, whole(field5)}}), 1);
     // A discarded record names no publisher.
     QCOMPARE(f_.count(u"editori_arianna"_s), nuovi);
 }
@@ -230,6 +239,67 @@ void TestCatalogueImport::finalLineApplied()
     QCOMPARE(f_.count(u"articoli"_s), 1);
 }
 
+// The format has no trailer: a last line with no line end that is not a
+// whole record is a file cut short. It is refused before anything is
+// written (no title, no publisher, the register row as it was, the caller's
+// writes not made), naming the line. A last line that is whole, blank or
+// ended is no cut.
+void TestCatalogueImport::cutFile_data()
+{
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<bool>("finalEnd");
+    QTest::addColumn<bool>("cut");
+    TitleLine c;
+    c.ean = "9788800000026";
+    QTest::newRow("inside a record") << c.line().left(110) << false << true;
+    QTest::newRow("before its product type") << c.line().left(20) << false << true;
+    QTest::newRow("inside LINE") << "LI"_ba << false << true;
+    QTest::newRow("one comma short") << pricatRecord({{5, "9788800000026"}, {10, "Corto"}, {31, "9.00"}}, 43) << false
+                                     << true;
+    QTest::newRow("whole record, no line end") << c.line() << false << false;
+    QTest::newRow("blanks, no line end") << "   "_ba << false << false;
+    QTest::newRow("short record with its line end") << c.line().left(110) << true << false;
+}
+
+void TestCatalogueImport::cutFile()
+{
+    QFETCH(QByteArray, last);
+    QFETCH(bool, finalEnd);
+    QFETCH(bool, cut);
+    insertRow(f_.db(), u"aggiornamenti"_s, {{u"nome_file"_s, CatalogueFixture::kFileName}, {u"stato"_s, u"N"_s},
+                                             {u"data"_s, QDate(2025, 3, 14)}, {u"numero"_s, 56}});
+    f_.title(u"978000000001"_s, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(5))}, {u"tipo"_s, u"AN"_s}});
+    TitleLine a, b;
+    a.ean = "9780000000011";
+    b.ean = "9788800000019";
+    ImportOptions o;
+    o.mode = ImportMode::Update;
+    o.path = f_.file({"PRICAT,57,20250314,", a.line(), b.line(), last}, "\r\n", finalEnd);
+    o.fileName = CatalogueFixture::kFileName;
+    o.today = CatalogueFixture::kToday;
+    o.beforeCommit = [](Database& db) {
+        run(db, u"UPDATE aggiornamenti SET stato = 'S' WHERE nome_file = :f"_s, {{u"f"_s, CatalogueFixture::kFileName}});
+    };
+    TotaliAggiornamento totali;
+    const ImportResult r = elabora_file(f_.db(), o, f_.sink, &totali);
+    if (!cut) {
+        QCOMPARE(r.outcome, RunOutcome::Done);
+        QCOMPARE(f_.count(u"aggiornamenti"_s, u"stato = 'S'"_s), 1);
+        return;
+    }
+    QCOMPARE(r.outcome, RunOutcome::Cut);
+    QCOMPARE(r.message, Exchange::ImportMessages::kArchivioIncompleto.arg(CatalogueFixture::kFileName).arg(4));
+    QVERIFY(f_.sink.logged.contains(u"ARCHIVIO INCOMPLETO "_s + CatalogueFixture::kFileName + u" (riga 4)"_s));
+    QCOMPARE(f_.count(u"articoli"_s), 1);
+    QCOMPARE(f_.money(u"978000000001"_s, u"prezzo"_s), Currency::fromWhole(5));
+    QCOMPARE(f_.field(u"978000000001"_s, u"tipo"_s).toString(), u"AN"_s);
+    QCOMPARE(f_.count(u"editori"_s) + f_.count(u"editori_arianna"_s), 0);
+    QCOMPARE(f_.count(u"aggiornamenti"_s, u"stato = 'N' AND numero = 56"_s), 1);
+    QCOMPARE(r.riepilogo.nuovi + r.riepilogo.aggiornati + r.riepilogo.scartati, 0);
+    QCOMPARE(totali.nuovi + totali.aggiornati + totali.scartati, 0);
+    QVERIFY(!r.numeroTestata);
+}
+
 void TestCatalogueImport::newTitleNeedsPriceAndTitle()
 {
     TitleLine free, blank, good;
@@ -274,7 +344,7 @@ void TestCatalogueImport::failingLastRecordWritesNothing()
     a.codAri = "E1";
     b.ean = "9788800000019";
     b.codAri = "E2";
-    f_.failOn(code12(b.ean));
+    f_.failOn(whole(b.ean));
     TotaliAggiornamento totali;
     const ImportResult r = f_.update({a.line(), b.line()}, &totali);
     f_.healed();
@@ -406,7 +476,7 @@ void TestCatalogueImport::firstLineNeverApplied()
     QCOMPARE(r.outcome, RunOutcome::Done);
     QCOMPARE(f_.sink.shown.value(1), u"Titoli in elaborazione: 2"_s);
     QCOMPARE(f_.count(u"articoli"_s), 1);
-    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(second.ean)}}), 1);
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, whole(second.ean)}}), 1);
 }
 
 void TestCatalogueImport::headerAndClosingOnly()
@@ -424,7 +494,7 @@ void TestCatalogueImport::anyProductType()
 {
     const ImportResult r = f_.firstLoad({pricatRecord({{5, "9788812345678"}, {8, "Cd"}, {10, "Disco"}, {31, "9.90"}})});
     QCOMPARE(r.outcome, RunOutcome::Done);
-    QCOMPARE(f_.field(u"978881234567"_s, u"desart"_s).toString(), u"Disco"_s);
+    QCOMPARE(f_.field(u"9788812345678"_s, u"desart"_s).toString(), u"Disco"_s);
 }
 
 void TestCatalogueImport::repeatedCode_data()
@@ -443,7 +513,7 @@ void TestCatalogueImport::repeatedCode()
     const QString path = f_.file({"PRICAT,1,20250101,", a.line(), b.line()});
     QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, RunOutcome::Done);
     QCOMPARE(f_.count(u"articoli"_s), 1);
-    const QString c = code12(a.ean);
+    const QString c = whole(a.ean);
     QCOMPARE(f_.field(c, u"tipo"_s).toString(), u"KV"_s);
     QCOMPARE(f_.money(c, u"prezzo"_s), Currency::fromWhole(12));
     QCOMPARE(f_.field(c, u"desart"_s).toString(), u"Seconda"_s);
@@ -495,7 +565,7 @@ void TestCatalogueImport::notLoaded()
     QCOMPARE(f_.count(u"articoli"_s), 2);
     QCOMPARE(f_.field(u"978000000001"_s, u"tipo"_s).toString(), u"AN"_s);
     QCOMPARE(f_.money(u"978000000001"_s, u"prezzo"_s), Currency::fromWhole(5));
-    QCOMPARE(f_.count(u"articoli"_s, u"codart = '979125432109'"_s), 1);
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = '9791254321098'"_s), 1);
 }
 
 void TestCatalogueImport::commaCheckFirstLoad()
@@ -570,7 +640,7 @@ void TestCatalogueImport::awkwardFiles()
         QCOMPARE(r.message, Exchange::ImportMessages::kArchivioVuoto.arg(path));
         QCOMPARE(f_.count(u"aggiornamenti"_s), 0);
     }
-    if (titles > 0) QCOMPARE(f_.field(u"978880000001"_s, u"desart"_s).toString(), u"Titolo"_s);
+    if (titles > 0) QCOMPARE(f_.field(u"9788800000019"_s, u"desart"_s).toString(), u"Titolo"_s);
 }
 
 void TestCatalogueImport::unreadableFile_data()
@@ -631,7 +701,7 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QStringList before = searchObjects();
     QVERIFY(!before.isEmpty());
     const QString path = f_.file(firstLoadLines(30));
-    if (fails) f_.failOn(code12(titleEan(25)));
+    if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
     f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
@@ -689,14 +759,14 @@ void TestCatalogueImport::errorAtRecord15001()
     f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
     const QString path = f_.file(generated(20000));
 
-    f_.failOn(code12(titleEan(15001)));
+    f_.failOn(whole(titleEan(15001)));
     ImportResult r = f_.importFile(ImportMode::FirstLoad, path);
     f_.healed();
     QCOMPARE(r.outcome, RunOutcome::Failed);
     // Records 1 to 10,000 (lines 2 to 10,001) are in, nothing of the next batch.
-    QCOMPARE(f_.count(u"articoli"_s, u"codart <= :c"_s, {{u"c"_s, code12(titleEan(10000))}}),
+    QCOMPARE(f_.count(u"articoli"_s, u"codart <= :c"_s, {{u"c"_s, whole(titleEan(10000))}}),
              f_.count(u"articoli"_s));
-    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, code12(titleEan(10000))}}), 1);
+    QCOMPARE(f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, whole(titleEan(10000))}}), 1);
     const QStringList& shown = f_.sink.shown;
     QVERIFY2(shown.value(shown.size() - 2).startsWith(u"Errore del database"_s), qPrintable(shown.join(u'\n')));
     QVERIFY(shown.value(shown.size() - 2).endsWith(u"(riga 15002)"_s));

@@ -188,13 +188,16 @@ void TestPricat::codeAndPrefix_data()
     QTest::addColumn<QString>("field5");
     QTest::addColumn<QString>("code");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("978") << u"9788812345678"_s << u"978881234567"_s << true;
-    QTest::newRow("979, Italy's 979-12") << u"9791254321098"_s << u"979125432109"_s << true;
-    QTest::newRow("977 periodical") << u"9771234567003"_s << u"977123456700"_s << true;
-    QTest::newRow("other") << u"8001234567890"_s << u"800123456789"_s << false;
+    // The whole code, as the title editor stores a scanned one.
+    QTest::newRow("978") << u"9788812345678"_s << u"9788812345678"_s << true;
+    QTest::newRow("979, Italy's 979-12") << u"9791254321098"_s << u"9791254321098"_s << true;
+    QTest::newRow("977 periodical") << u"9771234567003"_s << u"9771234567003"_s << true;
+    QTest::newRow("other") << u"8001234567890"_s << u"8001234567890"_s << false;
     // The test takes the field as it is; the code takes it without blanks.
-    QTest::newRow("leading blank") << u" 9788812345678"_s << u"978881234567"_s << false;
+    QTest::newRow("leading blank") << u" 9788812345678"_s << u"9788812345678"_s << false;
+    QTest::newRow("trailing blanks") << u"9788812345678  "_s << u"9788812345678"_s << true;
     QTest::newRow("short") << u"97888"_s << u"97888"_s << true;
+    QTest::newRow("longer than a title code") << u"97888123456789012"_s << u"978881234567890"_s << true;
 }
 
 void TestPricat::codeAndPrefix()

@@ -15,9 +15,10 @@ Currency money(const char* text)
     return *Currency::parse(QString::fromLatin1(text));
 }
 
-QString code12(const QByteArray& ean)
+// A new title is stored by the record's whole code.
+QString whole(const QByteArray& ean)
 {
-    return QString::fromLatin1(ean.left(12));
+    return QString::fromLatin1(ean.trimmed());
 }
 
 } // namespace
@@ -66,7 +67,7 @@ void TestTitleWrites::theServicesExample()
     const ImportResult r = f_.update({line});
     QVERIFY2(r.outcome == ImportResult::Outcome::Done, qPrintable(f_.sink.shown.join(u'\n')));
     QCOMPARE(r.riepilogo.nuovi, 1);
-    const QString c = u"978881234567"_s;
+    const QString c = u"9788812345678"_s;
     QCOMPARE(f_.field(c, u"desart"_s).toString(), u"Manuale di prova, seconda edizione"_s);
     QCOMPARE(dateFromVariant(f_.field(c, u"datacre"_s)), QDate(2015, 1, 1));
     QCOMPARE(f_.field(c, u"codedi"_s).toInt(), 12);
@@ -135,8 +136,8 @@ void TestTitleWrites::roundingBands()
     t.codAri = "E1";
     t.price = cover;
     QCOMPARE(f_.update({t.line()}).riepilogo.nuovi, 1);
-    QCOMPARE(f_.money(code12(t.ean), u"przpub"_s), *Currency::parse(expected));
-    QCOMPARE(f_.field(code12(t.ean), u"sconto"_s).toDouble(), discount);
+    QCOMPARE(f_.money(whole(t.ean), u"przpub"_s), *Currency::parse(expected));
+    QCOMPARE(f_.field(whole(t.ean), u"sconto"_s).toDouble(), discount);
 }
 
 void TestTitleWrites::costCascade()
@@ -219,7 +220,7 @@ void TestTitleWrites::newPublisherCode()
     QCOMPARE(q.number(u"sconto"_s), 0.0);
     QCOMPARE(q.number(u"scoven"_s), 0.0);
     QVERIFY(!q.next());
-    QCOMPARE(f_.field(code12(t.ean), u"codedi"_s).toInt(), 58);
+    QCOMPARE(f_.field(whole(t.ean), u"codedi"_s).toInt(), 58);
 }
 
 void TestTitleWrites::firstPublisherOfAnEmptyTable()
@@ -248,7 +249,7 @@ void TestTitleWrites::longNameFoundAgain()
     QCOMPARE(f_.count(u"editori"_s), 1);
     QCOMPARE(scalar(f_.db(), u"SELECT dsceditore FROM editori"_s).toString(), name60.left(45));
     QCOMPARE(f_.count(u"editori_arianna"_s), 2);
-    QCOMPARE(f_.field(code12(a.ean), u"codedi"_s), f_.field(code12(b.ean), u"codedi"_s));
+    QCOMPARE(f_.field(whole(a.ean), u"codedi"_s), f_.field(whole(b.ean), u"codedi"_s));
 }
 
 void TestTitleWrites::unchangedPrice()
@@ -319,12 +320,12 @@ void TestTitleWrites::mappedCodeWithoutPublisherRow()
     QCOMPARE(f_.sink.shown.count(u"Codice editore 77 non presente in tabella EDITORI (riga 3)"_s), 1);
     for (const QString& column : {u"prezzo"_s, u"costo"_s, u"cosmp"_s, u"przpub"_s}) {
         QCOMPARE(f_.money(u"978000000001"_s, column), money("14"));
-        QCOMPARE(f_.money(u"978000000002"_s, column), money("8"));   // nothing of the record before
+        QCOMPARE(f_.money(u"9780000000028"_s, column), money("8"));   // nothing of the record before
     }
     QCOMPARE(f_.field(u"978000000001"_s, u"sco1"_s).toDouble(), 12.0);
     QCOMPARE(f_.field(u"978000000001"_s, u"codedi"_s).toInt(), 77);
-    QCOMPARE(f_.field(u"978000000002"_s, u"tipo"_s).toString(), u"AE"_s);
-    QCOMPARE(f_.field(u"978000000002"_s, u"editore"_s).toString(), u"SPARITO"_s);
+    QCOMPARE(f_.field(u"9780000000028"_s, u"tipo"_s).toString(), u"AE"_s);
+    QCOMPARE(f_.field(u"9780000000028"_s, u"editore"_s).toString(), u"SPARITO"_s);
     QCOMPARE(f_.count(u"editori"_s), 0);
 }
 
@@ -359,9 +360,9 @@ void TestTitleWrites::unknownCodeTwice()
     QVERIFY(f_.sink.shown.contains(u"TITOLI CON CODICE EDITORE SENZA CORRISPONDENZA: 1"_s));
     // The distributor field is empty: no participant has it.
     QCOMPARE(r.riepilogo.senzaDistributore, 2);
-    QCOMPARE(f_.field(code12(a.ean), u"codistrib"_s).toInt(), 0);
-    QCOMPARE(f_.field(code12(a.ean), u"distrib"_s).toString(), QString());
-    QVERIFY(!f_.field(code12(a.ean), u"distrib"_s).isNull());
+    QCOMPARE(f_.field(whole(a.ean), u"codistrib"_s).toInt(), 0);
+    QCOMPARE(f_.field(whole(a.ean), u"distrib"_s).toString(), QString());
+    QVERIFY(!f_.field(whole(a.ean), u"distrib"_s).isNull());
 }
 
 void TestTitleWrites::firstLoadUpperCase()
@@ -377,10 +378,10 @@ void TestTitleWrites::firstLoadUpperCase()
     QCOMPARE(scalar(f_.db(), u"SELECT dsceditore FROM editori"_s).toString(), u"ROSSI EDITORE"_s);
     QCOMPARE(scalar(f_.db(), u"SELECT dsceditore FROM editori_arianna WHERE cod_ari = 'P2'"_s).toString(),
              u"ROSSI EDITORE"_s);
-    QCOMPARE(f_.field(code12(a.ean), u"editore"_s).toString(), u"ROSSI EDITORE"_s);
+    QCOMPARE(f_.field(whole(a.ean), u"editore"_s).toString(), u"ROSSI EDITORE"_s);
     // The first load leaves the service's fields of a new title empty.
-    QVERIFY(f_.field(code12(a.ean), u"ar_dispo"_s).isNull());
-    QVERIFY(f_.field(code12(a.ean), u"ar_numero"_s).isNull());
+    QVERIFY(f_.field(whole(a.ean), u"ar_dispo"_s).isNull());
+    QVERIFY(f_.field(whole(a.ean), u"ar_numero"_s).isNull());
 }
 
 void TestTitleWrites::newPublisherNamesNoDistributor()
@@ -393,8 +394,8 @@ void TestTitleWrites::newPublisherNamesNoDistributor()
     t.codAri = "E1";
     t.distributor = "8000000000009";
     f_.update({t.line()});
-    QCOMPARE(f_.field(code12(t.ean), u"distrib"_s).toString(), u"MESSAGGERIE"_s);
-    QCOMPARE(f_.field(code12(t.ean), u"codistrib"_s).toInt(), 9999);
+    QCOMPARE(f_.field(whole(t.ean), u"distrib"_s).toString(), u"MESSAGGERIE"_s);
+    QCOMPARE(f_.field(whole(t.ean), u"codistrib"_s).toInt(), 9999);
 }
 
 void TestTitleWrites::publisherCodesExhausted()

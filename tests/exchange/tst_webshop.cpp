@@ -99,6 +99,7 @@ private slots:
     void takeOverPictures();
     void noIncomingFolder();
     void picturesBackWhenTheDatabaseFails();
+    void coversFindWholeCodes();
     void alignCovers();
 
 private:
@@ -401,6 +402,42 @@ void TestWebShop::picturesBackWhenTheDatabaseFails()
     QCOMPARE(e.titoliAggiornati, 2);
     QCOMPARE(readAll(out + u"/9788899999999.jpg"_s), QByteArray("second"));
     QCOMPARE(QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A title stored by its whole EAN, as the title editor and the catalogue
+// imports store one, takes the picture and the transfer row its first 12
+// characters name; it goes before a title stored by the 12 characters.
+void TestWebShop::coversFindWholeCodes()
+{
+    const QString in = paths().file(u"kv/copertine"_s);
+    QVERIFY(QDir().mkpath(in));
+    put(in + u"/9788812345678.jpg"_s, "intera");
+    put(in + u"/9788800000019.jpg"_s, "entrambi");
+    title(u"9788812345678"_s, {});
+    title(u"9788800000019"_s, {});
+    title(u"978880000001"_s, {});
+    const EsitoImmagini e = caricaImmagini(db(), paths(), kOggi);
+    QCOMPARE(e.stato, EsitoImmagini::Fatto);
+    QCOMPARE(e.titoliAggiornati, 2);
+    QCOMPARE(mark(u"9788812345678"_s), u"A"_s);
+    QCOMPARE(mark(u"9788800000019"_s), u"A"_s);
+    QCOMPARE(mark(u"978880000001"_s), QString());
+
+    QVERIFY(QDir().mkpath(paths().file(u"kv"_s)));
+    {
+        QSqlDatabase t = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"transfer"_s);
+        t.setDatabaseName(paths().file(u"kv/datitemp.db"_s));
+        QVERIFY(t.open());
+        QSqlQuery q(t);
+        QVERIFY(q.exec(u"CREATE TABLE articoli (codart TEXT, copertina TEXT)"_s));
+        QVERIFY(q.exec(u"INSERT INTO articoli VALUES ('9788812345678', 'allineata.jpg')"_s));
+        t.close();
+    }
+    QSqlDatabase::removeDatabase(u"transfer"_s);
+    const EsitoAllinea a = allineaImmagini(db(), paths());
+    QCOMPARE(a.titoliAggiornati, 1);
+    QCOMPARE(scalar(db(), u"SELECT copertina FROM articoli WHERE codart = '9788812345678'"_s).toString(),
+             u"allineata.jpg"_s);
 }
 
 void TestWebShop::alignCovers()

@@ -242,7 +242,7 @@ void TestCli05::reSaveKeepsWhatTheBoxesDoNotShow()
              (QStringList{u"03069"_s, u"02400"_s, u"1000/12"_s}));
     QCOMPARE(w->sconw->text(), u"12,5"_s);
     QCOMPARE(w->dtattiw->text(), u"02/01/2020"_s);
-    QCOMPARE(w->fidow->text(), u"1.500"_s);
+    QCOMPARE(w->fidow->text(), u"1500"_s);
     QVERIFY(w->Check1->isChecked() && !w->Check2->isChecked());
     QVERIFY(w->Option1->isChecked());
     QVERIFY(w->Check6->isChecked() && w->Check5->isChecked());

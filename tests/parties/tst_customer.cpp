@@ -212,7 +212,7 @@ void TestCustomer::checks_data()
     QTest::newRow("discount not a number") << false << with(complete, u"sconto"_s, u"10%"_s) << 12
                                            << u"Sono stati immessi dati numerici non validi !!!"_s
                                            << u"sconto"_s;
-    QTest::newRow("credit limit with dots") << false << with(complete, u"fido"_s, u"1.500"_s) << 12 << QString() << none;
+    QTest::newRow("credit limit") << false << with(complete, u"fido"_s, u"1500"_s) << 12 << QString() << none;
     QTest::newRow("publishing: no address") << true << with(complete, u"indirizzo"_s, QString()) << 12
                                             << u"Il campo Indirizzo è obbligatorio !!!"_s << u"indirizzo"_s;
     QTest::newRow("publishing: no town") << true << with(complete, u"citta"_s, QString()) << 12

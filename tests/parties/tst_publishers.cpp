@@ -193,6 +193,12 @@ void TestPublishers::loadShowsAndSaveKeeps()
     w->fino->setChecked(true);
     Partners::choose(w->DBCombo3, QStringLiteral("FASTBOOK"));
     Partners::choose(w->DBCombo1, QStringLiteral("AGENZIA SUD"));
+    // A discount past 100 is refused in its box, nothing written.
+    w->sco1w->setText(QStringLiteral("150"));
+    w->salva();
+    QCOMPARE(p_.msgs.lastPrompt(), QStringLiteral("Sono stati immessi dati numerici non validi !!!"));
+    QCOMPARE(w->focusWidget(), w->sco1w);
+    QCOMPARE(field(1, "sconto").toDouble(), 30.5);
     w->sco1w->setText(QStringLiteral("12,5"));
     w->scovenw->clear();
     w->salva();

@@ -38,6 +38,18 @@ inline QStringList linesAt(const QString& all, int x, int y)
     return out;
 }
 
+// The texts printed at x with their top from y1 down to (not) y2, in order.
+inline QStringList linesFrom(const QString& all, int x, double y1, double y2)
+{
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("^text (\\S+) (\\S+) \"(.*)\"$"));
+    for (const QString& l : all.split(u'\n'))
+        if (const auto m = re.match(l); m.hasMatch() && m.captured(1).toDouble() == x
+            && m.captured(2).toDouble() >= y1 && m.captured(2).toDouble() < y2)
+            out << m.captured(3);
+    return out;
+}
+
 // The font line in force for the first text at (x, y).
 inline QString fontAt(const QString& all, int x, int y)
 {

@@ -204,7 +204,9 @@ private slots:
 
         // Invoice 3: pages 1-2 (23 + 1 rows and the foot), label page 3.
         const QString p1 = pageLines(all, 1).join(u'\n'), p2 = pageLines(all, 2).join(u'\n');
-        QCOMPARE(countMatching(pageLines(all, 1), u"^text 272 [\\d.]+ \"PZ\"$"_s), 23);
+        // 23 rows: the reference row has no copies and prints no unit.
+        QCOMPARE(countMatching(pageLines(all, 1), u"^text 4 [\\d.]+ \""_s), 23 + 1);   // and the column's title
+        QCOMPARE(countMatching(pageLines(all, 1), u"^text 272 [\\d.]+ \"PZ\"$"_s), 22);
         QCOMPARE(countMatching(pageLines(all, 2), u"^text 272 [\\d.]+ \"PZ\"$"_s), 1);
         QVERIFY(fontBefore(p1, u"\"Rif. DDT N° 12 del 15/06/2026\""_s).contains(u"bold"_s));
         QVERIFY(!fontBefore(p1, u"\"rif. minuscolo\""_s).contains(u"bold"_s));
@@ -397,8 +399,9 @@ private slots:
         // The amount to pay: the taxable total, its VAT and the charge printed above it.
         QCOMPARE(amount(linesAt(p6, 410, 556)),
                  amount(linesAt(p6, 410, 516)) + amount(linesAt(p6, 380, 536)) + amount(linesAt(p6, 471, 520)));
-        QCOMPARE(linesAt(p6, 205, 618), QStringList{u"\""_s + QString(u"0123456789"_s).repeated(5).left(45) + u"\""_s});
-        QCOMPARE(linesAt(p6, 205, 628).value(0).size(), 47);
+        // The first 90 characters of the notes over the lines of their box, from 618.
+        QCOMPARE(linesAt(p6, 205, 618).size(), 1);
+        QCOMPARE(linesFrom(p6, 205, 618, 652).join(QString()), QString(u"0123456789"_s).repeated(9));
         QCOMPARE(linesAt(p6, 5, 197), QStringList{u"\"Scadenza a 6 mesi dalla data consegna\""_s});
         QCOMPARE(linesAt(pageLines(all, 1).join(u'\n'), 5, 197), QStringList{u"\"Contanti\""_s});
         QCOMPARE(linesAt(p6, 175, 197), QStringList{u"\"IBAN: \""_s});

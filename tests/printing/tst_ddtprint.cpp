@@ -201,15 +201,17 @@ private slots:
         measure.setFontSize(10);
         QVERIFY(105 + measure.textWidth(QString(cut.count(u'W'), u'W')) <= 400);
         QVERIFY(105 + measure.textWidth(QString(cut.count(u'W') + 1, u'W')) > 400);
-        // "PZ" then "OM" glued after it on the same row; "SM" at 405 with no unit; nothing for a sale.
+        // "PZ" alone in the unit's box, "OM" at 435 in the quantity's box on
+        // the same row, before the quantity; "SM" there too with no unit;
+        // nothing for a sale.
         const int pz = l.indexOf(QRegularExpression(u"^text 405 \\d+ \"PZ\"$"_s));
         QVERIFY(pz >= 0);
         const QStringList om = l[pz + 1].split(u' ');
         QCOMPARE(om.value(0), u"text"_s);
-        QVERIFY(om.value(1).toDouble() > 405);
+        QCOMPARE(om.value(1), u"435"_s);
         QCOMPARE(om.value(2), l[pz].split(u' ').value(2));
         QCOMPARE(om.value(3), u"\"OM\""_s);
-        QCOMPARE(l.filter(QRegularExpression(u"^text 405 \\d+ \"SM\"$"_s)).size(), 1);
+        QCOMPARE(l.filter(QRegularExpression(u"^text 435 \\d+ \"SM\"$"_s)).size(), 1);
         QCOMPARE(l.filter(u"\"OM\""_s).size() + l.filter(u"\"SM\""_s).size(), 2);
     }
 
@@ -263,8 +265,9 @@ private slots:
         for (int x = 52; x < 80; ++x) QVERIFY(linesAt(all, x, 177).isEmpty());
         QVERIFY(all.contains(u"\"Tel.   Fax \""_s));
         QCOMPARE(linesAt(all, 350, 598), QStringList{u"\"08:05\""_s});
-        QCOMPARE(linesAt(all, 205, 618), QStringList{u"\""_s + QString(45, u'A') + u"\""_s});
-        QCOMPARE(linesAt(all, 205, 628), QStringList{u"\""_s + QString(45, u'B') + u"\""_s});
+        // The 90 characters of the notes over the lines of their box, from 618.
+        QCOMPARE(linesAt(all, 205, 618).size(), 1);
+        QCOMPARE(linesFrom(all, 205, 618, 652).join(QString()), QString(45, u'A') + QString(45, u'B'));
         QVERIFY(all.contains(u"box 2 210 100 220 pen 4 #010000"_s));
         // A site: its name in bold instead.
         d.sede = IndirizzoDdt{u"SEDE DI VIA VERDI"_s, u"VIA VERDI 7"_s, u"40121"_s, u"BOLOGNA"_s, u"BO"_s};
@@ -297,6 +300,38 @@ private slots:
         d = leggiDdt(db(), 1, 57, 2026, u"BO"_s);
         QVERIFY(d->pagamento.isEmpty() && d->destinatario.nome.isEmpty());
         QVERIFY(!leggiDdt(db(), 1, 57, 2025, u"BO"_s));
+    }
+
+    // The carrier the note names (`codtra`), with its address, in the box
+    // "VETTORE CONDUCENTE" of both prints; none without a carrier or with
+    // one that is not found.
+    void carrier()
+    {
+        if (!openDb()) QSKIP("no database");
+        storeDdt(db(), 57, {{u"codtra"_s, 7}}, 2);
+        storeDdt(db(), 58, {}, 1);
+        storeDdt(db(), 59, {{u"codtra"_s, 99}}, 1);
+        const std::optional<SocietaDdt> s = leggiSocietaDdt(db(), 1);
+        const auto d = leggiDdt(db(), 1, 57, 2026, u"BO"_s);
+        QVERIFY(d && d->vettore);
+        QCOMPARE(d->vettore->nome, u"BARTOLINI"_s);
+        for (const bool valorizzato : {false, true}) {
+            RecordingDevice rec;
+            Page page(rec);
+            page.setScale(520, 680);
+            if (valorizzato) stampaPagineDdtValorizzato(page, &*s, *d, {});
+            else stampaPagineDdt(page, &*s, *d);
+            page.endDoc();
+            const QString all = rec.text();
+            QCOMPARE(linesAt(all, 10, 622), QStringList{u"\"BARTOLINI\""_s});
+            QCOMPARE(linesAt(all, 10, 632), QStringList{u"\"VIA EMILIA 1\""_s});
+            QCOMPARE(linesAt(all, 10, 642), QStringList{u"\"40100 BOLOGNA BO\""_s});
+        }
+        for (qint32 numero : {58, 59}) {
+            const auto senza = leggiDdt(db(), 1, numero, 2026, u"BO"_s);
+            QVERIFY(senza && !senza->vettore);
+            QVERIFY(linesAt(record(*senza, &*s), 10, 622).isEmpty());
+        }
     }
 
     void runs()
@@ -423,7 +458,8 @@ private slots:
     void pdfCopy()
     {
         if (!openDb()) QSKIP("no database");
-        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))}}, 2);
+        storeDdt(db(), 57, {{u"totale"_s, QVariant::fromValue(euro("100.00"))}, {u"spese"_s, QVariant::fromValue(euro("8.50"))},
+                            {u"codtra"_s, 7}}, 2);
         QTemporaryDir tmp;
         Printers printers(tmp.path(), std::make_unique<Catalogue>());
         QString status;
@@ -451,6 +487,11 @@ private slots:
         // Lines without amounts: the amount to pay is the charge alone.
         QVERIFY2(text.contains(u"NETTO A PAGARE"_s) && text.contains(u"8,50"_s), qPrintable(text));
         QVERIFY(text.contains(u"9788800000001"_s) && text.contains(u"9788800000002"_s));
+        // The carrier with its address.
+        const QString piatto = text.simplified();
+        QVERIFY2(piatto.contains(u"BARTOLINI"_s) && piatto.contains(u"VIA EMILIA 1"_s)
+                     && piatto.contains(u"40100 BOLOGNA BO"_s),
+                 qPrintable(text));
 
         // An unwritable folder: the error line.
         status.clear();

@@ -108,8 +108,11 @@ QStringList riga1(const QString& all)
     QStringList out;
     for (const QString& t : l)
         if (t.startsWith(u"text "_s) && t.split(u' ').value(2) == y) out << t.section(u' ', 1, 1) + u" "_s + t.section(u' ', 3);
+    // The mark below the row, under its code.
     for (const QString& t : l)
-        if (t.startsWith(u"text 0 "_s)) out << t.section(u' ', 1, 1) + u" "_s + t.section(u' ', 3);
+        if (t.startsWith(u"text 4 "_s) && t.split(u' ').value(2).toDouble() > y.toDouble()
+            && !t.contains(u"\"97888"_s))
+            out << t.section(u' ', 1, 1) + u" "_s + t.section(u' ', 3);
     return out;
 }
 
@@ -261,13 +264,13 @@ private slots:
         QTest::newRow("free copy") << r
                                    << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s,
                                                   u"300 \"      3,00\""_s, u"348 \"10,000\""_s, u"402 \"0\""_s,
-                                                  u"430 \"OMAGGIO\""_s, u"492 \"04\""_s, u"0 \"Omaggio\""_s};
+                                                  u"430 \"OMAGGIO\""_s, u"492 \"04\""_s, u"4 \"Omaggio\""_s};
         r = riga(1);
         r.bflag1 = u"S"_s;
         QTest::newRow("goods discount")
             << r << QStringList{u"4 \"9788800000001\""_s, u"72 \"TITOLO 1\""_s, u"272 \"PZ\""_s, u"300 \"      2,00\""_s,
                                 u"348 \"10,000\""_s, u"402 \"0\""_s, u"430 \"Sconto Merce\""_s, u"492 \"04\""_s,
-                                u"0 \"Sconto Merce\""_s};
+                                u"4 \"Sconto Merce\""_s};
         r = riga(1);
         r.totrig = Currency();
         r.prezzo = Currency();
@@ -308,6 +311,34 @@ private slots:
         QVERIFY(fontAt(all, 72, y1).endsWith(u" bold"_s));
         QVERIFY(!fontAt(all, 72, y2).endsWith(u" bold"_s));
         QVERIFY(!fontAt(all, 4, rows[2].split(u' ')[2].toInt()).endsWith(u" bold"_s));
+    }
+
+    // A free copy's or goods discount's mark below its row: the next row
+    // starts below the mark, not on it.
+    void markBelowRow()
+    {
+        DdtStampa d = nota(3);
+        d.righe[0].bflag1 = u"O"_s;
+        d.righe[1].bflag1 = u"S"_s;
+        const SocietaDdt s = societa();
+        const QStringList l = record(d, &s).split(u'\n');
+        const auto yOf = [&](const QString& text) {
+            const QString line = l.filter(QRegularExpression(u"^text 4 \\S+ \""_s + text + u"\"$"_s)).value(0);
+            return line.split(u' ').value(2).toDouble();
+        };
+        RecordingDevice probe;
+        Page measure(probe);
+        measure.setFontName(u"times new roman"_s);
+        measure.setFontSize(8);
+        const double riga1 = yOf(u"9788800000001"_s), omaggio = yOf(u"Omaggio"_s), riga2 = yOf(u"9788800000002"_s);
+        const double merce = yOf(u"Sconto Merce"_s), riga3 = yOf(u"9788800000003"_s);
+        // Positions are recorded to two decimals.
+        const auto vicino = [](double a, double b) { return qAbs(a - b) < 0.01; };
+        QVERIFY(riga1 > 0);
+        QVERIFY(vicino(omaggio, riga1 + measure.lineHeight()));
+        QVERIFY(vicino(riga2, wholeUnits(riga1 + 2 * measure.lineHeight()) + 4));
+        QVERIFY(vicino(merce, riga2 + measure.lineHeight()));
+        QVERIFY(vicino(riga3, wholeUnits(riga2 + 2 * measure.lineHeight()) + 4));
     }
 
     void pages_data()
@@ -356,13 +387,16 @@ private slots:
         const SocietaDdt s = societa();
         const QString all = record(d, &s, rie);
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/ddt_valorizzato.txt"_s);
-        // Five codes: slots 1-3 in place, 4 and 5 at 550 and 560.
+        // Five codes
+        // with the free copies' row after them, marked: six rows, 7 apart.
         QCOMPARE(linesAt(all, 5, 520), QStringList{u"\"22\""_s});
-        QCOMPARE(linesAt(all, 5, 540), QStringList{u"\"05\""_s});
-        QCOMPARE(linesAt(all, 5, 550), QStringList{u"\"04\""_s});
-        QCOMPARE(linesAt(all, 5, 560), QStringList{u"\"50\""_s});
-        QCOMPARE(linesAt(all, 141, 560), QStringList{u"\"5,00\""_s});
-        QCOMPARE(linesAt(all, 241, 560), QStringList{u"\"0,00\""_s});
+        QCOMPARE(linesAt(all, 5, 534), QStringList{u"\"05\""_s});
+        QCOMPARE(linesAt(all, 5, 541), QStringList{u"\"04\""_s});
+        QCOMPARE(linesAt(all, 5, 548), QStringList{u"\"50\""_s});
+        QCOMPARE(linesAt(all, 141, 548), QStringList{u"\"5,00\""_s});
+        QCOMPARE(linesAt(all, 241, 548), QStringList{u"\"0,00\""_s});
+        QCOMPARE(linesAt(all, 35, 555), QStringList{u"\"Omaggio\""_s});
+        QCOMPARE(linesAt(all, 241, 555), QStringList{u"\"2,20\""_s});
         QCOMPARE(linesAt(all, 141, 520), QStringList{u"\"100,00\""_s});
         QCOMPARE(linesAt(all, 241, 520), QStringList{u"\"22,00\""_s});
         // Totals: taxable 185,00; VAT 22 + 1 + 1 + 2 + 0 and the free copy's 2,20.
@@ -373,8 +407,9 @@ private slots:
         QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"221,70\""_s});
         QVERIFY(fontAt(all, 410, 556).endsWith(u" bold"_s));
         QVERIFY(!fontAt(all, 205, 618).endsWith(u" bold"_s));
-        QCOMPARE(linesAt(all, 205, 618), QStringList{u"\""_s + QString(45, u'A') + u"\""_s});
-        QCOMPARE(linesAt(all, 205, 628), QStringList{u"\""_s + QString(15, u'B') + u"\""_s});
+        // The 60 characters of the notes over the lines of their box, from 618.
+        QCOMPARE(linesAt(all, 205, 618).size(), 1);
+        QCOMPARE(linesFrom(all, 205, 618, 652).join(QString()), QString(45, u'A') + QString(15, u'B'));
         QCOMPARE(linesAt(all, 350, 598), QStringList{u"\"08:05\""_s});
         QCOMPARE(linesAt(all, 320, 578), QStringList{u"\"FRANCO\""_s});
 
@@ -430,7 +465,8 @@ private slots:
         QVERIFY(d);
         QCOMPARE(d->testos, u"DOCUMENTO DI TRASPORTO"_s);
         QVERIFY(!d->distributore && d->notaNulla);
-        QCOMPARE(d->daPagare(), euro("100.00"));
+        QCOMPARE(d->totale, std::optional<Currency>(euro("100.00")));
+        QVERIFY(!d->spese);
         QCOMPARE(d->righe[0].prezzo, euro("10.00"));
         QCOMPARE(d->righe[0].iva, u"04"_s);
         run(db(), u"UPDATE bolte SET tipodoc = 'DDTDIS', note = 'X' WHERE numero = 57"_s);
@@ -473,7 +509,9 @@ private slots:
         // Two lines of 20,00 at 4 %: 40,00 + 1,60 + the charge 8,50.
         QCOMPARE(linesAt(texts[0], 410, 556), QStringList{u"\"50,10\""_s});
         QCOMPARE(linesAt(texts[0], 141, 520), QStringList{u"\"40,00\""_s});   // slot 1: 04
-        QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  108,50\""_s});
+        // The label asks for what the note says is to be paid (its stored
+        // total, 100,00 with the charge, would be 108,50).
+        QCOMPARE(linesAt(texts[1], 55, 60), QStringList{u"\"€  50,10\""_s});
         QCOMPARE(printers.current(), u"HP Ufficio"_s);
         QCOMPARE(QFileInfo(r.nomefile).fileName(), u"ABCDD57.pdf"_s);
         const QString pdf = pdfText(r.nomefile);

@@ -9,6 +9,7 @@
 #include "print/page.h"
 #include "print/printers.h"
 #include "print/recordingdevice.h"
+#include "printing/centreframe.h"
 #include "printing/invoicea4.h"
 
 #include <QProcess>
@@ -24,6 +25,43 @@ using namespace A4Vectors;
 class TestInvoiceA4 : public QObject {
     Q_OBJECT
 private slots:
+    // The receipt line (H3) only when `scontrino` holds a receipt number:
+    // the invoice editor stores ".", sale and confirmed invoices "0". The
+    // same on the A4 invoice and on the print centre's frame.
+    void receiptLine_data()
+    {
+        QTest::addColumn<QString>("scontrino");
+        QTest::addColumn<bool>("stampato");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("blank") << u"   "_s << false;
+        QTest::newRow("editor's dot") << u"."_s << false;
+        QTest::newRow("zero") << u"0"_s << false;
+        QTest::newRow("zeros") << u" 00 "_s << false;
+        QTest::newRow("a receipt") << u"123"_s << true;
+        QTest::newRow("a receipt with blanks") << u" 45 "_s << true;
+    }
+    void receiptLine()
+    {
+        QFETCH(QString, scontrino);
+        QFETCH(bool, stampato);
+        QCOMPARE(numeroScontrino(scontrino), stampato);
+        FatturaA4 f = fattura(57, 1);
+        f.scontrino = scontrino;
+        f.datasco = QDate(2026, 6, 14);
+        const QString a4 = record({f});
+        QCOMPARE(a4.contains(u"Scontrino Nr."_s), stampato);
+        if (stampato) QVERIFY(a4.contains(u"text 300 75 \"Scontrino Nr.   "_s + scontrino + u"  Del  14/06/2026\""_s));
+        TestataCentro t;
+        t.scontrino = scontrino;
+        t.datasco = f.datasco;
+        RecordingDevice rec;
+        Page page(rec);
+        page.setScale(520, 680);
+        testap2(page, t, 1);
+        page.endDoc();
+        QCOMPARE(rec.text().contains(u"Scontrino Nr."_s), stampato);
+    }
+
     // Invoice 1: a receipt (H3), a site, a CIG, two lines. Invoice 2: an
     // order (H4), no site, no CIG, 23 lines. Invoice 3: exactly 22 lines,
     // as many as the column frame (down to the references box at 485) holds.
@@ -104,15 +142,16 @@ private slots:
         const QString all = record({f}, OpzioniA4{stampaSconto});
         if (stampaSconto) QUILLMAR_COMPARE_GOLDEN(all, u"printing/fattura_a4_righe.txt"_s);
 
-        // A text line: code, 45 characters of description in bold, "PZ".
+        // A text line: code and 45 characters of description in bold, and
+        // no unit (it has no copies).
         const QStringList lines = all.split(u'\n');
         const qsizetype first = lines.indexOf(QRegularExpression(u"^text 4 \\d+ \"NOTA\"$"_s));
         QVERIFY2(first > 0, qPrintable(all));
         const QString y = lines[first].split(u' ')[2];
         QVERIFY(lines[first - 1].startsWith(u"font \"times new roman\" 8 bold"_s));
         QCOMPARE(lines[first + 1], u"text 72 %1 \"Rif. DDT 12 del 10/06/2026 e una descrizione \""_s.arg(y));
-        QCOMPARE(lines[first + 2], u"text 272 %1 \"PZ\""_s.arg(y));
-        QVERIFY(lines[first + 3].startsWith(u"font "_s));   // the next line, not bold
+        QVERIFY(lines[first + 2].startsWith(u"font "_s));   // the next line, not bold
+        QVERIFY(!lines.contains(u"text 272 %1 \"PZ\""_s.arg(y)));
         // Quantities right-aligned: 12 after five blanks, 1234 after two.
         QVERIFY(all.contains(u" \"     12,00\"\n"_s));
         QVERIFY(all.contains(u" \"  1.234,00\"\n"_s));
@@ -233,8 +272,15 @@ private slots:
         QTest::newRow("charge alone") << QList<int>{1, 8} << QList<double>{520, 550} << 10.0;
         QTest::newRow("four and a charge") << QList<int>{1, 2, 3, 4, 8} << QList<double>{520, 530, 540, 550, 560}
                                            << 10.0;
+        // More than seven rows: every one inside the box (down to 572), nearer.
         QTest::newRow("seven and a charge")
-            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{520, 527, 534, 541, 548, 555, 562, 569} << 8.0;
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << QList<double>{518, 524.5, 531, 537.5, 544, 550.5, 557, 563.5}
+            << 8.0;
+        QTest::newRow("seven, free copies, charge, duty")
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+            << QList<double>{518, 522.5, 527, 531.5, 536, 540.5, 545, 549.5, 554, 558.5, 563, 567.5} << 5.0;
+        QTest::newRow("seven") << QList<int>{1, 2, 3, 4, 5, 6, 7}
+                               << QList<double>{520, 527, 534, 541, 548, 555, 562} << 8.0;
         QTest::newRow("three after") << QList<int>{2, 4, 5, 6} << QList<double>{520, 527, 534, 541} << 8.0;
     }
     void summaryPlacement()
@@ -272,7 +318,7 @@ private slots:
         QUILLMAR_COMPARE_GOLDEN(all, u"printing/"_s + golden);
         if (charge) {
             QVERIFY(has(all, u"text 470 521 \"5,00\""_s));
-            QVERIFY(has(all, u"text 5 569 \"22\""_s));
+            QVERIFY(has(all, u"text 5 563.5 \"22\""_s));   // the eighth row, inside the box
         } else {
             QVERIFY(has(all, u"text 5 550 \"22\""_s));
             QVERIFY(has(all, u"text 5 560 \"E1\""_s));

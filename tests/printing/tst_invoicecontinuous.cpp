@@ -138,12 +138,30 @@ private slots:
         const qsizetype unit = l.indexOf(u"text 259 265 \"CP\""_s);
         QVERIFY(unit > 0 && !l.mid(code, unit - code).filter(u"font"_s).last().endsWith(u" bold"_s));
         QVERIFY(!l.mid(l.indexOf(u"text 17 275 \"9788800000002\""_s) - 1, 1).first().endsWith(u" bold"_s));
-        // A discount prints no mark; "SM" and "Sconto Merce" only with an amount.
-        QVERIFY(has(all, u"text 415 285 \"10,00\""_s));
-        QVERIFY(!has(all, u"text 415 285 \"OM\""_s));
-        QVERIFY(has(all, u"text 415 295 \"SM\""_s));
+        // A discount prints no mark; "SM" and "Sconto Merce" only with an
+        // amount. The discount or mark ends before the amount's figures (the
+        // amount at 410 after its blanks), at 415 when there is room.
+        const auto ends = [&](const QString& text, double y) {
+            const QString line = l.filter(QRegularExpression(u"^text \\S+ %1 \"%2\"$"_s.arg(y).arg(text))).value(0);
+            RecordingDevice probe;
+            Page page(probe);
+            page.setFontName(u"times new roman"_s);
+            page.setFontSize(10);
+            return line.isEmpty() ? -1.0 : line.split(u' ').value(1).toDouble() + page.textWidth(text);
+        };
+        const double blanks8 = [] {
+            RecordingDevice probe;
+            Page page(probe);
+            page.setFontName(u"times new roman"_s);
+            page.setFontSize(10);
+            return page.textWidth(QString(8, u' '));
+        }();
+        QVERIFY(ends(u"10,00"_s, 285) > 0 && ends(u"10,00"_s, 285) <= 410 + blanks8 - 2.9);
+        QVERIFY(!all.contains(u" 285 \"OM\""_s));
+        QVERIFY(ends(u"SM"_s, 295) > 0 && ends(u"SM"_s, 295) <= 410 - 2.9);
         QVERIFY(has(all, u"text 410 295 \"Sconto Merce\""_s));
         QVERIFY(!has(all, u"text 410 305 \"Sconto Merce\""_s));
+        QVERIFY(has(all, u"text 415 305 \"SM\""_s));   // no amount: room at 415
         // Blanks before the quantity and the amount.
         QVERIFY(has(all, u"text 280 265 \"      5,00\""_s));
         QVERIFY(has(all, u"text 280 315 \"  1.234,00\""_s));
@@ -180,6 +198,37 @@ private slots:
         QVERIFY(!has(empty, u"text 150 560 \"22\""_s));
         QVERIFY(has(empty, u"text 80 520 \"MITTENTE\""_s));
         QVERIFY(has(empty, u"text 10 550 \"CORRIERE VELOCE\""_s));
+    }
+
+    // The form's four rows take the free copies' and the charge's rows too,
+    // every amount to two decimals, the free copies' row marked; a document
+    // with more rows than the form holds is refused for it, naming the A4.
+    void freeCopiesChargeAndTooManyRows()
+    {
+        FatturaA4 f = fattura(2);
+        f.righe[1].bflag1 = u"O"_s;
+        f.slot = {slot(u"04"_s, 100), {}, {}, {}, {}, {}, {}};
+        f.omaggi = {RiepilogoA4{u"04"_s, u"Omaggio"_s, Currency::fromDouble(12.5), Currency::fromDouble(0.5)}};
+        f.spese = RiepilogoA4{u"22"_s, u"IVA 22%"_s, Currency::fromWhole(5), Currency::fromDouble(1.1)};
+        QVERIFY(!rifiutoModulo(f));
+        const QString all = record(f);
+        QVERIFY(has(all, u"text 200 550 \"100,00\""_s));
+        QVERIFY(has(all, u"text 290 550 \"4,00\""_s));
+        QVERIFY(has(all, u"text 200 560 \"12,50\""_s));
+        QVERIFY(has(all, u"text 290 560 \"0,50\""_s));
+        QVERIFY(all.contains(u"\"  OMAGGIO\""_s));
+        QVERIFY(has(all, u"text 150 570 \"22\""_s));
+        QVERIFY(has(all, u"text 290 570 \"1,10\""_s));
+        // The free copy's row in the body: marked, its amount in no total.
+        QVERIFY(has(all, u"text 410 275 \"OMAGGIO\""_s));
+        QVERIFY(has(all, u"text 410 265 \"        12,50\""_s));
+        f.slot[1] = slot(u"10"_s, 10);
+        QVERIFY(!rifiutoModulo(f));
+        f.slot[2] = slot(u"22"_s, 10);
+        const std::optional<QString> rifiuto = rifiutoModulo(f);
+        QVERIFY(rifiuto);
+        QCOMPARE(*rifiuto, kTroppeRigheModulo.arg(31).arg(5).arg(4));
+        QVERIFY(rifiuto->contains(u"Stampa su Foglio A4"_s));
     }
 };
 

@@ -168,9 +168,22 @@ private slots:
         // The address rows 2 units below the name: no row for a second name.
         const QStringList p1 = pageLines(all, 1);
         QVERIFY(p1.contains(u"text 280 112 \"BIBLIOTECA COMUNALE\""_s));
-        // The bank coordinates stepped 10, 50, 50, 40 from the end of the bank.
-        QVERIFY(has(all, u"text 321 197 \"Abi: 05428\""_s));
-        QVERIFY(has(all, u"text 461 197 \"C/C: 000000123456\""_s));
+        // The bank coordinates stepped 10, 50, 50, 40 from the end of the
+        // bank, whose name prints smaller so that they end inside the box.
+        const QStringList banca = linesAt(all, 175, 197);
+        QCOMPARE(banca, QStringList{u"\"BANCA POPOLARE DI ESEMPIO\""_s});
+        QCOMPARE(fontAt(all, 175, 197), u"font \"times new roman\" 8"_s);
+        QVERIFY(has(all, u"text 293 197 \"Abi: 05428\""_s));
+        QVERIFY(has(all, u"text 343 197 \"Cab: 11101\""_s));
+        QVERIFY(has(all, u"text 393 197 \"Cin: X\""_s));
+        QVERIFY(has(all, u"text 433 197 \"C/C: 000000123456\""_s));
+        {
+            RecordingDevice probeRec;
+            Page probe(probeRec);
+            probe.setFontName(u"times new roman"_s);
+            probe.setFontSize(10);
+            QVERIFY(433 + probe.textWidth(u"C/C: 000000123456"_s) <= 510);
+        }
         QVERIFY(has(all, u"text 15 22 \"EDIZIONI MORVELLA SRL\""_s));
         QVERIFY(all.contains(u"\"Tel. 02 1234567 Fax  02 7654321\""_s));
         QVERIFY(all.contains(u"\"P.Iva :     01234567890\""_s));

@@ -76,7 +76,8 @@ private slots:
         QTest::addColumn<QString>("bflag1");
         QTest::addColumn<QString>("totrig");
         QTest::addColumn<QStringList>("items");   // "x text" after the code and description
-        QTest::newRow("quantity 0") << 0.0 << 0.0 << u"V"_s << u"0"_s << QStringList{u"272 PZ"_s};
+        // A row without copies has no unit.
+        QTest::newRow("quantity 0") << 0.0 << 0.0 << u"V"_s << u"0"_s << QStringList{};
         QTest::newRow("free copy") << 2.0 << 0.0 << u"O"_s << u"0"_s
                                    << QStringList{u"272 PZ"_s, u"300       2,00"_s, u"348 10,000"_s, u"402 OM"_s,
                                                   u"430 OMAGGIO"_s, u"492   "_s};

@@ -144,6 +144,33 @@ private slots:
         }
     }
 
+    // A workbook of 10,000 rows (its sheet unpacking to megabytes) is read
+    // whole: the last rows print.
+    void wholeWorkbook()
+    {
+        Lis05* w = begin();
+        if (!w) QSKIP(qPrintable(skipReason()));
+        lxw_workbook* wb = workbook_new(QFile::encodeName(folder_ + u"/scuole.xlsx"_s).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "Foglio1");
+        for (int r = 0; r < 10000; ++r) {
+            worksheet_write_string(ws, lxw_row_t(r), 0, qPrintable(u"Nome %1"_s.arg(r + 1)), nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 2, qPrintable(u"Via Roma %1"_s.arg(r + 1)), nullptr);
+            worksheet_write_number(ws, lxw_row_t(r), 3, 40100 + r % 100, nullptr);
+            worksheet_write_string(ws, lxw_row_t(r), 4, "Bologna", nullptr);
+        }
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+        w->numfatw->setText(u"scuole.xlsx"_s);
+        w->inizw->setText(u"9999"_s);
+        w->finew->setText(u"10000"_s);
+        w->Command4->click();
+        QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+        const QStringList docs = pdfs();
+        QCOMPARE(docs.size(), 2);
+        QCOMPARE(w->c1w->text(), u"Nome 10000"_s);
+        QCOMPARE(w->c4w->text(), u"40199"_s);
+        QVERIFY2(docs.join(u" "_s).contains(u"Destinatario: Nome 9999"_s), qPrintable(docs.join(u" | "_s)));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QString>("name");

@@ -55,6 +55,8 @@ private:
         return static_cast<Prt10*>(registry_->find(u"prt10"_s));
     }
     QString marca(qint32 numero, qint16 anno = 2026) { return ::marca(inst_->db(), numero, anno); }
+    // The file a print begun at the clock's time writes, in the PDF folder.
+    QString pdfShown() const { return session_->printers.pdfFolder() + u"/Fatture_20260615_093005.pdf"_s; }
     bool printed() const
     {
         return std::any_of(msgs_.shown.begin(), msgs_.shown.end(),
@@ -93,7 +95,9 @@ private slots:
         QCOMPARE(w->copiew->count(), 10);
         QCOMPARE(w->copiew->currentText(), u"1"_s);
         QCOMPARE(w->copie2w->currentText(), u"1"_s);
-        QVERIFY(w->nomefile->text().endsWith(u"/ABCDF57.pdf"_s));
+        // The box names the file the print will write; the mail button has no action.
+        QCOMPARE(w->nomefile->text(), QDir::toNativeSeparators(pdfShown()));
+        QVERIFY(!w->Command2->isEnabled());
         QVERIFY(w->DBCombo1->count() > 0);
         QVERIFY(w->Command1->isEnabled());
         QVERIFY(w->spedi->isEnabled());
@@ -138,8 +142,14 @@ private slots:
         storeInvoice(inst_->db(), 57, 2026);
         storeInvoice(inst_->db(), 58, 2026);
         Prt10* w = open(57);
+        const QString shown = w->nomefile->text();
+        QVERIFY(!QFile::exists(shown));
         w->Command1->click();
         QVERIFY(printed());
+        // The file written is the one the box named.
+        QVERIFY(QFile::exists(shown));
+        QVERIFY(msgs_.lastPrompt().contains(u"Fatture salvate nel file "_s + QDir::fromNativeSeparators(shown))
+                || msgs_.lastPrompt().contains(u"Fatture salvate nel file "_s + shown));
         QCOMPARE(marca(57), u"F"_s);
         QCOMPARE(marca(58), QString());
         QVERIFY(!isOpen(u"prt10"_s));
@@ -209,8 +219,9 @@ private slots:
         QCOMPARE(w->ninizw->text(), u"57"_s);
         QCOMPARE(w->nfinew->text(), QString());
         QCOMPARE(w->Annow->text(), u"2026"_s);
-        QVERIFY(w->nomefile->text().endsWith(u"ABCDF57.pdf"_s));
+        QCOMPARE(w->nomefile->text(), QDir::toNativeSeparators(pdfShown()));
         w->Command1->click();
+        QVERIFY(QFile::exists(pdfShown()));
         QCOMPARE(marca(57), u"F"_s);
         QCOMPARE(marca(58), QString());
     }

@@ -9,6 +9,7 @@
 #include "parties/cli04.h"
 #include "parties/windows.h"
 #include "printfixture.h"
+#include "printing/invoicecontinuous.h"
 #include "printing/prt10a.h"
 #include "printing/windows.h"
 #include "shell/mainmenu.h"
@@ -322,6 +323,34 @@ private slots:
         m->codcliw->setText(u"15"_s);
         m->Command2->click();
         QCOMPARE(msgs_.lastPrompt(), u"Documenti non trovati o senza righe: 5"_s);
+    }
+
+    // An invoice whose VAT summary has more rows than the form holds (here
+    // a free copies' row beside four codes) is not printed on it: the
+    // message names the A4 layout; the next invoice of the range prints.
+    void continuousFormRefusesTooManyRows()
+    {
+        session_->cod_utente = 1;
+        const auto eur = [](int n) { return QVariant::fromValue(Currency::fromWhole(n)); };
+        storeInvoice(inst_->db(), 5, 2026,
+                     {{u"imp02"_s, eur(10)}, {u"ims02"_s, eur(1)}, {u"iva02"_s, u"10"_s},
+                      {u"imp03"_s, eur(10)}, {u"ims03"_s, eur(2)}, {u"iva03"_s, u"22"_s},
+                      {u"imp04"_s, eur(10)}, {u"ims04"_s, eur(0)}, {u"iva04"_s, u"50"_s},
+                      {u"impom1"_s, eur(5)}, {u"imsm1"_s, QVariant::fromValue(*Currency::parse(u"0,20"_s))},
+                      {u"ivam1"_s, u"04"_s}});
+        storeInvoice(inst_->db(), 6, 2026);
+        const QString folder = session_->printers.pdfFolder();
+        const auto files = [&] { return QDir(folder).entryList({u"*.pdf"_s}, QDir::Files).size(); };
+        const qsizetype before = files();
+        auto* w = static_cast<Prt10a*>(registry_->open(u"prt10a"_s));
+        w->DBCombo1->setCurrentIndex(0);
+        emit w->DBCombo1->activated(0);
+        w->ninizw->setText(u"5"_s);
+        w->Nfiniw->setText(u"6"_s);
+        w->annow->setText(u"2026"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.first().prompt, Printing::kTroppeRigheModulo.arg(5).arg(5).arg(4));
+        QCOMPARE(files() - before, 1);
     }
 
     // Empty number boxes: invoice 0, which is not there, named at the end.

@@ -168,7 +168,8 @@ private slots:
         QCOMPARE(j.size(), 2);
         QCOMPARE(j.filter(u"NETTO A PAGARE"_s).size(), 1);
         QCOMPARE(j.filter(u"Destinatario:"_s).size(), 1);
-        QVERIFY(j.filter(u"Destinatario:"_s)[0].contains(u"9,50"_s));
+        // The label asks for the page's amount to pay, not the stored total with the charge.
+        QVERIFY(j.filter(u"Destinatario:"_s)[0].contains(u"29,30"_s));
         QCOMPARE(session_->nome_stampante1, u"HP Ufficio"_s);
 
         // The menu's opening prints the last hand-over again.

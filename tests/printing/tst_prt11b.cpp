@@ -471,8 +471,9 @@ private slots:
         QTest::newRow("goods discount valued") << true << u"S"_s << 0.0 << u"3.50"_s << u"SM"_s << u"Sconto Merce"_s;
         QTest::newRow("goods discount unvalued") << false << u"S"_s << 0.0 << u"3.50"_s << u"SM"_s << QString();
         QTest::newRow("goods discount no amount") << true << u"S"_s << 0.0 << u"0"_s << u"SM"_s << QString();
-        QTest::newRow("free copy") << true << u"O"_s << 0.0 << u"10.00"_s << u"OM"_s << u"        10,00"_s;
-        QTest::newRow("discounted free copy") << true << u"O"_s << 20.0 << u"8.00"_s << QString() << u"         8,00"_s;
+        // A free copy's amount is in no total: marked instead of a sold row's amount.
+        QTest::newRow("free copy") << true << u"O"_s << 0.0 << u"10.00"_s << u"OM"_s << u"OMAGGIO"_s;
+        QTest::newRow("discounted free copy") << true << u"O"_s << 20.0 << u"8.00"_s << QString() << u"OMAGGIO"_s;
         QTest::newRow("amount 5") << true << u"V"_s << 0.0 << u"5.00"_s << QString() << u"         5,00"_s;
         QTest::newRow("amount 1200") << true << u"V"_s << 0.0 << u"1200.00"_s << QString() << u"     1.200,00"_s;
     }
@@ -491,7 +492,15 @@ private slots:
         r.totrig = euro(totrig.toLatin1().constData());
         const TotaliDdt t{euro("1.00"), euro("0.04"), euro("1.04")};
         const QString all = recordModulo(d, valorizzata ? &t : nullptr);
-        QCOMPARE(linesAt(all, 402, 265), mark.isEmpty() ? QStringList() : QStringList{u"\""_s + mark + u"\""_s});
+        if (!mark.isEmpty() && !amount.isEmpty() && !amount.startsWith(u' ')) {
+            // Before "Sconto Merce" or "OMAGGIO" (at 410), not on it.
+            const QStringList sm =
+                all.split(u'\n').filter(QRegularExpression(u"^text \\S+ 265 \"%1\"$"_s.arg(mark)));
+            QCOMPARE(sm.size(), 1);
+            QVERIFY(sm[0].split(u' ')[1].toDouble() < 402);
+        } else {
+            QCOMPARE(linesAt(all, 402, 265), mark.isEmpty() ? QStringList() : QStringList{u"\""_s + mark + u"\""_s});
+        }
         QCOMPARE(linesAt(all, 410, 265), amount.isEmpty() ? QStringList() : QStringList{u"\""_s + amount + u"\""_s});
         QCOMPARE(linesAt(all, 360, 265), valorizzata ? QStringList{u"\"10,000\""_s} : QStringList());
         QCOMPARE(linesAt(all, 480, 265), valorizzata ? QStringList{u"\"04\""_s} : QStringList());

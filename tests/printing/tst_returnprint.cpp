@@ -200,17 +200,24 @@ private slots:
         QCOMPARE(texts(all, u"\"SM\"$"_s).size(), 1);
         QCOMPARE(texts(all, u"\"OM\"$"_s).size(), 1);
         QCOMPARE(texts(all, u"\"Sconto Merce\"$"_s).size(), 1);
-        QVERIFY(!texts(all, u"^text 430 \\d+ \"         9,00\"$"_s).isEmpty());   // the free copy's amount
+        // The free copy taken off the sold code it shares, as the return's totals take it.
+        QVERIFY(!texts(all, u"^text 430 \\d+ \"        -9,00\"$"_s).isEmpty());
         // Quantity 0: code, description, unit only.
         const QString y4 = texts(all, u"^text 4 \\d+ \"9788800000004\""_s)[0].section(u' ', 2, 2);
         QCOMPARE(texts(all, u"^text \\d+ %1 "_s.arg(y4)).size(), 3);
         // Group: 37,50 + 8,00 + 9,00; copies 3 + 1 + 1 (the goods discount counted).
         QVERIFY(!texts(all, u"^text 440 \\d+ \"54,50  --------\"$"_s).isEmpty());
         QCOMPARE(linesAt(all, 450, 538), QStringList{u"\"5\""_s});
-        // Only the sold line is in the VAT: 37,50 at 4%.
-        QCOMPARE(linesAt(all, 410, 516), QStringList{u"\"37,50\""_s});
+        // The return's figures, as its editor stores them: 37,50 less the free
+        // copy's 9,00 at 4 % (1,14), the free copy's VAT in a row of its own
+        // (0,36); the rows add up to the totals.
+        QCOMPARE(linesAt(all, 410, 516), QStringList{u"\"28,50\""_s});
+        QCOMPARE(linesAt(all, 141, 520), QStringList{u"\"28,50\""_s});
+        QCOMPARE(linesAt(all, 241, 520), QStringList{u"\"1,14\""_s});
+        QCOMPARE(linesAt(all, 35, 550), QStringList{u"\"Omaggio\""_s});
+        QCOMPARE(linesAt(all, 241, 550), QStringList{u"\"0,36\""_s});
         QCOMPARE(linesAt(all, 370, 538), QStringList{u"\"1,50\""_s});
-        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"39,00\""_s});
+        QCOMPARE(linesAt(all, 410, 556), QStringList{u"\"30,00\""_s});
         Q_UNUSED(l);
     }
 

@@ -45,6 +45,7 @@ private:
 
     Schema schema_;
     std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{kOggiInventario};
 };
 
 void TestInventory::initTestCase()
@@ -270,7 +271,7 @@ void TestInventory::confirmedDocument()
     nota.tipo_riga = u"NO"_s;
     run(db(), u"INSERT INTO invmo (codute, bannoc, bnumer, bns, articoli, quantita, prezzo, totrig, iva, tipmov) "
               "VALUES (1, 2026, 12, 2, '', 1, 10000, 10000, '4', 'NO')"_s);
-    QCOMPARE(aggiornaCosti(db(), 1, 2026, 12), 1);
+    QCOMPARE(aggiornaCosti(db(), clock_, 1, 2026, 12), 1);
     QCOMPARE(value(u"SELECT prezzo FROM invmo WHERE bns = 1"_s).toLongLong(), 140000);
     QCOMPARE(value(u"SELECT costof FROM invmo WHERE bns = 1"_s).toLongLong(), 140000);
     QCOMPARE(value(u"SELECT totrig FROM invmo WHERE bns = 1"_s).toLongLong(), 280000);

@@ -1,4 +1,5 @@
-// The printed inventory (prt14): the frame on every page, 38 lines a page,
+// The printed inventory (prt14): the frame on every page, as many lines a
+// page as its column frame holds (35: 38 would run over the totals' boxes),
 // the lines' variants, the VAT rows by slot, the totals on the last page,
 // one job with its copies, and the window's refusals; one PDF read back.
 
@@ -115,8 +116,9 @@ private slots:
     {
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("onSecond");
-        QTest::newRow("38: page 2 frame and totals") << 38 << 0;
-        QTest::newRow("39: one line on page 2") << 39 << 1;
+        // The column frame ends at 540: 35 lines, not 38, end above it.
+        QTest::newRow("35: page 2 frame and totals") << 35 << 0;
+        QTest::newRow("36: one line on page 2") << 36 << 1;
         QTest::newRow("none: frame and totals") << 0 << -1;
     }
     void pageBreaks()
@@ -132,7 +134,7 @@ private slots:
         QCOMPARE(testiA(last, u"450"_s).size(), 2);   // totimp and totale
         QCOMPARE(testiA(last, u"470"_s), QStringList{u"566 \"%1,00\""_s.arg(lines)});
         if (onSecond >= 0) {
-            QCOMPARE(testiA(p[0], u"4"_s).filter(u"\"97888"_s).size(), 38);
+            QCOMPARE(testiA(p[0], u"4"_s).filter(u"\"97888"_s).size(), 35);
             QCOMPARE(testiA(p[0], u"450"_s).size(), 0);   // no totals on the first page
             QCOMPARE(testiA(last, u"4"_s).filter(u"\"97888"_s).size(), onSecond);
         } else {

@@ -37,8 +37,13 @@ private slots:
     void confirmationRefused();
     void confirmationFailingMidwayWritesNothing();
     void twoWorkstationsConfirmOnce();
+    void twoWorkstationsDelete_data();
+    void twoWorkstationsDelete();
+    void deleteLineWhileConfirming();
     void deleteLine_data();
     void deleteLine();
+    void costRefreshOfAConfirmedCount();
+    void costRefreshWhileConfirming();
     void deleteMissingLine();
     void deleteDocument_data();
     void deleteDocument();
@@ -139,8 +144,13 @@ void TestInventoryStock::confirmation_data()
         << Righe{{kTitolo, 5, 25000}} << false << Stato{15, 17, 0, 425000, 25000};
     QTest::newRow("used copies counted as used too")
         << Righe{{kTitolo, 3, 25000}} << true << Stato{13, 15, 3, 375000, 25000};
+    // The average cost follows the value: 46,50 / 19.
     QTest::newRow("one title on two lines summed, each at its cost")
-        << Righe{{kTitolo, 5, 25000}, {kTitolo, 2, 20000}} << false << Stato{17, 19, 0, 465000, 25000};
+        << Righe{{kTitolo, 5, 25000}, {kTitolo, 2, 20000}} << false << Stato{17, 19, 0, 465000, 24474};
+    // 7 copies worth 98,00 at the average 14,000 (the title's cost 15,000
+    // holds a transport charge): one found missing leaves at 14,000.
+    QTest::newRow("copies found missing leave at the average cost")
+        << Righe{{kAltro, -1, 150000}} << false << Stato{-1, 6, 0, 840000, 140000};
 }
 
 void TestInventoryStock::confirmation()
@@ -148,15 +158,22 @@ void TestInventoryStock::confirmation()
     QFETCH(Righe, lines);
     QFETCH(bool, usati);
     QFETCH(Stato, expected);
+    titolo(kAltro, Stato{0, 7, 0, 980000, 140000}, 150000);
+    const QString code = std::get<0>(lines.first());
+    const Stato before = stato(code);
     testata(12);
     qint32 bns = 0;
-    for (const auto& [code, q, cost] : lines) riga(12, ++bns, code, q, cost);
+    for (const auto& [c, q, cost] : lines) riga(12, ++bns, c, q, cost);
     const EsitoConferma e = conferma(db(), clock_, 1, 2026, 12, usati);
     QVERIFY(!e.refusal);
     QCOMPARE(e.righe, int(lines.size()));
-    compareStato(stato(kTitolo), expected);
+    compareStato(stato(code), expected);
     QCOMPARE(regis(12), u"R"_s);
     QCOMPARE(flags(12), QStringList(lines.size(), u"E"_s));
+    // The lines deleted again give the title back as it was (used copies stay used).
+    if (usati) return;
+    for (qint32 b = 1; b <= bns; ++b) QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, b));
+    compareStato(stato(code), before);
 }
 
 void TestInventoryStock::confirmationReport()
@@ -181,7 +198,7 @@ void TestInventoryStock::confirmationReport()
     QCOMPARE(e.differenze[0].costo, Currency::fromDouble(2.5));
     // Missing titles' lines are marked all the same, so they are never posted later.
     QCOMPARE(flags(12), QStringList(5, u"E"_s));
-    compareStato(stato(kAltro), Stato{2, 2, 0, 60000, 0});
+    compareStato(stato(kAltro), Stato{2, 2, 0, 60000, 30000});
 }
 
 void TestInventoryStock::confirmationWithoutLines()
@@ -249,9 +266,72 @@ void TestInventoryStock::twoWorkstationsConfirmOnce()
     QCOMPARE(refused.refusal->style, int(Msg::Critical));
     QCOMPARE(refused.righe, 0);
     compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
-    compareStato(stato(kAltro), Stato{2, 2, 0, 50000, 0});
+    compareStato(stato(kAltro), Stato{2, 2, 0, 50000, 25000});
     QCOMPARE(regis(12), u"R"_s);
     QCOMPARE(flags(12), (QStringList{u"E"_s, u"E"_s}));
+}
+
+// Two workstations delete the same confirmed count at once, a line or the
+// whole document: 15 copies worth 170,00 with 5 counted at 14,00 go back to
+// 10 / 100,00 once; the second is told the document changed meanwhile.
+void TestInventoryStock::twoWorkstationsDelete_data()
+{
+    QTest::addColumn<bool>("documento");
+    QTest::newRow("Cancella riga") << false;
+    QTest::newRow("Elimina") << true;
+}
+
+void TestInventoryStock::twoWorkstationsDelete()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    QFETCH(bool, documento);
+    titolo(kTitolo, Stato{5, 15, 0, 1700000, 113333});
+    testata(12, u"R"_s);
+    riga(12, 1, kTitolo, 5, 140000, QVariant(QMetaType::fromType<qint64>()), u"E"_s);
+    std::optional<Refusal> got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788800000011' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       got[which] = documento ? cancellaDocumento(own, clock_, ::documento(12)).refusal
+                                                              : cancellaRiga(own, clock_, 1, 2026, 12, 1).refusal;
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+    const Refusal& refused = got[0] ? *got[0] : *got[1];
+    QCOMPARE(refused.message, kModificatoAltrove);
+    QCOMPARE(refused.style, int(Msg::Critical));
+    const Stato after = stato(kTitolo);
+    QCOMPARE(after.qinv, 0);
+    QCOMPARE(after.qgia, 10);
+    QCOMPARE(after.valgia, 1000000);
+    QVERIFY(flags(12).isEmpty());
+}
+
+// A line deleted while another workstation confirms the document: no
+// deadlock, no database error; whichever goes first, the deleted line's
+// copies are not in stock and the other line's are.
+void TestInventoryStock::deleteLineWhileConfirming()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    riga(12, 2, kAltro, 2, 25000);
+    bool done[2] = {false, false};
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM invte WHERE codutente = 1 AND anno = 2026 AND numero = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       done[which] = which == 0 ? conferma(own, clock_, 1, 2026, 12, false).ok()
+                                                                : bool(cancellaRiga(own, clock_, 1, 2026, 12, 2));
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(done[0]);
+    QVERIFY(done[1]);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
+    const Stato altro = stato(kAltro);
+    QCOMPARE(altro.qinv, 0);
+    QCOMPARE(altro.qgia, 0);
+    QCOMPARE(altro.valgia, 0);
+    QCOMPARE(flags(12), QStringList{u"E"_s});
+    QCOMPARE(regis(12), u"R"_s);
 }
 
 void TestInventoryStock::deleteLine_data()
@@ -291,12 +371,56 @@ void TestInventoryStock::deleteLine()
     QCOMPARE(regis(12), u"R"_s);
 }
 
+// A confirmed count of 5 at 2,50 (stock 17 worth 42,50); the title's cost
+// becomes 3,00 and "Aggiorno costi" gives the line that cost: the 5 copies
+// in stock take it (45,00), so deleting the line then gives the stock back
+// as it was before the count (12 / 30,00).
+void TestInventoryStock::costRefreshOfAConfirmedCount()
+{
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    QVERIFY(!conferma(db(), clock_, 1, 2026, 12, false).refusal);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 425000, 25000});
+    run(db(), u"UPDATE articoli SET costo = 30000 WHERE codart = :c"_s, {{u"c"_s, kTitolo}});
+    QCOMPARE(aggiornaCosti(db(), clock_, 1, 2026, 12), 1);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 450000, 26471});
+    QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
+    compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
+}
+
+// "Aggiorno costi" at one workstation while another confirms the count:
+// whichever goes first, the 5 copies are in stock at the cost the line
+// ends with (3,00), so deleting the line gives back the stock of before.
+void TestInventoryStock::costRefreshWhileConfirming()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    testata(12);
+    riga(12, 1, kTitolo, 5, 25000);
+    run(db(), u"UPDATE articoli SET costo = 30000 WHERE codart = :c"_s, {{u"c"_s, kTitolo}});
+    bool done[2] = {false, false};
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM invmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       done[which] = which == 0 ? conferma(own, clock_, 1, 2026, 12, false).ok()
+                                                                : aggiornaCosti(own, clock_, 1, 2026, 12) == 1;
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(done[0] && done[1]);
+    compareStato(stato(kTitolo), Stato{15, 17, 0, 450000, 26471});
+    QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
+    compareStato(stato(kTitolo), Stato{10, 12, 0, 300000, 25000});
+}
+
 void TestInventoryStock::deleteMissingLine()
 {
     testata(12);
     riga(12, 1, kTitolo, 5, 25000);
-    QVERIFY(!cancellaRiga(db(), clock_, 1, 2026, 12, 9));
+    const EsitoCancellaRiga e = cancellaRiga(db(), clock_, 1, 2026, 12, 9);
+    QVERIFY(!e);
+    QCOMPARE(e.refusal->message, kModificatoAltrove);
     QCOMPARE(flags(12).size(), 1);
+    // A document gone altogether: refused too.
+    QCOMPARE(cancellaDocumento(db(), clock_, documento(44)).refusal->message, kModificatoAltrove);
 }
 
 void TestInventoryStock::deleteDocument_data()

@@ -130,7 +130,7 @@ private slots:
         ed->codarw->setText(kLibroUno);
         enter(ed->codarw);
         QCOMPARE(ed->descrw->text(), u"I PROMESSI SPOSI"_s);
-        QCOMPARE(ed->prezzow->text(), u"14"_s);
+        QCOMPARE(ed->prezzow->text(), u"14,00"_s);
         QCOMPARE(ed->ivaw->text(), u"04"_s);
         QCOMPARE(ed->giacew->text(), u"10"_s);
         QCOMPARE(ed->focusWidget(), ed->quanw);
@@ -140,6 +140,9 @@ private slots:
         enter(ed->quanw);
         enter(ed->prezzow);
         QCOMPARE(ed->dbgrid1->model()->rowCount(), 1);
+        // The grid's money with its two decimals (not "14", "28").
+        QCOMPARE(ed->dbgrid1->model()->index(0, 5).data().toString(), u"14,00"_s);
+        QCOMPARE(ed->dbgrid1->model()->index(0, 8).data().toString(), u"28,00"_s);
         QCOMPARE(value(u"SELECT iva FROM invmo WHERE bns = 1"_s).toString(), u"4"_s);
         QCOMPARE(ed->codarw->text(), QString());
         QCOMPARE(ed->timpw->text(), u"28,00"_s);

@@ -24,8 +24,9 @@ private slots:
         QTest::addColumn<QString>("avviso");   // the box refused, if any
         QTest::newRow("worked example") << u"20,00"_s << u"30/10/0"_s << u"10+1"_s << u"0,05"_s << u"1"_s << u"11,50"_s
                                         << u"20,00"_s << QString();
-        QTest::newRow("thousands") << u"1234,5"_s << u"0/0/0"_s << QString() << QString() << u"1"_s << u"1.234,50"_s
-                                   << u"1.234,50"_s << QString();
+        // The boxes are read back: no points parting thousands.
+        QTest::newRow("thousands") << u"1234,5"_s << u"0/0/0"_s << QString() << QString() << u"1"_s << u"1234,50"_s
+                                   << u"1234,50"_s << QString();
         QTest::newRow("2+1") << u"30"_s << u"0/0/0"_s << u"2+1"_s << QString() << u"1"_s << u"20,00"_s << u"30,00"_s
                              << QString();
         QTest::newRow("10+10") << u"30"_s << u"0/0/0"_s << u"10+10"_s << QString() << u"1"_s << u"15,00"_s << u"30,00"_s

@@ -8,7 +8,9 @@
 #include "db/claim.h"
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
+#include "purchasing/loadimport.h"
 #include "purchasing/loadnotices.h"
+#include "purchasing/orderreceipts.h"
 #include "workstations.h"
 
 #include <stdexcept>
@@ -74,7 +76,12 @@ private slots:
     void chargeOfTheLatestLoad();
     void typeWithoutStock();
     void blankCodeLine();
-    void openOrderLinesOfTheCompany();
+    void orderLinesReceived_data();
+    void orderLinesReceived();
+    void receiptsTakenBack_data();
+    void receiptsTakenBack();
+    void loadDeletedAtTwoWorkstations();
+    void lineLoweredAtTwoWorkstations();
     void headerTakesAllSlots();
     void failureMidwayLeavesAll();
     void lockedOnTheStoredHeader();
@@ -87,6 +94,8 @@ private slots:
     void noticesOfTheCompany();
     void lineReceivedMeanwhileWritesNothing();
     void twoWorkstationsPostOnce();
+    void lineChangedWhileConfirming();
+    void lineAddedMeanwhileIsAChange();
 
 private:
     Database& db() { return inst_->db(); }
@@ -101,6 +110,46 @@ private:
              {u"cb"_s, QVariant::fromValue(amount(costob))}, {u"cf"_s, QVariant::fromValue(amount(costof))},
              {u"t"_s, QVariant::fromValue((amount(costof) * Currency::fromDouble(quanci)).rounded(2))},
              {u"iva"_s, iva}});
+    }
+    // "company:year:number:bns:distributor:title:copies:state[:SI]", its
+    // header added when missing ("SI": a note whose making moved stock).
+    void order(const QString& spec)
+    {
+        const QStringList f = spec.split(u':');
+        const QVariantMap key{{u"u"_s, f[0].toInt()}, {u"a"_s, f[1].toInt()}, {u"n"_s, f[2].toInt()}};
+        if (!scalar(db(), u"SELECT 1 FROM testao WHERE codutente = :u AND anno = :a AND numero = :n"_s, key).isValid()) {
+            QVariantMap h = key;
+            h.insert(u"f"_s, f[4].toInt());
+            h.insert(u"m"_s, f.value(8, u"NO"_s));
+            run(db(), u"INSERT INTO testao (codutente, anno, numero, codfor, fl1ts, fl2ts, maga) "
+                      "VALUES (:u, :a, :n, :f, ' ', 'O', :m)"_s,
+                h);
+        }
+        QVariantMap v = key;
+        v.insert(u"b"_s, f[3].toInt());
+        v.insert(u"c"_s, f[5] == u"T1" ? kTitoloUno : kTitoloDue);
+        v.insert(u"q"_s, f[6].toDouble());
+        v.insert(u"s"_s, f[7] == u"-" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(f[7]));
+        run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) "
+                  "VALUES (:u, :a, :n, :b, :c, :q, :s)"_s,
+            v);
+    }
+    // The order lines something came of: "company/year/number/bns=received state".
+    QString received()
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT codutente, bannoc, bnumer, bns, ricevute, bflag1 FROM ordini WHERE ricevute IS NOT NULL "
+                            "OR bflag1 = 'E' ORDER BY codutente, bannoc, bnumer, bns"_s);
+        while (q.next()) {
+            if (q.isNull(u"ricevute"_s)) continue;   // closed before, untouched
+            out << u"%1/%2/%3/%4=%5%6"_s.arg(q.integer(u"codutente"_s))
+                       .arg(q.integer(u"bannoc"_s))
+                       .arg(q.integer(u"bnumer"_s))
+                       .arg(q.integer(u"bns"_s))
+                       .arg(q.number(u"ricevute"_s))
+                       .arg(q.text(u"bflag1"_s).trimmed().isEmpty() ? u"-"_s : q.text(u"bflag1"_s).trimmed());
+        }
+        return out.join(u';');
     }
     RichiestaConferma richiesta(const QString& spese = u"0"_s)
     {
@@ -143,7 +192,8 @@ void TestLoadConfirm::initTestCase()
 void TestLoadConfirm::init()
 {
     if (!inst_ || !inst_->ok()) return;
-    for (const char* t : {"ordinif", "testaof", "ordini"}) run(db(), u"DELETE FROM "_s + QString::fromLatin1(t));
+    for (const char* t : {"ordinif", "testaof", "ordini", "testao", "ricezioni"})
+        run(db(), u"DELETE FROM "_s + QString::fromLatin1(t));
     run(db(), u"UPDATE articoli SET qgia = 10, valgia = 800000, qacq = 10, costo = 140000, addiziona = NULL, "
               "prezzo = 200000 WHERE codart = '9788804668237'"_s);
     run(db(), u"UPDATE articoli SET qgia = 4, valgia = 280000, qacq = 4, costo = 70000, addiziona = NULL "
@@ -388,15 +438,15 @@ void TestLoadConfirm::chargeOfTheLatestLoad()
 void TestLoadConfirm::typeWithoutStock()
 {
     line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
-    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
-              "(1, 2026, 1, 1, '9788804668237', 6, 'O')"_s);
+    order(u"1:2026:1:1:1:T1:3:O"_s);
     RichiestaConferma r = richiesta();
     r.carico.flag_magazzino = false;
     QVERIFY(posta(r).registrato);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
     QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"80"_s));
     QCOMPARE(value(u"SELECT bflag1 FROM ordinif"_s).toString(), u"E"_s);
-    QCOMPARE(value(u"SELECT bflag1 FROM ordini"_s).toString(), u"E"_s);
+    // The copies that came are received all the same.
+    QCOMPARE(received(), u"1/2026/1/1=3E"_s);
 }
 
 void TestLoadConfirm::blankCodeLine()
@@ -409,21 +459,213 @@ void TestLoadConfirm::blankCodeLine()
     QCOMPARE(value(u"SELECT SUM(qgia) FROM articoli"_s), qgia);
 }
 
-void TestLoadConfirm::openOrderLinesOfTheCompany()
+// Order lines as "company:year:number:bns:distributor:title:copies:state"
+// (title T1 or T2, state "-" for none stored); each order's header is of
+// that distributor. The load (distributor 1 unless said) brings
+// "title:copies" lines, and "title:copies@year/number/bns" for a line
+// imported from that note's line.
+void TestLoadConfirm::orderLinesReceived_data()
 {
-    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
-    run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
-              "(1, 2026, 1, 1, '9788804668237', 6, 'O'), (1, 2026, 1, 2, '9788804668237', 1, NULL), "
-              "(1, 2026, 1, 3, '9788804668237', 1, ' '), (1, 2025, 4, 1, '9788804668237', 1, 'B'), "
-              "(2, 2026, 1, 1, '9788804668237', 2, 'O'), (2, 2026, 1, 2, '9788804668237', 2, NULL), "
-              "(1, 2026, 1, 4, '9788806219352', 2, 'O')"_s);
+    QTest::addColumn<QString>("orders");
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<int>("distributor");
+    QTest::addColumn<QString>("expected");   // "company/year/number/bns=received state", changed lines
+    QTest::addColumn<double>("owed");        // T1 still owed by distributor 1 to company 1
+    QTest::newRow("another distributor's line stays open")
+        << u"1:2026:1:1:1:T1:4:O;1:2026:2:1:2:T1:3:O"_s << u"T1:1"_s << 2
+        << u"1/2026/2/1=1O"_s << 4.0;
+    QTest::newRow("a short delivery: the oldest lines first, the rest still owed")
+        << u"1:2026:1:1:1:T1:3:O;1:2026:2:1:1:T1:10:O;1:2026:3:1:1:T1:2:O"_s << u"T1:8"_s << 1
+        << u"1/2026/1/1=3E;1/2026/2/1=5O"_s << 7.0;
+    QTest::newRow("6 of 10: the line stays open for 4")
+        << u"1:2026:1:1:1:T1:10:O"_s << u"T1:6"_s << 1 << u"1/2026/1/1=6O"_s << 4.0;
+    QTest::newRow("a second arrival completes it")
+        << u"1:2026:1:1:1:T1:10:O"_s << u"T1:6;T1:4"_s << 1 << u"1/2026/1/1=10E"_s << 0.0;
+    QTest::newRow("lines without a state count as open, received ones do not")
+        << u"1:2026:1:1:1:T1:1:-;1:2026:1:2:1:T1:1: ;1:2026:1:3:1:T1:5:E;1:2026:1:4:1:T1:4:O"_s << u"T1:3"_s << 1
+        << u"1/2026/1/1=1E;1/2026/1/2=1E;1/2026/1/4=1O"_s << 3.0;
+    QTest::newRow("another company's line is not received")
+        << u"2:2026:1:1:1:T1:2:O;1:2026:1:1:1:T1:2:O"_s << u"T1:2"_s << 1 << u"1/2026/1/1=2E"_s << 0.0;
+    QTest::newRow("another title's line is not received")
+        << u"1:2026:1:1:1:T2:2:O"_s << u"T1:2"_s << 1 << QString() << 0.0;
+    QTest::newRow("copies beyond every open line are nobody's")
+        << u"1:2026:1:1:1:T1:2:O"_s << u"T1:5"_s << 1 << u"1/2026/1/1=2E"_s << 0.0;
+    QTest::newRow("a note's line first, then the oldest")
+        << u"1:2026:1:1:1:T1:4:O;1:2026:5:1:1:T1:3:O"_s << u"T1:5@2026/5/1"_s << 1
+        << u"1/2026/1/1=2O;1/2026/5/1=3E"_s << 2.0;
+    QTest::newRow("a note that put its copies in stock received them already")
+        << u"1:2026:1:1:1:T1:4:O;1:2026:5:1:1:T1:3:O:SI"_s << u"T1:3@2026/5/1"_s << 1 << QString() << 7.0;
+}
+
+void TestLoadConfirm::orderLinesReceived()
+{
+    QFETCH(QString, orders);
+    QFETCH(QString, load);
+    QFETCH(int, distributor);
+    QFETCH(QString, expected);
+    QFETCH(double, owed);
+    for (const QString& o : orders.split(u';')) order(o);
+    qint32 bns = 0;
+    for (const QString& l : load.split(u';')) {
+        const QStringList f = l.split(u'@');
+        const QStringList tq = f[0].split(u':');
+        line(++bns, tq[0] == u"T1" ? kTitoloUno : kTitoloDue, tq[1].toDouble(), u"10"_s, u"8"_s);
+        if (f.size() > 1) {
+            const QStringList k = f[1].split(u'/');
+            run(db(), u"UPDATE ordinif SET annord = :a, numord = :n, bnsord = :b WHERE bns = :l"_s,
+                {{u"a"_s, k[0].toInt()}, {u"n"_s, k[1].toInt()}, {u"b"_s, k[2].toInt()}, {u"l"_s, bns}});
+        }
+    }
+    RichiestaConferma r = richiesta();
+    r.carico.cod_distributore = distributor;
+    QVERIFY(posta(r).registrato);
+    QCOMPARE(received(), expected);
+    QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), owed);
+}
+
+// A confirmed load whose receipts are taken back: the load or a line
+// deleted, a line's copies lowered (the newest receipts first) or raised
+// (received too). Orders as in orderLinesReceived; line 1 of load 8 brings
+// `copies` of T1 from distributor 1. The action: "elimina" the load,
+// "cancella" its line 1, "riga:N" line 1 saved with N copies, "evaso" the
+// order closed by hand first, "prima" the receipts left unrecorded (a load
+// confirmed before they were), "nove:N" a load 9 of N copies confirmed after
+// it, then load 8 deleted.
+void TestLoadConfirm::receiptsTakenBack_data()
+{
+    QTest::addColumn<QString>("orders");
+    QTest::addColumn<double>("copies");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("confirmed");   // received() once load 8 is confirmed
+    QTest::addColumn<QString>("expected");    // ... after the action
+    QTest::addColumn<double>("owed");         // T1 still owed then
+    const QString treLinee = u"1:2026:1:1:1:T1:3:O;1:2026:2:1:1:T1:10:O;1:2026:3:1:1:T1:2:O"_s;
+    const QString ricevute = u"1/2026/1/1=3E;1/2026/2/1=5O"_s;
+    QTest::newRow("load deleted: every line as it was") << treLinee << 8.0 << u"elimina"_s << ricevute
+                                                        << u"1/2026/1/1=0O;1/2026/2/1=0O"_s << 15.0;
+    QTest::newRow("line deleted") << treLinee << 8.0 << u"cancella"_s << ricevute
+                                  << u"1/2026/1/1=0O;1/2026/2/1=0O"_s << 15.0;
+    QTest::newRow("8 lowered to 5: the newest receipt first")
+        << treLinee << 8.0 << u"riga:5"_s << ricevute << u"1/2026/1/1=3E;1/2026/2/1=2O"_s << 10.0;
+    QTest::newRow("8 lowered to 1: the line it closed opens again")
+        << treLinee << 8.0 << u"riga:1"_s << ricevute << u"1/2026/1/1=1O;1/2026/2/1=0O"_s << 14.0;
+    QTest::newRow("8 raised to 12: the copies added are received")
+        << treLinee << 8.0 << u"riga:12"_s << ricevute << u"1/2026/1/1=3E;1/2026/2/1=9O"_s << 3.0;
+    QTest::newRow("a line without a state opens again without one")
+        << u"1:2026:1:1:1:T1:2:-"_s << 2.0 << u"elimina"_s << u"1/2026/1/1=2E"_s << u"1/2026/1/1=0-"_s << 2.0;
+    QTest::newRow("a line closed by hand stays closed")
+        << u"1:2026:1:1:1:T1:10:O"_s << 6.0 << u"evaso"_s << u"1/2026/1/1=6O"_s << u"1/2026/1/1=0E"_s << 0.0;
+    QTest::newRow("a load confirmed before gives nothing back")
+        << treLinee << 8.0 << u"prima"_s << ricevute << ricevute << 7.0;
+    QTest::newRow("a later load closed the line: it opens again")
+        << u"1:2026:1:1:1:T1:10:O"_s << 6.0 << u"nove:4"_s << u"1/2026/1/1=6O"_s << u"1/2026/1/1=4O"_s << 6.0;
+}
+
+void TestLoadConfirm::receiptsTakenBack()
+{
+    QFETCH(QString, orders);
+    QFETCH(double, copies);
+    QFETCH(QString, action);
+    QFETCH(QString, confirmed);
+    QFETCH(QString, expected);
+    QFETCH(double, owed);
+    for (const QString& o : orders.split(u';')) order(o);
+    line(1, kTitoloUno, copies, u"10"_s, u"8"_s);
     QVERIFY(posta(richiesta()).registrato);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 1 AND articoli = '9788804668237' "
-                   "AND bflag1 = 'E'"_s).toInt(), 4);
-    QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE codutente = 2 AND bflag1 = 'E'"_s).toInt(), 0);
-    QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE codutente = 2 AND bns = 1"_s).toString(), u"O"_s);
-    QVERIFY(value(u"SELECT bflag1 FROM ordini WHERE codutente = 2 AND bns = 2"_s).isNull());
-    QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE articoli = '9788806219352'"_s).toString(), u"O"_s);
+    QCOMPARE(received(), confirmed);
+    const int qgia = value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt();
+    const Carico c = r8();
+    if (action == u"elimina"_s || action == u"prima"_s || action == u"evaso"_s) {
+        if (action == u"prima"_s) run(db(), u"DELETE FROM ricezioni"_s);
+        if (action == u"evaso"_s) run(db(), u"UPDATE ordini SET bflag1 = 'E'"_s);
+        const EsitoEliminazione e = eliminaCarico(db(), clock_, c);
+        QVERIFY(e.ok());
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), qgia - int(copies));
+    } else if (action == u"cancella"_s) {
+        QVERIFY(eliminaRiga(db(), clock_, c, 1));
+    } else if (action.startsWith(u"riga:"_s)) {
+        RichiestaRiga cambio;
+        cambio.carico = c;
+        cambio.num_riga = 1;
+        cambio.esistente = true;
+        cambio.box = rigaTitolo(kTitoloUno, action.mid(5), u"8"_s);
+        cambio.oggi = kOggiCarico;
+        const EsitoRiga e = salvaRiga(db(), clock_, cambio);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(),
+                 qgia + action.mid(5).toInt() - int(copies));
+    } else if (action.startsWith(u"nove:"_s)) {
+        run(db(), u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor, dscfornitore) VALUES "
+                  "(1, 2026, 9, 'FATTACQIMM', '2026-06-12', 1, 'MESSAGGERIE LIBRARIE')"_s);
+        line(1, kTitoloUno, action.mid(5).toDouble(), u"10"_s, u"8"_s, u"04"_s, 9);
+        RichiestaConferma nove = richiesta();
+        nove.carico.numero = 9;
+        QVERIFY(posta(nove).registrato);
+        QCOMPARE(received(), u"1/2026/1/1=10E"_s);
+        QVERIFY(eliminaCarico(db(), clock_, c).ok());
+    }
+    QCOMPARE(received(), expected);
+    QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), owed);
+    if (action == u"nove:4"_s) {
+        // Load 9 deleted too: nothing was ever received.
+        Carico nove = c;
+        nove.numero = 9;
+        QVERIFY(eliminaCarico(db(), clock_, nove).ok());
+        QCOMPARE(received(), u"1/2026/1/1=0O"_s);
+    }
+    if (action != u"prima"_s && action != u"nove:4"_s && !action.startsWith(u"riga:"_s))
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ricezioni"_s).toInt(), 0);
+    if (orders.endsWith(u":-"_s)) QVERIFY(value(u"SELECT bflag1 FROM ordini"_s).isNull());
+}
+
+// Load 8 deleted at two workstations, the order lines held until both
+// wait: one deletes it and gives the order lines back what they received,
+// the other finds it gone; the lines get their copies back once.
+void TestLoadConfirm::loadDeletedAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    order(u"1:2026:1:1:1:T1:3:O"_s);
+    order(u"1:2026:2:1:1:T1:10:O"_s);
+    line(1, kTitoloUno, 8, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    const Carico c = r8();
+    EsitoEliminazione got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ordini FOR UPDATE"_s, [&](Database& own, int which) {
+        const FixedClock clock(kOggiCarico);
+        got[which] = eliminaCarico(own, clock, c);
+    });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].testata) + int(got[1].testata), 1);
+    QCOMPARE(received(), u"1/2026/1/1=0O;1/2026/2/1=0O"_s);
+    QCOMPARE(Purchasing::Ordini::copieInOrdine(db(), 1, 1, kTitoloUno), 13.0);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+}
+
+// Line 1 of load 8 lowered from 8 to 5 copies at two workstations at once:
+// the second finds 5 stored and changes nothing; the order gets 3 copies
+// back once, from the newest receipt.
+void TestLoadConfirm::lineLoweredAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    order(u"1:2026:1:1:1:T1:3:O"_s);
+    order(u"1:2026:2:1:1:T1:10:O"_s);
+    line(1, kTitoloUno, 8, u"10"_s, u"8"_s);
+    QVERIFY(posta(richiesta()).registrato);
+    RichiestaRiga cambio;
+    cambio.carico = r8();
+    cambio.num_riga = 1;
+    cambio.esistente = true;
+    cambio.box = rigaTitolo(kTitoloUno, u"5"_s, u"8"_s);
+    cambio.oggi = kOggiCarico;
+    EsitoRiga got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ordini FOR UPDATE"_s, [&](Database& own, int which) {
+        const FixedClock clock(kOggiCarico);
+        got[which] = salvaRiga(own, clock, cambio);
+    });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(!got[0].refusal && !got[1].refusal);
+    QCOMPARE(received(), u"1/2026/1/1=3E;1/2026/2/1=2O"_s);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 15);
 }
 
 // The header takes the computation of the posting, all seven slots; stale
@@ -695,6 +937,72 @@ void TestLoadConfirm::twoWorkstationsPostOnce()
     QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"104"_s));
     QCOMPARE(value(u"SELECT bflag1 FROM ordinif"_s).toString(), u"E"_s);
     QCOMPARE(value(u"SELECT fl1ts FROM testaof"_s).toString(), u"E"_s);
+}
+
+// Line 2 changed from 3 to 5 copies at one workstation while another
+// confirms load 8: whichever goes first, the line posted says 5 and the
+// stock took 5 (the posting reads the lines it claimed, the line's save
+// moves the posted line by what is stored once the posting is done).
+void TestLoadConfirm::lineChangedWhileConfirming()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    line(2, kTitoloDue, 3, u"11"_s, u"11"_s);
+    const RichiestaConferma r = richiesta();
+    RichiestaRiga cambio;
+    cambio.carico = r.carico;
+    cambio.num_riga = 2;
+    cambio.esistente = true;
+    cambio.box = rigaTitolo(kTitoloDue, u"5"_s, u"11"_s);
+    cambio.oggi = kOggiCarico;
+    EsitoConferma posted;
+    EsitoRiga saved;
+    const auto errors = atOnceHeld(
+        inst_->address(), u"SELECT 1 FROM ordinif WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 8 AND bns = 2 FOR UPDATE"_s,
+        [&](Database& own, int which) {
+            if (which == 0) posted = elabora(own, clock_, r);
+            else saved = salvaRiga(own, clock_, cambio);
+        });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(posted.registrato);
+    QVERIFY(!saved.refusal);
+    QCOMPARE(value(u"SELECT quanci FROM ordinif WHERE bns = 2"_s).toDouble(), 5.0);
+    QCOMPARE(value(u"SELECT bflag1 FROM ordinif WHERE bns = 2"_s).toString(), u"E"_s);
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788806219352'"_s).toInt(), 9);
+    QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788806219352'"_s), amount(u"83"_s));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
+}
+
+// A line another workstation adds to the load while the posting runs (here
+// a trigger adds it as the claim takes line 1): the load is no longer the
+// one being confirmed. Refused with what happened, nothing written.
+void TestLoadConfirm::lineAddedMeanwhileIsAChange()
+{
+    line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
+    const QString add = u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns, articoli, quanci, costof, totrig, iva) "
+                        "VALUES (1, 2026, 8, 9, '9788806219352', 1, 110000, 110000, '04')"_s;
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"CREATE TRIGGER aggiunta BEFORE UPDATE OF bflag1 ON ordinif WHEN OLD.bns = 1 BEGIN "_s + add
+                     + u"; END"_s);
+    } else {
+        db().execute(u"CREATE FUNCTION aggiunta() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "_s + add
+                     + u"; RETURN NEW; END $$"_s);
+        db().execute(u"CREATE TRIGGER aggiunta BEFORE UPDATE OF bflag1 ON ordinif FOR EACH ROW WHEN (OLD.bns = 1) "
+                     "EXECUTE FUNCTION aggiunta()"_s);
+    }
+    const EsitoConferma e = posta(richiesta());
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"DROP TRIGGER aggiunta"_s);
+    } else {
+        db().execute(u"DROP TRIGGER aggiunta ON ordinif"_s);
+        db().execute(u"DROP FUNCTION aggiunta()"_s);
+    }
+    QVERIFY(!e.registrato);
+    QCOMPARE(e.messaggio, kModificatoAltrove);
+    QCOMPARE(e.stile, int(Msg::Critical));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 10);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 1);
+    QVERIFY(value(u"SELECT fl1ts FROM testaof"_s).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestLoadConfirm)

@@ -5,6 +5,9 @@
 #include "core/clock.h"
 #include "loadfixture.h"
 #include "purchasing/loaddoc.h"
+#include "workstations.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Carichi;
@@ -25,6 +28,7 @@ private slots:
     void rewriteHeader();
     void unknownDistributorWritesNothing();
     void lockTwice();
+    void lockAtTwoWorkstations();
     void listBoundsAndCompanies();
     void listOrder();
     void listTotals();
@@ -229,6 +233,21 @@ void TestLoadDoc::lockTwice()
     QVERIFY(!leggiTestata(db, 1, 2026, c.numero)->bloccata());
     QVERIFY(!bloccaSblocca(db, 2, 2026, c.numero));
     QVERIFY(!bloccaSblocca(db, 1, 2026, 0));
+}
+
+// "Blocca/Sblocca" pressed at two workstations at once on an open load:
+// each turns what the other left, so one locks it, the other unlocks it.
+void TestLoadDoc::lockAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    const Carico c = save(caricoNuovo(), rigaTitolo()).carico;
+    std::optional<QString> got[2];
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM testaof WHERE codutente = 1 AND anno = 2026 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = bloccaSblocca(own, 1, 2026, c.numero); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(QSet<QString>({got[0].value_or(QString()), got[1].value_or(QString())}), QSet<QString>({u"T"_s, u"E"_s}));
+    QVERIFY(!leggiTestata(inst_->db(), 1, 2026, c.numero)->bloccata());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "common/counters.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "loadfixture.h"
 #include "purchasing/ddtnote.h"
 #include "purchasing/loadconfirm.h"
@@ -444,8 +445,8 @@ private slots:
     }
 
     // Two workstations delete load 7 at the same moment, both having read its
-    // posted line: one gives the copies back, the other finds nothing left,
-    // so the title loses the 3 copies once.
+    // posted line: one gives the copies back, the other finds nothing left
+    // and says the load changed meanwhile, so the title loses the 3 copies once.
     void twoWorkstationsDeleteOnce()
     {
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
@@ -466,6 +467,7 @@ private slots:
         QCOMPARE(int(got[0].testata) + int(got[1].testata), 1);
         const EsitoEliminazione& late = got[0].testata ? got[1] : got[0];
         QCOMPARE(late.stornate, 0);
+        QCOMPARE(late.refusal->message, kModificatoAltrove);
         QCOMPARE(got[0].stornate + got[1].stornate, 1);
         QCOMPARE(qgia(), q0);
         QCOMPARE(valgia(), v0);

@@ -5,7 +5,10 @@
 // windows, or two workstations, never handing out the same copies).
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "loadfixture.h"
+#include "purchasing/loadconfirm.h"
+#include "purchasing/loadimport.h"
 #include "workstations.h"
 
 using namespace Qt::StringLiterals;
@@ -33,12 +36,15 @@ private slots:
     void postedLineKeepsItsTitle();
     void twoCompaniesLoadsStayApart();
     void deletePostedLine();
+    void postedLineCostEditedGoesBackWhole();
     void deleteLineKeepsTheOtherLinesReservations();
     void waitingReservations();
     void allocation();
     void fullyAllocatedLineSavedAgain();
     void twoWindowsShareTheArrivedCopies();
     void twoWorkstationsShareTheArrivedCopies();
+    void loadDeletedWhileLineChanged();
+    void twoWorkstationsDeleteALineOnce();
 
 private:
     EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
@@ -138,8 +144,10 @@ void TestLoadLines::costVectors_data()
                                   << u"13,000"_s;
     QTest::newRow("OM unchanged") << u"13"_s << u"0/0/0"_s << QString() << u"OM"_s << u"13"_s << u"13,000"_s
                                   << u"13,000"_s;
-    QTest::newRow("discount 0 accepted") << u"1.234,5"_s << u"0/0/0"_s << QString() << QString() << u"1234,5"_s
-                                         << u"1.234,500"_s << u"1.234,500"_s;
+    QTest::newRow("discount 0 accepted") << u"1234,5"_s << u"0/0/0"_s << QString() << QString() << u"1234,5"_s
+                                         << u"1234,500"_s << u"1234,500"_s;
+    QTest::newRow("points parting thousands") << u"1.234,5"_s << u"0/0/0"_s << QString() << QString() << u"costobw"_s
+                                              << u"0,000"_s << u"1.234,5"_s;
     QTest::newRow("goods discount summing to 0") << u"13"_s << u"0/0/0"_s << QString() << u"5+-5"_s << u"smw"_s
                                                  << u"13,000"_s << u"13,000"_s;
     QTest::newRow("empty cover cost") << QString() << u"0/0/0"_s << QString() << QString() << u"costobw"_s
@@ -216,20 +224,39 @@ void TestLoadLines::quantityChecks()
 
 void TestLoadLines::articoTakesTheTitleWhole()
 {
-    const std::optional<TitoloCarico> t = artico(inst_->db(), kTitoloUno);
+    Database& db = inst_->db();
+    // The fixture's order lines under their orders, all to the load's
+    // distributor: company 1's 6 copies (2 came already) and 9 received,
+    // company 2's 2; and an order of company 1 to another distributor.
+    run(db, u"INSERT INTO testao (codutente, anno, numero, codfor) VALUES (1, 2026, 1, 1), (2, 2025, 3, 1), "
+            "(1, 2026, 4, 2)"_s);
+    run(db, u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, articoli, quantita, bflag1) VALUES "
+            "(1, 2026, 4, 1, '9788804668237', 5, 'O')"_s);
+    run(db, u"UPDATE ordini SET ricevute = 2 WHERE codutente = 1 AND bannoc = 2026 AND bnumer = 1 AND bns = 1"_s);
+    const Carico carico = caricoNuovo();
+    const std::optional<TitoloCarico> t = artico(db, carico, kTitoloUno);
+    Carico altro = carico;
+    altro.cod_distributore = 2;
+    const std::optional<TitoloCarico> t2 = artico(db, altro, kTitoloUno);
+    run(db, u"DELETE FROM testao"_s);
+    run(db, u"DELETE FROM ordini WHERE bnumer = 4"_s);
+    run(db, u"UPDATE ordini SET ricevute = NULL"_s);
     QVERIFY(t);
     QCOMPARE(t->desart, u"I PROMESSI SPOSI"_s);
     QCOMPARE(t->codlif, u"04"_s);
-    // Open order lines of every company and year; received ones do not count.
-    QCOMPARE(t->ordinata, 8.0);
+    // What the load's distributor still owes the load's company: the rest of
+    // its open lines; received lines, other companies and other distributors
+    // do not count.
+    QCOMPARE(t->ordinata, 4.0);
+    QCOMPARE(t2->ordinata, 5.0);
     QCOMPARE(currencyFromVariant(t->prezzo), Currency::fromWhole(20));
-    const std::optional<TitoloCarico> due = artico(inst_->db(), kTitoloDue);
+    const std::optional<TitoloCarico> due = artico(db, carico, kTitoloDue);
     QVERIFY(due);
     QVERIFY(due->codlif.isEmpty());
     QVERIFY(due->umart.isEmpty());
     QCOMPARE(due->ordinata, 0.0);
-    QVERIFY(!artico(inst_->db(), kTitoloUno + u"99"_s));
-    QVERIFY(!artico(inst_->db(), kTitoloUno.left(12)));
+    QVERIFY(!artico(db, carico, kTitoloUno + u"99"_s));
+    QVERIFY(!artico(db, carico, kTitoloUno.left(12)));
 }
 
 // ---- The save ----------------------------------------------------------------------
@@ -357,9 +384,11 @@ void TestLoadLines::noteLine()
     QCOMPARE(value(u"SELECT bflag3 FROM ordinif"_s).toString(), u" "_s);
 }
 
-// The line was posted with 5 copies at 2,375. Copies added enter at the
-// finished cost the line now shows; copies taken back leave at the 2,375 they
-// entered with, whatever cost the line shows now (5 to 3 at 3,000: 100 - 2 x 2,375).
+// The line was posted with 5 copies at 2,375. A new finished cost moves the
+// value of those 5 copies to it (3,375: + 5 x 1,000); then copies added enter
+// and copies taken back leave at the cost the line shows now (5 to 3 at
+// 3,375: 100 + 5,00 - 2 x 3,375), so what the line takes out later is what
+// the stock holds of it.
 void TestLoadLines::postedLineCorrectsStock_data()
 {
     QTest::addColumn<QString>("quanci");
@@ -370,9 +399,12 @@ void TestLoadLines::postedLineCorrectsStock_data()
     QTest::newRow("5 to 3") << u"3"_s << u"2,375"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
     QTest::newRow("unchanged") << u"5"_s << u"2,375"_s << true << u"qgia=10 valgia=100,00 qacq=10"_s;
     QTest::newRow("type moving no stock") << u"7"_s << u"2,375"_s << false << u"qgia=10 valgia=100,00 qacq=10"_s;
-    QTest::newRow("5 to 7 at a new cost") << u"7"_s << u"3"_s << true << u"qgia=12 valgia=106,00 qacq=12"_s;
-    QTest::newRow("5 to 3 at a new cost") << u"3"_s << u"3"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
-    QTest::newRow("5 to 3 at a lower cost") << u"3"_s << u"1"_s << true << u"qgia=8 valgia=95,25 qacq=8"_s;
+    QTest::newRow("5 to 7 at a new cost") << u"7"_s << u"3,375"_s << true << u"qgia=12 valgia=111,75 qacq=12"_s;
+    QTest::newRow("5 to 3 at a new cost") << u"3"_s << u"3,375"_s << true << u"qgia=8 valgia=98,25 qacq=8"_s;
+    QTest::newRow("5 to 3 at a lower cost") << u"3"_s << u"1,375"_s << true << u"qgia=8 valgia=92,25 qacq=8"_s;
+    QTest::newRow("the same copies at a new cost") << u"5"_s << u"3,375"_s << true << u"qgia=10 valgia=105,00 qacq=10"_s;
+    QTest::newRow("a new cost, type moving no stock") << u"3"_s << u"3,375"_s << false
+                                                      << u"qgia=10 valgia=100,00 qacq=10"_s;
 }
 
 void TestLoadLines::postedLineCorrectsStock()
@@ -445,8 +477,38 @@ void TestLoadLines::deletePostedLine()
     QCOMPARE(reserved(1), u"O colli=3 q=3 load=20/2026"_s);
     QCOMPARE(reserved(2), u"O colli=4 q=4 load=20/2026"_s);
     QCOMPARE(reserved(3), u"A colli=2 q=2 load=20/2026"_s);   // another company's
-    // No such line: nothing.
-    QVERIFY(!eliminaRiga(inst_->db(), clock_, c, 1));
+    // No such line (another workstation deleted it): refused, nothing moves.
+    const EsitoElimina again = eliminaRiga(inst_->db(), clock_, c, 1);
+    QVERIFY(!again);
+    QCOMPARE(again.refusal->message, kModificatoAltrove);
+    QCOMPARE(again.refusal->style, int(Msg::Critical));
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
+}
+
+// Stock 10 worth 100,00; a load line of 5 at 14,00 confirmed (15 / 170,00);
+// its cost made 16,00 with the copies kept, then 3 copies, then the line
+// deleted: the stock is back at 10 / 100,00, every copy leaving at what it
+// is held at.
+void TestLoadLines::postedLineCostEditedGoesBackWhole()
+{
+    Database& db = inst_->db();
+    const EsitoRiga first = save(caricoNuovo(), rigaTitolo(kTitoloUno, u"5"_s, u"14"_s));
+    QVERIFY(!first.refusal);
+    const Carico c = first.carico;
+    RichiestaConferma conferma;
+    conferma.carico = c;
+    conferma.des_causale_trasp = u"ACQUISTO"_s;
+    conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"1"_s, u"0"_s, QString(), u"0"_s,
+                    QString(), u"0"_s, u"0"_s, u"0"_s};
+    const EsitoConferma posted = elabora(db, clock_, conferma);
+    QVERIFY2(posted.registrato, qPrintable(posted.messaggio + (posted.refusal ? posted.refusal->message : QString())));
+    QCOMPARE(stock(kTitoloUno), u"qgia=15 valgia=170,00 qacq=15"_s);
+    QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"5"_s, u"16"_s), first.bns).refusal);
+    QCOMPARE(stock(kTitoloUno), u"qgia=15 valgia=180,00 qacq=15"_s);
+    QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"3"_s, u"16"_s), first.bns).refusal);
+    QCOMPARE(stock(kTitoloUno), u"qgia=13 valgia=148,00 qacq=13"_s);
+    QVERIFY(eliminaRiga(db, clock_, c, first.bns));
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
 }
 
 // Two posted lines of the title on load 20, 3 and 2 copies, all handed out:
@@ -630,6 +692,68 @@ void TestLoadLines::twoWorkstationsShareTheArrivedCopies()
     QCOMPARE(reserved(refused + 1), u"P colli=3 q=3 load=0/0"_s);
     QCOMPARE(reserved(2 - refused), u"A colli=3 q=3 load=20/2026"_s);
     QCOMPARE(copieLibere(inst_->db(), c, kTitoloUno), 2);
+}
+
+// Load 20, its line of 5 copies posted (stock 15 / 150,00), deleted at one
+// workstation while another changes the line to 3 copies: the stock is back
+// at 10 / 100,00 whichever goes first, and a save that comes second finds the
+// line gone and says so, writing nothing.
+void TestLoadLines::loadDeletedWhileLineChanged()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    run(db, u"INSERT INTO testaof (codutente, anno, numero, tipodoc, dataor, codfor) VALUES "
+            "(1, 2026, 20, 'FATTACQIMM', '2026-06-10', 1)"_s);
+    save(c, rigaTitolo(kTitoloUno, u"5"_s, u"10"_s));
+    run(db, u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    run(db, u"UPDATE articoli SET qgia = 15, valgia = 1500000, qacq = 15 WHERE codart = :c"_s, {{u"c"_s, kTitoloUno}});
+    RichiestaRiga cambio;
+    cambio.carico = c;
+    cambio.num_riga = 1;
+    cambio.esistente = true;
+    cambio.box = rigaTitolo(kTitoloUno, u"3"_s, u"10"_s);
+    cambio.oggi = kOggiCarico;
+    EsitoRiga saved;
+    EsitoEliminazione deleted;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       if (which == 0) {
+                                           deleted = eliminaCarico(own, clock_, c);
+                                       } else {
+                                           // Mostly after the deletion holds the load's lines, the
+                                           // harder case; the outcome is checked either way.
+                                           QThread::msleep(300);
+                                           saved = salvaRiga(own, clock_, cambio);
+                                       }
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(deleted.testata);
+    if (saved.refusal) QCOMPARE(saved.refusal->message, kModificatoAltrove);
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
+}
+
+// The posted line of 4 copies deleted at two workstations at once: the
+// copies leave the stock once, the second workstation is told the load
+// changed meanwhile.
+void TestLoadLines::twoWorkstationsDeleteALineOnce()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
+    run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
+    run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,
+        {{u"c"_s, kTitoloUno}});
+    EsitoElimina got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                   [&](Database& own, int which) { got[which] = eliminaRiga(own, clock_, c, 1); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(bool(got[0])) + int(bool(got[1])), 1);
+    QCOMPARE((got[0] ? got[1] : got[0]).refusal->message, kModificatoAltrove);
+    QCOMPARE(stock(kTitoloUno), u"qgia=10 valgia=100,00 qacq=10"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLoadLines)

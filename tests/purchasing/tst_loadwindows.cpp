@@ -15,6 +15,8 @@
 #include "titles/windows.h"
 #include "windowfixture.h"
 
+#include <QRegularExpression>
+#include <QWindow>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +103,9 @@ private slots:
 
     void lineTypedAndSaved()
     {
+        // The fixture's open order lines of the title: company 1's to the
+        // load's distributor (6 copies) and company 2's (2).
+        run(inst_->db(), u"INSERT INTO testao (codutente, anno, numero, codfor) VALUES (1, 2026, 1, 1), (2, 2025, 3, 1)"_s);
         Ord13* w = open();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), u"Carico Numero  0  2026  1  MESSAGGERIE LIBRARIE"_s + QString(25, u' '));
@@ -110,8 +115,12 @@ private slots:
         QTest::keyClick(w->codarw, Qt::Key_Return);
         QCOMPARE(w->desarw->text(), u"I PROMESSI SPOSI"_s);
         QCOMPARE(w->fisw->text(), u"04"_s);
-        QCOMPARE(w->colliw->text(), u"8"_s);
+        // "Q.Ordinata": what the load's distributor still owes the company.
+        QCOMPARE(w->colliw->text(), u"6"_s);
         QCOMPARE(w->giacw->text(), u"10"_s);
+        // The title's costs with the three decimals the cost boxes show (not "20").
+        QCOMPARE(w->costobw->text(), u"20,000"_s);
+        QVERIFY2(QRegularExpression(u"^\\d+,\\d{3}$"_s).match(w->costofw->text()).hasMatch(), qPrintable(w->costofw->text()));
         QCOMPARE(w->focusWidget(), w->quanciw);
         // Cover cost 20, discount 30, de-taxation 04, goods discount 10+1.
         QTest::keyClick(w->costobw, Qt::Key_Return);
@@ -119,7 +128,7 @@ private slots:
         QCOMPARE(w->costofw->text(), u"12,937"_s);
         // The ordered copies go to the delivered box.
         QTest::keyClick(w->colliw, Qt::Key_Return);
-        QCOMPARE(w->quanciw->text(), u"8"_s);
+        QCOMPARE(w->quanciw->text(), u"6"_s);
         w->quanciw->setText(u"3"_s);
         QTest::keyClick(w->quanciw, Qt::Key_Return);
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
@@ -300,6 +309,9 @@ private slots:
         QCOMPARE(a->copie_da_assegnare(), 5);
         Ord13c* c = pick(a, 1);
         QVERIFY(c);
+        // The confirmation stands in front of the list it answers, whatever a click there does.
+        QVERIFY(c->windowHandle() && a->windowHandle());
+        QCOMPARE(c->windowHandle()->transientParent(), a->windowHandle());
         QCOMPARE(c->quanciw->text(), u"3"_s);
         QCOMPARE(c->Label1->text(), u"I PROMESSI SPOSI"_s);
         c->Command2->click();

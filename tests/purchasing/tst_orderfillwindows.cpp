@@ -233,7 +233,7 @@ private slots:
         QVERIFY(mail->sent()[0].route.security != SmtpRoute::Security::Opportunistic);
         QCOMPARE(mail->sent()[0].route.port, 25);
         QCOMPARE(mail->sent()[0].message.recipient, u"ordini@distributore.test"_s);
-        QCOMPARE(mail->sent()[0].message.subject, u"Ordine inviato il 15/06/2026LIBRERIA DI PROVA             "_s);
+        QCOMPARE(mail->sent()[0].message.subject, u"Ordine inviato il 15/06/2026 LIBRERIA DI PROVA"_s);
         QCOMPARE(mail->sent()[0].attachment, recordOrdine(2026, 7, u"9788804668237"_s, 3, u"TITOLO"_s));
         QVERIFY(!ed->txtStatus->isHidden());
         QCOMPARE(ed->txtStatus->toPlainText(), kInviatoOk);

@@ -108,7 +108,10 @@ private slots:
     void subjectField()
     {
         QCOMPARE(oggettoOrdine(QDate(2026, 6, 15), u"LIBRERIA DI PROVA"_s),
-                 u"Ordine inviato il 15/06/2026LIBRERIA DI PROVA             "_s);
+                 u"Ordine inviato il 15/06/2026 LIBRERIA DI PROVA"_s);
+        // The name's field is 30 characters.
+        QCOMPARE(oggettoOrdine(QDate(2026, 6, 15), u"LIBRERIA UNIVERSITARIA DI BOLOGNA"_s),
+                 u"Ordine inviato il 15/06/2026 LIBRERIA UNIVERSITARIA DI BOLO"_s);
     }
 
     void mailedThenMarked()

@@ -181,7 +181,8 @@ private slots:
         const QList<int> r = righeDi(p.last());
         QCOMPARE(r.size(), onLast);
         if (onLast > 0) QCOMPARE(r.first(), 160);
-        const int fondo = onLast == 0 ? 155 : r.last() + 15;
+        // With no row the frame starts below the column titles (145-160).
+        const int fondo = onLast == 0 ? 160 : r.last() + 15;
         QVERIFY2(p.last().contains(u"box 10 %1 440 550 pen 1\n"_s.arg(fondo)), qPrintable(p.last()));
         QVERIFY(p.last().contains(u"box 340 550 440 570 pen 1\n"_s));
         QVERIFY(p.last().contains(u"ORDINE Nr.   5"_s));

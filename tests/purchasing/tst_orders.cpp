@@ -3,6 +3,7 @@
 // the totals, "Registra ", deletion with reservations and counter,
 // fulfilment, and the list with its states and totals.
 
+#include "core/boxvalues.h"
 #include "db/transaction.h"
 #include "orderfixture.h"
 #include "common/counters.h"
@@ -373,8 +374,9 @@ private slots:
     }
 
     // Two workstations delete order 2 at the same moment: the header taken
-    // first holds the second workstation, which then finds nothing left, so
-    // each line gives back one reservation and the number comes back once.
+    // first holds the second workstation, which then finds nothing left and
+    // is told the order changed meanwhile, so each line gives back one
+    // reservation and the number comes back once.
     void twoWorkstationsDeleteAnOrderOnce()
     {
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
@@ -393,7 +395,8 @@ private slots:
                                        "AND bns = 1 FOR UPDATE"_s,
                                        [&](Database& own, int which) { got[which] = elimina(own, ordine(2), u"OF"_s); });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-        QVERIFY(!got[0] && !got[1]);
+        QCOMPARE(int(!got[0]) + int(!got[1]), 1);
+        QCOMPARE((got[0] ? *got[0] : *got[1]).message, kModificatoAltrove);
         QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bflag1 = 'P'"_s).toInt(), 2);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 2"_s).toInt(), 0);
         QCOMPARE(counter(), 1);
@@ -628,6 +631,12 @@ private slots:
         BoxRiga vuota;
         QVERIFY(!artico(db(), u"NONESISTE"_s, vuota));
         QCOMPARE(vuota.desarw, QString());
+        // A cost past a thousand shows as the line's check reads it back.
+        run(db(), u"UPDATE articoli SET prezzo = 12505000 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        BoxRiga caro;
+        QVERIFY(artico(db(), kTitoloA, caro));
+        QCOMPARE(caro.costo.costobw, u"1250,50"_s);
+        QCOMPARE(typedAmount(caro.costo.costobw), std::optional<Currency>(Currency::fromUnits(12505000)));
     }
 
     void stockPosting_data()

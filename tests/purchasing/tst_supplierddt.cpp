@@ -6,7 +6,11 @@
 
 #include "db/transaction.h"
 #include "orderfixture.h"
+#include "purchasing/ddtnote.h"
+#include "purchasing/loadline.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/supplierddt.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Ordini;
@@ -99,7 +103,11 @@ private slots:
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 3"_s).toDouble(), 1.0);
         QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 3"_s).toString(), u"E"_s);
-        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 1"_s).toString(), u" "_s);
+        // In stock now, so no longer on order: each line received what it delivered.
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 1"_s).toString(), u"E"_s);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 2"_s).toString(), u"E"_s);
 
         const Giacenza a = giacenza(kTitoloA), b = giacenza(kTitoloB), c = giacenza(kTitoloC);
         QCOMPARE(a.qacq, 3);
@@ -124,6 +132,47 @@ private slots:
             QCOMPARE(giacenza(t).qgia, 0);
             QCOMPARE(giacenza(t).valgia, 0);
         }
+    }
+
+    // Order 6: 10 copies of A to distributor 1. The note brings 6 into
+    // stock: 4 still on order from distributor 1, none from distributor 3,
+    // and "Q.Ordinata" of their loads says so. "Cancella Bolla" makes the 6
+    // owed again; made again, "Evaso" on the note closes the 4 that will not
+    // come.
+    void shortNoteLeavesTheRestOnOrder()
+    {
+        tipoBolla(u"SI"_s);
+        scriviOrdine(db(), 6, {{kTitoloA, 10, 140000}});
+        run(db(), u"UPDATE ordini SET quanci = 6 WHERE bnumer = 6"_s);
+        Purchasing::Carichi::Carico suo;
+        suo.codutente = 1;
+        suo.cod_distributore = 1;
+        Purchasing::Carichi::Carico altro = suo;
+        altro.cod_distributore = 3;
+        const auto proposta = [&](const Purchasing::Carichi::Carico& c) {
+            return Purchasing::Carichi::artico(db(), c, kTitoloA)->ordinata;
+        };
+        QCOMPARE(proposta(suo), 10.0);
+        QVERIFY(!creaBolla(db(), clock_, ordine(6), dati()).refusal);
+        QCOMPARE(giacenza(kTitoloA).qgia, 6);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 4.0);
+        QCOMPARE(proposta(suo), 4.0);
+        QCOMPARE(proposta(altro), 0.0);
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bnumer = 6"_s).toString(), u" "_s);
+
+        QVERIFY(!cancellaNota(db(), clock_, ordine(6)).refusal);
+        QCOMPARE(giacenza(kTitoloA).qgia, 0);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 10.0);
+
+        QVERIFY(!creaBolla(db(), clock_, ordine(6), dati()).refusal);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 4.0);
+        QVERIFY(!evadi(db(), ordine(6)));
+        QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bnumer = 6"_s).toString(), u"E"_s);
+        QCOMPARE(copieInOrdine(db(), 1, 1, kTitoloA), 0.0);
+        QCOMPARE(proposta(suo), 0.0);
+        // Nothing left open: fulfilled already.
+        QCOMPARE(evadi(db(), ordine(6))->message, kGiaEvaso);
+        QCOMPARE(giacenza(kTitoloA).qgia, 6);
     }
 
     void typeMovingNoStockConvertsHeaderOnly_data()
@@ -164,6 +213,26 @@ private slots:
         QCOMPARE(e.caricate, 0);
         QCOMPARE(giacenza(kTitoloA).qgia, 3);
         QCOMPARE(value(u"SELECT numbol FROM testao WHERE numero = 5"_s).toString().trimmed(), u"B123"_s);
+    }
+
+    // Two workstations make the note of order 5 at the same moment, both
+    // having read it open: one loads the copies and receives them on the
+    // order's lines, the other is refused and writes nothing.
+    void twoWorkstationsMakeTheNoteOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipoBolla(u"SI"_s);
+        ordineTre(db());
+        EsitoBolla got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = creaBolla(own, clock_, ordine(5), dati()); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
+        QCOMPARE((got[0].refusal ? got[0] : got[1]).refusal->message, kBollaGiaEvasa);
+        QCOMPARE(giacenza(kTitoloA).qgia, 3);
+        QCOMPARE(giacenza(kTitoloB).qgia, 2);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
     }
 
     void missingOrderWritesNothing()

@@ -142,7 +142,9 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<bool>("valido");
         QTest::addColumn<QString>("mostrato");
-        QTest::newRow("base cost") << "cobart" << "1.234,5" << true << "1.234,5000";
+        QTest::newRow("base cost") << "cobart" << "1234,5" << true << "1234,5000";
+        QTest::newRow("base cost, points parting thousands") << "cobart" << "1.234,5" << false << "";
+        QTest::newRow("discount past 100") << "sc1art" << "150" << false << "";
         QTest::newRow("discount") << "sc1art" << "12,5" << true << "12,5";
         QTest::newRow("levy") << "conan" << "0,10" << true << "0,1";
         QTest::newRow("empty") << "cobart" << "" << true << "";

@@ -121,7 +121,7 @@ class TestPurchaseFigures : public QObject {
             req.box.costobw = r.costob;
             req.box.sco1w = r.sconto;
             req.box.costofw = r.costof;
-            req.box.colliw = QString::number(Purchasing::Carichi::artico(db(), r.code)->ordinata);
+            req.box.colliw = QString::number(Purchasing::Carichi::artico(db(), a, r.code)->ordinata);
             req.box.quanciw = r.arrivate;
             req.box.ivaw = u"04"_s;
             req.box.umw = u"PZ"_s;
@@ -321,7 +321,8 @@ private slots:
 
     // FIL04 for June 2026 on loads nobody confirmed yet: their period is their
     // own date. One row a line with an amount:
-    //   the note 5 (pass 1, its date 08/06): T2 6 copies at 9,60, 57,60
+    //   the note 5 (pass 1, its date 08/06): T2 4 copies delivered (6
+    //   ordered) at 9,60, 38,40
     //   load 8 (15/06): T1 12 at 14,00, 168,00; T2 5 at 9,00, 45,00
     //   load 20 (12/06): T2 4 at 9,60, 38,40 (the reference line has no amount)
     void purchaseSearch()
@@ -339,7 +340,7 @@ private slots:
         while (q.next())
             righe << QString::number(q.integer(u"numero"_s)) + u'|' + q.text(u"codart"_s).trimmed() + u'|'
                          + plain(q, u"qua"_s) + u'|' + plain(q, u"przven"_s) + u'|' + plain(q, u"valven"_s);
-        QCOMPARE(righe, (QStringList{u"5|9788806219352|6|9.6|57.6"_s, u"8|9788804668237|12|14|168"_s,
+        QCOMPARE(righe, (QStringList{u"5|9788806219352|4|9.6|38.4"_s, u"8|9788804668237|12|14|168"_s,
                                      u"8|9788806219352|5|9|45"_s, u"20|9788806219352|4|9.6|38.4"_s}));
     }
 

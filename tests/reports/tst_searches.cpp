@@ -496,6 +496,51 @@ private slots:
         QCOMPARE(w->desforw->text(), u"ALTRO"_s);
     }
 
+    // An order of 10 copies at 14,00 turned into a note that delivered 6 and
+    // moved them into stock, the other 4 loaded later; an order of 5 still
+    // open. The note is listed by what came, 6 / 84,00, the order by what
+    // it ordered; the copies moved by the stock-moving documents are 10.
+    void shortNoteListedByWhatCame()
+    {
+        for (const auto& [code, maga] : {std::pair{u"DDTACQ"_s, u"SI"_s}, {u"ORDFOR"_s, u"NO"_s}, {u"FATTACQIMM"_s, u"SI"_s}})
+            insertRow(db(), u"tipodoc"_s, {{u"coddoc"_s, fixedText(code, 13)}, {u"dscdoc"_s, code}, {u"posi"_s, u"A"_s},
+                                           {u"maga"_s, maga}});
+        const auto testao = [&](qint32 n, const QString& tipo, const QString& fl2ts) {
+            insertRow(db(), u"testao"_s,
+                      {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, n}, {u"tipodoc"_s, fixedText(tipo, 13)},
+                       {u"codfor"_s, 7}, {u"dscdistrib"_s, u"MESSAGGERIE"_s}, {u"numbol"_s, u"10"_s},
+                       {u"datbol"_s, QDate(2026, 2, 1)}, {u"fl2ts"_s, fl2ts}, {u"dataor"_s, QDate(2026, 2, 1)}});
+        };
+        const auto riga = [&](const QString& table, qint32 n, double quantita, double quanci) {
+            insertRow(db(), table,
+                      {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1},
+                       {u"articoli"_s, u"A1"_s}, {u"quantita"_s, quantita}, {u"quanci"_s, quanci},
+                       {u"costof"_s, units(14)}, {u"totrig"_s, units(14 * (table == u"ordini"_s ? quantita : quanci))},
+                       {u"iva"_s, u"04"_s}, {u"unitam"_s, u"PZ"_s}});
+        };
+        testao(1, u"DDTACQ"_s, u"B"_s);
+        riga(u"ordini"_s, 1, 10, 6);
+        testao(2, u"ORDFOR"_s, u"O"_s);
+        riga(u"ordini"_s, 2, 5, 5);
+        insertRow(db(), u"testaof"_s,
+                  {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 3}, {u"tipodoc"_s, fixedText(u"FATTACQIMM"_s, 13)},
+                   {u"codfor"_s, 7}, {u"dscfornitore"_s, u"MESSAGGERIE"_s}, {u"datafa"_s, QDate(2026, 3, 1)},
+                   {u"annofa"_s, 2026}, {u"dataor"_s, QDate(2026, 3, 1)}});
+        riga(u"ordinif"_s, 3, 4, 4);
+        Fil04* w = fil04();
+        w->Command1->click();
+        QStringList righe;
+        Query q = run(db(), u"SELECT numero, qua, valven FROM stati01 WHERE postazione = :p ORDER BY numero"_s,
+                      {{u"p"_s, session_->postazione}});
+        while (q.next())
+            righe << u"%1|%2|%3"_s.arg(q.integer(u"numero"_s)).arg(q.currency(u"qua"_s).format(u"0"))
+                         .arg(q.currency(u"valven"_s).format(u"0.00"));
+        QCOMPARE(righe, (QStringList{u"1|6|84,00"_s, u"2|5|70,00"_s, u"3|4|56,00"_s}));
+        auto* list = static_cast<MovementListWindow*>(registry_->find(u"bol06a"_s));
+        QVERIFY(list);
+        QCOMPARE(list->findChild<QLineEdit*>(u"quanw"_s)->text(), u"10,00"_s);
+    }
+
     void purchaseListBringsSearchForward()
     {
         acquisti();

@@ -1,11 +1,14 @@
 // The reservation record on both engines: numbering per company and year,
 // the reserved-copies counter on save and delete (with the moves of an
 // opened reservation counted once, and a retyped title moving both titles),
-// the save's refusals in order, and two workstations numbering at once.
+// the save's refusals in order, two workstations numbering at once, and two
+// workstations saving or deleting one reservation at once.
 
 #include "reservationfixture.h"
 
 #include "core/boxvalues.h"
+#include "db/claim.h"
+#include "workstations.h"
 
 #include <QThread>
 #include <algorithm>
@@ -225,6 +228,12 @@ private slots:
                                      << u"ATTENZIONE !!!! Quantità immessa è zero ..."_s << false;
         QTest::newRow("copies not a number") << u"copiew"_s << u"tre"_s << u"quantita"_s
                                              << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("copies 2,5") << u"copiew"_s << u"2,5"_s << u"quantita"_s
+                                    << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("copies past the column") << u"copiew"_s << u"2147483648"_s << u"quantita"_s
+                                                << u"ATTENZIONE !!!! Le copie devono essere un numero intero ..."_s << false;
+        QTest::newRow("deposit with points parting thousands") << u"accontow"_s << u"1.250,50"_s << u"acconto"_s
+                                               << u"ATTENZIONE !!!! L'acconto inserito non è un importo ..."_s << false;
         QTest::newRow("deposit 0") << u"accontow"_s << u"0"_s << u"acconto"_s
                                    << u"ATTENZIONE !!!! L'acconto non può essere zero ..."_s << false;
         QTest::newRow("deposit empty") << u"accontow"_s << QString() << u"acconto"_s
@@ -335,6 +344,59 @@ private slots:
         for (int n = 1; n <= 2 * kEach; ++n) expected.append(n);
         QCOMPARE(all, expected);
         QCOMPARE(qpreno(kTitoloA).toInt(), 2 * kEach);
+    }
+
+    void twoWorkstationsOnOneReservation_data()
+    {
+        // Reservation 5 of 3 copies in "P" (the title counts them), opened at
+        // both workstations: "save" with 5 copies, or "delete" it.
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("qpreno");   // the title's reserved copies afterwards
+        QTest::newRow("saved twice") << u"save"_s << u"save"_s << 5;
+        QTest::newRow("deleted twice") << u"delete"_s << u"delete"_s << 0;
+        QTest::newRow("saved while deleted") << u"save"_s << u"delete"_s << 0;
+    }
+
+    // Both workstations opened it and press at once (the title's row held
+    // until both wait): the second reads the row as the first stored it, or
+    // finds it gone and writes nothing, told kModificatoAltrove; the title's
+    // count is that of the two one after the other.
+    void twoWorkstationsOnOneReservation()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, qpreno);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        stored(5, u"P"_s, 3);
+        run(db(), u"UPDATE articoli SET qpreno = 3 WHERE codart = :a"_s, {{u"a"_s, kTitoloA}});
+        const Opened both = opened(5);
+        QString refused[2];
+        bool found[2] = {false, false};
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '%1' FOR UPDATE"_s.arg(kTitoloA),
+                                       [&](Database& own, int which) {
+                                           if ((which == 0 ? first : second) == u"delete") {
+                                               found[which] = remove(own, {1, 2026, 5}).found;
+                                               return;
+                                           }
+                                           Entry e = nuovaEntry(u"5"_s);
+                                           e.numerw = u"5"_s;
+                                           const SaveResult r = save(own, context(), both, e);
+                                           found[which] = r.ok();
+                                           if (r.refusal) refused[which] = r.refusal->message;
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(this->qpreno(kTitoloA).toInt(), qpreno);
+        if (first == second && first == u"save") {
+            QVERIFY(found[0] && found[1]);
+            QCOMPARE(load(db(), {1, 2026, 5})->value(u"quantita"_s).toInt(), 5);
+            return;
+        }
+        // Deleted in the end; a workstation that came second to a deletion found it gone.
+        QVERIFY(!load(db(), {1, 2026, 5}));
+        if (first == second) QCOMPARE(int(found[0]) + int(found[1]), 1);
+        for (int w = 0; w < 2; ++w)
+            if (!found[w] && (w == 0 ? first : second) == u"save") QCOMPARE(refused[w], kModificatoAltrove);
     }
 };
 

@@ -18,7 +18,7 @@ inline void fillOrderData(Database& db)
     App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
     run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, stato, sconto, codlis, "
                            "agente, codpagamento, bofa) VALUES "
-                           "(7, 'ROSSI MARIO', 'VIA ROMA 1', '20100', 'MILANO', 'A', 5, '01', 0, 30, 'B'), "
+                           "(7, 'ROSSI MARIO', 'VIA ROMA 1', '20100', 'MILANO', 'A', 50000, '01', 0, 30, 'B'), "
                            "(9, 'BIANCHI SOSPESO', '', '', '', 'S', 0, '', 0, 0, 'B'), "
                            "(11, 'D''AMICO LIBRI', 'VIA PO 3', '10100', 'TORINO', 'A', 0, '', 0, 0, 'F')"));
     run(db, QStringLiteral("INSERT INTO sedi (codcliente, codsed, dsccliente, desede, indirizzo, citta, telefono1) VALUES "

@@ -6,11 +6,16 @@
 // receipt (across a restart, a change of the sale's boxes, two tills on one
 // printer), the sale frozen while its receipt is in doubt and registered only
 // on a receipt of what it holds, the voucher owed when its print failed, and
-// the test print.
+// the test print. Two tills: a receipt of the same total printed by another
+// till is never taken for the sale's own, one sale closed at two tills at
+// once prints one receipt, a title scanned while another till closes the sale
+// is on its receipt or not in the sale; the "App" box of a sale in doubt
+// stays as its receipt was sent.
 
 #include "app/schema.h"
 #include "app/setup.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
@@ -25,6 +30,7 @@
 #include "session/settings.h"
 #include "session/session.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QFile>
 #include <QProcess>
@@ -43,6 +49,31 @@ using LineSpecs = QStringList;
 
 const QStringList kTwoTitles = {u"q/1"_s, u"q/4"_s, u"W/"_s, u"3/S/REPARTO 01//1/20.00/1//"_s,
                                 u"3/S/REPARTO 01//1/10.00/1//"_s, u"5/1/30.00////"_s, u"q/5"_s, u"q/1"_s};
+
+// A till's connection to the printer that lets something happen at the
+// moment it connects again after a lost reply: another till prints then.
+class MeanwhileTransport final : public FiscalTransport {
+public:
+    std::function<void()> atReconnect;   // run once, at the second open after it is set
+    TransportStatus open(const QString& host, quint16 port) override
+    {
+        if (atReconnect && ++opens_ == 2) std::exchange(atReconnect, {})();
+        return tcp_.open(host, port);
+    }
+    void arm(std::function<void()> f)
+    {
+        atReconnect = std::move(f);
+        opens_ = 0;
+    }
+    TransportStatus exchange(const QString& c, FiscalProtocol::Reply& r) override { return tcp_.exchange(c, r); }
+    TransportStatus lastDocument(PrinterDocument& d) override { return tcp_.lastDocument(d); }
+    void close() override { tcp_.close(); }
+    QString errorDetail() const override { return tcp_.errorDetail(); }
+
+private:
+    TcpFiscalTransport tcp_{3000, 2000};
+    int opens_ = 0;
+};
 
 } // namespace
 
@@ -70,6 +101,12 @@ private slots:
     void frozenWhileInDoubt();
     void changedBehindItsReceipt_data();
     void changedBehindItsReceipt();
+    void sameTotalAtAnotherTill_data();
+    void sameTotalAtAnotherTill();
+    void twoTillsCloseOneSale();
+    void titleScannedWhileClosing();
+    void appBoxOfASaleInDoubt();
+    void owedVoucherPrintedOnce();
     void testPrint_data();
     void testPrint();
     void demoSale();
@@ -393,6 +430,8 @@ void TestFiscalReceipt::receiptFailures_data()
     QTest::newRow("receipt refused") << u"err:W/"_s << u"ERRORE SIMULATO"_s;
     QTest::newRow("dropped before a line") << u"drop-before:3/S/REPARTO 01//1/10.00"_s << u"si è interrotta"_s;
     QTest::newRow("dropped after a line") << u"drop-after:3/S/REPARTO 01//1/20.00"_s << u"non è stato stampato"_s;
+    QTest::newRow("paper out halfway") << u"paper:3/S/REPARTO 01//1/10.00"_s
+                                       << u"CARTA ESAURITA). Il documento iniziato è stato annullato dalla stampante"_s;
 }
 
 void TestFiscalReceipt::receiptFailures()
@@ -409,6 +448,7 @@ void TestFiscalReceipt::receiptFailures()
     const ClosingResult c = close(r);
     QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
     QVERIFY2(c.message.contains(message), qPrintable(c.message));
+    QVERIFY2(c.message.endsWith(u" La vendita resta aperta e si può chiudere di nuovo."_s), qPrintable(c.message));
     // The sale stays open; nothing was printed, and no voucher was issued.
     QCOMPARE(regis(key), QString());
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 0);
@@ -800,6 +840,222 @@ void TestFiscalReceipt::changedBehindItsReceipt()
     QCOMPARE(regis(key), QString());
     QCOMPARE(receiptsOf("81"), 1);
     QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 1);
+}
+
+void TestFiscalReceipt::sameTotalAtAnotherTill_data()
+{
+    // Till A's receipt of 65,00 is lost before printing (voided); till B, on
+    // the same printer, prints its own sale of 65,00: after the printer is
+    // back and before A closes again, or in the very moment A asks what
+    // became of its total.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("meanwhile");
+    QTest::newRow("B prints between A's closings") << u"off-before:5/1/65.00"_s << false;
+    QTest::newRow("B prints while A's total is lost") << u"lose:5/1/65.00"_s << true;
+}
+
+void TestFiscalReceipt::sameTotalAtAnotherTill()
+{
+    // The printer's next receipt has A's total, but B's receipt began from
+    // the same document: A's sale is not registered on it, the clerk is shown
+    // what the printer says, and A's own receipt is printed once on the
+    // clerk's word. Ten rounds: one receipt per sale, none on another's.
+    QFETCH(QString, failure);
+    QFETCH(bool, meanwhile);
+    Database& db = inst_->db();
+    auto* transport = new MeanwhileTransport;
+    auto printerA = std::make_shared<FiscalPrinter>(std::unique_ptr<FiscalTransport>(transport));
+    printerA->setAddress(u"0.0.0.0"_s, sim_->port());
+    FiscalSaleReceipt tillA(*session_, printerA);
+    const std::unique_ptr<FiscalSaleReceipt> tillB = till();
+    const std::unique_ptr<Database> other = Database::open(inst_->address());
+    for (int round = 1; round <= 10; ++round) {
+        const SaleKey a = sale({u"N:65.00"_s});
+        const SaleKey b = sale({u"N:65.00"_s});
+        ReceiptRequest ra = request(a, "65");
+        ra.postazione = u"CASSA1"_s;
+        ReceiptRequest rb = request(b, "65");
+        rb.postazione = u"CASSA2"_s;
+        ClosingResult cb;
+        const auto closeB = [&] { cb = closeSale(*other, *tillB, rb, u"CONTANTI"_s); };
+        sim_->addFailure(*FiscalSimulator::parseFailure(failure));
+        if (meanwhile) transport->arm(closeB);
+        ClosingResult ca = closeSale(db, tillA, ra, u"CONTANTI"_s);
+        if (!meanwhile) {
+            QCOMPARE(int(ca.status), int(ClosingResult::Status::Failed));
+            sim_->setRefusing(false);
+            closeB();
+            ca = closeSale(db, tillA, ra, u"CONTANTI"_s);
+        }
+        QCOMPARE(int(cb.status), int(ClosingResult::Status::Registered));
+        QCOMPARE(regis(b), u"R"_s);
+        QCOMPARE(int(ca.status), int(ClosingResult::Status::InDoubt));
+        QVERIFY2(ca.message.contains(u"scontrino fiscale di € 65,00"_s), qPrintable(ca.message));
+        QVERIFY2(ca.message.contains(u"vendita n. %1"_s.arg(b.numero)), qPrintable(ca.message));
+        QCOMPARE(regis(a), QString());
+        QCOMPARE(receiptsOf("65"), 2 * round - 1);
+        // Another till cannot settle it: A holds it.
+        QCOMPARE(int(closeSale(*other, *tillB, [&] {
+                         ReceiptRequest r = ra;
+                         r.postazione = u"CASSA2"_s;
+                         return r;
+                     }(), u"CONTANTI"_s)
+                         .status),
+                 int(ClosingResult::Status::ClosingElsewhere));
+        ra.verdict = ReceiptVerdict::NotPrinted;
+        ca = closeSale(db, tillA, ra, u"CONTANTI"_s);
+        QVERIFY2(ca.status == ClosingResult::Status::Registered, qPrintable(ca.message));
+        QCOMPARE(regis(a), u"R"_s);
+        QCOMPARE(receiptsOf("65"), 2 * round);
+        // Each sale keeps the printer number its own receipt began from.
+        const auto began = [&](const SaleKey& k) {
+            return value(u"SELECT stampadoc FROM ventet WHERE numero = :n"_s, {{u"n"_s, k.numero}}).toLongLong();
+        };
+        QVERIFY(began(a) != began(b));
+    }
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 20);
+}
+
+void TestFiscalReceipt::twoTillsCloseOneSale()
+{
+    // Both tills have found the sale open and press "Stampa scontrino" at the
+    // same moment (its header held until both wait): one takes the sale and
+    // prints it once, the other is refused before printing anything. Ten rounds.
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
+    for (int round = 1; round <= 10; ++round) {
+        const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+        ReceiptRequest r[2] = {request(key, "30"), request(key, "30")};
+        r[0].postazione = u"CASSA1"_s;
+        r[1].postazione = u"CASSA2"_s;
+        ClosingResult got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
+                                       [&](Database& own, int which) {
+                                           got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        // The other till is refused: while the first still holds the sale
+        // ("in chiusura su un'altra cassa"), or, when the first has already
+        // printed and registered it by the time it looks, as registered.
+        const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
+        QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
+        const ClosingResult& loser = got[1 - winner];
+        QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
+                     || loser.status == ClosingResult::Status::AlreadyRegistered,
+                 qPrintable(u"esito %1"_s.arg(int(loser.status))));
+        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
+        QCOMPARE(regis(key), u"R"_s);
+        QCOMPARE(receiptsOf("30"), round);
+    }
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 10);
+}
+
+void TestFiscalReceipt::titleScannedWhileClosing()
+{
+    // One workstation scans a title into the sale while another closes it
+    // (the title's reorder proposal held until both wait): the line is on the
+    // receipt, or not in the sale; never in a sale registered without it.
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    insertRow(db, u"scelta"_s, {{u"codart"_s, kZero}, {u"quantita"_s, 0}});
+    const std::unique_ptr<FiscalSaleReceipt> closing = till();
+    RichiestaRiga riga;
+    riga.tabelle = SaleTables::per(1);
+    riga.chiave = key;
+    riga.testata.dataor = kToday;
+    riga.testata.cliente = *anagr(db, 4);
+    riga.codice = kZero;
+    riga.ora = clock_.now();
+    ReceiptRequest r = request(key, "30");
+    r.postazione = u"CASSA2"_s;
+    EsitoRiga scanned;
+    ClosingResult closed;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scelta WHERE codart = '%1' FOR UPDATE"_s.arg(kZero),
+                                   [&](Database& own, int which) {
+                                       if (which == 0)
+                                           scanned = carica(own, riga);
+                                       else
+                                           closed = closeSale(own, *closing, r, u"CONTANTI"_s);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY2(closed.status == ClosingResult::Status::Registered, qPrintable(closed.message));
+    QCOMPARE(regis(key), u"R"_s);
+    const Currency lines = currencyFromVariant(value(u"SELECT SUM(totrig) FROM venmot WHERE bnumer = :n"_s,
+                                                     {{u"n"_s, key.numero}}));
+    const SimulatedPrinter p = sim_->printer();
+    QCOMPARE(p.receiptNumber(), 1);
+    for (const SimulatedDocument& d : p.documents())
+        if (d.kind == SimulatedDocument::Receipt) QCOMPARE(d.total, lines);
+    QCOMPARE(scanned.esito == EsitoRiga::Esito::Aggiunta, lines == eur("49"));
+}
+
+void TestFiscalReceipt::appBoxOfASaleInDoubt()
+{
+    // A title of 60,00 and a voucher of 10,00: the full receipt of 60,00 is
+    // printed and its reply lost. "App" ticked afterwards would make it an
+    // App receipt of 50,00; the sale is closed again as it was sent and
+    // registered on the receipt printed, nothing printed twice.
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:60.00"_s, u"A:-10.00"_s});
+    ReceiptRequest r = request(key, "50", false, true);
+    r.buono_app = true;
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"off-after:5/"_s));
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::Failed));
+    const std::optional<ScontrinoInDubbio> d = leggiDubbio(db, SaleTables::per(1), key);
+    QVERIFY(d);
+    QCOMPARE(int(d->tipo), int(TipoScontrino::Intero));
+    QCOMPARE(d->totale, eur("60"));
+    sim_->setRefusing(false);
+    sim_->clearReceived();
+    r.app = true;
+    const ClosingResult c = close(r);
+    QVERIFY2(c.status == ClosingResult::Status::Registered, qPrintable(c.message));
+    QCOMPARE(regis(key), u"R"_s);
+    QVERIFY(!printed().contains(u"5/1/50.00////"_s));
+    QVERIFY(!printed().contains(u"5/1/60.00////"_s));
+    QCOMPARE(receiptsOf("60"), 1);
+    QCOMPARE(receiptsOf("50"), 0);
+    // The lines are stamped as the full receipt does.
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bnumer = :n AND app18 = 1"_s, {{u"n"_s, key.numero}}).toInt(), 2);
+}
+
+void TestFiscalReceipt::owedVoucherPrintedOnce()
+{
+    // A registered sale owes its voucher of 20,00 (its print was refused);
+    // two tills reopen it and print it at the same moment (its header held
+    // until both wait): one prints it, the other is refused before printing.
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    QVERIFY(close(request(key, "-20")).voucherPending);
+    const auto vouchers = [&] {
+        int n = 0;
+        const SimulatedPrinter p = sim_->printer();
+        for (const SimulatedDocument& d : p.documents())
+            if (d.kind == SimulatedDocument::NonFiscal && d.commands.contains(u"7/1/2/Valore € 20,00"_s)) ++n;
+        return n;
+    };
+    QCOMPARE(vouchers(), 0);
+    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
+    ReceiptRequest r[2] = {request(key, "-20"), request(key, "-20")};
+    r[0].postazione = u"CASSA1"_s;
+    r[1].postazione = u"CASSA2"_s;
+    ReceiptOutcome got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
+                                   [&](Database& own, int which) { got[which] = tills[which]->printVoucher(own, r[which]); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(got[0].status == ReceiptOutcome::Status::Printed) + int(got[1].status == ReceiptOutcome::Status::Printed), 1);
+    for (const ReceiptOutcome& o : got)
+        if (o.status != ReceiptOutcome::Status::Printed) QCOMPARE(o.message, kInChiusuraAltraCassa);
+    QCOMPARE(vouchers(), 1);
+    QVERIFY(!buonoDovuto(db, SaleTables::per(1), key));
+    // Let go: asked again at the other till, nothing is owed and nothing printed.
+    for (int w = 0; w < 2; ++w)
+        QCOMPARE(int(tills[w]->printVoucher(db, r[w]).status), int(ReceiptOutcome::Status::Printed));
+    QCOMPARE(vouchers(), 1);
 }
 
 void TestFiscalReceipt::testPrint_data()

@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(page.first().at(cNs), u"14"_s);
         QCOMPARE(page.first().size(), colonneGriglia().size());
         QCOMPARE(page.first().at(cPos), u"O"_s);
-        QCOMPARE(page.first().at(cTotale), u"30"_s);
+        QCOMPARE(page.first().at(cTotale), u"30,00"_s);
         QCOMPARE(righeGriglia(db(), kOrdine, 28).size(), 0);
     }
 

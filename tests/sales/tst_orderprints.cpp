@@ -155,7 +155,7 @@ private slots:
     {
         riga(db(), 1, {{u"colli"_s, 2}, {u"quantita"_s, soldi(30000)}, {u"prezzo"_s, soldi(125000)}});
         riga(db(), 2, {{u"colli"_s, 7}, {u"quantita"_s, soldi(0)}, {u"prezzo"_s, soldi(125000)}});
-        const QString lunga = u"UNA DESCRIZIONE MOLTO LUNGA CHE PASSA OLTRE LA SUA CELLA E NON VIENE TAGLIATA"_s;
+        const QString lunga = u"UNA DESCRIZIONE MOLTO LUNGA CHE PASSEREBBE OLTRE LA SUA CELLA E VIENE TAGLIATA"_s;
         riga(db(), 3, {{u"articoli"_s, u""_s}, {u"eanrig"_s, u""_s}, {u"tipmov"_s, u"NO"_s}, {u"descrizione"_s, lunga},
                        {u"colli"_s, 1}});
         riga(db(), 4, {{u"colli"_s, 5}, {u"bflag2"_s, u"F"_s}});
@@ -175,7 +175,17 @@ private slots:
         // The first box in the printer's own face, the rest in times new roman.
         QCOMPARE(p.mid(1, 2), (QStringList{u"font \"\" 10"_s, u"text 15 30 \"15/06/2026\""_s}));
         QCOMPARE(testiA(p, 12).mid(1), (QStringList{u"T1"_s, u"T2"_s, u"T4"_s, u"T5"_s, u" Totali "_s}));
-        QCOMPARE(testiA(p, 122).mid(1, 3), (QStringList{u"TITOLO 1"_s, u"TITOLO 2"_s, lunga}));
+        QCOMPARE(testiA(p, 122).mid(1, 2), (QStringList{u"TITOLO 1"_s, u"TITOLO 2"_s}));
+        // A long description is cut where its cell ends (120-250), not over the next cells.
+        const QString tagliata = testiA(p, 122).value(3);
+        QVERIFY(lunga.startsWith(tagliata) && tagliata.size() < lunga.size());
+        RecordingDevice probe;
+        Page measure(probe);
+        measure.setScale(450, 650);
+        measure.setFontName(u"times new roman"_s);
+        measure.setFontSize(10);
+        QVERIFY(122 + measure.textWidth(tagliata.trimmed()) <= 249);
+        QVERIFY(122 + measure.textWidth(lunga.left(tagliata.size() + 1)) > 249);
         QCOMPARE(testiA(p, 272).mid(1), (QStringList{u" 2"_s, u" 7"_s, u" 1"_s, u" 5"_s}));
         QCOMPARE(testiA(p, 312).mid(1), (QStringList{u" 3"_s, u" 0"_s, u" 1"_s, u" 1"_s}));
         QCOMPARE(testiA(p, 342).mid(1, 5),

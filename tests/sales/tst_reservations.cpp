@@ -6,10 +6,12 @@
 
 #include "app/schema.h"
 #include "app/setup.h"
+#include "db/claim.h"
 #include "db/transaction.h"
 #include "sales/linequantity.h"
 #include "sales/reservationtakeover.h"
 #include "sales/saleclosing.h"
+#include "reservations/reservation.h"
 #include "reservationfixture.h"
 #include "testinstallation.h"
 #include "workstations.h"
@@ -61,6 +63,9 @@ private slots:
     void twoWorkstationsConfirmOneReservation();
     void twoWorkstationsTakeOverOnce_data();
     void twoWorkstationsTakeOverOnce();
+    void twoTillsScanTheReservedTitle();
+    void takenOverWhileItsCopiesChange_data();
+    void takenOverWhileItsCopiesChange();
     void quantityChange_data();
     void quantityChange();
     void quantityChangeOfAUsedCopy();
@@ -246,8 +251,10 @@ void TestReservations::byNumberMovesOneCopyAndGivesItBack()
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 1);
     // A takeover leaves the quantity last ordered alone (the title has 2).
     QVERIFY(value(u"SELECT qultord FROM scelta"_s).isNull());
-    // A second takeover of the same number is refused.
-    QCOMPARE(int(byNumber(12, customer(2), 1).esito), int(EsitoPrenotazione::Esito::NonDisposta));
+    // A second takeover of the same number into the same sale is refused as
+    // taken already; into another sale as not ready for sale.
+    QCOMPARE(int(byNumber(12, customer(2), 1).esito), int(EsitoPrenotazione::Esito::GiaPresa));
+    QCOMPARE(int(byNumber(12, customer(2), 0).esito), int(EsitoPrenotazione::Esito::NonDisposta));
     // The line deleted: everything as it was, the reservation committed again.
     QCOMPARE(int(eliminaRiga(db, kDay, e.chiave, 1).esito), int(EsitoVariazione::Esito::Fatto));
     QCOMPARE(shop(db), before);
@@ -688,6 +695,97 @@ void TestReservations::twoWorkstationsTakeOverOnce()
     QCOMPARE(int(took[0]) + int(took[1]), 1);
     QCOMPARE(figures(), once);
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
+}
+
+// The customer's reserved title scanned at two tills at once (its stock row
+// held until both wait): each till sells a copy, one of them sells the
+// reservation with its deposit, the other a plain copy; the deposit comes
+// off once and the reserved copies go down once.
+void TestReservations::twoTillsScanTheReservedTitle()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .colli = 1, .acconto = "5"});
+    run(db, u"UPDATE articoli SET qpreno = 1 WHERE codart = :c"_s, {{u"c"_s, kUno}});
+    const ClienteVendita rossi = customer(2);
+    EsitoRiga scans[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788800000020' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       RichiestaRiga r;
+                                       r.tabelle = kDay;
+                                       r.chiave = key(0);
+                                       r.testata.dataor = kToday;
+                                       r.testata.cliente = rossi;
+                                       r.codice = kUno;
+                                       r.ora = kOra;
+                                       scans[which] = carica(own, r);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const EsitoRiga& e : scans) QCOMPARE(int(e.esito), int(EsitoRiga::Esito::Aggiunta));
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE articoli = :c"_s, {{u"c"_s, kUno}}).toInt(), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE bnumer IS NOT NULL AND numabb = 12"_s).toInt(), 1);
+    QCOMPARE(currencyFromVariant(value(u"SELECT SUM(acconto) FROM venmot"_s)), eur("5"));
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
+    QCOMPARE(value(u"SELECT qpreno FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 0);
+}
+
+void TestReservations::takenOverWhileItsCopiesChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("pick-list") << u"elenco cliente"_s;
+    QTest::newRow("reservation list") << u"elenco"_s;
+}
+
+// The office saves the reservation with 2 copies while the counter takes it
+// over from the pick-list or the reservation list (its row held until both
+// wait): the line hands over the copies stored when it takes it, and a save
+// that comes second to the sale does not put the sold reservation back on sale.
+void TestReservations::takenOverWhileItsCopiesChange()
+{
+    QFETCH(QString, how);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .colli = 1, .acconto = "5", .sel = u"X"_s});
+    const Reservations::Opened opened{12, u"A"_s, 1, kUno};
+    bool took = false;
+    Reservations::SaveResult saved;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM prenotazioni WHERE bnumer = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       if (which == 0 && how == u"elenco") {
+                                           took = fromList(12, 0, 2026, &own).esito == EsitoPresa::Esito::Presa;
+                                           return;
+                                       }
+                                       if (which == 0) {
+                                           const EsitoPrelievo e = fromPickList(2, 0, &own);
+                                           took = e.righe.size() == 1 && e.righe[0].esito == RigaPrelievo::Esito::Presa;
+                                           return;
+                                       }
+                                       Reservations::Entry e;
+                                       e.numerw = u"12"_s;
+                                       e.dataprew = u"01/02/2026"_s;
+                                       e.codcliw = u"2"_s;
+                                       e.descliw = u"ROSSI MARIO"_s;
+                                       e.copiew = u"2"_s;
+                                       e.accontow = u"5,00"_s;
+                                       e.statow = u"A"_s;
+                                       e.codarw = kUno;
+                                       e.desarw = u"PRENOTATO"_s;
+                                       e.prezzow = u"10"_s;
+                                       e.scontow = u"5"_s;
+                                       e.przscow = u"9,50"_s;
+                                       e.stato_cliente = u"A"_s;
+                                       saved = Reservations::save(own, {1, 2026, kToday}, opened, e);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(took);
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);   // the reservation list leaves its mark
+    const qint32 colli = value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt();
+    const SaleLine l = line(1, 1);
+    QCOMPARE(l.quantita, colli);
+    QCOMPARE(l.totrig, (eur("9,50") * colli).rounded(2));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 5 - colli);
+    // Second to the sale: refused, nothing written.
+    if (colli == 1) QCOMPARE(saved.refusal ? saved.refusal->message : QString(), kModificatoAltrove);
 }
 
 // ---- Quantity change ------------------------------------------------------------

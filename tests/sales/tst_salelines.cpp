@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
+#include "sales/linequantity.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
 #include "salefixture.h"
@@ -57,6 +58,8 @@ private slots:
     void invoicedSale();
     void closing();
     void twoWorkstationsCloseOnce();
+    void twoWorkstationsChangeALine_data();
+    void twoWorkstationsChangeALine();
     void failureLeavesTheSaleAsItWas();
     void archiveTables();
     void twoWorkstationsNumberSales();
@@ -731,6 +734,79 @@ void TestSaleLines::twoWorkstationsCloseOnce()
     QCOMPARE(statuses, expected);
     QCOMPARE(value(u"SELECT regis FROM ventet"_s).toString().trimmed(), u"R"_s);
     QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE app18 = 1"_s).toInt(), 2);
+}
+
+// ---- Two workstations on one line ----------------------------------------------
+
+void TestSaleLines::twoWorkstationsChangeALine_data()
+{
+    // What each workstation does to line 1 (kUno) of a sale of two titles,
+    // at the same moment: "remove" the line, "delete" the sale, change the
+    // "quantity" to 3, "reprice" it at 25,00, give the sale a 10 % "discount".
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("line removed twice") << u"remove"_s << u"remove"_s;
+    QTest::newRow("sale deleted twice") << u"delete"_s << u"delete"_s;
+    QTest::newRow("quantity changed twice") << u"quantity"_s << u"quantity"_s;
+    QTest::newRow("removed while its quantity changes") << u"remove"_s << u"quantity"_s;
+    QTest::newRow("repriced while its quantity changes") << u"quantity"_s << u"reprice"_s;
+    QTest::newRow("sale discount while its quantity changes") << u"quantity"_s << u"discount"_s;
+}
+
+// Both workstations read the stored line before either writes (the title's
+// row held until both wait): every change of a sale holds its header first,
+// so the second acts on what the first stored, or finds the line gone and
+// writes nothing; the stock, the proposals and the line are those of the two
+// changes one after the other.
+void TestSaleLines::twoWorkstationsChangeALine()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    const SaleTables t = SaleTables::per(1);
+    const auto act = [&](Database& on, const QString& what) {
+        const SaleKey k = key(1);
+        if (what == u"remove") return eliminaRiga(on, t, k, 1);
+        if (what == u"delete") return eliminaVendita(on, t, k);
+        if (what == u"quantity") return cambiaQuantita(on, t, k, 1, 3, QDateTime(kToday, QTime(11, 0)));
+        if (what == u"discount") return applicaSconto(on, t, k, eur("10"), false, false);
+        return calcola(on, t, k, 1, eur("25"), eur("0"), false, false);
+    };
+    const auto figures = [&] {
+        QStringList out{shop(db)};
+        for (const SaleLine& l : leggiRighe(db, t, key(1)))
+            out << u"riga %1 %2 x %3 = %4"_s.arg(l.bns).arg(l.quantita).arg(l.przsco.format(u"0.00"), l.totrig.format(u"0.00"));
+        const std::optional<SaleHeader> h = leggiTestata(db, t, key(1));
+        out << (h ? u"totale "_s + h->totale.format(u"0.00") : u"nessuna testata"_s);
+        return out.join(u'\n');
+    };
+    const auto setUp = [&] {
+        reset(db);
+        add(kUno);
+        add(kZero, 1);
+    };
+    // The two one after the other give the figures to expect, whichever goes first.
+    QStringList expected;
+    for (const auto& [a, b] : {std::pair{first, second}, std::pair{second, first}}) {
+        setUp();
+        act(db, a);
+        act(db, b);
+        expected << figures();
+    }
+    setUp();
+    EsitoVariazione got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '%1' FOR UPDATE"_s.arg(kUno),
+                                   [&](Database& own, int which) { got[which] = act(own, which == 0 ? first : second); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    const QString now = figures();
+    QVERIFY2(expected.contains(now), qPrintable(now + u"\n--- expected one of ---\n"_s + expected.join(u"\n---\n"_s)));
+    // A workstation that found the line or the sale gone wrote nothing, and says so.
+    for (const EsitoVariazione& v : got)
+        QVERIFY(v.esito == EsitoVariazione::Esito::Fatto || v.esito == EsitoVariazione::Esito::NonTrovata);
+    if (first == second && first != u"quantity"_s)
+        QCOMPARE(int(got[0].esito) + int(got[1].esito),
+                 int(EsitoVariazione::Esito::Fatto) + int(EsitoVariazione::Esito::NonTrovata));
 }
 
 void TestSaleLines::failureLeavesTheSaleAsItWas()

@@ -72,6 +72,7 @@ private slots:
     void owedVoucherOnReopening();
     void deletion();
     void saleInDoubtIsFrozen();
+    void appBoxFrozenWhileInDoubt();
     void saleDiscountAndGrid();
     void invoicing();
     void titleSearch();
@@ -655,6 +656,38 @@ void TestVen07::saleInDoubtIsFrozen()
     QCOMPARE(w->numerw->text(), u"1"_s);
 }
 
+void TestVen07::appBoxFrozenWhileInDoubt()
+{
+    // The full receipt went out without "App" and its reply was lost: the box
+    // cannot be ticked, and the sale reopened shows it as the receipt was sent
+    // (an App receipt in doubt shows it ticked). Closed again, the receipt is
+    // handed the box as it was sent.
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kUno);
+    Sales::segnaDubbio(db, Sales::SaleTables::per(1), {1, 2026, 1}, {0, eur("19"), Sales::TipoScontrino::Intero});
+    msgs_.shown.clear();
+    QTest::mouseClick(w->appF, Qt::LeftButton);
+    QVERIFY(!w->appF->isChecked());
+    QCOMPARE(msgs_.lastPrompt(), Sales::venditaInDubbio(1));
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    receipt_->next = {Sales::ReceiptOutcome::Status::Printed, QString()};
+    QTest::mouseClick(w->Command8, Qt::LeftButton);
+    QCOMPARE(receipt_->calls, 1);
+    QVERIFY(!receipt_->last.app);
+
+    // An App receipt in doubt: the sale reopened shows the box ticked, and it stays so.
+    scan(w, kZero);
+    const Sales::SaleKey second = w->chiave();
+    Sales::segnaDubbio(db, Sales::SaleTables::per(1), second, {0, eur("19"), Sales::TipoScontrino::App});
+    closeAll();
+    w = openSale(second.numero);
+    QVERIFY(w->appF->isChecked());
+    QTest::mouseClick(w->appF, Qt::LeftButton);
+    QVERIFY(w->appF->isChecked());
+    QCOMPARE(msgs_.lastPrompt(), Sales::venditaInDubbio(second.numero));
+}
+
 void TestVen07::saleDiscountAndGrid()
 {
     Ven07* w = open();
@@ -957,6 +990,10 @@ void TestVen07::saleDiscountOutsideItsRange_data()
     QTest::newRow("just above 100 refused") << "100,01" << "19,00";
     QTest::newRow("100 taken") << "100" << "0,00";
     QTest::newRow("0 taken") << "0" << "20,00";
+    QTest::newRow("a comma") << "12,5" << "17,60";
+    QTest::newRow("a point as the decimal sign") << "12.5" << "17,60";
+    QTest::newRow("points parting thousands refused") << "1.250,50" << "19,00";
+    QTest::newRow("text refused") << "abc" << "19,00";
 }
 
 void TestVen07::saleDiscountOutsideItsRange()

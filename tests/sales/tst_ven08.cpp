@@ -267,8 +267,9 @@ void TestVen08::closingSendsTheReport()
     answerYes();
     w->Command4->click();
     QVERIFY2(msgs_.shown.size() == 1, qPrintable(msgs_.lastPrompt()));
+    // "Attendere prego...." was shown while it worked, and is gone once it is done.
     QCOMPARE(w->Label2->text(), u"Attendere prego...."_s);
-    QVERIFY(!w->Label2->isHidden());
+    QVERIFY(w->Label2->isHidden());
     QCOMPARE(statusLines(w).mid(3),
              (QStringList{u"File per Arianna impostato... "_s, u"Articolo : IL TITOLO"_s, u"Articolo : IL TITOLO"_s,
                           u"File preparato...... "_s, u"Server pronto per la trasmissione  "_s,

@@ -159,7 +159,8 @@ void TestVouchers::entryChecks_data()
     QTest::addColumn<E>("esito");
     QTest::addColumn<QString>("importo");   // the amount taken, when Ok
     QTest::newRow("half a euro") << u"accontow"_s << u"0,50"_s << E::Ok << u"0,5"_s;
-    QTest::newRow("a dot groups thousands") << u"accontow"_s << u"1.250"_s << E::Ok << u"1250"_s;
+    QTest::newRow("a dot is the decimal sign") << u"accontow"_s << u"1.250"_s << E::Ok << u"1,25"_s;
+    QTest::newRow("dots parting thousands") << u"accontow"_s << u"1.250,50"_s << E::ImportoNonValido << QString();
     QTest::newRow("negative kept") << u"accontow"_s << u"-5,00"_s << E::Ok << u"-5"_s;
     QTest::newRow("zero") << u"accontow"_s << u"0"_s << E::ImportoZero << QString();
     QTest::newRow("empty amount is zero") << u"accontow"_s << QString() << E::ImportoZero << QString();

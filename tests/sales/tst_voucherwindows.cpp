@@ -2,7 +2,7 @@
 // counter sale (caption, totals at load, App highlighting on the grid's
 // pixels, search, sorts, deletion, a voucher spent into the sale shown again
 // in ven07, its printed list), and the voucher entry ven02a printing on the
-// fiscal printer simulator.
+// fiscal printer simulator, the voucher it writes listed at once.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -86,6 +86,7 @@ private slots:
     void entryDelete();
     void entryCustomer();
     void entryPaperReceipt();
+    void insertedVoucherListedAtOnce();
 
 private:
     Ven07* sale();
@@ -338,6 +339,9 @@ void TestVoucherWindows::entryLoad()
     QCOMPARE(w->oraw->text(), u"09:41:07"_s);
     QCOMPARE(w->desartw->text(), u"ABBUONO"_s);
     QVERIFY(w->appF->isChecked());
+    // Every button says what it does.
+    for (QPushButton* b : {w->Command1, w->Command6, w->Command9}) QVERIFY(!b->text().isEmpty());
+    QCOMPARE(w->Command9->text(), u"Uscita"_s);
     // A click empties the date box.
     QTest::mouseClick(w->dataprew, Qt::LeftButton);
     QVERIFY(w->dataprew->text().isEmpty());
@@ -410,6 +414,37 @@ void TestVoucherWindows::entrySave()
     QVERIFY(isOpen(u"ven02a"_s));
     QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 1);
     if (!refusing) QVERIFY(sim_->received().isEmpty());
+}
+
+void TestVoucherWindows::insertedVoucherListedAtOnce()
+{
+    // The list had no voucher; one written with "Inserimento" shows there,
+    // totals included, as soon as the entry window closes; one deleted there
+    // leaves it the same way.
+    Ven01b* list = this->list(sale());
+    QVERIFY(list);
+    QCOMPARE(list->model()->rowCount(), 0);
+    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    auto* w = qobject_cast<Ven02a*>(registry_->find(u"ven02a"_s));
+    QVERIFY(w);
+    w->accontow->setText(u"7,50"_s);
+    w->codcliw->setText(u"2"_s);
+    w->descliw->setText(u"ROSSI MARIO"_s);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QVERIFY(!isOpen(u"ven02a"_s));
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->stored(0, u"Numero"_s).toInt(), 1);
+    QCOMPARE(list->totaw->text(), u"7,50"_s);
+
+    QTest::mouseClick(list->Command1, Qt::LeftButton);
+    w = qobject_cast<Ven02a*>(registry_->find(u"ven02a"_s));
+    w->numerw->setText(u"1"_s);
+    QTest::mouseClick(w->Command1, Qt::LeftButton);   // no amount: refused, the number taken
+    msgs_.answers = {Msg::AnswerYes};
+    QTest::mouseClick(w->Command6, Qt::LeftButton);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
+    QCOMPARE(list->model()->rowCount(), 0);
 }
 
 void TestVoucherWindows::entryDelete()

@@ -7,10 +7,12 @@
 // talking on for ever.
 
 #include "legacyxls.h"
+#include "sheet/sheetwriter.h"
 #include "sheet/workbook.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -45,6 +47,18 @@ bool writeZip(const QString& path, const QList<Part>& parts)
         ok = ok && (p.stored ? zipCloseFileInZipRaw64(z, p.declared, 0) : zipCloseFileInZip(z)) == ZIP_OK;
     }
     return zipClose(z, nullptr) == ZIP_OK && ok;
+}
+
+// The unpacked size of a part as the archive states it.
+quint64 partSize(const QString& path, const char* name)
+{
+    unzFile z = unzOpen64(QFile::encodeName(path).constData());
+    if (!z) return 0;
+    unz_file_info64 info{};
+    const bool ok = unzLocateFile(z, name, 0) == UNZ_OK &&
+                    unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    unzClose(z);
+    return ok ? info.uncompressed_size : 0;
 }
 
 // Raw deflate, as a zip stores a part.
@@ -87,6 +101,111 @@ QByteArray inlineCell(const QByteArray& ref)
 QByteArray blanks()
 {
     return QByteArray(8 << 20, ' ');
+}
+
+// What a round trip writes in row `r` (from 1) and column `c` (from 1):
+// a name, a code of digits kept as text, a number; in the other program's
+// layout also a date as a serial number, a formula's value and a date as text.
+QString sentText(int r, int c)
+{
+    switch (c) {
+    case 1: return u"Cliente %1 & figli <srl>"_s.arg(r);
+    case 2: return u"97888%1"_s.arg(r, 8, 10, QChar(u'0'));
+    case 3: return numberText(r * 1.5);
+    case 4: return QString::number(46000 + r % 365);
+    case 5: return QString::number(r * 3);
+    case 6: return u"2026-03-14"_s;
+    }
+    return QString();
+}
+
+// Rows 1 to `rows` of Foglio1 through this program's SheetWriter.
+bool writeWithSheetWriter(const QString& path, int rows, int columns = 3)
+{
+    SheetWriter w(path, u"Foglio1"_s);
+    for (int r = 1; r <= rows; ++r) {
+        w.text(r - 1, 0, sentText(r, 1));
+        if (columns > 1) w.text(r - 1, 1, sentText(r, 2));
+        if (columns > 2) w.number(r - 1, 2, r * 1.5);
+    }
+    return w.close();
+}
+
+// Rows 1 to `rows` of Foglio1 as another spreadsheet program writes them:
+// Foglio1 second among the sheets, an absolute target, names in shared
+// strings (some in runs of formatting), codes in inline strings, dates as
+// styled serial numbers and as ISO text, a formula with its value, a
+// dimension, columns and margins around the data.
+bool writeInOtherLayout(const QString& path, int rows)
+{
+    const QByteArray rel = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    QByteArray shared, sheet;
+    shared.reserve(qsizetype(rows) * 60);
+    sheet.reserve(qsizetype(rows) * 320);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        const QByteArray name = sentText(r, 1).toHtmlEscaped().toUtf8();
+        if (r % 2)
+            shared += "<si><t>" + name + "</t></si>";
+        else   // the same text in two runs, the first in bold
+            shared += "<si><r><rPr><b/><sz val=\"11\"/><rFont val=\"Calibri\"/></rPr><t>" + name.left(8) +
+                      "</t></r><r><t xml:space=\"preserve\">" + name.mid(8) + "</t></r></si>";
+        sheet += "<row r=\"" + n + "\" spans=\"1:6\" x14ac:dyDescent=\"0.25\">"
+                 "<c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r - 1) + "</v></c>"
+                 "<c r=\"B" + n + "\" s=\"2\" t=\"inlineStr\"><is><t>" + sentText(r, 2).toUtf8() + "</t></is></c>"
+                 "<c r=\"C" + n + "\"><v>" + QByteArray::number(r * 1.5, 'g', 15) + "</v></c>"
+                 "<c r=\"D" + n + "\" s=\"1\"><v>" + sentText(r, 4).toUtf8() + "</v></c>"
+                 "<c r=\"E" + n + "\"><f>C" + n + "*2</f><v>" + sentText(r, 5).toUtf8() + "</v></c>"
+                 "<c r=\"F" + n + "\" t=\"d\"><v>2026-03-14</v></c></row>";
+    }
+    const QByteArray count = QByteArray::number(rows);
+    return writeZip(path, {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<workbook " + QByteArray(kNs) + " " + rel +
+             "><fileVersion appName=\"xl\" lastEdited=\"7\"/><bookViews><workbookView activeTab=\"1\"/></bookViews>"
+             "<sheets><sheet name=\"Riepilogo\" sheetId=\"2\" r:id=\"rId2\"/>"
+             "<sheet name=\"Foglio1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"191029\"/></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet2.xml\"/>"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"/xl/worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<sst " + QByteArray(kNs) + " count=\"" + count +
+             "\" uniqueCount=\"" + count + "\">" + shared + "</sst>"},
+        {"xl/worksheets/sheet2.xml",
+         QByteArray("<worksheet ") + kNs + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>altro</t></is>"
+                                        "</c></row></sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet " + QByteArray(kNs) + " " + rel +
+             " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+             "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" mc:Ignorable=\"x14ac\">"
+             "<dimension ref=\"A1:F" + count + "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
+             "<selection activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews>"
+             "<sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/><cols><col min=\"1\" max=\"1\" "
+             "width=\"30.7109375\" customWidth=\"1\"/></cols><sheetData>" + sheet + "</sheetData>"
+             "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
+             "</worksheet>"},
+    });
+}
+
+// Whether every cell of rows 1 to `rows` reads as sent, and nothing else.
+QString readWhole(const SheetRead& r, int rows, int columns)
+{
+    if (!r.ok) return r.error;
+    if (r.sheet.lastRow != rows) return u"ultima riga %1"_s.arg(r.sheet.lastRow);
+    if (r.sheet.cells.size() != qsizetype(rows) * columns) return u"%1 celle"_s.arg(r.sheet.cells.size());
+    for (int row = 1; row <= rows; ++row)
+        for (int c = 1; c <= columns; ++c)
+            if (r.sheet.cell(row, c) != sentText(row, c))
+                return u"cella %1,%2: \"%3\""_s.arg(row).arg(c).arg(r.sheet.cell(row, c));
+    return QString();
 }
 
 // A shell script standing for the .xls helper program.
@@ -293,6 +412,65 @@ private slots:
         QVERIFY2(r.error.startsWith(u"Il file ostile.xlsx non è leggibile"_s), qPrintable(r.error));
         QVERIFY2(r.error.contains(detail), qPrintable(r.error));
         QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // A workbook is read whole, every cell as its writer wrote it, whatever
+    // the size of its sheet: by this program's SheetWriter, and in another
+    // spreadsheet program's layout.
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("other");
+        QTest::addColumn<int>("rows");
+        for (const int rows : {100, 150, 10000}) {
+            QTest::addRow("SheetWriter, %d rows", rows) << false << rows;
+            QTest::addRow("another program, %d rows", rows) << true << rows;
+        }
+    }
+    void roundTrip()
+    {
+        QFETCH(bool, other);
+        QFETCH(int, rows);
+        const QString file = dir_.filePath(u"giro.xlsx"_s);
+        QFile::remove(file);
+        QVERIFY(other ? writeInOtherLayout(file, rows) : writeWithSheetWriter(file, rows));
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        const QString fault = readWhole(r, rows, other ? 6 : 3);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        if (other) QCOMPARE(readSheet(file, u"Riepilogo"_s).sheet.cell(1, 1), u"altro"_s);
+    }
+
+    // A sheet as large as the reader takes (its part unpacking to just under
+    // 64 MB: 145,000 rows of 16 numbers, 2.3 million cells) is read whole; a
+    // thousand rows more refuse it. Half a minute: among the slow tests only.
+    void limitsRoundTrip()
+    {
+        if (qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") != 1)
+            QSKIP("lento: solo con QUILLMAR_SLOW_TESTS=1 (ctest -L slow)");
+        const QString file = dir_.filePath(u"limite.xlsx"_s);
+        const auto write = [&](int rows) {
+            QFile::remove(file);
+            SheetWriter w(file, u"Foglio1"_s);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < 16; ++c) w.number(r, c, c + 1);
+            return w.close();
+        };
+        constexpr int kRows = 145000;
+        QVERIFY(write(kRows));
+        const quint64 unpacked = partSize(file, "xl/worksheets/sheet1.xml");
+        QVERIFY2(unpacked > (quint64(63) << 20) && unpacked <= (quint64(64) << 20), qPrintable(QString::number(unpacked)));
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.lastRow, kRows);
+        QCOMPARE(r.sheet.cells.size(), qsizetype(kRows) * 16);
+        for (const int row : {1, 77777, kRows})
+            for (int c = 1; c <= 16; ++c) QCOMPARE(r.sheet.cell(row, c), QString::number(c));
+
+        QVERIFY(write(kRows + 1000));
+        QVERIFY(partSize(file, "xl/worksheets/sheet1.xml") > (quint64(64) << 20));
+        const SheetRead over = readSheet(file, u"Foglio1"_s);
+        QVERIFY(!over.ok);
+        QVERIFY2(over.error.contains(u"troppo grande"_s), qPrintable(over.error));
+        QVERIFY(over.sheet.cells.isEmpty());
     }
 
     // The helper program failing in every way the parent can see: each is a

@@ -15,7 +15,9 @@
 #include "ui/registry.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -27,6 +29,16 @@ public:
     Dummy(Session& s, WindowRegistry& r, const QString& name) : FormWindow(s, r, name) {}
     void prepare(const OpenRequest& r) override { last = r; }
     OpenRequest last;
+};
+
+// An editor with a box the user types into.
+class Typed : public FormWindow {
+public:
+    Typed(Session& s, WindowRegistry& r) : FormWindow(s, r, QStringLiteral("typed")), box(new QLineEdit(this))
+    {
+        watchChanges({box});
+    }
+    QLineEdit* box;
 };
 
 } // namespace
@@ -54,6 +66,7 @@ private slots:
     void passwordsEncrypted();
     void printerList();
     void exitClearsActiveFlagReloadDoesNot();
+    void exitClosesEveryWindow();
 
 private:
     Main* open();
@@ -524,6 +537,36 @@ void TestMain::exitClearsActiveFlagReloadDoesNot()
     w->reload();
     QCOMPARE(stato(), QStringLiteral("A"));
     w->azione(QStringLiteral("usci"))->trigger();
+    QCOMPARE(stato(), QString());
+}
+
+// "Uscita" with a selection window and an editor open: every window closes,
+// the editor asking first; told No, everything stays, the operator active.
+void TestMain::exitClosesEveryWindow()
+{
+    registry_->add(QStringLiteral("typed"), [](Session& s, WindowRegistry& r) { return new Typed(s, r); });
+    Main* w = open();
+    auto stato = [&] {
+        auto client = Database::open(inst_->paths().controlDatabase());
+        return scalar(*client, QStringLiteral("SELECT stato FROM operatori WHERE codope = 1")).toString();
+    };
+    FormWindow* selection = registry_->open(QStringLiteral("bol03"));
+    auto* typed = static_cast<Typed*>(registry_->open(QStringLiteral("typed")));
+    QTest::keyClicks(typed->box, QStringLiteral("12"));
+    msgs_->answers = {Msg::AnswerNo};
+    w->azione(QStringLiteral("usci"))->trigger();
+    QCOMPARE(msgs_->lastPrompt(), kModificheNonSalvate);
+    QVERIFY(w->isVisible());
+    QVERIFY(typed->isVisible());
+    QCOMPARE(stato(), QStringLiteral("A"));
+    msgs_->answers = {Msg::AnswerYes};
+    w->azione(QStringLiteral("usci"))->trigger();
+    QVERIFY(!w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!registry_->find(QStringLiteral("bol03")));
+    QVERIFY(!registry_->find(QStringLiteral("typed")));
+    Q_UNUSED(selection);
+    for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
     QCOMPARE(stato(), QString());
 }
 

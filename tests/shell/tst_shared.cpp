@@ -1,5 +1,5 @@
 // The shared procedures that read the company database: VAT code check,
-// posting-cause description and the VAT summary.
+// posting-cause description, the VAT summary and a document's figures.
 
 #include "accounting/schema.h"
 #include "db/query.h"
@@ -9,6 +9,8 @@
 #include "testinstallation.h"
 
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -40,6 +42,12 @@ private slots:
     void freeCopiesApart();
     void unknownCodeIsRefused();
     void eighthCodeIsRefused();
+    void lineAmount_data();
+    void lineAmount();
+    void figures_data();
+    void figures();
+    void freeCopiesOfAFourthCode();
+    void figuresStoredAndReadBack();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -179,6 +187,140 @@ void TestShared::eighthCodeIsRefused()
     // A code already in the summary is still summed.
     QCOMPARE(c.aggiungi(u"22", eur("1,00"), u'V'), CastellettoIva::Sommata);
     QCOMPARE(c.vendite()[0].imponibile, eur("2,00"));
+}
+
+// A line's amount as every document stores it: to the cent, its discount too.
+void TestShared::lineAmount_data()
+{
+    QTest::addColumn<QString>("prezzo");
+    QTest::addColumn<qint64>("quantita");
+    QTest::addColumn<double>("sconto");
+    QTest::addColumn<QString>("importo");
+    QTest::newRow("14,30 less 12,5 %") << "14,30" << qint64(1) << 12.5 << "12,51";   // 14,30 - 1,79 (1,7875)
+    QTest::newRow("2 x 12,50 less 12,5 %") << "12,50" << qint64(2) << 12.5 << "21,88";   // 25 - 3,12 (3,125)
+    QTest::newRow("3 x 0,835") << "0,835" << qint64(3) << 0.0 << "2,50";   // 2,505 to the even cent
+    QTest::newRow("whole discount") << "20" << qint64(1) << 100.0 << "0";
+    QTest::newRow("credit note") << "14,30" << qint64(-1) << 12.5 << "-12,51";
+}
+
+void TestShared::lineAmount()
+{
+    QFETCH(QString, prezzo);
+    QFETCH(qint64, quantita);
+    QFETCH(double, sconto);
+    QFETCH(QString, importo);
+    QCOMPARE(importoRiga(*Currency::parse(prezzo), quantita, sconto), *Currency::parse(importo));
+}
+
+// Each line to the cent as stored, each code's VAT on the sum of its lines,
+// free copies' VAT charged in rows of their own, the total with the charge
+// and the stamp duty; the rows' VAT adds up to the VAT total.
+void TestShared::figures_data()
+{
+    QTest::addColumn<QStringList>("righe");   // "code kind amount"
+    QTest::addColumn<QString>("spese");       // the charge at 22 %
+    QTest::addColumn<QString>("bolli");       // the stamp duty at 0 %
+    QTest::addColumn<bool>("dedotti");
+    QTest::addColumn<QStringList>("riepilogo");   // "code amount VAT", free copies' marked "O"
+    QTest::addColumn<QString>("imponibile");
+    QTest::addColumn<QString>("imposta");
+    QTest::addColumn<QString>("totale");
+    QTest::newRow("a free copy's VAT charged")
+        << QStringList{u"04 V 10"_s, u"04 O 15"_s} << "0" << "0" << false
+        << QStringList{u"04 10,00 0,40"_s, u"04O 15,00 0,60"_s} << "10" << "1" << "11";
+    QTest::newRow("each code's VAT to the cent")
+        << QStringList{u"04 V 10,13"_s, u"22 V 10,07"_s} << "0" << "0" << false
+        << QStringList{u"04 10,13 0,41"_s, u"22 10,07 2,22"_s} << "20,20" << "2,63" << "22,83";
+    QTest::newRow("lines to the cent as stored")
+        << QStringList{u"04 V 12,5125"_s, u"04 V 12,5125"_s} << "0" << "0" << false
+        << QStringList{u"04 25,02 1,00"_s} << "25,02" << "1" << "26,02";
+    QTest::newRow("23 lines with free copies")
+        << (QStringList(20, u"04 V 10"_s) + QStringList(3, u"04 O 20,60"_s)) << "0" << "0" << false
+        << QStringList{u"04 200,00 8,00"_s, u"04O 61,80 2,47"_s} << "200" << "10,47" << "210,47";
+    QTest::newRow("a goods discount and a line of nothing")
+        << QStringList{u"04 V 10"_s, u"04 S 5"_s, u"22 V 0"_s} << "0" << "0" << false
+        << QStringList{u"04 10,00 0,40"_s} << "10" << "0,40" << "10,40";
+    QTest::newRow("charge and stamp duty")
+        << QStringList{u"04 V 100"_s} << "10" << "2" << false
+        << QStringList{u"04 100,00 4,00"_s, u"22 10,00 2,20"_s} << "100" << "6,20" << "118,20";
+    QTest::newRow("a return: free copies taken off their code")
+        << QStringList{u"04 V 87,50"_s, u"04 O 10"_s, u"22 O 10"_s} << "0" << "0" << true
+        << QStringList{u"04 77,50 3,10"_s, u"04O 10,00 0,40"_s, u"22O 10,00 2,20"_s} << "77,50" << "5,70" << "83,20";
+    QTest::newRow("credit note")
+        << QStringList{u"04 V -24"_s, u"04 O -10"_s} << "0" << "0" << false
+        << QStringList{u"04 -24,00 -0,96"_s, u"04O -10,00 -0,40"_s} << "-24" << "-1,36" << "-25,36";
+}
+
+void TestShared::figures()
+{
+    QFETCH(QStringList, righe);
+    QFETCH(QString, spese);
+    QFETCH(QString, bolli);
+    QFETCH(bool, dedotti);
+    QFETCH(QStringList, riepilogo);
+    QList<RigaImporto> importi;
+    for (const QString& r : righe) {
+        const QStringList p = r.split(u' ');
+        importi.append(RigaImporto::di(p[0], p[1], *Currency::parse(p[2])));
+    }
+    const FigureDocumento f = figureDocumento(
+        aliquote_, importi, OneriDocumento{*Currency::parse(bolli), u"00"_s, *Currency::parse(spese), u"22"_s}, dedotti);
+    QVERIFY(f.ok());
+    QStringList rows;
+    Currency iva;
+    for (const RigaRiepilogo& r : f.righe()) {
+        if (r.tipo == RigaRiepilogo::Vendita || r.tipo == RigaRiepilogo::Omaggio || r.tipo == RigaRiepilogo::Spese)
+            rows << r.codice.trimmed() + (r.tipo == RigaRiepilogo::Omaggio ? u"O"_s : QString()) + u' '
+                        + r.imponibile.format(u"0.00") + u' ' + r.imposta.format(u"0.00");
+        iva += r.imposta;
+    }
+    QCOMPARE(rows, riepilogo);
+    QFETCH(QString, imponibile);
+    QFETCH(QString, imposta);
+    QFETCH(QString, totale);
+    QCOMPARE(f.imponibile, *Currency::parse(imponibile));
+    QCOMPARE(f.imposta, *Currency::parse(imposta));
+    QCOMPARE(iva, f.imposta);
+    QCOMPARE(f.totale, *Currency::parse(totale));
+    QCOMPARE(f.totale, f.imponibile + f.imposta + f.spese + f.bolli);
+}
+
+void TestShared::freeCopiesOfAFourthCode()
+{
+    // A header stores three free-copy slots: a fourth code is refused, not lost.
+    const FigureDocumento f = figureDocumento(
+        aliquote_, {RigaImporto::di(u"04"_s, u"O"_s, eur("1")), RigaImporto::di(u"10"_s, u"O"_s, eur("1")),
+                    RigaImporto::di(u"22"_s, u"O"_s, eur("1")), RigaImporto::di(u"05"_s, u"O"_s, eur("1"))});
+    QVERIFY(!f.ok());
+    QCOMPARE(f.errore, CastellettoIva::messaggio(CastellettoIva::TroppiOmaggi, u"05"));
+    QVERIFY(figureDocumento(aliquote_, {RigaImporto::di(u"99"_s, u"V"_s, eur("1"))}).errore.contains(u"\"99\""_s));
+}
+
+void TestShared::figuresStoredAndReadBack()
+{
+    const FigureDocumento f = figureDocumento(
+        aliquote_,
+        {RigaImporto::di(u"04"_s, u"V"_s, eur("12,51"), eur("14,30"), 1), RigaImporto::di(u"22"_s, u"V"_s, eur("10")),
+         RigaImporto::di(u"04"_s, u"O"_s, eur("5"))},
+        OneriDocumento{eur("2"), u"00"_s, eur("5"), u"22"_s});
+    QCOMPARE(f.lordo, eur("24,30"));
+    QCOMPARE(f.sconti, eur("1,79"));
+    const QVariantMap campi = campiFigure(f, true);
+    QCOMPARE(campi.value(u"impom1"_s).value<Currency>(), eur("5"));
+    QCOMPARE(campi.value(u"ivam1"_s).toString(), u"04"_s);
+    QCOMPARE(campi.value(u"imspes"_s).value<Currency>(), eur("1,10"));
+    const FigureDocumento letto = figureMemorizzate(campi);
+    QCOMPARE(letto.imponibile, f.imponibile);
+    QCOMPARE(letto.imposta, f.imposta);
+    QCOMPARE(letto.totale, f.totale);
+    QCOMPARE(letto.righe().size(), f.righe().size());
+    for (qsizetype i = 0; i < f.righe().size(); ++i) {
+        QCOMPARE(letto.righe()[i].codice, f.righe()[i].codice);
+        QCOMPARE(letto.righe()[i].imponibile, f.righe()[i].imponibile);
+        QCOMPARE(letto.righe()[i].imposta, f.righe()[i].imposta);
+    }
+    // Without `conSpese` the header's charge is left as it is.
+    QVERIFY(!campiFigure(f, false).contains(u"spese"_s));
 }
 
 QTEST_GUILESS_MAIN(TestShared)

@@ -81,6 +81,11 @@ void TstTerminalFile::wholeFile_data()
     QTest::newRow("blank lines left out") << QByteArray("TF\r\n\r\n     \r\nBR\r\n") << QStringList{u"1:TF"_s, u"4:BR"_s}
                                           << qint64(4) << QString();
     QTest::newRow("only blank lines") << QByteArray("\r\n  \r\n") << QStringList{} << qint64(2) << QString();
+    // A Windows program's no-break space (0xA0) among the blanks is one of them.
+    QTest::newRow("blanks and a no-break space") << QByteArray("TF\r\n   \xa0  \r\nBR") << QStringList{u"1:TF"_s, u"3:BR"_s}
+                                                 << qint64(3) << QString();
+    QTest::newRow("no-break spaces alone") << QByteArray("\xa0\xa0\r\nBR\xa0") << QStringList{u"2:BR"_s} << qint64(2)
+                                           << QString();
     QTest::newRow("blank within the layout's width")
         << (QByteArray(57, ' ') + "XX\r\nBR") << QStringList{u"2:BR"_s} << qint64(2) << QString();
     QTest::newRow("Ctrl-Z at the end is no line") << QByteArray("TF\r\nBR\r\n\x1a") << QStringList{u"1:TF"_s, u"2:BR"_s}

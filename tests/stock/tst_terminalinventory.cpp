@@ -180,8 +180,8 @@ private slots:
         // qgia 4, valgia 49,36 (no cost: price 12,345 -> 12,34). Counted 3 and 2;
         // confirmed: 3|13|32,50 and 2|6|74,04.
         // Line 1 deleted: the first back to 0|10|25,00, cosmp 25,00 / 10 = 2,50;
-        // the second stays confirmed.
-        QTest::newRow("line deleted") << false << u"0|10|250000|25000"_s << u"2|6|740400|0"_s;
+        // the second stays confirmed, its cosmp 74,04 / 6 = 12,34.
+        QTest::newRow("line deleted") << false << u"0|10|250000|25000"_s << u"2|6|740400|123400"_s;
         // The document deleted: both back; the second's cosmp 49,36 / 4 = 12,34.
         QTest::newRow("document deleted") << true << u"0|10|250000|25000"_s << u"0|4|493600|123400"_s;
     }
@@ -197,7 +197,8 @@ private slots:
         QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
         QVERIFY(!Purchasing::Inventari::conferma(db(), clock_, 1, 2026, e.numero, false).refusal);
         QCOMPARE(stock(u"978880400000"_s), u"3|13|325000|25000"_s);
-        QCOMPARE(stock(u"000001234567"_s), u"2|6|740400|0"_s);
+        // The average cost follows the value the count brought.
+        QCOMPARE(stock(u"000001234567"_s), u"2|6|740400|123400"_s);
         if (wholeDocument)
             Purchasing::Inventari::cancellaDocumento(db(), clock_, Purchasing::Inventari::Documento{1, 2026, e.numero, kTipo, kSerieMeteor});
         else

@@ -430,6 +430,33 @@ private slots:
         QVERIFY(QFile::exists(path()));
     }
 
+    // Order 10 deleted at one workstation while the terminal's file is added
+    // to it at another: whichever goes first, no line of the order is left
+    // behind its deleted header (the addition after the deletion finds no
+    // order and says so).
+    void addToAnOrderDeletedMeanwhile()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        run(db(), u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, eanrig, quantita, colli, prezzo, totrig) "
+                  "VALUES (1, 2026, 10, 1, '9788804000009', '9788804000009', 20000, 4, 150000, 600000)"_s);
+        write({titolo(u"9788804000009"_s, u"3"_s), titolo(u"9788804000016"_s, u"4"_s)});
+        const QString file = path();
+        Esito added;
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 10 "
+                                       "AND bns = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if (which == 0)
+                                               Sales::OrdiniClienti::eliminaOrdine(own, {1, 2026, 10});
+                                           else
+                                               added = aggiungiAOrdine(own, clock_, file, 1, 10, {});
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        if (added.refusal) QCOMPARE(added.refusal->message, ordineMancante(2026, 10));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM testa WHERE codutente = 1 AND anno = 2026 AND numero = 10"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 10"_s).toInt(), 0);
+    }
+
     void addRefusals_data()
     {
         QTest::addColumn<int>("numero");

@@ -313,7 +313,7 @@ void TestMasterTables::banksShownAndSaved()
     w->choose(w->DBCombo1->findText(u"BANCA DI BOLOGNA"_s));
     QCOMPARE(b.Codicew->text(), u"2"_s);
     QCOMPARE(b.capw->text(), u"40121"_s);
-    QCOMPARE(b.saldow->text(), u"15.000,00"_s);
+    QCOMPARE(b.saldow->text(), u"15000,00"_s);   // read back as it shows
     QCOMPARE(b.datasaw->text(), u"31/01/2026"_s);
     w->choose(w->DBCombo1->findText(u"CASSA"_s));
     QCOMPARE(b.saldow->text(), u"0"_s);
@@ -332,9 +332,15 @@ void TestMasterTables::banksShownAndSaved()
     QCOMPARE(msgs_.lastPrompt(), u"Dati numerici non validi !!!"_s);
     QCOMPARE(value(u"SELECT saldo FROM banche WHERE codbanca = 2"_s).toLongLong(), 150000000LL);
 
+    // Points parting thousands are two decimal signs: refused as text is.
+    b.saldow->setText(u"1.234,5"_s);
+    w->Command4->click();
+    QCOMPARE(msgs_.lastPrompt(), u"Dati numerici non validi !!!"_s);
+    QCOMPARE(value(u"SELECT saldo FROM banche WHERE codbanca = 2"_s).toLongLong(), 150000000LL);
+
     // An emptied date box keeps the stored date.
     msgs_.shown.clear();
-    b.saldow->setText(u"1.234,5"_s);
+    b.saldow->setText(u"1234.5"_s);
     b.indirw->setText(u"Via Rizzoli 1"_s);
     w->DBCombo1->setEditText(u"BANCA DI BOLOGNA SPA"_s);
     w->Command4->click();

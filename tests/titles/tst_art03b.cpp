@@ -1,6 +1,7 @@
 // The title editor art03b: opening a title by its code, how each stored
 // value is shown, the catalogue-service frame, the cover picture and the
-// pick-lists of its boxes.
+// pick-lists of its boxes, and an edit not saved asked about before the
+// editor closes.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -98,6 +99,9 @@ private slots:
     void reservationGridAndOpeners();
     void abstractEditor();
     void registrationDateCheck();
+    void closingAsksAboutAnEdit_data();
+    void closingAsksAboutAnEdit();
+    void savedEditAsksNothing();
 
 private:
     Art03b* open(const QString& code)
@@ -246,7 +250,7 @@ void TestArt03b::showsAStoredTitle()
         {u"sco2w"_s, u"0"_s},
         {u"sco3w"_s, u"10"_s},
         {u"addizw"_s, u"0,500"_s},
-        {u"cosfiw"_s, u"1.234,50"_s},
+        {u"cosfiw"_s, u"1234,50"_s},
         {u"cosmpw"_s, u"14,20"_s},
         {u"dtregw"_s, u"14/03/2026"_s},
         {u"datacrew"_s, u"01/09/2020"_s},
@@ -335,7 +339,7 @@ void TestArt03b::fillRules_data()
     QTest::newRow("load zero date shown") << "dultcar" << QVariant(QDate(1899, 12, 30)) << "dultcarw" << "30/12/1899";
     QTest::newRow("return zero date shown") << "dultres" << QVariant(QDate(1899, 12, 30)) << "dultresw" << "30/12/1899";
     // Amounts and percentages.
-    QTest::newRow("price beyond the box") << "prezzo" << QVariant(qlonglong(12345675000)) << "przcow" << "1.234.567,50";
+    QTest::newRow("price beyond the box") << "prezzo" << QVariant(qlonglong(12345675000)) << "przcow" << "1234567,50";
     QTest::newRow("cost copy of the price") << "prezzo" << QVariant(qlonglong(95000)) << "cosbaw" << "9,50";
     QTest::newRow("whole discount") << "sco1" << QVariant(30.0) << "sco1w" << "30";
     QTest::newRow("sale discount") << "sconto" << QVariant(32.5) << "scontow" << "32,50";
@@ -912,6 +916,48 @@ void TestArt03b::registrationDateCheck()
     w->dtregw->setText(u"32/01/2026"_s);
     w->chiaro();
     QCOMPARE(msgs_.shown.size(), 2);
+}
+
+void TestArt03b::closingAsksAboutAnEdit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps it") << int(Msg::AnswerNo);
+    QTest::newRow("Yes drops it") << int(Msg::AnswerYes);
+}
+
+void TestArt03b::closingAsksAboutAnEdit()
+{
+    QFETCH(int, answer);
+    Art03b* w = open(kCode);
+    QVERIFY(!w->hasUnsavedChanges());   // the title as loaded
+    w->autorew->setFocus();
+    QTest::keyClicks(w->autorew, u" E ALTRI"_s);
+    msgs_.answers = {answer};
+    QTest::keyClick(w->autorew, Qt::Key_Escape);
+    QCOMPARE(msgs_.lastPrompt(), kModificheNonSalvate);
+    QCOMPARE(Msg::defaultButton(msgs_.shown.last().style), 1);   // No
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(registry_->find(u"art03b"_s) != nullptr, answer == Msg::AnswerNo);
+    if (answer == Msg::AnswerNo) QVERIFY(w->autorew->text().endsWith(u" E ALTRI"_s));
+    // Nothing is written on closing.
+    QVERIFY(!scalar(inst_->db(), u"SELECT autore FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}})
+                 .toString()
+                 .contains(u"ALTRI"_s));
+}
+
+void TestArt03b::savedEditAsksNothing()
+{
+    Art03b* w = open(kCode);
+    w->autorew->setFocus();
+    QTest::keyClicks(w->autorew, u" E ALTRI"_s);
+    msgs_.answers = {Msg::AnswerNo};   // not on the web
+    w->aggart();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!registry_->find(u"art03b"_s));
+    for (const auto& shown : msgs_.shown) QVERIFY(shown.prompt != kModificheNonSalvate);
+    QVERIFY(scalar(inst_->db(), u"SELECT autore FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}})
+                .toString()
+                .contains(u"ALTRI"_s));
 }
 
 QTEST_MAIN(TestArt03b)

@@ -280,7 +280,11 @@ private slots:
         insertRow(inst_->db(), u"fatte"_s, {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 1},
                                             {u"codtipdoc"_s, u"FA"_s}, {u"cliente"_s, 5}});
         Lis03* w = open();
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command6"_s)->click();
+        QCOMPARE(msgs_.lastPrompt(), u"Attenzione!!! Le fatture saranno rimesse in coda per il centro stampa: 1 fatture "
+                                     "di 1 società. Sei sicuro di voler procedere ?"_s);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
         QCOMPARE(value(u"SELECT trxsta FROM fatte"_s).toString().trimmed(), u"S"_s);
         QVERIFY(w->command(u"Command6"_s)->isHidden());
         QVERIFY(w->Label3->isHidden());
@@ -296,9 +300,52 @@ private slots:
         QVERIFY(!w->command(u"Command14"_s)->isHidden());
         QVERIFY(w->Label3->isHidden());
         insertRow(inst_->db(), u"clienti"_s, {{u"codcliente"_s, 1}, {u"disk"_s, u"N"_s}});
+        // With a customer the run asks first; No leaves it as it was.
+        w->command(u"Command14"_s)->click();
+        QCOMPARE(msgs_.lastPrompt(), u"Attenzione!!! La marca disco sarà impostata a tutti i clienti: 1 clienti "
+                                     "(archivio comune a tutte le società). Sei sicuro di voler procedere ?"_s);
+        QCOMPARE(Msg::defaultButton(msgs_.shown.last().style), 1);
+        QCOMPARE(value(u"SELECT disk FROM clienti"_s).toString(), u"N"_s);
+        QVERIFY(!w->command(u"Command14"_s)->isHidden());
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command14"_s)->click();
         QVERIFY(w->command(u"Command14"_s)->isHidden());
         QCOMPARE(value(u"SELECT disk FROM clienti"_s).toString(), u"S"_s);
+    }
+
+    // The older panel's runs over the movements and the invoices' mark ask as
+    // the newer panel's do.
+    void rewritingRunsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("Command8") << u"Command8"_s
+                                  << u"Attenzione!!! Tipo movimento e totale saranno riscritti su ogni riga dei movimenti: "
+                                     "2 righe di 2 società. Sei sicuro di voler procedere ?"_s
+                                  << u"SELECT COUNT(*) FROM movimenti WHERE tipmov = 'AR'"_s;
+        QTest::newRow("Command9") << u"Command9"_s
+                                  << u"Attenzione!!! Le fatture non passate in contabilità saranno marcate \"F\": 2 "
+                                     "fatture di 2 società. Sei sicuro di voler procedere ?"_s
+                                  << u"SELECT COUNT(*) FROM fatte WHERE fl1ts = 'F'"_s;
+    }
+    void rewritingRunsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        QFETCH(QString, check);
+        run(inst_->db(), u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, tipmov, quantita, prezzo) VALUES "
+                         "(1, 2026, 1, 1, 'XX', 1, 10000), (2, 2026, 1, 1, 'XX', 1, 10000)"_s);
+        run(inst_->db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, fl1ts) VALUES (1, 2026, 1, 'FA', ' '), "
+                         "(2, 2026, 1, 'FA', NULL)"_s);
+        Lis03* w = open();
+        w->command(button)->click();
+        QCOMPARE(msgs_.lastPrompt(), question);
+        QCOMPARE(msgs_.shown.last().title, u"Aggiorna archivi"_s);
+        QCOMPARE(value(check).toInt(), 0);
+        msgs_.answers = {Msg::AnswerYes};
+        w->command(button)->click();
+        QCOMPARE(value(check).toInt(), 2);
     }
 
     void journalRunsHideTheirButtons()

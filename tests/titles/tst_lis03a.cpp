@@ -1,6 +1,7 @@
 // The maintenance panel: its designed state, the buttons without a run, a
 // run hiding its button and leaving its report, its questions (No the default
-// of those before a deletion), a failure rolled back and named, the
+// of those before a deletion, and before every run that rewrites stored rows,
+// naming what and how many), a failure rolled back and named, the
 // catalogue-service buttons, and a second opening.
 
 #include "app/schema.h"
@@ -179,12 +180,105 @@ private slots:
         QCOMPARE(w->Label3->text(), kTerminata);
     }
 
+    // Each run that rewrites the rows of every company asks once, No the
+    // default, saying what it changes and in how many rows or companies; No
+    // leaves the rows and the panel as they were, Yes runs it.
+    void rewritingRunsAskFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const auto titles = [](const QString& values) {
+            return QStringList{u"INSERT INTO articoli (codart, distrib, sconto, qinv, qacq, qres, qven, qgia, q1) VALUES "_s + values};
+        };
+        QTest::newRow("Command5 publishers' switch")
+            << u"Command5"_s
+            << QStringList{u"INSERT INTO editori (codeditore, dsceditore, cogru) VALUES (1, 'A', 0), (2, 'B', 0)"_s}
+            << u"Attenzione!!! La flag sconto clienti sarà impostata a tutti gli editori: 2 editori (archivio comune a "
+               "tutte le società). Sei sicuro di voler procedere ?"_s
+            << u"SELECT COUNT(*) FROM editori WHERE cogru = 1"_s << u"0"_s << u"2"_s;
+        QTest::newRow("Command8 movements")
+            << u"Command8"_s
+            << QStringList{u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, tipmov, quantita, prezzo) VALUES "
+                           "(1, 2026, 1, 1, 'XX', 1, 10000), (1, 2026, 1, 2, 'XX', 1, 10000), (2, 2026, 1, 1, 'XX', 1, 10000)"_s}
+            << u"Attenzione!!! Tipo movimento e totale saranno riscritti su ogni riga dei movimenti: 3 righe di 2 "
+               "società. Sei sicuro di voler procedere ?"_s
+            << u"SELECT COUNT(*) FROM movimenti WHERE tipmov = 'AR'"_s << u"0"_s << u"3"_s;
+        QTest::newRow("Command9 invoices' mark")
+            << u"Command9"_s
+            << QStringList{u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, fl1ts) VALUES (1, 2026, 1, 'FA', 'T'), "
+                           "(1, 2026, 2, 'FA', ' '), (2, 2026, 1, 'FA', NULL)"_s}
+            << u"Attenzione!!! Le fatture non passate in contabilità saranno marcate \"F\": 2 fatture di 2 società. "
+               "Sei sicuro di voler procedere ?"_s
+            << u"SELECT COUNT(*) FROM fatte WHERE fl1ts = 'F'"_s << u"0"_s << u"2"_s;
+        QTest::newRow("Command23 distributor taken off")
+            << u"Command23"_s << titles(u"('A', 'MORVELLA', 0, 0, 0, 0, 0, 0, 0), ('B', 'ALI', 0, 0, 0, 0, 0, 0, 0)"_s)
+            << u"Attenzione!!! Il distributore sarà tolto da tutti i testi: 2 testi (archivio comune a tutte le "
+               "società). Sei sicuro di voler procedere ?"_s
+            << u"SELECT COUNT(*) FROM articoli WHERE distrib = ''"_s << u"0"_s << u"2"_s;
+        QTest::newRow("Command26 monthly sales")
+            << u"Command26"_s << titles(u"('A', '', 0, 0, 0, 0, 0, 0, 5), ('B', '', 0, 0, 0, 0, 0, 0, 5)"_s)
+            << u"Attenzione!!! Le vendite mensili di ogni testo saranno azzerate e ricalcolate dal file vendite: 2 "
+               "testi (archivio comune a tutte le società). Sei sicuro di voler procedere ?"_s
+            << u"SELECT SUM(q1) FROM articoli"_s << u"10"_s << u"0"_s;
+        QTest::newRow("Command35 stock")
+            << u"Command35"_s << titles(u"('A', '', 0, 3, 0, 0, 0, 1, 0), ('B', '', 0, 2, 0, 0, 0, 2, 0)"_s)
+            << u"Attenzione!!! La giacenza sarà riscritta da inventario, acquisti, rese e vendite: 1 testi (archivio "
+               "comune a tutte le società). Sei sicuro di voler procedere ?"_s
+            << u"SELECT SUM(qgia) FROM articoli"_s << u"3"_s << u"5"_s;
+        QTest::newRow("Command36 inventory +40%")
+            << u"Command36"_s
+            << QStringList{u"INSERT INTO invmo (codute, bannoc, bnumer, bns, quantita, prezzo) VALUES "
+                           "(1, 2012, 1, 1, 10, 10000), (2, 2012, 1, 1, 5, 10000), (1, 2012, 1, 2, 0, 10000)"_s}
+            << u"Attenzione!!! Le quantità degli inventari del 2012 aumenteranno del 40%: 2 righe di 2 società. Sei "
+               "sicuro di voler procedere ?"_s
+            << u"SELECT SUM(quantita) FROM invmo"_s << u"15"_s << u"21"_s;
+        QTest::newRow("Command37 discount 5%")
+            << u"Command37"_s
+            << titles(u"('A', '', 10, 0, 0, 0, 0, 0, 0), ('B', '', 25, 0, 0, 0, 0, 0, 0), ('C', '', 33.5, 0, 0, 0, 0, 0, 0), "
+                      "('D', '', 0, 0, 0, 0, 0, 0, 0), ('E', '', 5, 0, 0, 0, 0, 0, 0)"_s)
+            << u"Attenzione!!! Lo sconto dei testi che ne hanno uno diventerà 5%: 3 testi (archivio comune a tutte le "
+               "società). Sei sicuro di voler procedere ?"_s
+            << u"SELECT SUM(sconto) FROM articoli"_s << u"73.5"_s << u"20"_s;
+    }
+    void rewritingRunsAskFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, question);
+        QFETCH(QString, check);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        for (const QString& sql : rows) run(inst_->db(), sql);
+        const auto checked = [&] { return QString::number(value(check).toDouble()); };
+        Lis03a* w = open();
+        msgs_.answers = {Msg::AnswerNo};
+        w->command(button)->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), question);
+        QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
+        QCOMPARE(msgs_.shown.last().title, u"Aggiorna archivi"_s);
+        QCOMPARE(checked(), before);
+        QVERIFY(!w->command(button)->isHidden());
+        QVERIFY(w->Label3->isHidden());
+        // The default answer is No too.
+        w->command(button)->click();
+        QCOMPARE(checked(), before);
+        msgs_.answers = {Msg::AnswerYes};
+        w->command(button)->click();
+        QCOMPARE(checked(), after);
+    }
+
     void failureRolledBackAndNamed()
     {
         title(u"A"_s, {{u"distrib"_s, u"MORVELLA"_s}});
         title(u"B"_s, {{u"distrib"_s, u"ALI"_s}});
         injectFailure(inst_->db(), u"articoli"_s, u"UPDATE"_s, u"OLD.distrib = 'ALI'"_s);
         Lis03a* w = open();
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command23"_s)->click();
         removeFailure(inst_->db(), u"articoli"_s);
         QVERIFY(w->Label3->text().startsWith(u"Elaborazione annullata, nessun dato modificato: "_s));
@@ -193,6 +287,7 @@ private slots:
         QCOMPARE(field(u"A"_s, u"distrib"_s), u"MORVELLA"_s);
         QCOMPARE(field(u"B"_s, u"distrib"_s), u"ALI"_s);
         // Another try once the cause is gone.
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command23"_s)->click();
         QCOMPARE(field(u"B"_s, u"distrib"_s), QString());
         QVERIFY(w->command(u"Command23"_s)->isHidden());

@@ -488,16 +488,20 @@ void TestMaintenance::typedAmounts_data()
     QTest::addColumn<bool>("discount");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");   // empty: passed over
-    QTest::newRow("cost 12.50") << false << u"12.50"_s << u"12,5"_s;
-    QTest::newRow("cost 12.5") << false << u"12.5"_s << u"12,5"_s;
-    QTest::newRow("cost 12,50") << false << u"12,50"_s << u"12,5"_s;
-    QTest::newRow("cost 1.250") << false << u"1.250"_s << u"1250"_s;
-    QTest::newRow("cost 1.250,00") << false << u"1.250,00"_s << u"1250"_s;
-    QTest::newRow("discount 12.5") << true << u"12.5"_s << u"12,5"_s;
-    QTest::newRow("discount 12,5") << true << u"12,5"_s << u"12,5"_s;
-    QTest::newRow("discount 100") << true << u"100"_s << u"100"_s;
-    QTest::newRow("discount 150") << true << u"150"_s << QString();
-    QTest::newRow("discount -5") << true << u"-5"_s << QString();
+    QTest::addColumn<QString>("reason");   // why it is passed over
+    QTest::newRow("cost 12.50") << false << u"12.50"_s << u"12,5"_s << QString();
+    QTest::newRow("cost 12.5") << false << u"12.5"_s << u"12,5"_s << QString();
+    QTest::newRow("cost 12,50") << false << u"12,50"_s << u"12,5"_s << QString();
+    QTest::newRow("cost 1.250") << false << u"1.250"_s << u"1250"_s << QString();
+    QTest::newRow("cost 1.250,00") << false << u"1.250,00"_s << u"1250"_s << QString();
+    QTest::newRow("cost 0") << false << u"0"_s << u"0"_s << QString();
+    QTest::newRow("cost -3.00") << false << u"-3.00"_s << QString() << u"costo negativo \"-3.00\""_s;
+    QTest::newRow("cost -0,01") << false << u"-0,01"_s << QString() << u"costo negativo \"-0,01\""_s;
+    QTest::newRow("discount 12.5") << true << u"12.5"_s << u"12,5"_s << QString();
+    QTest::newRow("discount 12,5") << true << u"12,5"_s << u"12,5"_s << QString();
+    QTest::newRow("discount 100") << true << u"100"_s << u"100"_s << QString();
+    QTest::newRow("discount 150") << true << u"150"_s << QString() << u"sconto fuori misura \"150\""_s;
+    QTest::newRow("discount -5") << true << u"-5"_s << QString() << u"sconto fuori misura \"-5\""_s;
 }
 
 void TestMaintenance::typedAmounts()
@@ -505,6 +509,7 @@ void TestMaintenance::typedAmounts()
     QFETCH(bool, discount);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, reason);
     title(u"A1"_s, {{u"prezzo"_s, Currency::fromWhole(20).units()}, {u"przpub"_s, Currency::fromWhole(20).units()},
                     {u"sconto"_s, 3.0}, {u"costo"_s, Currency::fromWhole(3).units()}});
     file(discount ? u"c:\\kv\\sconto.txt"_s : u"c:\\kv\\sielte.txt"_s, u"A1\t"_s + typed + u"\r\n"_s);
@@ -515,8 +520,11 @@ void TestMaintenance::typedAmounts()
         QCOMPARE(o.report.changed, 0);
         QCOMPARE(o.report.passedOver.size(), 1);
         QCOMPARE(o.report.passedOver.at(0).line, 1);
-        QCOMPARE(o.report.passedOver.at(0).reason, u"sconto fuori misura \"%1\""_s.arg(typed));
-        QCOMPARE(now.toDouble(), 3.0);
+        QCOMPARE(o.report.passedOver.at(0).reason, reason);
+        if (discount)
+            QCOMPARE(now.toDouble(), 3.0);
+        else
+            QCOMPARE(now.toLongLong(), Currency::fromWhole(3).units());
         QCOMPARE(field(u"A1"_s, u"przpub"_s).toLongLong(), Currency::fromWhole(20).units());
         return;
     }

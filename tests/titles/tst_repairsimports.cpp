@@ -66,6 +66,8 @@ private slots:
     void email();
     void refusedWithoutWorkbookOrSheet_data();
     void refusedWithoutWorkbookOrSheet();
+    void wholeWorkbooks_data();
+    void wholeWorkbooks();
 
 private:
     Database& db() { return inst_->db(); }
@@ -553,6 +555,43 @@ void TestRepairsImports::refusedWithoutWorkbookOrSheet()
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM docenti"_s).toInt(), 1);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM clienti"_s).toInt(), 0);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM email"_s).toInt(), 1);
+}
+
+// A workbook of 10,000 rows, its sheet unpacking to some megabytes, is read
+// whole: each import takes every row of its range.
+void TestRepairsImports::wholeWorkbooks_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("added");
+    QTest::newRow("areas, rows 2-500") << u"ssd"_s << 499 << 499;
+    QTest::newRow("teachers, rows 2-4722, and their customers") << u"docenti"_s << 4721 << 2 * 4721;
+    QTest::newRow("mailing list, rows 2-150") << u"lista"_s << 149 << 149;
+}
+
+void TestRepairsImports::wholeWorkbooks()
+{
+    QFETCH(QString, run);
+    QFETCH(int, read);
+    QFETCH(int, added);
+    QMap<int, QStringList> cells;
+    for (int r = 1; r <= 10000; ++r)
+        cells.insert(r, {u"Nome %1"_s.arg(r), u"Cognome %1"_s.arg(r), QString(), u"Tipo"_s, u"Dipartimento"_s,
+                         u"Via Roma %1"_s.arg(r)});
+    sheet(u"c:\\kv\\%1.xls"_s.arg(run), cells);
+    QVERIFY(QFileInfo(workbook(u"c:\\kv\\%1.xlsx"_s.arg(run))).size() > 100 * 1024);
+    const QMap<QString, RunBody> bodies{{u"ssd"_s, importaAree}, {u"docenti"_s, importaDocenti}, {u"lista"_s, importaEmail}};
+    const RunOutcome o = go(bodies.value(run));
+    QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message));
+    QCOMPARE(o.report.read, read);
+    QCOMPARE(o.report.added, added);
+    QVERIFY(o.report.passedOver.isEmpty());
+    const QString last = run == u"ssd"_s ? u"SELECT descrizione FROM aree ORDER BY codice DESC"_s
+                       : run == u"docenti"_s ? u"SELECT descrizione FROM docenti ORDER BY codice DESC"_s
+                                             : u"SELECT libreria FROM email ORDER BY id DESC"_s;
+    const QString lastRow = QString::number(read + 1);
+    QCOMPARE(scalar(db(), last).toString(),
+             run == u"docenti"_s ? u"Cognome %1 Nome %1"_s.arg(lastRow) : u"Nome %1"_s.arg(lastRow));
 }
 
 QTEST_GUILESS_MAIN(TestRepairsImports)

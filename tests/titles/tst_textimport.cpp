@@ -156,12 +156,16 @@ void TestTextImport::rigaTesti_data()
                                      << QString() << QString();
     QTest::newRow("prezzo, blank") << FileTesti::Prezzo << u"ABCDE\t"_s << false << true << u"ABCDE"_s << QString()
                                    << QString();
+    QTest::newRow("prezzo, negative") << FileTesti::Prezzo << u"ABCDE\t-3,00"_s << false << true << u"ABCDE"_s
+                                      << QString() << QString();
     QTest::newRow("prezzo, no tab") << FileTesti::Prezzo << u"ABCDE        12,50"_s << false << true << QString()
                                     << QString() << QString();
     QTest::newRow("costo 0,50, code with blanks") << FileTesti::Costo << fixedLine(u"ABCDE"_s, u"0,50"_s) << true
                                                   << true << u"ABCDE       "_s << QString() << u"0.5"_s;
     QTest::newRow("costo, letters") << FileTesti::Costo << fixedLine(u"ABCDE"_s, u"xy"_s) << false << true
                                     << u"ABCDE       "_s << QString() << QString();
+    QTest::newRow("costo, negative") << FileTesti::Costo << fixedLine(u"ABCDE"_s, u"-3,00"_s) << false << true
+                                     << u"ABCDE       "_s << QString() << QString();
     QTest::newRow("costo, empty line") << FileTesti::Costo << QString() << false << true << QString(12, u' ')
                                        << QString() << QString();
 }

@@ -148,7 +148,7 @@ void TestTitlePicks::deliveryNoteLine()
     pickRow(w, 0);
     QCOMPARE(doc->box("codarw"), u"9788804000011"_s);
     QCOMPARE(doc->box("descrw"), u"IL NOME DELLA ROSA"_s);
-    QCOMPARE(doc->box("prezzow"), u"22,5"_s);
+    QCOMPARE(doc->box("prezzow"), u"22,50"_s);
     QCOMPARE(doc->box("ivaw"), u"74"_s);
     QCOMPARE(doc->box("umw"), u"PZ"_s);
     QCOMPARE(doc->box("statow"), u"V"_s);
@@ -170,14 +170,14 @@ void TestTitlePicks::receivers_data()
 
     const QString rosa = u"9788804000011"_s, isola = u"9788804000028"_s;
     QTest::newRow("delivery note, discount box not 0") << u"bol04"_s << rosa << 15.0 << u"3"_s
-        << QVariantMap{{u"scow"_s, u"3"_s}, {u"prezzow"_s, u"22,5"_s}} << u"quanw"_s;
+        << QVariantMap{{u"scow"_s, u"3"_s}, {u"prezzow"_s, u"22,50"_s}} << u"quanw"_s;
     QTest::newRow("delivery note, customer without discount") << u"bol04"_s << rosa << 0.0 << u"0"_s
         << QVariantMap{{u"scow"_s, u"0"_s}} << u"quanw"_s;
     QTest::newRow("order, title's own discount first") << u"ven02"_s << rosa << 15.0 << u""_s
-        << QVariantMap{{u"scow"_s, u"10"_s}, {u"prezzow"_s, u"22,5"_s}, {u"umw"_s, u"CF"_s}, {u"statow"_s, u""_s}}
+        << QVariantMap{{u"scow"_s, u"10"_s}, {u"prezzow"_s, u"22,50"_s}, {u"umw"_s, u"CF"_s}, {u"statow"_s, u""_s}}
         << u"lottow"_s;
     QTest::newRow("order, title without discount") << u"ven02"_s << isola << 15.0 << u""_s
-        << QVariantMap{{u"scow"_s, u"15"_s}, {u"prezzow"_s, u"18"_s}, {u"umw"_s, u"KEEP"_s}} << u"lottow"_s;
+        << QVariantMap{{u"scow"_s, u"15"_s}, {u"prezzow"_s, u"18,00"_s}, {u"umw"_s, u"KEEP"_s}} << u"lottow"_s;
     QTest::newRow("invoice: price 0") << u"fat02"_s << rosa << 15.0 << u""_s
         << QVariantMap{{u"prezzow"_s, u"0"_s}, {u"scow"_s, u""_s}, {u"umw"_s, u"CF"_s}, {u"statow"_s, u"V"_s},
                        {u"ivaw"_s, u"74"_s}}
@@ -187,7 +187,7 @@ void TestTitlePicks::receivers_data()
     QTest::newRow("older credit note: price 0") << u"fat04"_s << rosa << 0.0 << u""_s
         << QVariantMap{{u"prezzow"_s, u"0"_s}} << u"quanw"_s;
     QTest::newRow("inventory: the cost") << u"inv02"_s << rosa << 0.0 << u""_s
-        << QVariantMap{{u"prezzow"_s, u"13,2"_s}, {u"ivaw"_s, u"74"_s}, {u"umw"_s, u"CF"_s}} << QString();
+        << QVariantMap{{u"prezzow"_s, u"13,20"_s}, {u"ivaw"_s, u"74"_s}, {u"umw"_s, u"CF"_s}} << QString();
     QTest::newRow("statistics: code and description") << u"sta11"_s << rosa << 0.0 << u""_s
         << QVariantMap{{u"codar1w"_s, rosa}, {u"desar1w"_s, u"IL NOME DELLA ROSA"_s}, {u"codarw"_s, rosa.left(6)},
                        {u"prezzow"_s, u""_s}}

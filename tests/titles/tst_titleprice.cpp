@@ -91,9 +91,9 @@ void TestTitlePrice::cost_data()
     QTest::newRow("empty boxes become zero; the public price is reformatted")
         << QStringList{u"sco1w="_s, u"sco2w="_s, u"addizw="_s, u"scontow="_s, u"przpuw=19"_s} << false
         << QStringList{u"cosfiw=20,00"_s, u"scontow=0"_s, u"sco1w=0"_s, u"addizw=0,000"_s, u"przpuw=19,00"_s};
-    QTest::newRow("thousands in the Italian form")
-        << QStringList{u"przcow=1.250,00"_s, u"sco1w=20"_s} << false
-        << QStringList{u"cosfiw=1.000,00"_s, u"cosbaw=1.250,00"_s};
+    QTest::newRow("a thousand and more, shown as the boxes read it back")
+        << QStringList{u"przcow=1250,00"_s, u"sco1w=20"_s} << false
+        << QStringList{u"cosfiw=1000,00"_s, u"cosbaw=1250,00"_s};
 }
 
 void TestTitlePrice::cost()
@@ -113,6 +113,9 @@ void TestTitlePrice::costRefused_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("message");
     QTest::newRow("cover price") << QStringList{u"przcow=venti"_s} << u"przcow"_s << kPrezzoCopertina;
+    QTest::newRow("cover price with points parting thousands")
+        << QStringList{u"przcow=1.250,00"_s} << u"przcow"_s << kPrezzoCopertina;
+    QTest::newRow("cover price with five decimals") << QStringList{u"przcow=12,55555"_s} << u"przcow"_s << kPrezzoCopertina;
     QTest::newRow("sale discount") << QStringList{u"scontow=x"_s} << u"scontow"_s << kSconto;
     QTest::newRow("empty public price, every cost box valid")
         << QStringList{u"przpuw="_s} << u"przpuw"_s << kPrezzoPubblico;

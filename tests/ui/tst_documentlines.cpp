@@ -190,6 +190,7 @@ private slots:
     void refusedSaveWritesNothing();
     void failedSaveLeavesNothingWritten();
     void lineLookPickAndCurrentLine();
+    void typedLinesAskedAboutUntilSaved();
 
 private:
     OrderWindow* window();
@@ -457,6 +458,27 @@ void TestDocumentLines::failedSaveLeavesNothingWritten()
     QVERIFY(msgs_.shown.isEmpty());
     QCOMPARE(count(u"ordinirighe"_s), 2);
     QCOMPARE(w->numerw->text(), u"1"_s);
+}
+
+// A line typed into the grid and not saved: closing asks, No the default;
+// saved, it closes without a word.
+void TestDocumentLines::typedLinesAskedAboutUntilSaved()
+{
+    OrderWindow* w = window();
+    w->clientew->setText(u"ROSSI"_s);
+    QVERIFY(!w->hasUnsavedChanges());
+    addLine(w, u"9788800000011"_s, u"3"_s);
+    QVERIFY(w->hasUnsavedChanges());
+    QVERIFY(!w->close());
+    QCOMPARE(msgs_.lastPrompt(), kModificheNonSalvate);
+    QCOMPARE(Msg::defaultButton(msgs_.shown.last().style), 1);
+    QCOMPARE(count(u"ordini"_s), 0);
+    w->Command4->click();
+    QCOMPARE(count(u"ordini"_s), 1);
+    QVERIFY(!w->hasUnsavedChanges());
+    msgs_.shown.clear();
+    QVERIFY(w->close());
+    QVERIFY(msgs_.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDocumentLines)

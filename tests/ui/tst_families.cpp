@@ -529,7 +529,7 @@ void TestFamilies::gridShowsMoneyAndDates()
     const int dal = m->record().indexOf(QStringLiteral("dal"));
     QAbstractItemDelegate* d = w->grid()->itemDelegate();
     QLineEdit editor;
-    editor.setText(QStringLiteral("1.234,5"));
+    editor.setText(QStringLiteral("1234.5"));
     d->setModelData(&editor, m, m->index(0, tariffa));
     editor.setText(QStringLiteral("01/03/2026"));
     d->setModelData(&editor, m, m->index(0, dal));
@@ -537,8 +537,9 @@ void TestFamilies::gridShowsMoneyAndDates()
     QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT tariffa FROM vettori WHERE codtra = 3")).toLongLong(), 12345000LL);
     QCOMPARE(dateFromVariant(scalar(inst_->db(), QStringLiteral("SELECT dal FROM vettori WHERE codtra = 3"))),
              QDate(2026, 3, 1));
+    // Edited as the reader reads it back: no points parting thousands.
     d->setEditorData(&editor, m->index(0, tariffa));
-    QCOMPARE(editor.text(), QStringLiteral("1.234,50"));
+    QCOMPARE(editor.text(), QStringLiteral("1234,50"));
     d->setEditorData(&editor, m->index(0, dal));
     QCOMPARE(editor.text(), QStringLiteral("01/03/2026"));
 }

@@ -202,7 +202,7 @@ void TestMasterPair::choosingShowsTheRowAndSaveRewritesIt()
     w->choose(indexOf(w, QStringLiteral("NORD")));
     QCOMPARE(w->chosen()->toInt(), 2);
     QCOMPARE(child<QLineEdit>(w, "giorniw")->text(), QStringLiteral("60"));
-    QCOMPARE(child<QLineEdit>(w, "saldow")->text(), QStringLiteral("1.234,50"));
+    QCOMPARE(child<QLineEdit>(w, "saldow")->text(), QStringLiteral("1234,50"));
     QCOMPARE(child<QLineEdit>(w, "dalw")->text(), QStringLiteral("01/03/2026"));
     QCOMPARE(child<QPlainTextEdit>(w, "notew")->toPlainText(), QStringLiteral("via mare"));
 

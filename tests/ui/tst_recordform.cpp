@@ -1,6 +1,7 @@
 // The record form every editor binds its boxes with, and the form kit it
 // stands on: each kind of field shown and read back, empty and unreadable
-// input, checks and refusals landing on their box, Enter chains.
+// input, checks and refusals landing on their box, Enter chains, and what
+// the user typed and did not save asked about before the window closes.
 
 #include "common/lookups.h"
 #include "ui/entrymanners.h"
@@ -161,6 +162,11 @@ private slots:
     void marksComeAndGo();
     void yearsFillACombo();
     void dayAndMonthBecomeADate();
+    void closingAsksAboutWhatWasTyped_data();
+    void closingAsksAboutWhatWasTyped();
+    void filledByTheProgramAsksNothing();
+    void leavingTheProgramStopsAtANo();
+    void aFittedBoxShowsANameWhole();
 
 private:
     CardWindow* card();
@@ -207,7 +213,7 @@ void TestRecordForm::showThenValues_data()
     QTest::newRow("memo") << "note" << QVariant(u"riga 1\nriga 2"_s) << "riga 1\nriga 2" << QVariant(u"riga 1\nriga 2"_s);
     QTest::newRow("whole") << "giorni" << QVariant(60) << "60" << QVariant(qint64(60));
     QTest::newRow("whole, empty column shows its default") << "giorni" << QVariant() << "1" << QVariant(qint64(1));
-    QTest::newRow("money") << "fido" << QVariant(qint64(12345000)) << "1.234,50" << QVariant(qlonglong(12345000));
+    QTest::newRow("money") << "fido" << QVariant(qint64(12345000)) << "1234,50" << QVariant(qlonglong(12345000));
     QTest::newRow("money, four decimals") << "fido" << QVariant(qint64(12345)) << "1,2345" << QVariant(qlonglong(12345));
     QTest::newRow("money, negative") << "fido" << QVariant(qint64(-5000)) << "-0,50" << QVariant(qlonglong(-5000));
     QTest::newRow("money, empty column") << "fido" << QVariant() << "0" << QVariant(qlonglong(0));
@@ -265,7 +271,8 @@ void TestRecordForm::typedInput_data()
     QTest::newRow("whole, no number") << "giorni" << "gg" << QVariant(qint64(0)) << true;
     QTest::newRow("whole, beyond 16 bits") << "giorni" << "99999" << QVariant(qint64(32767)) << true;
     QTest::newRow("money, empty") << "fido" << "" << QVariant(qlonglong(0)) << true;
-    QTest::newRow("money, Italian") << "fido" << "1.234,5" << QVariant(qlonglong(12345000)) << true;
+    QTest::newRow("money, comma") << "fido" << "1234,5" << QVariant(qlonglong(12345000)) << true;
+    QTest::newRow("money, points parting thousands") << "fido" << "1.234,5" << QVariant(qlonglong(0)) << false;
     QTest::newRow("money, no amount") << "fido" << "12,3x" << QVariant(qlonglong(0)) << false;
     QTest::newRow("money, decimal point") << "fido" << "12.50" << QVariant(qlonglong(125000)) << true;
     QTest::newRow("money, point and comma mixed") << "fido" << "12.5,0" << QVariant(qlonglong(0)) << false;
@@ -296,10 +303,11 @@ void TestRecordForm::numberBoxWritesAPastedPointAsComma()
     w->fidow->setFocus();
     QTest::keyClicks(w->fidow, u"12.5"_s);
     QCOMPARE(w->fidow->text(), u"12,5"_s);
-    // Shown by the window, the dots part thousands and stay.
+    // Set by the window, the text stays as it is, and its point is still the
+    // decimal sign: the windows show no points parting thousands in a box.
     w->fidow->setText(u"1.250"_s);
     QCOMPARE(w->fidow->text(), u"1.250"_s);
-    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500000)));
+    QCOMPARE(w->form->values().value(u"fido"_s), QVariant(qlonglong(12500)));
 }
 
 void TestRecordForm::typedInput()
@@ -515,6 +523,100 @@ void TestRecordForm::dayAndMonthBecomeADate()
     QTest::keyClicks(w->dataw, QStringLiteral("2026"));
     QCOMPARE(w->dataw->text(), QStringLiteral("31022026"));
     QVERIFY(msgs_.shown.isEmpty());
+}
+
+// Typed by hand, box by box: Esc asks, No keeps the window as it was, Yes
+// closes it; a save (markSaved) or a record shown again settles it.
+void TestRecordForm::closingAsksAboutWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("answer");
+    for (const char* box : {"nomew", "notew", "Check1", "Option2", "DBCombo1", "DBCombo2"}) {
+        QTest::addRow("%s, No", box) << QString::fromLatin1(box) << int(Msg::AnswerNo);
+        QTest::addRow("%s, Yes", box) << QString::fromLatin1(box) << int(Msg::AnswerYes);
+    }
+}
+
+void TestRecordForm::closingAsksAboutWhatWasTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(int, answer);
+    CardWindow* w = card();
+    w->tabs->setCurrentIndex(1);
+    w->form->show({{QStringLiteral("nome"), QStringLiteral("ROSSI")}});
+    QVERIFY(!w->form->modified());
+    auto* target = w->findChild<QWidget*>(box);
+    target->setFocus();
+    if (qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target))
+        QTest::keyClicks(target, QStringLiteral("X"));
+    else if (auto* combo = qobject_cast<QComboBox*>(target); combo && combo->isEditable())
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("X"));
+    else if (qobject_cast<QComboBox*>(target))
+        QTest::keyClick(target, Qt::Key_Down);
+    else
+        QTest::keyClick(target, Qt::Key_Space);   // a check box or an option, pressed
+    QVERIFY(w->form->modified());
+    msgs_.answers = {answer};
+    QTest::keyClick(w->startw, Qt::Key_Escape);
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(msgs_.lastPrompt(), kModificheNonSalvate);
+    QCOMPARE(Msg::buttons(msgs_.shown.last().style), int(Msg::YesNo));
+    QCOMPARE(Msg::defaultButton(msgs_.shown.last().style), 1);   // No
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (answer == Msg::AnswerYes) {
+        QVERIFY(!registry_->find(QStringLiteral("card")));
+        return;
+    }
+    QVERIFY(registry_->find(QStringLiteral("card")));
+    QVERIFY(w->isVisible());
+    // Saved, it closes without a word.
+    w->form->markSaved();
+    msgs_.shown.clear();
+    QVERIFY(w->close());
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+void TestRecordForm::filledByTheProgramAsksNothing()
+{
+    CardWindow* w = card();
+    w->nomew->setText(QStringLiteral("SCRITTO DAL PROGRAMMA"));
+    w->notew->setPlainText(QStringLiteral("nota"));
+    w->Check1->setChecked(true);
+    w->DBCombo1->setCurrentIndex(1);
+    w->form->show({{QStringLiteral("nome"), QStringLiteral("ROSSI")}});
+    QVERIFY(!w->form->modified());
+    // A form that holds no record (a selection's bounds) never asks.
+    QTest::keyClicks(w->nomew, QStringLiteral("Y"));
+    w->form->setGuarded(false);
+    QVERIFY(!w->hasUnsavedChanges());
+    QVERIFY(w->close());
+    QVERIFY(msgs_.shown.isEmpty());
+}
+
+// The end of the program closes every window; one told No stays, and so does
+// the program; the others are closed. Closed otherwise (a test's clean-up,
+// the session ended) nothing is asked.
+void TestRecordForm::leavingTheProgramStopsAtANo()
+{
+    CardWindow* w = card();
+    QTest::keyClicks(w->nomew, QStringLiteral("Z"));
+    msgs_.answers = {Msg::AnswerNo};
+    QVERIFY(!registry_->closeAll(true));
+    QCOMPARE(msgs_.lastPrompt(), kModificheNonSalvate);
+    QVERIFY(w->isVisible());
+    msgs_.shown.clear();
+    QVERIFY(registry_->closeAll());
+    QVERIFY(msgs_.shown.isEmpty());
+    QVERIFY(!w->isVisible());
+}
+
+// A box fitted to a number of characters shows a name of that length whole.
+void TestRecordForm::aFittedBoxShowsANameWhole()
+{
+    CardWindow* w = card();
+    auto* fitted = Form::lineBox(w, QStringLiteral("fitted"));
+    Form::fitText(fitted, 30);
+    QVERIFY(fitted->minimumWidth() > fitted->fontMetrics().horizontalAdvance(QStringLiteral("MESSAGGERIE LIBRARIE EMILIANE")));
 }
 
 QTEST_MAIN(TestRecordForm)

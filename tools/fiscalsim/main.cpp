@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     QCommandLineOption fail(QStringLiteral("fail"),
                             QStringLiteral("Guasto simulato: refuse, err:PREFISSO[:N], drop-before:PREFISSO[:N], "
                                            "drop-after:PREFISSO[:N], silent:PREFISSO[:N], off-after:PREFISSO[:N], "
-                                           "lose:PREFISSO[:N], off-before:PREFISSO[:N] "
+                                           "lose:PREFISSO[:N], off-before:PREFISSO[:N], paper:PREFISSO[:N] "
                                            "(N comandi colpiti, 0 = tutti). Ripetibile."),
                             QStringLiteral("GUASTO"));
     parser.addOptions({port, address, journal, fail});

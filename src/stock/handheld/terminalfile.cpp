@@ -60,6 +60,15 @@ void perRiga(QByteArrayView bytes, F&& riga)
     if (inizio < n) riga(++numero, fromWindows1252(bytes.sliced(inizio)));
 }
 
+// Blanks, and the no-break spaces a Windows program types for them: the
+// only white space left once control characters are refused.
+bool bianca(QStringView t)
+{
+    for (const QChar c : t)
+        if (c != u' ' && c != QChar(0xA0)) return false;
+    return true;
+}
+
 Record record(qint64 numero, QString t, int larghezza)
 {
     if (t.size() > larghezza) t.truncate(larghezza);
@@ -89,7 +98,7 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
             }
         // Blank within the layout's width: nothing a field reads.
         Record r = record(numero, std::move(t), larghezza);
-        if (r.testo.count(u' ') != r.testo.size()) f.record.append(std::move(r));
+        if (!bianca(r.testo)) f.record.append(std::move(r));
     });
     if (f.errore) f.record.clear();
     return f;

@@ -47,9 +47,10 @@ QList<Record> leggiRecord(QByteArrayView bytes, int larghezza);
 bool carattereDiControllo(QChar c);
 
 // The file as the imports take it: the lines that hold something (a blank
-// line, empty or all spaces within the layout's width, is no record; the
-// others keep their line numbers), the count of every line, and the first
-// control character anywhere in a line, which refuses the whole file.
+// line, empty or all blanks and no-break spaces within the layout's width,
+// is no record; the others keep their line numbers), the count of every
+// line, and the first control character anywhere in a line, which refuses
+// the whole file.
 struct FileLetto {
     QList<Record> record;
     qint64 righe = 0;

@@ -3,6 +3,7 @@
 #include "common/titlecode.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "stock/handheld/terminalfile.h"
@@ -335,7 +336,10 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     Transaction tx(db);
     bloccaNumerazione(db, codutente, e.anno);
     const QVariantMap ordine{{u"u"_s, codutente}, {u"a"_s, e.anno}, {u"n"_s, numero}};
-    if (!scalar(db, u"SELECT 1 FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, ordine).isValid()) {
+    // The order's header, then its lines, held as its delivery and its
+    // deletion take them: one under way at another workstation is waited
+    // for, and the lines are then read as it left them.
+    if (lockRows(db, u"testa"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, ordine) == 0) {
         e.refusal = Refusal{{}, ordineMancante(e.anno, numero)};
         return e;
     }
@@ -350,9 +354,9 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
     QHash<QString, Esistente> righe;
     qint32 bns = 0;
     {
-        Query q = run(db, u"SELECT bns, eanrig, quantita, colli, bflag2 FROM movimenti WHERE codute = :u "
-                          "AND bannoc = :a AND bnumer = :n ORDER BY bns"_s,
-                      ordine);
+        Query q = readHeld(db, u"SELECT bns, eanrig, quantita, colli, bflag2 FROM movimenti WHERE codute = :u "
+                               "AND bannoc = :a AND bnumer = :n ORDER BY bns"_s,
+                           ordine);
         while (q.next()) {
             const qint32 b = qint32(q.integer(u"bns"_s));
             bns = std::max(bns, b);

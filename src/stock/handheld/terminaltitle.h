@@ -8,23 +8,17 @@
 #include "db/query.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 class Database;
 
 namespace Stock::Terminale {
 
-// The forms a code is looked up by, in order: the code without trailing
-// blanks, then its first 12 characters; a form named twice or beginning
-// with a blank is left out.
-QStringList formeCodice(const QString& codice);
-
 class CercaTitolo {
 public:
     // `colonne`: the columns of `articoli` the caller reads from riga().
     CercaTitolo(Database& db, const QString& colonne);
-    // The first form of `codice` that names a title: the code found, the
+    // The first form of `codice` (codeForms) that names a title: the code found, the
     // title's row current in riga(). Nothing when no form names one.
     std::optional<QString> cerca(const QString& codice);
     // `codice` alone, as given (a code another table gave, such as the EAN

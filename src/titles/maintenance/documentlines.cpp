@@ -25,6 +25,9 @@ void fromSource(RunContext& ctx, RunReport& report, const QString& table, const 
     ctx.progress.advance(report.read);
 }
 
+// The invoices whose mark the run writes: "T" (passed to accounting) stays.
+const QString kFatteDaMarcare = u"fl1ts IS NULL OR fl1ts <> 'T'"_s;
+
 } // namespace
 
 void costiFatmo(RunContext& ctx, RunReport& report)
@@ -66,7 +69,19 @@ void marcaFatte(RunContext& ctx, RunReport& report)
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatte"_s).toLongLong();
     // "T" (passed to accounting) stays: marking it "F" would let a posted
     // invoice be changed and posted again.
-    report.changed = run(ctx.db, u"UPDATE fatte SET fl1ts = 'F' WHERE fl1ts IS NULL OR fl1ts <> 'T'"_s).rowsAffected();
+    report.changed = run(ctx.db, u"UPDATE fatte SET fl1ts = 'F' WHERE "_s + kFatteDaMarcare).rowsAffected();
+}
+
+QString domandaRigheMovimenti(const RunContext& ctx)
+{
+    return domandaConteggio(u"Tipo movimento e totale saranno riscritti su ogni riga dei movimenti"_s,
+                            extentOf(ctx.db, u"movimenti"_s, QString(), u"codute"_s), u"righe"_s);
+}
+
+QString domandaMarcaFatte(const RunContext& ctx)
+{
+    return domandaConteggio(u"Le fatture non passate in contabilità saranno marcate \"F\""_s,
+                            extentOf(ctx.db, u"fatte"_s, kFatteDaMarcare, u"codutente"_s), u"fatture"_s);
 }
 
 } // namespace Titles::Maintenance

@@ -15,4 +15,8 @@ void fornitoriOrdinif(RunContext& ctx, RunReport& report);   // `ordinif.codfor`
 void righeMovimenti(RunContext& ctx, RunReport& report);  // `movimenti.tipmov` "AR", `totrig`
 void marcaFatte(RunContext& ctx, RunReport& report);      // `fatte.fl1ts` "F", "T" kept
 
+// The questions of the two runs above, with what they would change.
+QString domandaRigheMovimenti(const RunContext& ctx);
+QString domandaMarcaFatte(const RunContext& ctx);
+
 } // namespace Titles::Maintenance

@@ -61,17 +61,18 @@ QList<MaintenanceRun> table()
     MaintenanceRun articoli = withLabel(advancing(5, u"Correggo articoli"_s, correggoArticoli), u"Label7"_s);
     articoli.startText = kLis03InCorso;
 
-    MaintenanceRun clienti = button(14, u"Clienti"_s, clientiDisk);
+    MaintenanceRun clienti = asksCounting(button(14, u"Clienti"_s, clientiDisk), domandaClientiDisk);
 
     return {
         barcode,
         testi,
         fatmo,
         articoli,
-        button(6, u"Aggiorna Fatte"_s, aggiornaFatte),
+        // The runs that rewrite stored rows ask first, saying what and how many.
+        asksCounting(button(6, u"Aggiorna Fatte"_s, aggiornaFatte), domandaAggiornaFatte),
         button(7, u"Sistema Scadenzario"_s, sistemaScadenzario),
-        button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti),
-        button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte),
+        asksCounting(button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti), domandaRigheMovimenti),
+        asksCounting(button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte), domandaMarcaFatte),
         button(10, u"Sistema protocolli"_s, sistemaProtocolli),
         asksFirst(button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva), kCancellaMovimentiIvaDomanda),
         advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),

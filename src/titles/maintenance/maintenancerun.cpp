@@ -2,6 +2,7 @@
 
 #include "core/textconv.h"
 #include "db/database.h"
+#include "db/query.h"
 #include "db/transaction.h"
 
 #include <QFile>
@@ -47,6 +48,31 @@ void RunProgress::advance()
 void RunProgress::advance(qint64 times)
 {
     for (qint64 i = 0; i < times; ++i) advance();
+}
+
+Extent extentOf(Database& db, const QString& table, const QString& where, const QString& company)
+{
+    const QString condition = where.isEmpty() ? QString() : u" WHERE "_s + where;
+    Extent e;
+    e.rows = scalar(db, u"SELECT COUNT(*) FROM %1%2"_s.arg(table, condition)).toLongLong();
+    if (!company.isEmpty())
+        e.companies = scalar(db, u"SELECT COUNT(DISTINCT %1) FROM %2%3"_s.arg(company, table, condition)).toLongLong();
+    return e;
+}
+
+QString domandaConteggio(const QString& cosa, const Extent& e, const QString& righe)
+{
+    if (e.rows == 0) return QString();   // nothing would change: nothing to ask
+    const QString where = e.companies == 0 ? u"(archivio comune a tutte le società)"_s
+                                           : u"di %1 società"_s.arg(e.companies);
+    return u"Attenzione!!! %1: %2 %3 %4. Sei sicuro di voler procedere ?"_s.arg(cosa).arg(e.rows).arg(righe, where);
+}
+
+MaintenanceRun asksCounting(MaintenanceRun run, std::function<QString(const RunContext&)> ask)
+{
+    run = asksFirst(std::move(run), QString());
+    run.ask = std::move(ask);
+    return run;
 }
 
 RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)

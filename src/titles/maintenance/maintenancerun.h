@@ -150,6 +150,10 @@ struct MaintenanceRun {
     // No to the question leaves the panel as it was: the button, the bar
     // and the message line (otherwise No ends the run as a run ends).
     bool quietNo = false;
+    // The question made from what the run would change, counted first (in
+    // place of `question`): what it rewrites or deletes, in how many rows
+    // or companies.
+    std::function<QString(const RunContext&)> ask;
     // Checked after the question and before the run starts: a refusal is
     // shown in a message box of its style and the click ends there.
     std::function<std::optional<Refusal>(const RunContext&)> check;
@@ -170,6 +174,28 @@ inline MaintenanceRun asksFirst(MaintenanceRun run, const QString& question)
     run.quietNo = true;
     return run;
 }
+
+// What a run rewrites or deletes, counted before it is asked: rows of a
+// table, and the companies they belong to (0: a table all the companies
+// share, the titles say).
+struct Extent {
+    qint64 rows = 0;
+    qint64 companies = 0;
+};
+// The rows of `table` that `where` (fixed by the code; empty: every row)
+// selects, and their distinct `company` column's values (empty: a shared table).
+Extent extentOf(Database& db, const QString& table, const QString& where = QString(),
+                const QString& company = QString());
+// "Attenzione!!! Lo sconto dei testi diventa 5%: 3 testi (archivio comune a
+// tutte le società). Sei sicuro di voler procedere ?"; with companies,
+// "...: 12 fatture di 2 società. ..."; empty (nothing asked) when no row
+// would change.
+QString domandaConteggio(const QString& cosa, const Extent& e, const QString& righe);
+
+// `run` asking first, as every run that rewrites or deletes stored data
+// does: Yes/No with the stop icon, No the default, titled "Aggiorna archivi",
+// the question made by `ask` from what it counts; No leaves the panel as it was.
+MaintenanceRun asksCounting(MaintenanceRun run, std::function<QString(const RunContext&)> ask);
 
 struct RunOutcome {
     enum State { Done, Declined, Refused, Failed };

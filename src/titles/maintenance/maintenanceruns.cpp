@@ -69,17 +69,21 @@ QList<MaintenanceRun> table()
     aggiorna.window = u"Aggcat_03"_s;
     aggiorna.hidesButton = false;
 
-    MaintenanceRun venduto = shownBarRun(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati, ricalcolaVenduto);
+    // The runs that rewrite stored rows ask first, saying what and how many.
+    MaintenanceRun venduto = asksCounting(
+        shownBarRun(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati, ricalcolaVenduto), domandaRicalcolaVenduto);
     venduto.startText = kInCorso;
     MaintenanceRun carichi = advancingRun(31, u"Ricarico Carichi del 18/11/10"_s, dati, ricaricaCarichi);
     carichi.endText.clear();
     MaintenanceRun vendite = advancingRun(32, u"Scarico vendite del 18/11/10"_s, dati, scaricaVendite);
     vendite.endText.clear();
-    MaintenanceRun giacenze = shownBarRun(35, u"Sistema Giacenze "_s, testi, sistemaGiacenze);
+    MaintenanceRun giacenze =
+        asksCounting(shownBarRun(35, u"Sistema Giacenze "_s, testi, sistemaGiacenze), domandaSistemaGiacenze);
     giacenze.barStays = true;
     giacenze.hidesButton = false;
     giacenze.endText.clear();
-    MaintenanceRun inventario = shownBarRun(36, u"Modifica q.ta inventario +40%"_s, testi, inventarioPiu40);
+    MaintenanceRun inventario =
+        asksCounting(shownBarRun(36, u"Modifica q.ta inventario +40%"_s, testi, inventarioPiu40), domandaInventarioPiu40);
     inventario.barStays = true;
     inventario.endText.clear();
     MaintenanceRun costi = shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti);
@@ -101,11 +105,12 @@ QList<MaintenanceRun> table()
         usato,
         transfer,
         advancingRun(4, u"Costo"_s, testi, costo),
-        advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
+        asksCounting(advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
+                     domandaScontoClientiEditori),
         advancingRun(6, u"Autore"_s, testi, autore),
         repair(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario)),
-        repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)),
-        repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)),
+        asksCounting(repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)), domandaRigheMovimenti),
+        asksCounting(repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)), domandaMarcaFatte),
         repair(button(10, u"Sistema protocolli"_s, fuori, sistemaProtocolli)),
         asksFirst(repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
                   kCancellaMovimentiIvaDomanda),
@@ -120,7 +125,7 @@ QList<MaintenanceRun> table()
         link,
         advancingRun(21, u"Editori"_s, dati, editori),
         advancingRun(22, u"Distributori"_s, dati, distributori),
-        shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore),
+        asksCounting(shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore), domandaTogliDistributore),
         repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
         docenti,
         venduto,
@@ -134,7 +139,7 @@ QList<MaintenanceRun> table()
         aggiorna,
         giacenze,
         inventario,
-        shownBarRun(37, u"Imposta tutti i testi con sconto 5%"_s, testi, sconto5),
+        asksCounting(shownBarRun(37, u"Imposta tutti i testi con sconto 5%"_s, testi, sconto5), domandaSconto5),
     };
 }
 

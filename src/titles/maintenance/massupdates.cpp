@@ -22,6 +22,11 @@ QString keyText(const Query& q)
 
 const QString kWhereKey = u" WHERE codute = :codute AND bannoc = :bannoc AND bnumer = :bnumer AND bns = :bns"_s;
 
+// The 2012 inventory lines counted above zero: the only ones written.
+const QString kInventario2012 = u"bannoc = 2012 AND quantita IS NOT NULL AND quantita > 0"_s;
+// The titles with a discount other than 5.
+const QString kScontoDiverso = u"sconto IS NOT NULL AND sconto <> 0 AND sconto <> 5"_s;
+
 } // namespace
 
 qint64 quantitaPiu40(double quantita)
@@ -74,8 +79,19 @@ void sconto5(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.count(report.read);
-    report.changed = run(ctx.db, u"UPDATE articoli SET sconto = 5 WHERE sconto IS NOT NULL AND sconto <> 0 "
-                                 "AND sconto <> 5"_s).rowsAffected();
+    report.changed = run(ctx.db, u"UPDATE articoli SET sconto = 5 WHERE "_s + kScontoDiverso).rowsAffected();
+}
+
+QString domandaInventarioPiu40(const RunContext& ctx)
+{
+    return domandaConteggio(u"Le quantità degli inventari del 2012 aumenteranno del 40%"_s,
+                            extentOf(ctx.db, u"invmo"_s, kInventario2012, u"codute"_s), u"righe"_s);
+}
+
+QString domandaSconto5(const RunContext& ctx)
+{
+    return domandaConteggio(u"Lo sconto dei testi che ne hanno uno diventerà 5%"_s,
+                            extentOf(ctx.db, u"articoli"_s, kScontoDiverso), u"testi"_s);
 }
 
 void ricalcoloCosti(RunContext& ctx, RunReport& report)

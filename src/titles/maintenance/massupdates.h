@@ -24,6 +24,10 @@ QDate costiAl();
 
 void inventarioPiu40(RunContext& ctx, RunReport& report);   // `invmo` of 2012
 void sconto5(RunContext& ctx, RunReport& report);           // `articoli.sconto`
+
+// The questions of inventarioPiu40 and sconto5, with the rows they rewrite.
+QString domandaInventarioPiu40(const RunContext& ctx);
+QString domandaSconto5(const RunContext& ctx);
 void ricalcoloCosti(RunContext& ctx, RunReport& report);    // `venmo.costof`, `cosmp`
 
 } // namespace Titles::Maintenance

@@ -7,6 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace Titles::Maintenance {
 
+namespace {
+
+// The invoices the print centre has not had ("T"): queued again.
+const QString kFatteNonStampate = u"trxsta IS NULL OR RTRIM(trxsta) <> 'T'"_s;
+
+} // namespace
+
 void correggoFatmo(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatmo"_s).toLongLong();
@@ -58,8 +65,19 @@ void aggiornaFatte(RunContext& ctx, RunReport& report)
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatte"_s).toLongLong();
     // "T" stays: queuing again what the print centre already had would send
     // every invoice ever printed a second time.
-    report.changed =
-        run(ctx.db, u"UPDATE fatte SET trxsta = 'S' WHERE trxsta IS NULL OR RTRIM(trxsta) <> 'T'"_s).rowsAffected();
+    report.changed = run(ctx.db, u"UPDATE fatte SET trxsta = 'S' WHERE "_s + kFatteNonStampate).rowsAffected();
+}
+
+QString domandaAggiornaFatte(const RunContext& ctx)
+{
+    return domandaConteggio(u"Le fatture saranno rimesse in coda per il centro stampa"_s,
+                            extentOf(ctx.db, u"fatte"_s, kFatteNonStampate, u"codutente"_s), u"fatture"_s);
+}
+
+QString domandaClientiDisk(const RunContext& ctx)
+{
+    return domandaConteggio(u"La marca disco sarà impostata a tutti i clienti"_s, extentOf(ctx.db, u"clienti"_s),
+                            u"clienti"_s);
 }
 
 void clientiDisk(RunContext& ctx, RunReport& report)

@@ -21,4 +21,8 @@ void aggiornaFatte(RunContext& ctx, RunReport& report);
 // written and the button stays.
 void clientiDisk(RunContext& ctx, RunReport& report);
 
+// The questions of aggiornaFatte and clientiDisk, with the rows they rewrite.
+QString domandaAggiornaFatte(const RunContext& ctx);
+QString domandaClientiDisk(const RunContext& ctx);
+
 } // namespace Titles::Maintenance

@@ -31,6 +31,11 @@ QString monthOf(const Database& db, const QString& column)
 
 const QString kBuckets = u"q1, q2, q3, q4, q5, q6, q7, q8, q9, q10, q11, q12, qp"_s;
 
+const QString kGiacenzaCalcolata =
+    u"(COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qres, 0) - COALESCE(qven, 0))"_s;
+// The titles whose stock disagrees with their counters: the only ones written.
+const QString kGiacenzaDiversa = u"qgia IS NULL OR qgia <> "_s + kGiacenzaCalcolata;
+
 // Posts again the lines of one day of `table` into their titles' counters.
 void ripostaGiorno(RunContext& ctx, RunReport& report, const QString& table, const QString& company,
                    const QString& quantity, bool receivedOnly, const QString& assignments)
@@ -139,11 +144,21 @@ void sistemaGiacenze(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.count(report.read);
-    const QString stock =
-        u"(COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qres, 0) - COALESCE(qven, 0))"_s;
     // Titles that already agree are not written.
-    report.changed = run(ctx.db, u"UPDATE articoli SET qgia = %1 WHERE qgia IS NULL OR qgia <> %1"_s.arg(stock))
-                         .rowsAffected();
+    report.changed =
+        run(ctx.db, u"UPDATE articoli SET qgia = %1 WHERE %2"_s.arg(kGiacenzaCalcolata, kGiacenzaDiversa)).rowsAffected();
+}
+
+QString domandaRicalcolaVenduto(const RunContext& ctx)
+{
+    return domandaConteggio(u"Le vendite mensili di ogni testo saranno azzerate e ricalcolate dal file vendite"_s,
+                            extentOf(ctx.db, u"articoli"_s), u"testi"_s);
+}
+
+QString domandaSistemaGiacenze(const RunContext& ctx)
+{
+    return domandaConteggio(u"La giacenza sarà riscritta da inventario, acquisti, rese e vendite"_s,
+                            extentOf(ctx.db, u"articoli"_s, kGiacenzaDiversa), u"testi"_s);
 }
 
 } // namespace Titles::Maintenance

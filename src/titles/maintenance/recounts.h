@@ -22,4 +22,8 @@ void ricaricaCarichi(RunContext& ctx, RunReport& report);    // `qgia`, `qacq` f
 void scaricaVendite(RunContext& ctx, RunReport& report);     // `qven`, `qgia` from `venmo` of that day
 void sistemaGiacenze(RunContext& ctx, RunReport& report);    // `qgia` = `qinv` + `qacq` - `qres` - `qven`
 
+// The questions of ricalcolaVenduto and sistemaGiacenze, with the titles they rewrite.
+QString domandaRicalcolaVenduto(const RunContext& ctx);
+QString domandaSistemaGiacenze(const RunContext& ctx);
+
 } // namespace Titles::Maintenance

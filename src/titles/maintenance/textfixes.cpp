@@ -190,6 +190,10 @@ void costo(RunContext& ctx, RunReport& report)
             report.pass(n, given, u"costo non numerico \"%1\""_s.arg(typed));
             continue;
         }
+        if (c->units() < 0) {
+            report.pass(n, given, u"costo negativo \"%1\""_s.arg(typed));
+            continue;
+        }
         if (writer.write(code, {{u"costo"_s, c->units()}}))
             ++report.changed;
         else

@@ -253,7 +253,7 @@ void flushEdits(WorkTables& work, const InputFile& f, QList<Pending>& pending, R
 }
 
 // A line of a code and an Italian amount ("12,50"): passed over without a
-// code or when the amount is not a number.
+// code, or when the amount is not a number or is below nothing.
 RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, const QString& what)
 {
     r.code = code;
@@ -263,6 +263,8 @@ RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, co
         r.passedOver = kNoCode;
     else if (!r.amount)
         r.passedOver = u"%1 non numerico \"%2\""_s.arg(what, typed);
+    else if (r.amount->units() < 0)
+        r.passedOver = u"%1 negativo \"%2\""_s.arg(what, typed);
     return r;
 }
 

@@ -44,6 +44,17 @@ void togliDistributore(RunContext& ctx, RunReport& report)
     report.read = report.changed;
 }
 
+QString domandaScontoClientiEditori(const RunContext& ctx)
+{
+    return domandaConteggio(u"La flag sconto clienti sarà impostata a tutti gli editori"_s, extentOf(ctx.db, u"editori"_s),
+                            u"editori"_s);
+}
+
+QString domandaTogliDistributore(const RunContext& ctx)
+{
+    return domandaConteggio(u"Il distributore sarà tolto da tutti i testi"_s, extentOf(ctx.db, u"articoli"_s), u"testi"_s);
+}
+
 void azzeraUsato(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();

@@ -16,4 +16,8 @@ void scontoClientiEditori(RunContext& ctx, RunReport& report);   // `editori.cog
 void togliDistributore(RunContext& ctx, RunReport& report);   // `articoli.distrib` = ""
 void azzeraUsato(RunContext& ctx, RunReport& report);         // `articoli.usato` = 0
 
+// The questions of the runs above that rewrite every row, with the count.
+QString domandaScontoClientiEditori(const RunContext& ctx);
+QString domandaTogliDistributore(const RunContext& ctx);
+
 } // namespace Titles::Maintenance
