@@ -22,6 +22,7 @@
 #include "exchange/catalogueimport.h"
 #include "pricatgen.h"
 #include "testinstallation.h"
+#include "engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -223,6 +224,7 @@ double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    filesOnDisk();
     const qint64 records = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     const qint64 updates = argc > 2 ? QByteArray(argv[2]).toLongLong() : 50000;
     const bool keepSearch = qEnvironmentVariableIntValue("BENCH_KEEP_SEARCH_INDEX") == 1;

@@ -1,11 +1,16 @@
 // Deferred invoicing: the check and then the run of the open delivery notes
 // of a year, on SQLite and, when QUILLMAR_TEST_PG names a server, on
-// PostgreSQL, beside the bare INSERT ... SELECT of the same headers and lines
-// (one per customer; a reference row and the lines of each note) into a
-// second installation filled alike, in one transaction. By default 500 notes
-// of 10 lines for 50 customers; "bench_deferred full" takes 10,000 notes,
-// 100,000 lines and 1,000 customers; "bench_deferred N" takes N notes for
-// N / 10 customers. It prints the times and the ratio, never fails on time.
+// PostgreSQL, beside two bare anchors into a second installation filled
+// alike, each in one transaction: the INSERT ... SELECT of the same headers
+// and lines (one per customer; a reference row and the lines of each note),
+// and the same with the two marking updates the run must also make (the
+// lines invoiced, the notes closed). Five runs of each in turn, every one on
+// installations filled afresh, on a disk file system: min / median / max and
+// the ratios of the medians. By default 500 notes of 10 lines for 50
+// customers; "bench_deferred full" takes 10,000 notes, 100,000 lines and
+// 1,000 customers; "bench_deferred N" takes N notes for N / 10 customers; a
+// second argument gives the runs. It prints the times and the ratios, never
+// fails on time.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -63,8 +68,9 @@ void fill(Database& db, const Size& size)
 }
 
 // The same rows the run writes, straight from the notes by the engine: the
-// headers one per customer, the reference rows one per note, the lines.
-double bare(TestInstallation& inst, const Size& size)
+// headers one per customer, the reference rows one per note, the lines;
+// with `marks`, the lines invoiced and the notes closed too.
+double bare(TestInstallation& inst, const Size& size, bool marks)
 {
     Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, u"BENCH"_s);
@@ -89,19 +95,25 @@ double bare(TestInstallation& inst, const Size& size)
             "AND t.codtipdoc = m.codtipdoc"_s
             .arg(copied, u"m."_s + QString(copied).replace(u", "_s, u", m."_s)),
         {{u"d"_s, QDate(2026, 12, 31)}});
+    if (marks) {
+        run(db, u"UPDATE bolmo SET bflag2 = 'F' WHERE codute = 1 AND codtipdoc = 'B1' AND COALESCE(bflag2, '') <> 'F'"_s);
+        run(db, u"UPDATE bolte SET flagfa = 'F' WHERE codutente = 1 AND codtipdoc = 'B1' AND flagfa = 'B'"_s);
+    }
     tx.commit();
     return ms(t);
 }
 
-double bench(TestInstallation& inst, const char* engine, const Size& size)
+// The check (into *check) and the run; the run's time.
+double bench(TestInstallation& inst, const char* engine, const Size& size, double* check, bool say)
 {
     Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, u"BENCH"_s);
     QElapsedTimer t;
     t.start();
     fill(db, size);
-    std::printf("%s: %d notes, %d lines, %d customers written: %.0f ms\n", engine, size.notes, size.notes * size.lines,
-                size.customers, ms(t));
+    if (say)
+        std::printf("%s: %d notes, %d lines, %d customers written: %.0f ms\n", engine, size.notes, size.notes * size.lines,
+                    size.customers, ms(t));
     const FixedClock clock(QDate(2026, 12, 31));
     Documents::Differita::Selezione s;
     s.codutente = 1;
@@ -114,13 +126,22 @@ double bench(TestInstallation& inst, const char* engine, const Size& size)
     s.annofa = u"2026"_s;
     s.numfa = u"1"_s;
     t.start();
-    const Documents::Differita::EsitoControllo check = Documents::Differita::controlla(db, clock, s, u"BENCH"_s);
-    std::printf("%s: check of %d notes (%d ERRATA): %.0f ms\n", engine, check.bolle, check.errate, ms(t));
+    const Documents::Differita::EsitoControllo c = Documents::Differita::controlla(db, clock, s, u"BENCH"_s);
+    *check = ms(t);
+    if (c.errate > 0) std::printf("%s: check of %d notes: %d ERRATA\n", engine, c.bolle, c.errate);
+    // BENCH_EXPLAIN=ms (PostgreSQL): the plans of the run's statements slower
+    // than that go to the server's log, with their times.
+    if (db.engine() == Engine::Postgres && qEnvironmentVariableIsSet("BENCH_EXPLAIN")) {
+        db.execute(u"LOAD 'auto_explain'"_s);
+        db.execute(u"SET auto_explain.log_min_duration = %1"_s.arg(qEnvironmentVariableIntValue("BENCH_EXPLAIN")));
+        db.execute(u"SET auto_explain.log_analyze = on"_s);
+    }
     t.start();
     const Documents::Differita::EsitoFatture made = Documents::Differita::creaFatture(db, clock, s);
     const double elapsed = ms(t);
-    std::printf("%s: run: %d invoices (%d-%d) from %d notes%s: %.0f ms\n", engine, made.fatture, made.num_da, made.num_a,
-                made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "", elapsed);
+    if (say || made.refusal)
+        std::printf("%s: run: %d invoices (%d-%d) from %d notes%s\n", engine, made.fatture, made.num_da, made.num_a,
+                    made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "");
     return elapsed;
 }
 
@@ -129,15 +150,37 @@ double bench(TestInstallation& inst, const char* engine, const Size& size)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Size size;
     if (argc > 1 && std::strcmp(argv[1], "full") == 0) size = Size{10000, 10, 1000};
     else if (argc > 1 && QByteArray(argv[1]).toInt() > 0) size = Size{QByteArray(argv[1]).toInt(), 10, qMax(1, QByteArray(argv[1]).toInt() / 10)};
-    forEachEngine("bol03", [&](TestInstallation& inst, const char* engine) {
-        const double made = bench(inst, engine, size);
-        TestInstallation other(App::companySchema());
-        const double anchor = bare(other, size);
-        std::printf("%s: bare INSERT ... SELECT of the same headers and lines: %.0f ms; the run is %.1fx of it\n", engine,
-                    anchor, made / anchor);
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
+    forEachEngine("bol03", [&](TestInstallation& first, const char* engine) {
+        QList<double> made, checked, anchor, marked;
+        for (int r = 0; r < runs; ++r) {
+            double check = 0;
+            if (r == 0) {
+                made << bench(first, engine, size, &check, true);
+            } else {
+                TestInstallation again(App::companySchema());
+                made << bench(again, engine, size, &check, false);
+            }
+            checked << check;
+            {
+                TestInstallation other(App::companySchema());
+                anchor << bare(other, size, false);
+            }
+            TestInstallation other(App::companySchema());
+            marked << bare(other, size, true);
+        }
+        const Spread m = spreadOf(made), a = spreadOf(anchor), k = spreadOf(marked);
+        std::printf("%s: %d runs (ms, min / median / max):\n", engine, runs);
+        std::printf("  check:                                   %s\n", qPrintable(shown(spreadOf(checked), 0)));
+        std::printf("  run:                                     %s\n", qPrintable(shown(m, 0)));
+        std::printf("  bare INSERT ... SELECT:                  %s   the run is %.2fx of it (aim within 3)\n",
+                    qPrintable(shown(a, 0)), ratio(m, a));
+        std::printf("  bare INSERT ... SELECT + the two marks:  %s   the run is %.2fx of it\n", qPrintable(shown(k, 0)),
+                    ratio(m, k));
     });
     return 0;
 }

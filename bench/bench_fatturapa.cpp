@@ -1,9 +1,12 @@
 // Electronic invoices: N invoices of 20 lines written, validated against the
-// official schema and registered by the run over their range, on both
-// engines; beside it, per invoice, the same files written by a plain loop,
-// and written and validated by the schema; and the single-invoice run (one
-// transaction, one durable commit each) over the first invoices, again.
-// bench_fatturapa [invoices]  (default 200; the full figure is 10000)
+// official schema, checked as the exchange system checks them and
+// registered by the run over their range, on both engines; beside it, per
+// invoice, the same files written by a plain loop, and written and validated
+// by the schema (the anchor); five runs of each in turn, on a disk file
+// system; and the single-invoice run (one transaction, one durable commit
+// each) over the first invoices. Prints min / median / max per invoice and
+// the ratios of the medians.
+// bench_fatturapa [invoices] [runs]  (default 200 and 5; the full figure is 10000)
 // It prints figures and never fails on time.
 
 #include "app/setup.h"
@@ -17,10 +20,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// The aim: the range run within twice the anchor.
+constexpr double kAim = 2.0;
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int fatture = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const int fatture = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 200;
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
     forEachEngine("fatturapa", [&](TestInstallation& inst, const char* engine) {
         Database& db = inst.db();
         App::seedCompanyDatabase(db, 1, QStringLiteral("LIBRERIA DI PROVA"));
@@ -49,49 +57,59 @@ int main(int argc, char** argv)
         const Exchange::ImpostazioniFatturaXml imp{QStringLiteral("01234567897"), cartella.path(), QString()};
         Exchange::schemaFatturaPAMancante();   // the schema loaded once, before any timing
 
-        QElapsedTimer timer;
-        timer.start();
-        const Exchange::EsitoFattureXml e =
-            Exchange::creaxmlIntervallo(db, 1, 2026, QStringLiteral("FA"), 1, fatture, imp, QDateTime::currentDateTime());
-        const double intervallo = ms(timer);
-        if (!e.ok()) std::printf("fatturapa %-10s rifiutata: %s\n", engine, qPrintable(e.refusal->message));
-
-        // The same texts, written by a plain loop, then written and validated.
+        // The texts the anchors write.
         QList<QByteArray> testi;
         for (int n = 1; n <= fatture; ++n)
             testi << Exchange::componiFatturaXml(db, {1, 2026, n, QStringLiteral("FA")}, imp).xml;
-        QTemporaryDir altrove;
-        timer.start();
-        for (int n = 0; n < testi.size(); ++n) {
-            QFile f(QDir(altrove.path()).filePath(QStringLiteral("a%1.xml").arg(n)));
-            if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
-        }
-        const double scrittura = ms(timer);
-        timer.start();
+
+        QList<double> intervallo, scrittura, validazione;
+        qsizetype scritte = 0;
         int valide = 0;
-        for (int n = 0; n < testi.size(); ++n) {
-            QFile f(QDir(altrove.path()).filePath(QStringLiteral("b%1.xml").arg(n)));
-            if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
-            valide += Exchange::validaFatturaXml(testi[n]).isEmpty() ? 1 : 0;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            const Exchange::EsitoFattureXml e =
+                Exchange::creaxmlIntervallo(db, 1, 2026, QStringLiteral("FA"), 1, fatture, imp, QDateTime::currentDateTime());
+            intervallo << ms(timer) / fatture;
+            if (!e.ok()) std::printf("fatturapa %-10s rifiutata: %s\n", engine, qPrintable(e.refusal->message));
+            scritte = e.percorsi.size();
+
+            // The same texts, written by a plain loop, then written and validated.
+            QTemporaryDir altrove;
+            timer.start();
+            for (int n = 0; n < testi.size(); ++n) {
+                QFile f(QDir(altrove.path()).filePath(QStringLiteral("a%1.xml").arg(n)));
+                if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
+            }
+            scrittura << ms(timer) / fatture;
+            timer.start();
+            valide = 0;
+            for (int n = 0; n < testi.size(); ++n) {
+                QFile f(QDir(altrove.path()).filePath(QStringLiteral("b%1.xml").arg(n)));
+                if (f.open(QIODevice::WriteOnly)) f.write(testi[n]);
+                valide += Exchange::validaFatturaXml(testi[n]).isEmpty() ? 1 : 0;
+            }
+            validazione << ms(timer) / fatture;
         }
-        const double validazione = ms(timer);
 
         // The single-invoice run, one transaction each, over the first ones.
         const int singole = std::min(fatture, 200);
+        QElapsedTimer timer;
         timer.start();
         for (int n = 1; n <= singole; ++n)
             Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
         const double una = ms(timer) / singole;
 
-        const double a = intervallo / fatture, s = scrittura / fatture, v = validazione / fatture;
-        std::printf("fatturapa %-10s %6d fatture x 20 righe, intervallo in una transazione: %9.1f ms (%.3f ms a fattura), "
-                    "scritte %lld\n",
-                    engine, fatture, intervallo, a, qlonglong(e.percorsi.size()));
-        std::printf("fatturapa %-10s   stessi file, scrittura semplice: %.3f ms a fattura (%.1fx); scrittura + schema: "
-                    "%.3f ms a fattura (%.1fx), valide %d\n",
-                    engine, s, a / s, v, a / v, valide);
-        std::printf("fatturapa %-10s   una fattura per transazione (prime %d): %.3f ms a fattura (%.1fx dello schema)\n", engine,
-                    singole, una, una / v);
+        const Spread a = spreadOf(intervallo), w = spreadOf(scrittura), v = spreadOf(validazione);
+        std::printf("fatturapa %-10s %d fatture x 20 righe, %d prove (ms a fattura, min / mediana / max):\n", engine, fatture,
+                    runs);
+        std::printf("  intervallo in una transazione (scritte %lld):  %s   %.2fx dell'ancora (obiettivo entro %.1f)%s\n",
+                    qlonglong(scritte), qPrintable(shown(a, 3)), ratio(a, v), kAim, ratio(a, v) > kAim ? ", oltre" : "");
+        std::printf("  ancora: scrittura + schema (valide %d):       %s\n", valide, qPrintable(shown(v, 3)));
+        std::printf("  scrittura semplice:                          %s   (intervallo %.1fx)\n", qPrintable(shown(w, 3)),
+                    ratio(a, w));
+        std::printf("  una fattura per transazione (prime %d): %.3f ms a fattura (%.2fx dell'ancora)\n", singole, una,
+                    v.median > 0 ? una / v.median : 0.0);
     });
     return 0;
 }

@@ -4,13 +4,18 @@
 // for title words in 0.01 %, 0.1 %, 0.3 %, 0.6 %, 1 %, 2 %, 5 % and 15 % of
 // the titles, accented words, a title word with an author word at each
 // share, and the code prefix of the pick-lists. Each beside the best bare
-// query for it in the same run: on SQLite the faster of the walk of the
-// description index and the FTS5 query ordered by title; on PostgreSQL the
-// faster of the same walk and the trigram index query (never a scan of
-// every row). Prints medians and 99th percentiles, the ratios, the way each
-// search took, its first run (which may count the words once) and where the
-// walk and the full-text query cross. It is not a test and never fails on
-// time.
+// query for it in the same run, with nothing folded: the walk of the title
+// order comparing the plain columns (the word as the titles hold it), and the
+// plain word index query ordered by title: FTS5 on SQLite, on PostgreSQL
+// trigram indexes on the plain columns that the benchmark makes for it
+// (never a scan of every row). Prints min / median / max and the 99th
+// percentile over 100 searches of each, the ratios of the medians, the way
+// each search took, its first run (which may count the words once) and
+// where the walk and the full-text query cross; and how long the upgrade
+// takes to add the folded title and author to the catalogue (and the word
+// indexes). It is not a test and never fails on time.
+//
+// BENCH_ENGINE=sqlite|postgresql runs one engine.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -31,7 +36,7 @@
 
 namespace {
 
-constexpr int kTitles = 1000000;
+int titles = 1000000;
 constexpr int kWords = 20000;
 constexpr int kRuns = 100;
 constexpr int kPage = 201;   // a page of the lists and the row that says another follows
@@ -85,7 +90,7 @@ void fill(Database& db, const QStringList& words)
     Query insert(db, QStringLiteral("INSERT INTO articoli (codart, desart, autore, editore, distrib, qgia) VALUES ")
                          + rows.join(u','));
     QRandomGenerator rnd(20260315);
-    for (int first = 0; first < kTitles; first += batch) {
+    for (int first = 0; first < titles; first += batch) {
         for (int r = 0; r < batch; ++r) {
             const int i = first + r;
             QStringList title;
@@ -121,8 +126,9 @@ struct Sql {
 };
 using Maker = std::function<Sql(const QString&)>;
 struct Timing {
-    double ms = 0;
+    double ms = 0;      // the median
     double p99 = 0;
+    double min = 0, max = 0;
     int rows = 0;
     double first = 0;   // the first run (ours: the one that may count the words)
     bool ran() const { return ms > 0; }
@@ -164,15 +170,21 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
         }
     QList<Timing> out;
     for (int k = 0; k < queries.size(); ++k)
-        out.append(Timing{percentile(times[k], 0.5), percentile(times[k], 0.99), rows[k],
-                          times[k].isEmpty() ? 0.0 : times[k].first()});
+        out.append(Timing{percentile(times[k], 0.5), percentile(times[k], 0.99), percentile(times[k], 0.0),
+                          percentile(times[k], 1.0), rows[k], times[k].isEmpty() ? 0.0 : times[k].first()});
     return out;
 }
 
+// The aim: within 1.5 times the best bare query.
+constexpr double kAim = 1.5;
+
 void line(const char* what, const Timing& ours, const Timing& best, const char* bestName)
 {
-    std::printf("  %-44s %8.2f ms (p99 %8.2f)   %-14s %8.2f ms (p99 %8.2f)   rapporto %6.2f\n", what, ours.ms, ours.p99,
-                bestName, best.ms, best.p99, best.ms > 0 ? ours.ms / best.ms : 0.0);
+    const double r = best.ms > 0 ? ours.ms / best.ms : 0.0;
+    std::printf("  %-44s %7.2f / %7.2f / %7.2f ms (p99 %7.2f)   %-13s %7.2f / %7.2f / %7.2f ms (p99 %7.2f)   "
+                "rapporto %6.2f%s\n",
+                what, ours.min, ours.ms, ours.max, ours.p99, bestName, best.min, best.ms, best.max, best.p99, r,
+                r > kAim ? "  oltre l'obiettivo" : "");
 }
 
 void bench(TestInstallation& inst, const char* engine)
@@ -181,32 +193,72 @@ void bench(TestInstallation& inst, const char* engine)
     Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     const QStringList words = vocabulary();
-    // A catalogue is loaded in bulk without its word indexes, which the
-    // schema's upgrade then builds from the rows, as on a database of old.
+    // A catalogue is loaded in bulk without its word indexes and without its
+    // folded texts, which the schema's upgrade then makes from the rows, as
+    // on a database of old.
     if (db.engine() == Engine::Sqlite) {
         for (const char* trigger : {"articoli_fts_ai", "articoli_fts_ad", "articoli_fts_au"})
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
         db.execute(QStringLiteral("DROP TABLE articoli_fts"));
         db.execute(QStringLiteral("DROP TABLE ") + Titles::kTitleWordStats);
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_ai"));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_au"));
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS articoli_fold"));
     } else {
-        db.execute(QStringLiteral("DROP INDEX articoli_desart_fold_trgm"));
-        db.execute(QStringLiteral("DROP INDEX articoli_autore_fold_trgm"));
+        for (const char* index : {"articoli_desart_fold_gin", "articoli_autore_fold_gin", "articoli_desart_fold_trgm",
+                                  "articoli_autore_fold_trgm"})
+            db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold ON articoli"));
     }
     QElapsedTimer timer;
     timer.start();
     fill(db, words);
     const double filled = double(timer.elapsed()) / 1000;
+    // The upgrade in two steps, timed apart: the folded texts (their
+    // triggers, the rows folded, their indexes), then the word indexes.
+    timer.restart();
+    QStringList folded;
+    {
+        const Table* articoli = schema.table(QStringLiteral("articoli"));
+        Transaction tx(db);
+        for (const EngineIndex& i : articoli->engineIndexes()) {
+            if (i.engine != db.engine() || !i.name.contains(QStringLiteral("fold"))) continue;
+            for (const QString& sql : i.statements) db.execute(sql);
+            folded.append(i.name);
+        }
+        tx.commit();
+    }
+    const double foldSeconds = double(timer.elapsed()) / 1000;
     timer.restart();
     const UpgradeReport report = upgradeSchema(db, schema);
     const double indexed = double(timer.elapsed()) / 1000;
     db.execute(QStringLiteral("ANALYZE"));
-    std::printf("lis01 su %d titoli (%s): caricati in %.1f s, indici di parole (%s) in %.1f s\n", kTitles, engine,
-                filled, qPrintable(report.createdIndexes.join(u", ")), indexed);
-    std::printf("  mediane su %d ricerche; rapporto = tempo della ricerca / tempo della migliore query nuda\n", kRuns);
+    std::printf("lis01 su %d titoli (%s): caricati in %.1f s; l'aggiornamento dello schema piega titolo e autore (%s) in "
+                "%.1f s, fa gli indici di parole (%s) in %.1f s\n",
+                titles, engine, filled, qPrintable(folded.join(u", ")), foldSeconds,
+                qPrintable(report.createdIndexes.join(u", ")), indexed);
+    try {
+        const qint64 unfolded =
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE desart_fold IS NULL OR autore_fold IS NULL"))
+                .toLongLong();
+        if (unfolded > 0) std::printf("  ATTENZIONE: %lld titoli senza il testo piegato\n", unfolded);
+    } catch (const DbError&) {
+        std::printf("  (titolo e autore non piegati in colonne: ricerca di prima)\n");
+    }
+    // PostgreSQL: the plain trigram indexes of the bare queries.
+    if (db.engine() == Engine::Postgres) {
+        timer.restart();
+        db.execute(QStringLiteral("CREATE INDEX bench_desart_trgm ON articoli USING gin (desart gin_trgm_ops)"));
+        db.execute(QStringLiteral("CREATE INDEX bench_autore_trgm ON articoli USING gin (autore gin_trgm_ops)"));
+        db.execute(QStringLiteral("ANALYZE articoli"));
+        std::printf("  indici di trigrammi delle colonne semplici, per le query nude: %.1f s\n", double(timer.elapsed()) / 1000);
+    }
+    std::printf("  min / mediana / max su %d ricerche; rapporto = mediana della ricerca / mediana della migliore query nuda; "
+                "obiettivo entro %.1f\n", kRuns, kAim);
 
     QRandomGenerator rnd(11);
     QStringList prefixes;
-    for (int i = 0; i < kRuns; ++i) prefixes.append(code(int(rnd.bounded(kTitles))).left(10));
+    for (int i = 0; i < kRuns; ++i) prefixes.append(code(int(rnd.bounded(titles))).left(10));
     // The same words as a clerk types them, in every case ("|" between the title's and the author's).
     const auto typings = [](const QString& word) {
         QStringList out;
@@ -231,22 +283,38 @@ void bench(TestInstallation& inst, const char* engine)
         const Titles::CriteriTitoli k = criteria(p);
         chosen = Titles::ricercaTesto(db, k);
         const SearchCondition c = Titles::condizioneTitoli(chosen, k);
-        return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values, {}, {}};
+        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {}};
     };
-    // The bare walk of the description index, each title compared as the
-    // search compares it.
+    // What choosing the way costs alone.
+    const Maker choosing = [&](const QString& p) {
+        Titles::ricercaTesto(db, criteria(p));
+        return Sql{QStringLiteral("SELECT 1"), {}, {}, {}};
+    };
+    // The bare walk of the title order, each title's plain columns compared
+    // with the word as the titles hold it.
+    const auto plainWords = [](const QString& p) {
+        QStringList parts;
+        QVariantMap values;
+        const QString title = p.section(u'|', 0, 0), author = p.section(u'|', 1, 1);
+        if (!title.isEmpty()) {
+            parts.append(QStringLiteral("desart LIKE :t"));
+            values.insert(QStringLiteral("t"), u'%' + title.toUpper() + u'%');
+        }
+        if (!author.isEmpty()) {
+            parts.append(QStringLiteral("autore LIKE :a"));
+            values.insert(QStringLiteral("a"), u'%' + author.toUpper() + u'%');
+        }
+        return std::pair{parts.join(QStringLiteral(" AND ")), values};
+    };
     const Maker walk = [&](const QString& p) {
-        const SearchCondition c = Titles::condizioneTitoli(Titles::RicercaTesto::Scansione, criteria(p));
-        // Its comparisons fold the accents typed only, which no trigram index
-        // holds: on PostgreSQL too no index serves them but the order's, which
-        // the planner is made to walk.
-        if (sqlite) return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values, {}, {}};
-        return Sql{page(c.condition, QStringLiteral("desart, codart")), c.values,
+        const auto [where, values] = plainWords(p);
+        if (sqlite) return Sql{page(where, QStringLiteral("desart, codart")), values, {}, {}};
+        return Sql{page(where, QStringLiteral("desart, codart")), values,
                    {QStringLiteral("SET enable_seqscan = off"), QStringLiteral("SET enable_bitmapscan = off")},
                    {QStringLiteral("SET enable_seqscan = on"), QStringLiteral("SET enable_bitmapscan = on")}};
     };
-    // SQLite: the bare FTS5 query ordered by title. PostgreSQL: the trigram
-    // indexes, every row found then sorted (scans of the table ruled out).
+    // SQLite: the bare FTS5 query ordered by title. PostgreSQL: the plain
+    // trigram indexes, every row found then sorted (scans and walks ruled out).
     const Maker words_ = [&](const QString& p) {
         const QString title = p.section(u'|', 0, 0), author = p.section(u'|', 1, 1);
         if (sqlite) {
@@ -258,9 +326,10 @@ void bench(TestInstallation& inst, const char* engine)
                                       "ORDER BY a.desart, a.codart LIMIT %1").arg(kPage),
                        QVariantMap{{QStringLiteral("m"), phrases.join(QStringLiteral(" AND "))}}, {}, {}};
         }
-        const SearchCondition c = Titles::condizioneTitoli(Titles::RicercaTesto::Trigrammi, criteria(p));
-        return Sql{page(c.condition, QStringLiteral("desart || '', codart")), c.values,
-                   {QStringLiteral("SET enable_seqscan = off")}, {QStringLiteral("SET enable_seqscan = on")}};
+        const auto [where, values] = plainWords(p);
+        return Sql{page(where, QStringLiteral("desart, codart")), values,
+                   {QStringLiteral("SET enable_seqscan = off"), QStringLiteral("SET enable_indexscan = off")},
+                   {QStringLiteral("SET enable_seqscan = on"), QStringLiteral("SET enable_indexscan = on")}};
     };
     const char* wordsName = sqlite ? "FTS5" : "pg_trgm";
     // Titles holding every word, counted once.
@@ -287,23 +356,23 @@ void bench(TestInstallation& inst, const char* engine)
                       pairedTitles.at(i) + u'|' + QString::fromUtf16(kAuthorWords[i].word)});
     cases.append({QStringLiteral("titolo raro + autore rossi"), QStringLiteral("GEOGRAFIA|ROSSI")});
     cases.append({QStringLiteral("titolo storia + autore raro"), QStringLiteral("STORIA|ESPOSITO")});
-    std::printf("  %-44s %-8s %9s %9s %9s %9s   %s\n", "", "via", "trovati", "nudo:scorre", wordsName, "1a ricerca",
-                "stima (trovati, voci, scorsi)");
+    std::printf("  %-44s %-8s %9s %9s %9s %9s %9s   %s\n", "", "via", "trovati", "nudo:scorre", wordsName, "1a ricerca",
+                "scelta", "stima (trovati, voci, scorsi)");
     struct Crossing {
         QString what;
         double walk, words;
     };
     QList<Crossing> crossings;
     for (const Case& c : cases) {
-        const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_});
+        const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_, choosing});
         const Timing& best = !t[2].ran() || t[1].ms < t[2].ms ? t[1] : t[2];
         line(qPrintable(c.what), t[0], best, &best == &t[1] ? "scorre" : wordsName);
         QString estimate = QStringLiteral("-");
         if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
             estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
-        std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f   %s\n", "",
+        std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f %9.2f   %s\n", "",
                     chosen == Titles::RicercaTesto::Scansione ? "scorre" : sqlite ? "FTS5" : "trigrammi",
-                    matches(c.typed), t[1].ms, t[2].ms, t[0].first, qPrintable(estimate));
+                    matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
         crossings.append({c.what, t[1].ms, t[2].ms});
     }
     if (sqlite) {
@@ -335,6 +404,7 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
+    if (argc > 1) titles = std::max(1000, QByteArray(argv[1]).toInt());
     forEachEngine("lis01", bench);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "tables/windows.h"
 #include "ui/picklist.h"
 #include "ui/registry.h"
+#include "engines.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    filesOnDisk();
     QTemporaryDir dir;
     const QString address = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("bench.db"));
     const Schema schema = App::companySchema();

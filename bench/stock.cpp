@@ -12,6 +12,7 @@
 #include "common/stock.h"
 #include "testinstallation.h"
 #include "titles/schema.h"
+#include "engines.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,6 +116,7 @@ void commits()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    filesOnDisk();
     bench("sqlite");
     bench("postgresql");
     commits();

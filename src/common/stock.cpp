@@ -268,32 +268,75 @@ bool AggiornaMagazzino::agg_valore(const TipoMovimento& tipo, QStringView cod_ar
     return true;
 }
 
+namespace {
+
+// A counter-sale movement on the title as read, written back in one statement.
+EsitoBanco banco(std::optional<Query>& avanti, std::optional<Query>& indietro, Database& db, const Clock& clock,
+                 Titolo& t, const MovimentoBanco& m)
+{
+    t.qven += m.venduto;
+    t.qp += m.venduto;
+    t.qgia -= m.giacenza;
+    t.usato -= m.usato;
+    t.qpreno -= m.prenotate;
+    const Currency prima = t.valgia;
+    t.valgia -= m.valore;
+    if (t.qgia < 0) t.valgia = Currency();
+    if (m.ultima) {
+        t.dultven = m.ultima->dultven;
+        if (m.ultima->qultven) t.qultven = *m.ultima->qultven;
+        t.tipges = QStringLiteral("M");
+        t.dultora = clock.now();
+        scrivi(avanti, db, t,
+               {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s, u"dultven"_s, u"qultven"_s,
+                u"tipges"_s, u"dultora"_s});
+    } else {
+        scrivi(indietro, db, t, {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s});
+    }
+    return EsitoBanco{prima - t.valgia, t.qgia};
+}
+
+} // namespace
+
+const QString ContatoriBanco::kColonne = QStringLiteral("codart, qgia, qven, qp, qultven, usato, qpreno, valgia, dultven");
+
+ContatoriBanco ContatoriBanco::letti(const Query& row, int first)
+{
+    int c = first;
+    const auto count = [&] { return qint32(row.value(c++).toLongLong()); };
+    ContatoriBanco k;
+    k.codart = row.value(c++).toString();
+    for (qint32* f : {&k.qgia, &k.qven, &k.qp, &k.qultven, &k.usato, &k.qpreno}) *f = count();
+    k.valgia = currencyFromVariant(row.value(c++));
+    k.dultven = dateFromVariant(row.value(c++));
+    return k;
+}
+
 std::optional<EsitoBanco> AggiornaMagazzino::agg_banco(QStringView cod_articolo, const MovimentoBanco& m)
 {
     Transaction tx(db_);
     std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return std::nullopt;
-    t->qven += m.venduto;
-    t->qp += m.venduto;
-    t->qgia -= m.giacenza;
-    t->usato -= m.usato;
-    t->qpreno -= m.prenotate;
-    const Currency prima = t->valgia;
-    t->valgia -= m.valore;
-    if (t->qgia < 0) t->valgia = Currency();
-    if (m.ultima) {
-        t->dultven = m.ultima->dultven;
-        if (m.ultima->qultven) t->qultven = *m.ultima->qultven;
-        t->tipges = QStringLiteral("M");
-        t->dultora = clock_.now();
-        scrivi(st_->banco, db_, *t,
-               {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s, u"dultven"_s, u"qultven"_s,
-                u"tipges"_s, u"dultora"_s});
-    } else {
-        scrivi(st_->bancoStorno, db_, *t, {u"qven"_s, u"qp"_s, u"qgia"_s, u"usato"_s, u"qpreno"_s, u"valgia"_s});
-    }
+    const EsitoBanco e = banco(st_->banco, st_->bancoStorno, db_, clock_, *t, m);
     tx.commit();
-    return EsitoBanco{prima - t->valgia, t->qgia};
+    return e;
+}
+
+EsitoBanco AggiornaMagazzino::agg_banco(const ContatoriBanco& letti, const MovimentoBanco& m)
+{
+    // Held by the caller: the row is not read again, and its one statement
+    // needs no savepoint of its own.
+    Titolo t;
+    t.codart = letti.codart;
+    t.qgia = letti.qgia;
+    t.qven = letti.qven;
+    t.qp = letti.qp;
+    t.qultven = letti.qultven;
+    t.usato = letti.usato;
+    t.qpreno = letti.qpreno;
+    t.valgia = letti.valgia;
+    t.dultven = letti.dultven;
+    return banco(st_->banco, st_->bancoStorno, db_, clock_, t, m);
 }
 
 std::optional<Currency> AggiornaMagazzino::agg_inventario(QStringView cod_articolo, qint32 q, Currency c, bool usati)

@@ -22,6 +22,7 @@
 
 class Clock;
 class Database;
+class Query;
 
 // The stock switches of the current document type.
 struct TipoMovimento {
@@ -50,6 +51,20 @@ struct MovimentoBanco {
     };
     std::optional<UltimaVendita> ultima; // set on a new line only
     MovimentoBanco inverso() const;
+};
+
+// The counters of a title a counter-sale movement changes, as the caller read
+// them from the title's row, held in its own transaction (on SQLite the
+// transaction's write lock holds it; on PostgreSQL a read FOR NO KEY UPDATE).
+struct ContatoriBanco {
+    QString codart;   // as stored: the row is written back by it
+    qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qpreno = 0;
+    Currency valgia;
+    QDate dultven;
+    // The columns, in this order, that a read fills them from.
+    static const QString kColonne;
+    // From a row that holds kColonne from the column `first` on.
+    static ContatoriBanco letti(const Query& row, int first);
 };
 
 // What a counter-sale movement did: the stock value it actually took off
@@ -92,6 +107,9 @@ public:
     // A line of a counter sale, or its reversal; nullopt when the title is
     // not in `articoli`.
     std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);
+    // The same on the counters the caller holds (read inside its transaction,
+    // nothing written to the title since): one statement, the row not read again.
+    EsitoBanco agg_banco(const ContatoriBanco& letti, const MovimentoBanco& movimento);
     // A counted line of an inventory posted: counted and on-hand copies rise
     // by `quantita_mov` (the used ones too when `usati`), the stock value by
     // `costo_mov` x quantity, or, for copies found missing (a negative

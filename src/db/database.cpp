@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/statementcache.h"
+
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
@@ -99,18 +101,28 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
             // A registered sale stays registered after a power cut: the
             // fiscal printer may have printed it already.
             self->execute(QStringLiteral("PRAGMA synchronous=FULL"));
+        } else {
+            // A statement is prepared once and run many times (db/query.h):
+            // each run is still planned for the values it is given, as a
+            // statement prepared for one run is. A plan made once for any
+            // value would walk the title order for a rare word.
+            self->execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
         }
         return self;
     }
 }
 
 Database::Database(Engine engine, QString address, QSqlDatabase db)
-    : engine_(engine), address_(std::move(address)), db_(std::move(db))
+    : engine_(engine), address_(std::move(address)), db_(std::move(db)), statements_(std::make_shared<StatementCache>())
 {
 }
 
 Database::~Database()
 {
+    // The statements kept for reuse go first; a Query still alive keeps its
+    // own and no longer hands it back.
+    statements_->clear();
+    statements_.reset();
     const QString name = db_.connectionName();
     db_.close();
     db_ = QSqlDatabase();
@@ -119,6 +131,7 @@ Database::~Database()
 
 void Database::execute(const QString& sql)
 {
+    if (StatementCache::changesSchema(sql)) statements_->clear();
     QSqlQuery q(db_);
     if (!q.exec(sql)) {
         const QSqlError e = q.lastError();

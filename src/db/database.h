@@ -13,6 +13,8 @@
 
 enum class Engine { Sqlite, Postgres };
 
+class StatementCache;
+
 // A database failure: what was being done, the SQL text and the driver's message.
 class DbError : public std::runtime_error {
 public:
@@ -51,6 +53,7 @@ public:
     QSqlDatabase& connection() { return db_; }
 
     // Runs a statement that takes no values (DDL, pragmas); throws DbError.
+    // A change of the schema drops the statements kept for reuse.
     void execute(const QString& sql);
 
     // Transaction nesting, kept by Transaction.
@@ -59,9 +62,13 @@ public:
 private:
     Database(Engine engine, QString address, QSqlDatabase db);
     friend class Transaction;
+    friend class Query;
 
     Engine engine_;
     QString address_;
     QSqlDatabase db_;
     int depth_ = 0;
+    // The statements Query prepared on this connection, kept for reuse
+    // (db/query.cpp); dropped before the connection closes.
+    std::shared_ptr<StatementCache> statements_;
 };

@@ -31,7 +31,10 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
             QString pattern = typed;
             pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
             const auto fold = [&](const QString& e) { return rule.foldedWhole ? caseless(e) : caselessFor(e, typed); };
-            c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
+            if (!rule.folded.isEmpty())
+                c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(rule.folded, caseless(u':' + param));
+            else
+                c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
             c.values.insert(param, QStringLiteral("%") + pattern + QStringLiteral("%"));
         }
         break;

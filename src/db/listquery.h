@@ -80,6 +80,9 @@ struct SearchRule {
     // Contains: the column folded whole, as an index on it holds it (a
     // trigram index), rather than for the letters typed only.
     bool foldedWhole = false;
+    // Contains: a column that holds `field` folded as caseless() folds it,
+    // kept by the database; it is compared in the field's place.
+    QString folded;
 };
 
 struct SearchCondition {

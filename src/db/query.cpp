@@ -1,20 +1,95 @@
 #include "db/query.h"
 
+#include "db/statementcache.h"
+
 #include <QSqlError>
 #include <QSqlRecord>
 
-Query::Query(Database& db, const QString& sql, bool forwardOnly) : q_(db.connection()), sql_(sql)
+#include <algorithm>
+
+namespace {
+
+// PostgreSQL reads a forward-only result a row at a time, and a statement
+// run while such a result is open throws its remaining rows away: a loop
+// that writes for each row it reads would stop early without a word. On
+// PostgreSQL every result is therefore read whole when it runs.
+bool readsForwardOnly(const Database& db, bool asked)
 {
-    // PostgreSQL reads a forward-only result a row at a time, and a statement
-    // run while such a result is open throws its remaining rows away: a loop
-    // that writes for each row it reads would stop early without a word. On
-    // PostgreSQL every result is therefore read whole when it runs.
-    q_.setForwardOnly(forwardOnly && db.engine() != Engine::Postgres);
-    if (!q_.prepare(sql)) {
-        const QSqlError e = q_.lastError();
+    return asked && db.engine() != Engine::Postgres;
+}
+
+} // namespace
+
+Query::Prepared Query::statement(Database& db, const QString& sql, bool forwardOnly)
+{
+    StatementCache& cache = *db.statements_;
+    if (StatementCache::changesSchema(sql)) {
+        cache.clear();
+    } else if (std::optional<Prepared> kept = cache.take(sql, forwardOnly)) {
+        return std::move(*kept);
+    }
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql)) {
+        const QSqlError e = q.lastError();
         throw DbError(QStringLiteral("Errore del database nella preparazione dell'istruzione."), sql, e.text(),
                       e.nativeErrorCode());
     }
+    return {std::move(q), StatementCache::placeholders(sql)};
+}
+
+Query::Query(Database& db, const QString& sql, bool forwardOnly)
+    : Query(db, sql, readsForwardOnly(db, forwardOnly), statement(db, sql, readsForwardOnly(db, forwardOnly)))
+{
+}
+
+Query::Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared)
+    : q_(std::move(prepared.first)), sql_(sql), names_(std::move(prepared.second)),
+      cache_(StatementCache::changesSchema(sql) ? std::weak_ptr<StatementCache>() : db.statements_),
+      forwardOnly_(forwardOnly)
+{
+}
+
+Query::Query(Query&& other) noexcept
+    : q_(std::move(other.q_)), sql_(std::move(other.sql_)), record_(std::move(other.record_)),
+      names_(std::move(other.names_)), cache_(std::move(other.cache_)),
+      forwardOnly_(other.forwardOnly_)
+{
+    other.cache_.reset();
+}
+
+Query& Query::operator=(Query&& other) noexcept
+{
+    if (this != &other) {
+        giveBack();
+        q_ = std::move(other.q_);
+        sql_ = std::move(other.sql_);
+        record_ = std::move(other.record_);
+        names_ = std::move(other.names_);
+        cache_ = std::move(other.cache_);
+        other.cache_.reset();
+        forwardOnly_ = other.forwardOnly_;
+    }
+    return *this;
+}
+
+Query::~Query()
+{
+    giveBack();
+}
+
+void Query::giveBack()
+{
+    const std::shared_ptr<StatementCache> cache = cache_.lock();
+    cache_.reset();
+    // Not a statement run with another text through raw().
+    if (cache && q_.lastQuery() == sql_) cache->give(sql_, forwardOnly_, {std::move(q_), names_});
+}
+
+QSqlQuery Query::release()
+{
+    cache_.reset();
+    return std::move(q_);
 }
 
 Query& Query::bind(const QString& name, const QVariant& value)
@@ -40,6 +115,7 @@ Query& Query::bind(const QVariantMap& values)
 
 Query& Query::exec()
 {
+    record_.reset();
     if (!q_.exec()) {
         const QSqlError e = q_.lastError();
         throw DbError(QStringLiteral("Errore del database."), sql_, e.text(), e.nativeErrorCode());
@@ -49,7 +125,8 @@ Query& Query::exec()
 
 QVariant Query::value(const QString& column) const
 {
-    const int i = q_.record().indexOf(column);
+    if (!record_) record_ = q_.record();
+    const int i = record_->indexOf(column);
     if (i < 0) throw DbError(QStringLiteral("Colonna %1 assente nel risultato.").arg(column), sql_);
     return q_.value(i);
 }
@@ -62,7 +139,8 @@ QVariant Query::value(int index) const
 QVariantMap Query::row() const
 {
     QVariantMap out;
-    const QSqlRecord rec = q_.record();
+    if (!record_) record_ = q_.record();
+    const QSqlRecord& rec = *record_;
     for (int i = 0; i < rec.count(); ++i) out.insert(rec.fieldName(i).toLower(), q_.value(i));
     return out;
 }
@@ -110,16 +188,22 @@ Query run(Database& db, const QString& sql, const QVariantMap& values)
 
 void insertRow(Database& db, const QString& table, const QVariantMap& values)
 {
-    QStringList cols, params;
-    QVariantMap bound;
+    // The values go by number (":v0", ...): a column's name may hold
+    // letters a placeholder cannot ("attività").
+    QString columns, params;
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        cols.append(u'"' + it.key() + u'"');
-        const QString p = QStringLiteral("v%1").arg(i);
-        params.append(u':' + p);
-        bound.insert(p, it.value());
+        if (i > 0) {
+            columns += u',';
+            params += u',';
+        }
+        columns += u'"' + it.key() + u'"';
+        params += QStringLiteral(":v%1").arg(i);
     }
-    run(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, cols.join(u','), params.join(u',')), bound);
+    Query q(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns, params));
+    i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) q.bind(QStringLiteral(":v%1").arg(i), it.value());
+    q.exec();
 }
 
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values)
@@ -149,4 +233,96 @@ QDate dateFromVariant(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     // SQLite keeps dates as ISO text, with or without a time.
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// --- StatementCache ------------------------------------------------------------
+
+std::optional<StatementCache::Prepared> StatementCache::take(const QString& sql, bool forwardOnly)
+{
+    auto& idle = idle_[forwardOnly ? 1 : 0];
+    const auto it = idle.find(sql);
+    if (it == idle.end()) return std::nullopt;
+    Prepared p = std::move(it->second.back().prepared);
+    it->second.pop_back();
+    if (it->second.empty()) idle.erase(it);
+    --count_;
+    return p;
+}
+
+void StatementCache::give(const QString& sql, bool forwardOnly, Prepared&& p)
+{
+    // Its result let go (SQLite resets the statement and ends its read), its
+    // values cleared: the next use binds its own, and a value it leaves out
+    // is NULL as on a statement just prepared. (A statement of "?" marks
+    // binds every position, by position.)
+    QSqlQuery& q = p.first;
+    q.finish();
+    for (const QString& name : std::as_const(p.second)) q.bindValue(name, QVariant());
+    std::vector<Idle>& same = idle_[forwardOnly ? 1 : 0][sql];
+    if (same.size() >= size_t(kPerText)) return;
+    same.push_back(Idle{std::move(p), ++tick_});
+    if (++count_ > kKept) evictOldest();
+}
+
+QStringList StatementCache::placeholders(const QString& sql)
+{
+    // As Qt reads them: ":name" outside quotes, not the second colon of a
+    // PostgreSQL cast ("::text").
+    QStringList names;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            quote = c;
+            continue;
+        }
+        if (c != u':' || (i > 0 && sql.at(i - 1) == u':') || i + 1 >= sql.size()) continue;
+        qsizetype end = i + 1;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == u'_')) ++end;
+        if (end == i + 1) continue;
+        const QString name = sql.mid(i, end - i);
+        if (!names.contains(name)) names.append(name);
+        i = end - 1;
+    }
+    return names;
+}
+
+void StatementCache::evictOldest()
+{
+    // The least recently used of all, a quarter of them at once, so a run of
+    // texts used once each does not look for the oldest at every statement.
+    std::vector<quint64> ticks;
+    ticks.reserve(size_t(count_));
+    for (const auto& idle : idle_)
+        for (const auto& [sql, same] : idle)
+            for (const Idle& i : same) ticks.push_back(i.used);
+    const auto cut = ticks.begin() + qsizetype(ticks.size() / 4);
+    std::nth_element(ticks.begin(), cut, ticks.end());
+    const quint64 oldest = *cut;
+    for (auto& idle : idle_)
+        for (auto it = idle.begin(); it != idle.end();) {
+            std::vector<Idle>& same = it->second;
+            const auto gone = std::remove_if(same.begin(), same.end(), [&](const Idle& i) { return i.used <= oldest; });
+            count_ -= int(same.end() - gone);
+            same.erase(gone, same.end());
+            it = same.empty() ? idle.erase(it) : std::next(it);
+        }
+}
+
+void StatementCache::clear()
+{
+    for (auto& idle : idle_) idle.clear();
+    count_ = 0;
+}
+
+bool StatementCache::changesSchema(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const QLatin1StringView word : {QLatin1StringView("CREATE"), QLatin1StringView("ALTER"), QLatin1StringView("DROP")})
+        if (s.startsWith(word, Qt::CaseInsensitive)) return true;
+    return false;
 }

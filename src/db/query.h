@@ -3,23 +3,31 @@
 // parameters (":name" in the text), never inside the SQL text, so typed text
 // with quotes or SQL words reaches the database as a value. Failures throw
 // DbError carrying the SQL text and the driver's message.
+//
+// A statement is prepared once per connection and text: when a Query is
+// done with, its statement goes back to the connection (finished, its
+// values cleared) and the next Query of the same text takes it up again.
 
 #include "core/currency.h"
 #include "db/database.h"
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class Query {
 public:
-    // Prepares `sql` on `db`. A query that a list model browses is not
-    // forward-only.
+    // Prepares `sql` on `db`, or takes up the statement prepared before with
+    // the same text. A query that a list model browses is not forward-only.
     Query(Database& db, const QString& sql, bool forwardOnly = true);
-    Query(Query&&) = default;
-    Query& operator=(Query&&) = default;
+    Query(Query&& other) noexcept;
+    Query& operator=(Query&& other) noexcept;
+    ~Query();
 
     // Binds a value to ":name" (the colon may be left out). Currency goes in as
     // its ten-thousandths, a null QVariant as NULL.
@@ -49,10 +57,25 @@ public:
     QVariant lastInsertId() const { return q_.lastInsertId(); }
     const QString& sql() const { return sql_; }
     QSqlQuery& raw() { return q_; }
+    // The statement handed over for good (to a Qt model): not kept for reuse.
+    QSqlQuery release();
 
 private:
     QSqlQuery q_;
     QString sql_;
+    // The result's columns, read once a run (a column looked up by name).
+    mutable std::optional<QSqlRecord> record_;
+    // The names the statement's values go by, cleared when it goes back.
+    QStringList names_;
+    // Where the statement goes back to; expired once the connection is gone.
+    std::weak_ptr<StatementCache> cache_;
+    bool forwardOnly_ = true;
+
+    // The statement and the names of its values.
+    using Prepared = std::pair<QSqlQuery, QStringList>;
+    static Prepared statement(Database& db, const QString& sql, bool forwardOnly);
+    Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared);
+    void giveBack();
 };
 
 // Prepares, binds and runs one statement: run(db, "UPDATE t SET a = :a", {{"a", 1}}).

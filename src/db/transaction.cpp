@@ -6,21 +6,50 @@
 
 #include <QDebug>
 
+namespace {
+
+// SQLite's automatic checkpoint (pages of the journal) as it stands, and
+// while a counter step commits: the steps of a sale never stop to write the
+// journal back, which the sale's closing does (writeBackJournal). The
+// automatic one stays as a backstop, far beyond what a day at the counter
+// writes (some ten pages a line).
+const QString kCheckpointEvery = QStringLiteral("PRAGMA wal_autocheckpoint=1000");
+const QString kCheckpointBackstop = QStringLiteral("PRAGMA wal_autocheckpoint=200000");
+
+// A statement of the transaction's own: on SQLite prepared once per
+// connection (PostgreSQL prepares no transaction statement).
+void step(Database& db, const QString& sql)
+{
+    if (db.engine() == Engine::Sqlite)
+        Query(db, sql).exec();
+    else
+        db.execute(sql);
+}
+
+} // namespace
+
 Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(db.depth_)
 {
     if (level_ == 0) {
         relaxed_ = durability == Durability::UntilNextFull && db_.engine() == Engine::Sqlite;
-        if (relaxed_) db_.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (relaxed_) {
+            step(db_, QStringLiteral("PRAGMA synchronous=NORMAL"));
+            step(db_, kCheckpointBackstop);
+        }
         // On SQLite take the write lock at once: two workstations that both
         // read first and write later would otherwise deadlock on the upgrade.
         try {
-            db_.execute(db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+            step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
         } catch (const DbError&) {
             endRelaxed();
             throw;
         }
+        // PostgreSQL: the step's commit does not wait for its journal to
+        // reach the disk; the next durable commit waits for it too.
+        if (durability == Durability::UntilNextFull && db_.engine() == Engine::Postgres)
+            db_.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
     } else {
-        db_.execute(QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
+        step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
     }
     ++db_.depth_;
 }
@@ -41,10 +70,10 @@ void Transaction::commit()
     open_ = false;
     --db_.depth_;
     if (level_ == 0) {
-        db_.execute(QStringLiteral("COMMIT"));
+        step(db_, QStringLiteral("COMMIT"));
         endRelaxed();
     } else {
-        db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+        step(db_, QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
     }
 }
 
@@ -52,7 +81,8 @@ void Transaction::endRelaxed()
 {
     if (!relaxed_) return;
     relaxed_ = false;
-    db_.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    step(db_, QStringLiteral("PRAGMA synchronous=FULL"));
+    step(db_, kCheckpointEvery);
 }
 
 void Transaction::rollback()
@@ -61,11 +91,11 @@ void Transaction::rollback()
     open_ = false;
     --db_.depth_;
     if (level_ == 0) {
-        db_.execute(QStringLiteral("ROLLBACK"));
+        step(db_, QStringLiteral("ROLLBACK"));
         endRelaxed();
     } else {
-        db_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
-        db_.execute(QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
+        step(db_, QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
+        step(db_, QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
     }
 }
 

@@ -11,10 +11,12 @@
 #include <functional>
 
 // How a commit reaches the disk. Every commit is durable (on SQLite the
-// journal is synced at each commit), but for the steps of a document still
-// being rung up at the counter: losing the last of those on a power cut loses
-// nothing the fiscal printer or anyone else has seen, and the next durable
-// commit of the connection (the sale's registration) syncs them too.
+// journal is synced at each commit, PostgreSQL waits for its journal), but
+// for the steps of a document still being rung up at the counter: losing the
+// last of those on a power cut loses nothing the fiscal printer or anyone
+// else has seen, and the next durable commit of the connection (the sale's
+// registration) syncs them too. Such a step also never stops for SQLite's
+// automatic checkpoint (see writeBackJournal).
 enum class Durability { Full, UntilNextFull };
 
 class Transaction {

@@ -313,8 +313,14 @@ using Righe = QList<QVariantList>;   // per note: its Impronta row (empty: no op
 // The values bound to one statement: the SQLite driver looks each parameter
 // up by its place, at a cost that grows with their number.
 constexpr int kValoriPerIstruzione = 1000;
-// The notes a statement names by their keys.
-constexpr int kBollePerLotto = 200;
+// The notes a statement names by their keys: on SQLite a batch costs its
+// parameters, looked up by their place; PostgreSQL plans each statement and
+// joins a large batch to the notes at once (a small one would read every
+// note for each batch).
+int bollePerLotto(const Database& db)
+{
+    return db.engine() == Engine::Postgres ? 2500 : 200;
+}
 
 // A value as a statement binds it: amounts as their ten-thousandths.
 QVariant legato(const QVariant& v)
@@ -386,8 +392,9 @@ QList<int> perBolle(Database& db, const QString& sql, const QVariantList& prima,
     for (const QString& t : tipi) colonne << parametro(db, t);
     const QString riga = u'(' + colonne.join(u", "_s) + u')';
     std::map<int, std::unique_ptr<Query>> lotti;
-    for (int da = 0; da < bolle.size(); da += kBollePerLotto) {
-        const int n = int(qMin<qsizetype>(kBollePerLotto, bolle.size() - da));
+    const int perLotto = bollePerLotto(db);
+    for (int da = 0; da < bolle.size(); da += perLotto) {
+        const int n = int(qMin<qsizetype>(perLotto, bolle.size() - da));
         std::unique_ptr<Query>& q = lotti[n];
         if (!q) q = std::make_unique<Query>(db, sql.arg(u"(VALUES "_s + QStringList(n, riga).join(u", "_s) + u')'));
         int at = 0;
@@ -406,9 +413,9 @@ QList<int> perBolle(Database& db, const QString& sql, const QVariantList& prima,
 }
 
 // The notes of batch k.
-qsizetype lotto(qsizetype k, qsizetype bolle)
+qsizetype lotto(const Database& db, qsizetype k, qsizetype bolle)
 {
-    return qMin<qsizetype>(kBollePerLotto, bolle - k * kBollePerLotto);
+    return qMin<qsizetype>(bollePerLotto(db), bolle - k * bollePerLotto(db));
 }
 
 // The notes' open lines in one row per note (see Impronta), in the order of `posizione`.
@@ -542,11 +549,19 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     {
         // The state set from the row as it stands when it is changed (not
         // from a join's copy of it), so a note taken meanwhile stays taken.
-        const QList<int> prese = perBolle(db, u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 "
-                                              "AND codutente = ? AND codtipdoc = ? AND flagfa = 'B'"_s,
-                                          {}, bolle, notaFissa);
+        // SQLite finds each note by its key only through the join (a list
+        // of keys would read every note for each batch).
+        const QList<int> prese = perBolle(
+            db,
+            db.engine() == Engine::Sqlite
+                ? u"UPDATE bolte SET flagfa = flagfa WHERE rowid IN (SELECT t.rowid FROM %1 v JOIN bolte t "
+                  "ON t.anno = v.column1 AND t.numero = v.column2 WHERE t.codutente = ? AND t.codtipdoc = ?) "
+                  "AND flagfa = 'B'"_s
+                : u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 AND codutente = ? AND codtipdoc = ? "
+                  "AND flagfa = 'B'"_s,
+            {}, bolle, notaFissa);
         for (int k = 0; k < prese.size(); ++k)
-            if (prese[k] != lotto(k, bolle.size())) {
+            if (prese[k] != lotto(db, k, bolle.size())) {
                 out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
                 return out;
             }
@@ -758,7 +773,8 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                                            {}, bolle, notaFissa);
         for (int k = 0; k < chiuse.size(); ++k) {
             qint64 attese = 0;
-            for (qsizetype b = qsizetype(k) * kBollePerLotto; b < qsizetype(k) * kBollePerLotto + lotto(k, bolle.size()); ++b)
+            const qsizetype primaDelLotto = qsizetype(k) * bollePerLotto(db);
+            for (qsizetype b = primaDelLotto; b < primaDelLotto + lotto(db, k, bolle.size()); ++b)
                 attese += campo(righe[b], Aperte);
             if (chiuse[k] < attese) {
                 out.refusal = refusal(QString(), Documents::InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);

@@ -941,15 +941,15 @@ QString componiEControlla(Letture& letture, const ChiaveFatturaXml& chiave, cons
     testo = Compositore(letture, chiave, impostazioni).componi();
     if (testo.refusal) return testo.refusal->message;
     status(u"Elaboro fattura nr :%1 %2"_s.arg(chiave.numero).arg(testo.cliente));
-    const QString errore = validaFatturaXml(testo.xml);
-    if (!errore.isEmpty())
+    // The schema checks the structure only: the exchange system also checks
+    // the content, and refuses a file that fails. Both on one reading.
+    const VerificaFatturaXml verifica = verificaFatturaXml(testo.xml, testo.tipodoc);
+    if (!verifica.schema.isEmpty())
         return u"ATTENZIONE !!!! Fattura %1%2/%3: il file non rispetta lo schema FatturaPA: %4"_s.arg(chiave.serie.trimmed())
             .arg(chiave.numero)
             .arg(chiave.anno)
-            .arg(errore);
-    // The schema checks the structure only: the exchange system also checks
-    // the content, and refuses a file that fails.
-    const QString contenuto = controllaFatturaXml(testo.xml, testo.tipodoc);
+            .arg(verifica.schema);
+    const QString& contenuto = verifica.contenuto;
     if (!contenuto.isEmpty())
         return u"ATTENZIONE !!!! Fattura %1%2/%3: il file non supera i controlli del Sistema di Interscambio: %4 ..."_s
             .arg(chiave.serie.trimmed())

@@ -76,6 +76,15 @@ QString schemaFatturaPAMancante();
 // passes, otherwise the first reason, in Italian.
 QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc);
 
+// The schema check and, on a file the schema accepts, the content checks,
+// on one reading of the file: the schema's first error, or the content
+// checks' first reason, or neither.
+struct VerificaFatturaXml {
+    QString schema;
+    QString contenuto;
+};
+VerificaFatturaXml verificaFatturaXml(const QByteArray& xml, const QString& tipodoc);
+
 // The five-character progressive of the file name as the document itself
 // gives it: "N" for a credit note ("NCREDCLI"), else "L"; the letter of the
 // document's year; the number on three digits. Empty when that is not five

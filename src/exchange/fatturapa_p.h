@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct _xmlDoc;
+
 namespace Exchange::detail {
 
 // The document type of an invoice made by deferred invoicing.
@@ -10,5 +12,8 @@ inline const QString kTipoDifferita = QStringLiteral("FATTDIFF");
 
 // A decimal of up to `massimo` decimals, at least two, with a point.
 QString decimale(double v, int massimo);
+
+// The content checks (controllaFatturaXml) on a file already parsed.
+QString controllaContenuto(const _xmlDoc* doc, const QString& tipodoc);
 
 } // namespace Exchange::detail

@@ -1,11 +1,16 @@
 #include "exchange/fatturapa.h"
 #include "exchange/fatturapa_p.h"
 
+#include <QMap>
 #include <QMultiMap>
 #include <QStringList>
-#include <QXmlStreamReader>
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,56 +22,128 @@ using detail::kTipoDifferita;
 namespace {
 
 // The elements of a file the content checks read: the leaves of each line,
-// summary block and delivery note, the discounts of each line in order, and
-// the other leaves by their path.
+// summary block and delivery note that they compare, the discounts of each
+// line in order, and the few other leaves they look at, by the end of their
+// path.
 struct Contenuto {
     struct Blocco {
         QMultiMap<QString, QString> campi;
         QList<std::pair<QString, QString>> sconti;   // (Tipo, "P"/"I" + value)
     };
     QList<Blocco> linee, riepiloghi, ddt;
-    QMultiMap<QString, QString> altri;
+    QMap<QString, QString> altri;   // by the end of the path ("DatiTrasmissione/CodiceDestinatario")
 };
 
-Contenuto leggi(const QByteArray& xml)
+// The leaves of a block the checks compare.
+constexpr const char* kCampi[] = {"AliquotaIVA",       "Natura",        "NumeroLinea",     "PrezzoUnitario",
+                                  "Quantita",          "PrezzoTotale",  "ImponibileImporto", "Imposta",
+                                  "SpeseAccessorie",   "Arrotondamento", "NumeroDDT",       "DataDDT",
+                                  "RiferimentoNumeroLinea"};
+// The other leaves they look at, by the end of their path.
+constexpr std::array<const char*, 3> kAltri[] = {{"DatiGeneraliDocumento", "TipoDocumento", nullptr},
+                                                 {"DatiTrasmissione", "CodiceDestinatario", nullptr},
+                                                 {"DatiTrasmissione", "PECDestinatario", nullptr},
+                                                 {"CessionarioCommittente", "Sede", "Nazione"}};
+
+QString nome(const xmlNode* n)
 {
-    Contenuto c;
-    QXmlStreamReader r(xml);
-    QStringList pila;
-    QString testo;
-    bool foglia = false;
-    QMultiMap<QString, QString> sconto;
-    Contenuto::Blocco* corrente = nullptr;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            const QString nome = r.name().toString();
-            pila << nome;
-            if (nome == u"DettaglioLinee") corrente = &c.linee.emplace_back();
-            else if (nome == u"DatiRiepilogo") corrente = &c.riepiloghi.emplace_back();
-            else if (nome == u"DatiDDT") corrente = &c.ddt.emplace_back();
-            else if (nome == u"ScontoMaggiorazione") sconto.clear();
-            testo.clear();
-            foglia = true;
-        } else if (r.isCharacters()) {
-            testo += r.text();
-        } else if (r.isEndElement()) {
-            const QString nome = r.name().toString();
-            if (nome == u"DettaglioLinee" || nome == u"DatiRiepilogo" || nome == u"DatiDDT") {
-                corrente = nullptr;
-            } else if (nome == u"ScontoMaggiorazione" && corrente) {
-                corrente->sconti.append({sconto.value(u"Tipo"_s), sconto.contains(u"Importo"_s)
-                                                                      ? u"I"_s + sconto.value(u"Importo"_s)
-                                                                      : u"P"_s + sconto.value(u"Percentuale"_s)});
-            } else if (foglia) {
-                if (pila.contains(u"ScontoMaggiorazione"_s)) sconto.insert(nome, testo);
-                else if (corrente) corrente->campi.insert(nome, testo);
-                else c.altri.insert(pila.join(u'/'), testo);
-            }
-            foglia = false;
-            pila.removeLast();
+    return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
+}
+
+// The text of a leaf (an element with no element inside).
+QString testo(const xmlNode* n)
+{
+    QString out;
+    for (const xmlNode* c = n->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
+            out += QString::fromUtf8(reinterpret_cast<const char*>(c->content));
+    return out;
+}
+
+bool foglia(const xmlNode* n)
+{
+    for (const xmlNode* c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return false;
+    return true;
+}
+
+bool chiamato(const xmlNode* n, const char* name)
+{
+    return xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// The leaves of a discount: its type and its percentage or amount.
+std::pair<QString, QString> sconto(const xmlNode* s)
+{
+    QMultiMap<QString, QString> v;
+    for (const xmlNode* c = s->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && foglia(c)) v.insert(nome(c), testo(c));
+    return {v.value(u"Tipo"_s), v.contains(u"Importo"_s) ? u"I"_s + v.value(u"Importo"_s) : u"P"_s + v.value(u"Percentuale"_s)};
+}
+
+// A line, summary block or delivery note: the leaves the checks compare,
+// wherever they are inside it, its discounts apart.
+void blocco(const xmlNode* n, Contenuto::Blocco& b)
+{
+    for (const xmlNode* c = n->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (chiamato(c, "ScontoMaggiorazione")) {
+            b.sconti.append(sconto(c));
+        } else if (!foglia(c)) {
+            blocco(c, b);
+        } else {
+            for (const char* campo : kCampi)
+                if (chiamato(c, campo)) {
+                    b.campi.insert(QLatin1String(campo), testo(c));
+                    break;
+                }
         }
     }
+}
+
+void leggi(const xmlNode* n, std::vector<const xmlNode*>& pila, Contenuto& c)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (chiamato(n, "DettaglioLinee")) {
+            blocco(n, c.linee.emplace_back());
+            continue;
+        }
+        if (chiamato(n, "DatiRiepilogo")) {
+            blocco(n, c.riepiloghi.emplace_back());
+            continue;
+        }
+        if (chiamato(n, "DatiDDT")) {
+            blocco(n, c.ddt.emplace_back());
+            continue;
+        }
+        // A discount outside a line says nothing the checks read.
+        if (chiamato(n, "ScontoMaggiorazione")) continue;
+        pila.push_back(n);
+        if (!foglia(n)) {
+            leggi(n->children, pila, c);
+        } else {
+            for (const auto& coda : kAltri) {
+                const size_t k = coda[2] ? 3 : 2;
+                if (pila.size() < k) continue;
+                bool uguale = true;
+                for (size_t i = 0; i < k && uguale; ++i) uguale = chiamato(pila[pila.size() - k + i], coda[i]);
+                if (!uguale) continue;
+                QString chiave = QLatin1String(coda[0]) + u'/' + QLatin1String(coda[1]);
+                if (coda[2]) chiave += u'/' + QLatin1String(coda[2]);
+                c.altri.insert(chiave, testo(n));
+            }
+        }
+        pila.pop_back();
+    }
+}
+
+// What the checks read of the tree the schema check parsed.
+Contenuto leggi(const xmlDoc* doc)
+{
+    Contenuto c;
+    std::vector<const xmlNode*> pila;
+    if (doc) leggi(xmlDocGetRootElement(const_cast<xmlDoc*>(doc)), pila, c);
     return c;
 }
 
@@ -78,16 +155,15 @@ double cifra(const QString& s)
 
 } // namespace
 
-QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
+QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
 {
     static const QStringList nature{u"N1"_s,   u"N2.1"_s, u"N2.2"_s, u"N3.1"_s, u"N3.2"_s, u"N3.3"_s, u"N3.4"_s,
                                     u"N3.5"_s, u"N3.6"_s, u"N4"_s,   u"N5"_s,   u"N6.1"_s, u"N6.2"_s, u"N6.3"_s,
                                     u"N6.4"_s, u"N6.5"_s, u"N6.6"_s, u"N6.7"_s, u"N6.8"_s, u"N6.9"_s, u"N7"_s};
-    const Contenuto c = leggi(xml);
+    const Contenuto c = leggi(doc);
     const auto valore = [&](const QString& coda) {
-        for (auto i = c.altri.cbegin(); i != c.altri.cend(); ++i)
-            if (i.key().endsWith(coda)) return std::optional<QString>(i.value());
-        return std::optional<QString>();
+        const auto i = c.altri.constFind(coda);
+        return i == c.altri.cend() ? std::optional<QString>() : std::optional<QString>(i.value());
     };
 
     // The document's type: an invoice whose goods travelled with delivery
@@ -181,5 +257,13 @@ QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
     return QString();
 }
 
+QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
+{
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", "UTF-8", XML_PARSE_NONET);
+    if (!doc) return u"il file non è un XML leggibile"_s;
+    const QString e = detail::controllaContenuto(doc, tipodoc);
+    xmlFreeDoc(doc);
+    return e;
+}
 
 } // namespace Exchange

@@ -3,6 +3,7 @@
 // copy by the catalog beside it, and no network address is ever opened.
 
 #include "exchange/fatturapa.h"
+#include "exchange/fatturapa_p.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,22 +116,48 @@ QString schemaFatturaPAMancante()
     return s.schema ? QString() : s.errore;
 }
 
-QString validaFatturaXml(const QByteArray& xml)
+namespace {
+
+// The schema check, and with `tipodoc` the content checks, on one parse.
+VerificaFatturaXml verifica(const QByteArray& xml, const QString* tipodoc)
 {
+    VerificaFatturaXml out;
     SchemaCaricato& s = schemaFatturaPA();
     std::lock_guard guard(s.lock);
     s.carica();
-    if (!s.schema) return s.errore;
+    if (!s.schema) {
+        out.schema = s.errore;
+        return out;
+    }
     QStringList errori;
     xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", "UTF-8", XML_PARSE_NONET);
-    if (!doc) return u"il file non è un XML leggibile"_s;
+    if (!doc) {
+        out.schema = u"il file non è un XML leggibile"_s;
+        return out;
+    }
     xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(s.schema);
     xmlSchemaSetValidStructuredErrors(ctx, raccogli, &errori);
     const int esito = xmlSchemaValidateDoc(ctx, doc);
     xmlSchemaFreeValidCtxt(ctx);
+    if (esito != 0)
+        out.schema = errori.isEmpty() ? u"errore di validazione %1"_s.arg(esito) : errori.first();
+    else if (tipodoc)
+        // The content checks read the tree the schema check has just parsed.
+        out.contenuto = detail::controllaContenuto(doc, *tipodoc);
     xmlFreeDoc(doc);
-    if (esito == 0) return QString();
-    return errori.isEmpty() ? u"errore di validazione %1"_s.arg(esito) : errori.first();
+    return out;
+}
+
+} // namespace
+
+VerificaFatturaXml verificaFatturaXml(const QByteArray& xml, const QString& tipodoc)
+{
+    return verifica(xml, &tipodoc);
+}
+
+QString validaFatturaXml(const QByteArray& xml)
+{
+    return verifica(xml, nullptr).schema;
 }
 
 } // namespace Exchange

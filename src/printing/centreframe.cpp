@@ -113,8 +113,9 @@ std::optional<TestataCentro> leggiTestataCentro(Database& db, qint16 codutente, 
     t.numero = qint32(f.integer(u"numero"_s));
     t.codCliente = f.integer(u"cliente"_s);
     const qint64 codsede = f.integer(u"codsede"_s);
-    std::optional<qint64> pagamento =
-        f.isNull(u"codpagamento"_s) ? std::nullopt : std::optional<qint64>(f.integer(u"codpagamento"_s));
+    // The document's payment, else the customer's (0: none).
+    bool conPagamento = !f.isNull(u"codpagamento"_s);
+    qint64 pagamento = conPagamento ? f.integer(u"codpagamento"_s) : 0;
     const QString tipo = f.text(u"tipodoc"_s).trimmed();
     Query d = run(db, u"SELECT testos, archi FROM tipodoc WHERE coddoc = :t OR coddoc = :p"_s,
                   {{u"t"_s, tipo}, {u"p"_s, fixedText(tipo, 13)}});
@@ -131,7 +132,10 @@ std::optional<TestataCentro> leggiTestataCentro(Database& db, qint16 codutente, 
         t.provincia = c.text(u"provincia"_s);
         t.clientePiva = testoOpzionale(c, u"piva"_s);
         t.clienteCodfis = testoOpzionale(c, u"codfis"_s);
-        if (!pagamento && !c.isNull(u"codpagamento"_s)) pagamento = c.integer(u"codpagamento"_s);
+        if (!conPagamento && !c.isNull(u"codpagamento"_s)) {
+            pagamento = c.integer(u"codpagamento"_s);
+            conPagamento = true;
+        }
     }
     if (distributore)
         t.nome = scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s, {{u"c"_s, t.codCliente}})
@@ -145,7 +149,7 @@ std::optional<TestataCentro> leggiTestataCentro(Database& db, qint16 codutente, 
         t.sedeCitta = s.text(u"citta"_s);
         t.sedeProvincia = s.text(u"provincia"_s);
     }
-    Query p = run(db, u"SELECT tdsc, tiporata FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento.value_or(0)}});
+    Query p = run(db, u"SELECT tdsc, tiporata FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, pagamento}});
     if (p.next()) {
         t.pagamento = p.text(u"tdsc"_s);
         if (!p.isNull(u"tiporata"_s)) t.flagEtichetta = p.text(u"tiporata"_s);

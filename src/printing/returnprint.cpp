@@ -368,8 +368,8 @@ std::optional<ResaStampa> leggiResa(Database& db, qint16 codutente, qint32 numer
     if (!h.isNull(u"colli"_s)) d.colli = qint32(h.integer(u"colli"_s));
     if (!h.isNull(u"peso"_s)) d.peso = h.number(u"peso"_s);
     const QString tipodoc = h.text(u"tipodoc"_s);
-    const std::optional<qint64> codpagamento =
-        h.isNull(u"codpagamento"_s) ? std::nullopt : std::optional<qint64>(h.integer(u"codpagamento"_s));
+    const bool conPagamento = !h.isNull(u"codpagamento"_s);
+    const qint64 codpagamento = conPagamento ? h.integer(u"codpagamento"_s) : 0;
     d.bolli = h.currency(u"bolli"_s);
     d.ivabol = h.text(u"ivabol"_s);
     d.spese = h.currency(u"spese"_s);
@@ -397,8 +397,8 @@ std::optional<ResaStampa> leggiResa(Database& db, qint16 codutente, qint32 numer
         s.bind(u"c"_s, d.cliente).bind(u"s"_s, codsede).exec();
         if (s.next()) d.sede = indirizzo(s, u"desede"_s);
     }
-    if (codpagamento)
-        d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, *codpagamento}}).toString();
+    if (conPagamento)
+        d.pagamento = scalar(db, u"SELECT tdsc FROM tabsca WHERE tcod = :t"_s, {{u"t"_s, codpagamento}}).toString();
 
     Query r(db, u"SELECT articoli, descrizione, unitam, bflag1, iva, desfor, quantita, prezzo, totrig, sconto "
                 "FROM resmo WHERE codute = :u AND bnumer = :n AND bannoc = :y AND codtipdoc = :s "

@@ -30,21 +30,38 @@ QString forUpdate(const Database& db)
     return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
 }
 
-QVariantMap lineValues(const SaleKey& key, const SaleLine& l)
+// A line's values bound to the statement that writes it (lineColumns).
+void bindLine(Query& q, const SaleKey& key, const SaleLine& l)
 {
-    const auto money = [](Currency c) { return QVariant::fromValue(c); };
-    return {{u"codute"_s, key.codutente},  {u"bannoc"_s, key.anno},         {u"bnumer"_s, key.numero},
-            {u"bns"_s, l.bns},              {u"articoli"_s, l.articoli},     {u"descrizione"_s, l.descrizione},
-            {u"quantita"_s, l.quantita},    {u"colli"_s, l.colli},           {u"unitam"_s, l.unitam},
-            {u"prezzo"_s, money(l.prezzo)}, {u"sconto"_s, l.sconto},         {u"przsco"_s, money(l.przsco)},
-            {u"totrig"_s, money(l.totrig)}, {u"vgia"_s, l.vgia},             {u"iva"_s, l.iva},
-            {u"costof"_s, money(l.costof)}, {u"cosmp"_s, money(l.cosmp)},    {u"commesso"_s, l.commesso},
-            {u"autorev"_s, l.autorev},      {u"settorev"_s, l.settorev},     {u"editorev"_s, l.editorev},
-            {u"distribv"_s, l.distribv},    {u"bdator"_s, l.bdator},         {u"bora"_s, l.bora},
-            {u"asterv"_s, l.asterv},        {u"bflag1"_s, l.bflag1},         {u"usato"_s, l.usato},
-            {u"annabb"_s, l.annabb},        {u"numabb"_s, l.numabb},         {u"nseqabb"_s, l.nseqabb},
-            {u"app18"_s, l.app18},          {u"valmov"_s, money(l.valmov)},  {u"statopren"_s, l.statopren},
-            {u"acconto"_s, money(l.acconto)}};
+    q.bind(u":codute"_s, key.codutente).bind(u":bannoc"_s, key.anno).bind(u":bnumer"_s, key.numero);
+    q.bind(u":bns"_s, l.bns).bind(u":articoli"_s, l.articoli).bind(u":descrizione"_s, l.descrizione);
+    q.bind(u":quantita"_s, l.quantita).bind(u":colli"_s, l.colli).bind(u":unitam"_s, l.unitam);
+    q.bind(u":prezzo"_s, l.prezzo).bind(u":sconto"_s, l.sconto).bind(u":przsco"_s, l.przsco);
+    q.bind(u":totrig"_s, l.totrig).bind(u":vgia"_s, l.vgia).bind(u":iva"_s, l.iva);
+    q.bind(u":costof"_s, l.costof).bind(u":cosmp"_s, l.cosmp).bind(u":commesso"_s, l.commesso);
+    q.bind(u":autorev"_s, l.autorev).bind(u":settorev"_s, l.settorev).bind(u":editorev"_s, l.editorev);
+    q.bind(u":distribv"_s, l.distribv).bind(u":bdator"_s, l.bdator).bind(u":bora"_s, l.bora);
+    q.bind(u":asterv"_s, l.asterv).bind(u":bflag1"_s, l.bflag1).bind(u":usato"_s, l.usato);
+    q.bind(u":annabb"_s, l.annabb).bind(u":numabb"_s, l.numabb).bind(u":nseqabb"_s, l.nseqabb);
+    q.bind(u":app18"_s, l.app18).bind(u":valmov"_s, l.valmov).bind(u":statopren"_s, l.statopren);
+    q.bind(u":acconto"_s, l.acconto);
+}
+
+// The statement that writes a line into `table`; a line number another
+// workstation took meanwhile writes nothing (the key keeps it).
+QString insertLineSql(const QString& table)
+{
+    static const QString tail = [] {
+        const QStringList columns{u"codute"_s,   u"bannoc"_s,   u"bnumer"_s,   u"bns"_s,      u"articoli"_s,
+                                  u"descrizione"_s, u"quantita"_s, u"colli"_s, u"unitam"_s,   u"prezzo"_s,
+                                  u"sconto"_s,   u"przsco"_s,   u"totrig"_s,   u"vgia"_s,     u"iva"_s,
+                                  u"costof"_s,   u"cosmp"_s,    u"commesso"_s, u"autorev"_s,  u"settorev"_s,
+                                  u"editorev"_s, u"distribv"_s, u"bdator"_s,   u"bora"_s,     u"asterv"_s,
+                                  u"bflag1"_s,   u"usato"_s,    u"annabb"_s,   u"numabb"_s,   u"nseqabb"_s,
+                                  u"app18"_s,    u"valmov"_s,   u"statopren"_s, u"acconto"_s};
+        return u" (%1) VALUES (:%2) ON CONFLICT DO NOTHING"_s.arg(columns.join(u", "_s), columns.join(u", :"_s));
+    }();
+    return u"INSERT INTO "_s + table + tail;
 }
 
 // The publisher's customer-discount switch, matched by the title's
@@ -229,17 +246,26 @@ qint32 creot(Database& db, const SaleTables& tables, SaleKey key, const DatiTest
                           });
 }
 
-// The line goes in with the next line number of the sale.
+// The line goes in with the next line number of the sale, past a number
+// another workstation wrote meanwhile (as insertNumbered, with no savepoint:
+// the one statement that finds the number taken writes nothing).
 qint32 insertLine(Database& db, const SaleTables& tables, const SaleKey& key, SaleLine& l)
 {
-    return insertNumbered(db,
-                          sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno "
-                              "AND bnumer = :numero"_s,
-                              tables),
-                          keyValues(key), [&](qint32 bns) {
-                              l.bns = bns;
-                              insertRow(db, tables.righe, lineValues(key, l));
-                          });
+    Query last(db, sql(u"SELECT MAX(bns) FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s,
+                       tables));
+    last.bind(u":codutente"_s, key.codutente).bind(u":anno"_s, key.anno).bind(u":numero"_s, key.numero);
+    Query insert(db, insertLineSql(tables.righe));
+    constexpr int kAttempts = 20;
+    qint32 tried = 0;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        last.exec();
+        const qint32 n = std::max(qint32(last.next() ? last.value(0).toLongLong() : 0) + 1, tried + 1);
+        tried = l.bns = n;
+        bindLine(insert, key, l);
+        if (insert.exec().rowsAffected() == 1) return n;
+    }
+    throw DbError(QStringLiteral("Errore del database."), insert.sql(),
+                  QStringLiteral("numero di riga già preso da un'altra postazione (%1 tentativi)").arg(kAttempts));
 }
 
 // The reorder proposal of the title: made when missing, brought up to date
@@ -248,62 +274,71 @@ void proposeForReorder(Database& db, const SaleLine& l, const TitoloBanco& t, qi
                        bool ultimoOrdine)
 {
     const auto code = TitleCode::of(t.codart);
-    QVariantMap v{{u"desart"_s, t.desart},  {u"autore"_s, t.autore}, {u"editore"_s, t.editore},
-                  {u"distrib"_s, t.distrib}, {u"qtario"_s, t.qtario}, {u"q"_s, l.usata() ? 0 : l.quantita},
-                  {u"bdator"_s, l.bdator},   {u"bora"_s, ora},         {u"qgia"_s, qgia},
-                  {u"prezzo"_s, QVariant::fromValue(t.prezzo)}};
-    if (ultimoOrdine) v.insert(u"qultord"_s, t.qultord);
+    const auto bindValues = [&](Query& q) {
+        q.bind(u":desart"_s, t.desart).bind(u":autore"_s, t.autore).bind(u":editore"_s, t.editore);
+        q.bind(u":distrib"_s, t.distrib).bind(u":qtario"_s, t.qtario).bind(u":q"_s, l.usata() ? 0 : l.quantita);
+        q.bind(u":bdator"_s, l.bdator).bind(u":bora"_s, ora).bind(u":qgia"_s, qgia).bind(u":prezzo"_s, t.prezzo);
+        if (ultimoOrdine) q.bind(u":qultord"_s, t.qultord);
+    };
     // The proposal as it stands, brought up to date; a title without one
     // gets it with the same values (its quantity from 0).
-    QVariantMap where = v;
-    where.insert(storedForms(code));
-    const bool updated =
-        run(db,
-            u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
-            "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
-            "qgia = :qgia, prezzo = :prezzo"_s
-                + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s,
-            where)
-            .rowsAffected()
-        > 0;
-    if (updated) return;
-    QVariantMap row = v;
-    row.remove(u"q"_s);
-    row.insert(u"codart"_s, code.trimmed);
-    row.insert(u"quantita"_s, v.value(u"q"_s));
-    row.insert(u"aster"_s, u"S"_s);
-    insertRow(db, u"scelta"_s, row);
+    Query update(db, u"UPDATE scelta SET desart = :desart, autore = :autore, editore = :editore, distrib = :distrib, "
+                     "qtario = :qtario, quantita = COALESCE(quantita, 0) + :q, aster = 'S', bdator = :bdator, bora = :bora, "
+                     "qgia = :qgia, prezzo = :prezzo"_s
+                         + (ultimoOrdine ? u", qultord = :qultord"_s : QString()) + u" WHERE codart IN (:padded, :trimmed)"_s);
+    bindValues(update);
+    if (update.bind(u":padded"_s, code.padded()).bind(u":trimmed"_s, code.trimmed).exec().rowsAffected() > 0) return;
+    Query insert(db, u"INSERT INTO scelta (codart, desart, autore, editore, distrib, qtario, quantita, aster, bdator, bora, "
+                     "qgia, prezzo"_s
+                         + (ultimoOrdine ? u", qultord) VALUES (:codart, :desart, :autore, :editore, :distrib, :qtario, :q, "
+                                           "'S', :bdator, :bora, :qgia, :prezzo, :qultord)"_s
+                                         : u") VALUES (:codart, :desart, :autore, :editore, :distrib, :qtario, :q, 'S', "
+                                           ":bdator, :bora, :qgia, :prezzo)"_s));
+    bindValues(insert);
+    insert.bind(u":codart"_s, code.trimmed).exec();
 }
 
-std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
+namespace {
+
+// The title, and when `contatori` its counters for the movement (ContatoriBanco).
+std::optional<TitoloBanco> leggi(Database& db, QStringView code, bool contatori)
 {
     if (code.size() > 15) return std::nullopt;   // no title code is longer
     const auto c = TitleCode::of(code);
     if (c.blank) return std::nullopt;
-    Query q = run(db,
-                  u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
-                  "sconto, qgia, qtario, qultord FROM articoli WHERE codart IN (:padded, :trimmed)"_s
-                      + forUpdate(db),
-                  storedForms(c));
+    Query q(db, u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
+                "sconto, qgia, qtario, qultord"_s
+                    + (contatori ? u", "_s + ContatoriBanco::kColonne : QString())
+                    + u" FROM articoli WHERE codart IN (:padded, :trimmed)"_s + forUpdate(db));
+    q.bind(u":padded"_s, c.padded()).bind(u":trimmed"_s, c.trimmed).exec();
     if (!q.next()) return std::nullopt;
+    // By position, in the order of the select list.
     TitoloBanco t;
-    t.codart = rightTrimmed(q.text(u"codart"_s));
-    t.desart = q.text(u"desart"_s);
-    t.autore = q.text(u"autore"_s);
-    t.docente = q.text(u"docente"_s);
-    t.settore = q.text(u"settore"_s);
-    t.editore = q.text(u"editore"_s);
-    t.distrib = q.text(u"distrib"_s);
-    t.ivart = q.text(u"ivart"_s);
-    t.prezzo = q.currency(u"prezzo"_s);
-    t.przpub = q.currency(u"przpub"_s);
-    t.costo = q.currency(u"costo"_s);
-    t.cosmp = q.currency(u"cosmp"_s);
-    t.sconto = q.number(u"sconto"_s);
-    t.qgia = qint32(q.integer(u"qgia"_s));
-    t.qtario = qint32(q.integer(u"qtario"_s));
-    t.qultord = qint32(q.integer(u"qultord"_s));
+    t.codart = rightTrimmed(q.value(0).toString());
+    t.desart = q.value(1).toString();
+    t.autore = q.value(2).toString();
+    t.docente = q.value(3).toString();
+    t.settore = q.value(4).toString();
+    t.editore = q.value(5).toString();
+    t.distrib = q.value(6).toString();
+    t.ivart = q.value(7).toString();
+    t.prezzo = currencyFromVariant(q.value(8));
+    t.przpub = currencyFromVariant(q.value(9));
+    t.costo = currencyFromVariant(q.value(10));
+    t.cosmp = currencyFromVariant(q.value(11));
+    t.sconto = q.value(12).toDouble();
+    t.qgia = qint32(q.value(13).toLongLong());
+    t.qtario = qint32(q.value(14).toLongLong());
+    t.qultord = qint32(q.value(15).toLongLong());
+    if (contatori) t.contatori = ContatoriBanco::letti(q, 16);
     return t;
+}
+
+} // namespace
+
+std::optional<TitoloBanco> leggiTitolo(Database& db, QStringView code)
+{
+    return leggi(db, code, false);
 }
 
 PrezzoRiga prezzoRiga(const TitoloBanco& t, std::optional<qint32> cogru, Currency sconto_cliente, Usato usato,
@@ -362,7 +397,8 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
         m.valore = l.cosmp * l.quantita;
         m.ultima = MovimentoBanco::UltimaVendita{
             l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};
-        const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m);
+        const std::optional<EsitoBanco> done =
+            titolo && titolo->contatori ? std::optional(stock.agg_banco(*titolo->contatori, m)) : stock.agg_banco(l.articoli, m);
         l.valmov = done ? done->valore : Currency();
         if (done) l.vgia = done->qgia;
         std::optional<TitoloBanco> read;
@@ -404,7 +440,8 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::ScontoNonValido: break;
         }
     }
-    const std::optional<TitoloBanco> t = leggiTitolo(db, r.codice);
+    // The counters too: the line moves them from this read, held until it commits.
+    const std::optional<TitoloBanco> t = leggi(db, r.codice, true);
     if (!t) {
         out.esito = EsitoRiga::Esito::TitoloInesistente;
         return out;

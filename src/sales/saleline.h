@@ -27,6 +27,9 @@ struct TitoloBanco {
     Currency prezzo, przpub, costo, cosmp;
     double sconto = 0;
     qint32 qgia = 0, qtario = 0, qultord = 0;
+    // Read with the title by the line that moves it, in the same
+    // transaction: its stock moves from them without reading the row again.
+    std::optional<ContatoriBanco> contatori;
 };
 
 // The title with that code, looked up whole (up to 15 characters); inside a
@@ -109,8 +112,9 @@ struct EsitoRiga {
 // of the sale: numbers the sale when it has none, closes at most one
 // reservation of the title for the customer, moves the title's counters,
 // records the title among the reorder proposals and rewrites the totals.
-// One transaction of nineteen statements on SQLite for a line of an open
-// sale with the totals handed in (bench_ven07 counts them).
+// One transaction of sixteen statements on SQLite for a line of an open
+// sale with the totals handed in, each prepared once per connection; the
+// title is read once, with its counters (bench_ven07 counts them).
 EsitoRiga carica(Database& db, const RichiestaRiga& richiesta);
 
 // ---- What a line moves --------------------------------------------------------

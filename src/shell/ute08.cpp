@@ -133,7 +133,7 @@ void Ute08::elenca()
         Query q(*session().dati(), sql, false);
         if (!listing_.condition.isEmpty()) q.bind(QStringLiteral("v"), listing_.value);
         q.exec();
-        model_->setQuery(std::move(q.raw()));
+        model_->setQuery(q.release());
     });
     if (!read) return;
     for (int i = 0; i < int(std::size(kColumns)); ++i) {

@@ -105,6 +105,9 @@ void declareArticoli(Schema& s)
         .date(u"datacaricocopertina"_s);
     // Packaging, distributor and group descriptions the invoice lines copy.
     t.int32(u"imbart"_s).text(u"desfor"_s, 50).text(u"desgru"_s, 45);
+    // The description and author folded as the searches compare them, kept
+    // by the database (below).
+    t.text(kFoldedTitle, 100).text(kFoldedAuthor, 60);
     t.primaryKey({u"codart"_s})
         .index(u"desart"_s, {u"desart"_s})
         .index(u"autore"_s, {u"autore"_s})
@@ -137,14 +140,46 @@ void declareArticoli(Schema& s)
                   QStringList{u"CREATE TABLE articoli_fts_stat (colonna TEXT NOT NULL, chiave TEXT NOT NULL, "
                               "titoli INTEGER, volte INTEGER, PRIMARY KEY (colonna, chiave)) WITHOUT ROWID"_s}
                       + contaTrigrammi());
-    // PostgreSQL: trigram indexes on the folded texts the searches compare
-    // (the "_trgm" ones held the upper case only).
+    // The folded texts, kept by triggers on every insert and every change of
+    // the description or the author; the rows already there (an older
+    // database, a first load that went without the triggers) are folded when
+    // they are made.
+    const QString foldMissing =
+        u"UPDATE articoli SET %1 = %2, %3 = %4 WHERE (%1 IS NULL) <> (desart IS NULL) OR (%3 IS NULL) <> (autore IS NULL)"_s
+            .arg(kFoldedTitle, caseless(u"desart"_s), kFoldedAuthor, caseless(u"autore"_s));
+    // SQLite: triggers that write them after the row, and the walk in the
+    // title order that reads them from its index (named so that the
+    // triggers go and come back with it).
+    const QString foldRow = u"UPDATE articoli SET %1 = %2, %3 = %4 WHERE rowid = new.rowid; END"_s.arg(
+        kFoldedTitle, caseless(u"new.desart"_s), kFoldedAuthor, caseless(u"new.autore"_s));
+    t.engineIndex(Engine::Sqlite, kTitleWalk,
+                  {u"CREATE TRIGGER IF NOT EXISTS %1_ai AFTER INSERT ON articoli BEGIN "_s.arg(kTitleWalk) + foldRow,
+                   u"CREATE TRIGGER IF NOT EXISTS %1_au AFTER UPDATE OF desart, autore ON articoli BEGIN "_s.arg(kTitleWalk)
+                       + foldRow,
+                   foldMissing,
+                   u"CREATE INDEX %1 ON articoli (desart, codart, %2, %3)"_s.arg(kTitleWalk, kFoldedTitle, kFoldedAuthor)});
+    // PostgreSQL: a trigger that folds them into the row before it is
+    // written, and trigram indexes on them (the "_trgm" ones held the
+    // folding as an expression; older ones the upper case only). Their
+    // statistics look at enough titles to tell a word in 0.3 % of them
+    // from one in 3 %.
+    t.engineIndex(Engine::Postgres, u"articoli_desart_fold_gin"_s,
+                  {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
+                   u"CREATE OR REPLACE FUNCTION articoli_fold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                   "NEW.%1 := %2; NEW.%3 := %4; RETURN NEW; END $$"_s.arg(kFoldedTitle, caseless(u"NEW.desart"_s),
+                                                                          kFoldedAuthor, caseless(u"NEW.autore"_s)),
+                   u"DROP TRIGGER IF EXISTS articoli_fold ON articoli"_s,
+                   u"CREATE TRIGGER articoli_fold BEFORE INSERT OR UPDATE OF desart, autore ON articoli "
+                   "FOR EACH ROW EXECUTE FUNCTION articoli_fold()"_s,
+                   foldMissing,
+                   u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1000, ALTER COLUMN %2 SET STATISTICS 1000"_s.arg(
+                       kFoldedTitle, kFoldedAuthor),
+                   u"CREATE INDEX articoli_desart_fold_gin ON articoli USING gin (%1 gin_trgm_ops)"_s.arg(kFoldedTitle)});
+    t.engineIndex(Engine::Postgres, u"articoli_autore_fold_gin"_s,
+                  {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
+                   u"CREATE INDEX articoli_autore_fold_gin ON articoli USING gin (%1 gin_trgm_ops)"_s.arg(kFoldedAuthor)});
     for (const QString& column : {u"desart"_s, u"autore"_s})
-        t.engineIndex(Engine::Postgres, u"articoli_%1_fold_trgm"_s.arg(column),
-                      {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
-                       u"CREATE INDEX articoli_%1_fold_trgm ON articoli USING gin ((%2) gin_trgm_ops)"_s.arg(
-                           column, caseless(column))})
-            .retiredIndex(u"articoli_%1_trgm"_s.arg(column));
+        t.retiredIndex(u"articoli_%1_fold_trgm"_s.arg(column)).retiredIndex(u"articoli_%1_trgm"_s.arg(column));
     s.add(std::move(t));
     s.reference(u"articoli"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }

@@ -45,15 +45,17 @@ constexpr double kScorso = 0.45;
 constexpr double kAltroCriterio = 0.1;
 
 // The words searched in the description and the author: column, text, name
-// of its bound value.
+// of its bound value, the column that holds it folded.
 struct Parola {
     QString column;
     const QString* typed;
     QString param;
+    QString folded;
 };
 QList<Parola> parole(const CriteriTitoli& k)
 {
-    return {{u"desart"_s, &k.filtro_titolo, u"titolo"_s}, {u"autore"_s, &k.filtro_autore, u"autore"_s}};
+    return {{u"desart"_s, &k.filtro_titolo, u"titolo"_s, kFoldedTitle},
+            {u"autore"_s, &k.filtro_autore, u"autore"_s, kFoldedAuthor}};
 }
 
 // A word the full-text table can find: one trigram at least.
@@ -106,8 +108,9 @@ QStringList trigrammi(const QString& typed)
 RicercaTesto ricercaTesto(Database& db)
 {
     if (db.engine() == Engine::Postgres) return RicercaTesto::Trigrammi;
-    const QVariant found = scalar(db, u"SELECT 1 FROM sqlite_master WHERE name = :n"_s,
-                                  {{u"n"_s, kTitleFullText}});
+    // Found by its name in the schema SQLite holds in memory, not by reading
+    // the whole schema table.
+    const QVariant found = scalar(db, u"SELECT 1 FROM pragma_table_info(:n) LIMIT 1"_s, {{u"n"_s, kTitleFullText}});
     return found.isValid() ? RicercaTesto::TestoPieno : RicercaTesto::Scansione;
 }
 
@@ -176,18 +179,19 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
     for (const Parola& p : parole(k))
         if (indicizzabile(*p.typed)) words.append({p.column, *p.typed, trigrammi(*p.typed)});
     if (words.isEmpty()) return std::nullopt;
-    // Every count needed in one reading: the trigrams and the titles counted.
-    QStringList keys{u"('*', '')"_s};
+    // Every count needed in one reading, each found by its key: the trigrams
+    // and the titles counted.
+    QStringList keys{u"(colonna = '*' AND chiave = '')"_s};
     QVariantMap values;
     for (const Cercata& w : words)
         for (const QString& t : w.tri) {
             const QString n = QString::number(keys.size());
-            keys.append(u"(:c%1, :k%1)"_s.arg(n));
+            keys.append(u"(colonna = :c%1 AND chiave = :k%1)"_s.arg(n));
             values.insert(u"c"_s + n, w.column);
             values.insert(u"k"_s + n, t);
         }
-    const QString sql = u"SELECT colonna, chiave, titoli, volte FROM articoli_fts_stat WHERE (colonna, chiave) IN (VALUES %1)"_s
-                            .arg(keys.join(u", "_s));
+    const QString sql =
+        u"SELECT colonna, chiave, titoli, volte FROM articoli_fts_stat WHERE %1"_s.arg(keys.join(u" OR "_s));
     QHash<QString, std::pair<double, double>> counts;
     const auto read = [&] {
         counts.clear();
@@ -286,9 +290,9 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // its column, which for trigrams is the text anywhere.
     QStringList phrases;
     for (const Parola& p : parole(k)) {
-        // PostgreSQL compares the whole folding, as the trigram indexes hold it.
-        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, how == RicercaTesto::Trigrammi},
-                            *p.typed, p.param));
+        // The folding the database keeps beside the title (and, on
+        // PostgreSQL, under the trigram indexes).
+        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, true, p.folded}, *p.typed, p.param));
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
     }

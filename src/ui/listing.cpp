@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int twipsToPixels(int twips)
 {
@@ -72,13 +73,28 @@ private:
         widen(0, m->rowCount() - 1, 0, -1);
     }
 
-    int widest(int column, int first, int last) const
+    // What measuring a column's texts needs, taken once for all the columns.
+    struct Measure {
+        QFontMetrics metrics;
+        int margin;      // the text's margins in a cell, and the grid line
+        int widestChar;  // no text is wider than this per character
+        int screen;      // no column wider than the screen
+        QLocale locale;
+    };
+    Measure measure() const
+    {
+        const QFontMetrics metrics(grid_->font());
+        const QScreen* screen = grid_->screen();
+        return Measure{metrics, 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2,
+                       metrics.maxWidth(), screen ? screen->availableGeometry().width() : std::numeric_limits<int>::max(),
+                       grid_->locale()};
+    }
+
+    // The width the texts of `column` need from row `first` to `last`; a text
+    // that fits in `fits` whatever its letters is not measured.
+    int widest(const Measure& m, int column, int first, int last, int fits = 0) const
     {
         if (!model_ || grid_->isColumnHidden(column)) return 0;
-        const QFontMetrics metrics(grid_->font());
-        // The text's margins in a cell, and the grid line.
-        const int margin = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1) + 2;
-        const QLocale locale = grid_->locale();
         // A page of rows at a time is enough: the rows come in pages.
         last = std::min(last, first + 999);
         int width = 0;
@@ -87,20 +103,21 @@ private:
             const QVariant value = index.data(Qt::DisplayRole);
             if (value.isNull()) continue;
             auto* delegate = qobject_cast<QStyledItemDelegate*>(grid_->itemDelegateForIndex(index));
-            const QString text = delegate ? delegate->displayText(value, locale) : value.toString();
-            width = std::max(width, metrics.horizontalAdvance(text) + margin);
+            const QString text = delegate ? delegate->displayText(value, m.locale) : value.toString();
+            if (qint64(text.size()) * m.widestChar + m.margin <= fits) continue;
+            width = std::max(width, m.metrics.horizontalAdvance(text) + m.margin);
         }
-        // No wider than the screen: a longer text cannot show whole anyway.
-        if (const QScreen* screen = grid_->screen()) width = std::min(width, screen->availableGeometry().width());
-        return width;
+        return std::min(width, m.screen);
     }
+    int widest(int column, int first, int last) const { return widest(measure(), column, first, last); }
 
     void widen(int first, int last, int firstColumn, int lastColumn)
     {
         if (!model_ || first > last) return;
         if (lastColumn < 0) lastColumn = model_->columnCount() - 1;
+        const Measure m = measure();
         for (int column = std::max(firstColumn, 0); column <= lastColumn; ++column) {
-            const int width = widest(column, first, last);
+            const int width = widest(m, column, first, last, grid_->columnWidth(column));
             if (width > grid_->columnWidth(column)) grid_->setColumnWidth(column, width);
         }
     }

@@ -9,9 +9,13 @@
 #include "testinstallation.h"
 #include "workstations.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlDriver>
+#include <QSqlResult>
 #include <atomic>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -79,6 +83,12 @@ private slots:
     void caselessFoldsItalianLetters_data();
     void caselessFoldsItalianLetters();
     void readHeldMovesByWhatIsStored();
+    void statementsArePreparedOnce();
+    void keptStatementsHoldNothing();
+    void keptStatementsForgetTheirValues();
+    void keptStatementsFollowTheSchema();
+    void connectionTakesItsStatementsAlong();
+    void counterStepsLeaveTheCheckpoint();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -648,9 +658,6 @@ void TestDatabase::caselessFoldsItalianLetters()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDatabase)
-#include "tst_database.moc"
-
 void TestDatabase::readHeldMovesByWhatIsStored()
 {
     // Two workstations add 5 to what a stored row holds, then two delete it:
@@ -687,3 +694,177 @@ void TestDatabase::readHeldMovesByWhatIsStored()
     QCOMPARE(gone.load(), 1);
     QCOMPARE(countRows(db, QStringLiteral("clienti")), 0);
 }
+
+namespace {
+
+// How many times the statement a Query holds has run, as the engine counts
+// it: a statement prepared anew has run once after its first run.
+qint64 runsOfStatement(Database& db, Query& q, const QString& marker)
+{
+    if (db.engine() == Engine::Sqlite) {
+        const QVariant h = q.raw().result()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return -1;
+        return sqlite3_stmt_status(*static_cast<sqlite3_stmt* const*>(h.data()), SQLITE_STMTSTATUS_RUN, 0);
+    }
+    // PostgreSQL names each statement it prepared in this session; it is
+    // the one kept when its name stays.
+    static QHash<QString, QString> names;
+    const QString name = scalar(db, QStringLiteral("SELECT name FROM pg_prepared_statements WHERE statement LIKE :m"),
+                                {{QStringLiteral("m"), u'%' + marker + u'%'}})
+                             .toString();
+    const qint64 runs = names.value(marker) == name ? 2 : 1;
+    names.insert(marker, name);
+    return runs;
+}
+
+} // namespace
+
+void TestDatabase::statementsArePreparedOnce()
+{
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    const QString sql = QStringLiteral("SELECT dsccliente, 'preparata1' FROM clienti WHERE codcliente = :c");
+    for (int round = 1; round <= 3; ++round) {
+        Query q(db, sql);
+        q.bind(QStringLiteral("c"), 1).exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("dsccliente")), QStringLiteral("ROSSI"));
+        const qint64 runs = runsOfStatement(db, q, QStringLiteral("preparata1"));
+        QCOMPARE(runs, db.engine() == Engine::Sqlite ? qint64(round) : qint64(round == 1 ? 1 : 2));
+    }
+    // A statement prepared inside a transaction rolled back stays usable.
+    const QString inside = QStringLiteral("SELECT COUNT(*), 'preparata2' FROM clienti WHERE codcliente >= :c");
+    {
+        Transaction tx(db);
+        QCOMPARE(scalar(db, inside, {{QStringLiteral("c"), 0}}).toInt(), 1);
+        insertCliente(db, 2, QStringLiteral("BIANCHI"));
+        tx.rollback();
+    }
+    QCOMPARE(scalar(db, inside, {{QStringLiteral("c"), 0}}).toInt(), 1);
+    // A loop that runs the same text inside itself gets a statement of its own.
+    for (int code = 3; code <= 5; ++code) insertCliente(db, code, QStringLiteral("CLIENTE %1").arg(code));
+    const QString codes = QStringLiteral("SELECT codcliente FROM clienti WHERE codcliente >= :c ORDER BY codcliente");
+    Query outer = run(db, codes, {{QStringLiteral("c"), 0}});
+    QList<qint64> pairs;
+    while (outer.next()) {
+        Query inner = run(db, codes, {{QStringLiteral("c"), outer.integer(QStringLiteral("codcliente"))}});
+        qint64 n = 0;
+        while (inner.next()) ++n;
+        pairs.append(n);
+    }
+    QCOMPARE(pairs, (QList<qint64>{4, 3, 2, 1}));
+}
+
+void TestDatabase::keptStatementsHoldNothing()
+{
+    // A statement read only in part and then done with lets its result go:
+    // another workstation changes the table and, on SQLite, writes the
+    // whole journal back at once (a read left open would keep it).
+    Database& db = inst_->db();
+    for (int code = 1; code <= 3; ++code) insertCliente(db, code, QStringLiteral("CLIENTE %1").arg(code));
+    {
+        Query q = run(db, QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"));
+        QVERIFY(q.next());
+    }
+    std::unique_ptr<Database> other = inst_->openAnother();
+    if (db.engine() == Engine::Postgres) other->execute(QStringLiteral("SET lock_timeout = '2s'"));
+    run(*other, QStringLiteral("UPDATE clienti SET dsccliente = 'ALTRA' WHERE codcliente = 2"));
+    other->execute(QStringLiteral("ALTER TABLE clienti ADD COLUMN nota VARCHAR(10)"));
+    if (db.engine() == Engine::Sqlite) {
+        Query checkpoint = run(*other, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QVERIFY(checkpoint.next());
+        QCOMPARE(checkpoint.value(0).toInt(), 0);   // not kept waiting by a reader
+    }
+    QCOMPARE(scalar(db, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 2")).toString(),
+             QStringLiteral("ALTRA"));
+}
+
+void TestDatabase::keptStatementsForgetTheirValues()
+{
+    // A value the next use does not bind is NULL, as on a statement just prepared.
+    Database& db = inst_->db();
+    const QString sql = QStringLiteral("SELECT :a AS a, :b AS b");
+    Query first = run(db, sql, {{QStringLiteral("a"), 1}, {QStringLiteral("b"), QStringLiteral("B")}});
+    QVERIFY(first.next());
+    QCOMPARE(first.text(QStringLiteral("b")), QStringLiteral("B"));
+    first = Query(db, QStringLiteral("SELECT 1"));
+    Query second = run(db, sql, {{QStringLiteral("a"), 2}});
+    QVERIFY(second.next());
+    QCOMPARE(second.integer(QStringLiteral("a")), qint64(2));
+    QVERIFY(second.isNull(QStringLiteral("b")));
+}
+
+void TestDatabase::keptStatementsFollowTheSchema()
+{
+    // A column added after a statement was kept is in its next result (on
+    // PostgreSQL a statement prepared before would refuse to run).
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    const QString sql = QStringLiteral("SELECT * FROM clienti WHERE codcliente = :c");
+    QCOMPARE(run(db, sql, {{QStringLiteral("c"), 1}}).raw().record().indexOf(QStringLiteral("nota")), -1);
+    db.execute(QStringLiteral("ALTER TABLE clienti ADD COLUMN nota VARCHAR(10)"));
+    run(db, QStringLiteral("UPDATE clienti SET nota = 'NUOVA'"));
+    Query q = run(db, sql, {{QStringLiteral("c"), 1}});
+    QVERIFY(q.next());
+    QCOMPARE(q.text(QStringLiteral("nota")), QStringLiteral("NUOVA"));
+}
+
+void TestDatabase::connectionTakesItsStatementsAlong()
+{
+    // The statements kept go with their connection, which closes with none
+    // still in use; a Query that outlives its connection is let go quietly.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+    std::unique_ptr<Database> other = inst_->openAnother();
+    const QString name = other->connection().connectionName();
+    for (int code = 1; code <= 3; ++code) insertCliente(*other, code, QStringLiteral("CLIENTE %1").arg(code));
+    QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM clienti")).toInt(), 3);
+    {
+        auto outliving = std::make_unique<Query>(*other, QStringLiteral("SELECT codcliente FROM clienti"));
+        outliving.reset();
+    }
+    std::optional<Query> late;
+    late.emplace(*other, QStringLiteral("SELECT dsccliente FROM clienti"));
+    late->raw().finish();
+    late.reset();
+    other.reset();
+    QVERIFY(!QSqlDatabase::contains(name));
+    QCOMPARE(countRows(inst_->db(), QStringLiteral("clienti")), qint64(3));
+}
+
+void TestDatabase::counterStepsLeaveTheCheckpoint()
+{
+    // The steps of a sale being rung up write the journal and never write it
+    // back on their own: past SQLite's automatic checkpoint (1000 pages) the
+    // journal still holds every page they wrote, until a checkpoint is asked.
+    if (inst_->engine() != Engine::Sqlite) return;
+    Database& db = inst_->db();
+    const auto pragma = [&db](const QString& sql) { return scalar(db, sql).toLongLong(); };
+    QCOMPARE(pragma(QStringLiteral("PRAGMA wal_autocheckpoint")), qint64(1000));
+    const QString blob = QString(6000, u'x');   // more than a page a row
+    for (int code = 1; code <= 700; ++code) {
+        Transaction step(db, Durability::UntilNextFull);
+        run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente) VALUES (:c, :d)"),
+            {{QStringLiteral("c"), code}, {QStringLiteral("d"), blob}});
+        step.commit();
+        QCOMPARE(pragma(QStringLiteral("PRAGMA wal_autocheckpoint")), qint64(1000));
+    }
+    // The journal's pages (a checkpoint's second column).
+    const auto journal = [&db] {
+        Query passive = run(db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        return passive.next() ? passive.value(1).toLongLong() : -1;
+    };
+    const qint64 written = journal();
+    QVERIFY2(written > 1400, qPrintable(QString::number(written)));
+    // Full commits keep checkpointing as SQLite does.
+    for (int code = 701; code <= 1400; ++code) {
+        Transaction tx(db);
+        run(db, QStringLiteral("INSERT INTO clienti (codcliente, dsccliente) VALUES (:c, :d)"),
+            {{QStringLiteral("c"), code}, {QStringLiteral("d"), blob}});
+        tx.commit();
+    }
+    const qint64 after = journal();
+    QVERIFY2(after < 1100, qPrintable(QString::number(after)));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

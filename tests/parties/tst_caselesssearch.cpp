@@ -308,10 +308,10 @@ void TestCaselessSearch::upgradeRefoldsTheIndexesOfAnOlderDatabase()
     QStringList retired{u"clienti_dsccliente_upper"_s, u"articoli_desart_upper"_s};
     QStringList made{u"clienti_dsccliente_fold"_s, u"articoli_desart_fold"_s};
     if (db.engine() == Engine::Postgres) {
-        db.execute(u"DROP INDEX articoli_autore_fold_trgm"_s);
+        db.execute(u"DROP INDEX articoli_autore_fold_gin"_s);
         db.execute(u"CREATE INDEX articoli_autore_trgm ON articoli USING gin (upper(autore) gin_trgm_ops)"_s);
         retired.append(u"articoli_autore_trgm"_s);
-        made.append(u"articoli_autore_fold_trgm"_s);
+        made.append(u"articoli_autore_fold_gin"_s);
     }
     const UpgradeReport report = upgradeSchema(db, App::companySchema());
     QVERIFY(report.warnings.isEmpty());

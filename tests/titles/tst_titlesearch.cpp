@@ -7,6 +7,8 @@
 #include "app/windows.h"
 #include "catalogue.h"
 #include "db/transaction.h"
+#include "db/upgrade.h"
+#include "titles/schema.h"
 #include "titles/art03b.h"
 #include "titles/art06.h"
 #include "titles/lis01.h"
@@ -52,6 +54,7 @@ private slots:
     void quantityOperators_data();
     void quantityOperators();
     void wordsIndexedAndKeptInStep();
+    void foldedTextsKeptByTheDatabase();
     void indexServesTheWordSearch();
     void accentedText_data();
     void accentedText();
@@ -306,6 +309,43 @@ void TestTitleSearch::wordsIndexedAndKeptInStep()
     }
 }
 
+void TestTitleSearch::foldedTextsKeptByTheDatabase()
+{
+    // Every writer of a title, a plain statement included, leaves its
+    // description and author folded beside them; an older catalogue gets
+    // them when the upgrade adds them.
+    Database& db = inst_->db();
+    const auto folded = [&db](const QString& code) {
+        Query q = run(db, u"SELECT %1, %2 FROM articoli WHERE codart = :c"_s.arg(kFoldedTitle, kFoldedAuthor),
+                      {{u"c"_s, code}});
+        return q.next() ? QStringList{q.value(0).toString(), q.value(1).toString()} : QStringList{};
+    };
+    run(db, u"INSERT INTO articoli (codart, desart, autore) VALUES ('F1', 'università di città', 'Nicolò Tommaseo')"_s);
+    QCOMPARE(folded(u"F1"_s), (QStringList{u"UNIVERSITÀ DI CITTÀ"_s, u"NICOLÒ TOMMASEO"_s}));
+    run(db, u"UPDATE articoli SET desart = 'perché sì' WHERE codart = 'F1'"_s);
+    QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, u"NICOLÒ TOMMASEO"_s}));
+    run(db, u"UPDATE articoli SET autore = NULL, qgia = 3 WHERE codart = 'F1'"_s);
+    QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, QString()}));
+    // A catalogue of before: no folded texts until the upgrade makes them.
+    const Schema schema = App::companySchema();
+    dropEngineIndexes(db, schema, u"articoli"_s);
+    if (db.engine() == Engine::Postgres) db.execute(u"DROP TRIGGER articoli_fold ON articoli"_s);
+    run(db, u"UPDATE articoli SET %1 = NULL, %2 = NULL"_s.arg(kFoldedTitle, kFoldedAuthor));
+    run(db, u"INSERT INTO articoli (codart, desart, autore) VALUES ('F2', 'Il Gattopardo', 'Tomasi')"_s);
+    QCOMPARE(folded(u"F2"_s), (QStringList{QString(), QString()}));
+    const UpgradeReport report = upgradeSchema(db, schema);
+    QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join(u'\n')));
+    QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, QString()}));
+    QCOMPARE(folded(u"F2"_s), (QStringList{u"IL GATTOPARDO"_s, u"TOMASI"_s}));
+    QCOMPARE(folded(u"A1"_s), (QStringList{u"I PROMESSI SPOSI"_s, u"MANZONI ALESSANDRO"_s}));
+    CriteriTitoli k;
+    k.filtro_titolo = u"gattopardo"_s;
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, k), k)), QStringList{u"F2"_s});
+    // And the database keeps them from then on.
+    run(db, u"UPDATE articoli SET autore = 'Lampedusa' WHERE codart = 'F2'"_s);
+    QCOMPARE(folded(u"F2"_s), (QStringList{u"IL GATTOPARDO"_s, u"LAMPEDUSA"_s}));
+}
+
 void TestTitleSearch::indexServesTheWordSearch()
 {
     Database& db = inst_->db();
@@ -326,7 +366,7 @@ void TestTitleSearch::indexServesTheWordSearch()
             QVERIFY2(q.exec(u"EXPLAIN SELECT codart FROM articoli WHERE "_s + condition), qPrintable(q.lastError().text()));
             while (q.next()) plan.append(q.value(0).toString());
             db.execute(u"SET enable_seqscan = on"_s);
-            QVERIFY2(plan.join(u' ').contains(u"articoli_%1_fold_trgm"_s.arg(column)), qPrintable(plan.join(u'\n')));
+            QVERIFY2(plan.join(u' ').contains(u"articoli_%1_fold_gin"_s.arg(column)), qPrintable(plan.join(u'\n')));
         } else {
             Query q = run(db, u"EXPLAIN QUERY PLAN SELECT codart FROM articoli WHERE "_s + c.condition, c.values);
             while (q.next()) plan.append(q.value(3).toString());
@@ -421,12 +461,15 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
     QCOMPARE(listed(walk), listed(fts));
     QCOMPARE(listed(walk).size(), 540);
     QCOMPARE(listed(walk).first(), u"S599"_s);
-    // The walk reads the description index in its order: no sort of every match.
+    // The walk reads the title order with the folded texts beside it, in its
+    // order: no sort of every match, no title folded on the way.
+    QVERIFY(walk.condition.contains(kFoldedTitle));
+    QVERIFY(!walk.condition.contains(u"REPLACE(desart"_s));
     QStringList plan;
     Query q = run(db, u"EXPLAIN QUERY PLAN SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201"_s.arg(walk.condition),
                   walk.values);
     while (q.next()) plan.append(q.value(3).toString());
-    QVERIFY2(plan.join(u' ').contains(u"USING INDEX articoli_desart"_s), qPrintable(plan.join(u'\n')));
+    QVERIFY2(plan.join(u' ').contains(u"INDEX "_s + kTitleWalk), qPrintable(plan.join(u'\n')));
     QVERIFY2(!plan.join(u' ').contains(u"TEMP B-TREE FOR ORDER BY"_s), qPrintable(plan.join(u'\n')));
 }
 
