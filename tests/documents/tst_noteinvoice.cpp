@@ -727,7 +727,7 @@ private slots:
         t.nuovo = false;
         t.cod_tipo_doc = u"FATTIMM"_s;
         Documents::Fatture::Riga r;
-        r.riga_sel = 1;
+        r.riga_sel = 2;   // after the note's reference row
         r.cod_articolo = kTitoloA;
         r.cod_ean = kTitoloA;
         r.descrizione = u"RIGA 1"_s;

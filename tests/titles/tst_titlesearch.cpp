@@ -54,7 +54,6 @@ private slots:
     void quantityOperators_data();
     void quantityOperators();
     void wordsIndexedAndKeptInStep();
-    void foldedTextsKeptByTheDatabase();
     void indexServesTheWordSearch();
     void accentedText_data();
     void accentedText();
@@ -70,6 +69,10 @@ private slots:
     void newBringsAnOpenEditorForward();
     void publisherAndDistributorPicks();
     void newTitleProposesThePublishersDiscounts();
+    // Last: it rebuilds the title indexes over rows it has just changed,
+    // which PostgreSQL leaves out of plans while older transactions (other
+    // databases' on the same server) are open.
+    void foldedTextsKeptByTheDatabase();
 
 private:
     Lis01* openSearch(const TitleRoute& route = {})
