@@ -216,10 +216,15 @@ int lettere(QStringView t)
 
 // What the files are made from, read through statements prepared once: the
 // company, each customer and the VAT table read once for all the documents
-// of a run, each document's header and lines as it comes.
+// of a run, each document's header and lines as it comes; a run over a range
+// reads the headers and the lines of a block of documents at a time (two
+// statements a block instead of two a document).
 class Letture {
 public:
     explicit Letture(Database& db) : db_(db) {}
+    // The range run: documents from the one asked for up to `ultimo`, a
+    // block at a time.
+    void aBlocchi(qint32 ultimo) { ultimo_ = ultimo; }
 
     std::optional<QVariantMap> azienda(qint16 codutente)
     {
@@ -246,15 +251,21 @@ public:
                 for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
             return c.join(u", "_s);
         }();
+        if (ultimo_ > 0) {
+            blocco(k, campi);
+            const auto it = bloccoTestate_.constFind(k.numero);
+            if (it == bloccoTestate_.cend()) return std::nullopt;
+            return it.value();
+        }
         return una(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s.arg(campi),
                    chiave(k));
     }
     // The lines' fields the file takes.
     QList<QVariantMap> righe(const ChiaveFatturaXml& k)
     {
-        return tutte(u"SELECT bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, "
-                     "numbo, databo FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
-                     "ORDER BY bnumer, bns"_s,
+        if (ultimo_ > 0 && inBlocco(k)) return bloccoRighe_.value(k.numero);
+        return tutte(u"SELECT %1 FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
+                     "ORDER BY bnumer, bns"_s.arg(kCampiRiga),
                      chiave(k));
     }
     // The natures of the VAT codes that carry no VAT.
@@ -272,6 +283,46 @@ public:
     }
 
 private:
+    static constexpr qint32 kDocumentiABlocco = 200;
+    static inline const QString kCampiRiga = QStringLiteral(
+        "bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, numbo, databo");
+
+    bool inBlocco(const ChiaveFatturaXml& k) const
+    {
+        return bloccoDa_ > 0 && k.codutente == bloccoChiave_.codutente && k.anno == bloccoChiave_.anno
+               && k.serie == bloccoChiave_.serie && k.numero >= bloccoDa_ && k.numero <= bloccoAl_;
+    }
+    // The block that holds `k`: its headers (`campi`) and its lines, by number.
+    void blocco(const ChiaveFatturaXml& k, const QString& campi)
+    {
+        if (inBlocco(k)) return;
+        bloccoTestate_.clear();
+        bloccoRighe_.clear();
+        bloccoChiave_ = k;
+        bloccoDa_ = k.numero;
+        bloccoAl_ = qMax(k.numero, qint32(qMin<qint64>(qint64(k.numero) + kDocumentiABlocco - 1, ultimo_)));
+        QVariantMap valori{{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"s"_s, k.serie}, {u"da"_s, bloccoDa_},
+                           {u"al"_s, bloccoAl_}};
+        {
+            Istruzione& i = esegui(u"SELECT numero AS numero_blocco, %1 FROM fatte WHERE codutente = :u AND anno = :a "
+                                   "AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s.arg(campi),
+                                   valori);
+            while (i.q->next()) {
+                QVariantMap m = riga(i);
+                bloccoTestate_.insert(qint32(m.take(u"numero_blocco"_s).toInt()), m);
+            }
+            i.q->raw().finish();
+        }
+        Istruzione& i = esegui(u"SELECT bnumer AS numero_blocco, %1 FROM fatmo WHERE codute = :u AND bannoc = :a "
+                               "AND codtipdoc = :s AND bnumer BETWEEN :da AND :al ORDER BY bnumer, bns"_s.arg(kCampiRiga),
+                               valori);
+        while (i.q->next()) {
+            QVariantMap m = riga(i);
+            bloccoRighe_[qint32(m.take(u"numero_blocco"_s).toInt())].append(m);
+        }
+        i.q->raw().finish();
+    }
+
     struct Istruzione {
         std::unique_ptr<Query> q;
         QList<std::pair<QString, int>> nomi;   // the result's columns, lower case, in name order
@@ -321,6 +372,11 @@ private:
     QHash<qint16, std::optional<QVariantMap>> aziende_;
     QHash<qint64, std::optional<QVariantMap>> clienti_;
     std::optional<QMap<QString, CodiceIva>> codiciIva_;
+    qint32 ultimo_ = 0;   // the range's last document; 0: one document at a time
+    ChiaveFatturaXml bloccoChiave_;
+    qint32 bloccoDa_ = 0, bloccoAl_ = 0;
+    QHash<qint32, QVariantMap> bloccoTestate_;
+    QHash<qint32, QList<QVariantMap>> bloccoRighe_;
 };
 
 class Compositore {
@@ -1031,7 +1087,6 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
                              .toString();
         Query registra(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, nomefile, "
                            "dataora) VALUES (:u, :a, :s, :n, :t, :p, :f, :d) ON CONFLICT DO NOTHING"_s);
-        Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s);
         for (DaScrivere& f : file) {
             const ChiaveFatturaXml& k = f.chiave;
             // The document's own progressive, or the next of the sequence
@@ -1051,7 +1106,18 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
                 progressivo.clear();
             }
             f.progressivo = progressivo;
-            segna.bind(u"u"_s, k.codutente).bind(u"a"_s, k.anno).bind(u"n"_s, k.numero).bind(u"s"_s, k.serie).exec();
+        }
+        // The documents marked, many to a statement.
+        constexpr qsizetype kPerIstruzione = 200;
+        for (qsizetype da = 0; da < qsizetype(file.size()); da += kPerIstruzione) {
+            const qsizetype n = qMin<qsizetype>(kPerIstruzione, qsizetype(file.size()) - da);
+            QStringList nomi;
+            for (qsizetype i = 0; i < n; ++i) nomi << u":n%1"_s.arg(i);
+            Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
+                            "AND numero IN (%1)"_s.arg(nomi.join(u", "_s)));
+            segna.bind(u"u"_s, primo.codutente).bind(u"a"_s, primo.anno).bind(u"s"_s, primo.serie);
+            for (qsizetype i = 0; i < n; ++i) segna.bind(u"n%1"_s.arg(i), file[size_t(da + i)].chiave.numero);
+            segna.exec();
         }
         for (DaScrivere& f : file) {
             QFile::remove(f.percorso);   // a stray file of a name never registered
@@ -1139,6 +1205,7 @@ EsitoFattureXml creaxmlIntervallo(Database& db, qint16 codutente, qint16 anno, c
     std::vector<DaScrivere> file;
     file.reserve(numeri.size());
     Letture letture(db);
+    letture.aBlocchi(numeri.back());
     for (const qint32 numero : std::as_const(numeri))
         if (const QString errore = scriviAParte(letture, {codutente, anno, numero, serie}, impostazioni, cartella,
                                                 adesso.date(), status, file, esito.senzaSocieta);

@@ -987,6 +987,42 @@ private slots:
         QCOMPARE(e.refusal->message, kFatturaInesistente);
     }
 
+    // A range longer than the run reads at a time, with a gap in its
+    // numbers: each file is the one its document makes alone (its own
+    // number, its own line), none missing, none twice.
+    void intervalloLungo()
+    {
+        QList<qint32> numeri;
+        for (qint32 n = 1; n <= 450; ++n) {
+            if (n >= 195 && n <= 205) continue;
+            Testata t;
+            t.numero = n;
+            t.serie = u"FA"_s;
+            t.anno = 2026;
+            t.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            t.totale = u"12,20"_s;
+            salva(t, {{u"9788804668237"_s, u"TITOLO %1"_s.arg(n), 1, u"10,00"_s, 0, u"10,00"_s}});
+            numeri << n;
+        }
+        QMap<QString, QByteArray> attesi;
+        for (qint32 n : std::as_const(numeri)) {
+            const TestoFatturaXml t = componiFatturaXml(db(), {1, 2026, n, u"FA"_s}, impostazioni());
+            QVERIFY(!t.refusal);
+            attesi.insert(u"IT01234567897_%1.xml"_s.arg(progressivoDocumento(u"FATTIMM"_s, 2026, n)), t.xml);
+        }
+        const EsitoFattureXml e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 1, 460, impostazioni(), kAdesso);
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(e.percorsi.size(), numeri.size());
+        for (const QString& p : e.percorsi) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString nome = QFileInfo(p).fileName();
+            QVERIFY2(attesi.contains(nome), qPrintable(nome));
+            QCOMPARE(f.readAll(), attesi.take(nome));
+        }
+        QVERIFY(attesi.isEmpty());
+    }
+
     // A range stopped halfway writes nothing: the third of five invoices
     // refused by its checks (a line whose VAT code is 0), or the database
     // failing as the fourth is marked. No file, nothing aside, no row of the
