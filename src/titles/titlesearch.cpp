@@ -33,13 +33,15 @@ namespace {
 
 // The rows a list reads at a time.
 constexpr int kPagina = 200;
-// What the two ways cost, in the same unit (about a microsecond each on a
-// million titles): an entry of the full-text index read, a title it finds
-// (read, compared again and sorted), a title the walk reads in description
-// order. Measured by bench_lis01, which prints where the ways cross.
-constexpr double kVoce = 0.05;
+// What the two ways cost, in the unit of a title the full-text query finds
+// (read, compared again and sorted: some microseconds on a million titles):
+// an entry of the full-text index read, and a title the walk reads in
+// description order, comparing the folded texts its index holds. Measured by bench_lis01,
+// which prints where the ways cross (between a word in 0.3 % and one in
+// 0.6 % of the titles).
+constexpr double kVoce = 0.01;
 constexpr double kTrovato = 1.0;
-constexpr double kScorso = 0.45;
+constexpr double kScorso = 0.15;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
 constexpr double kAltroCriterio = 0.1;
