@@ -15,7 +15,8 @@
 // takes to add the folded title and author to the catalogue (and the word
 // indexes). It is not a test and never fails on time.
 //
-// BENCH_ENGINE=sqlite|postgresql runs one engine.
+// BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_PIANI=1 prints each
+// search's plan on PostgreSQL.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -239,7 +240,8 @@ void bench(TestInstallation& inst, const char* engine)
                 qPrintable(report.createdIndexes.join(u", ")), indexed);
     try {
         const qint64 unfolded =
-            scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE desart_fold IS NULL OR autore_fold IS NULL"))
+            scalar(db, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE (desart_fold IS NULL AND desart IS NOT NULL) "
+                                       "OR (autore_fold IS NULL AND autore IS NOT NULL)"))
                 .toLongLong();
         if (unfolded > 0) std::printf("  ATTENZIONE: %lld titoli senza il testo piegato\n", unfolded);
     } catch (const DbError&) {
@@ -374,6 +376,16 @@ void bench(TestInstallation& inst, const char* engine)
                     chosen == Titles::RicercaTesto::Scansione ? "scorre" : sqlite ? "FTS5" : "trigrammi",
                     matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
         crossings.append({c.what, t[1].ms, t[2].ms});
+        // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
+        if (!sqlite && qEnvironmentVariableIsSet("BENCH_PIANI")) {
+            const Sql s = ours(c.typed);
+            // EXPLAIN takes no bound values: the benchmark's own words go in as literals.
+            QString sql = s.sql;
+            for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
+                sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
+            Query q = run(db, QStringLiteral("EXPLAIN ") + sql);
+            while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+        }
     }
     if (sqlite) {
         std::printf("  incrocio: la query nuda piu' veloce per caso (scorre / %s):\n", wordsName);
