@@ -31,6 +31,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -379,11 +381,14 @@ void bench(TestInstallation& inst, const char* engine)
         // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
         if (!sqlite && qEnvironmentVariableIsSet("BENCH_PIANI")) {
             const Sql s = ours(c.typed);
-            // EXPLAIN takes no bound values: the benchmark's own words go in as literals.
+            // EXPLAIN takes no bound values, nor can it be prepared: the
+            // benchmark's own words go in as literals.
             QString sql = s.sql;
             for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
                 sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
-            Query q = run(db, QStringLiteral("EXPLAIN ") + sql);
+            QSqlQuery q(db.connection());
+            if (!q.exec(QStringLiteral("EXPLAIN ") + sql))
+                std::printf("      %s\n", qPrintable(q.lastError().text()));
             while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
         }
     }
