@@ -291,13 +291,25 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // them all, in one query: a phrase of each word (its quotes doubled) in
     // its column, which for trigrams is the text anywhere.
     QStringList phrases;
+    bool parola = false;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
+        const qsizetype before = parts.size();
         add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, true, p.folded}, *p.typed, p.param));
+        parola = parola || parts.size() > before;
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
     }
+    // PostgreSQL estimates well how many titles hold the words, but costs
+    // the walk of the title order at a fraction of what it takes: it would
+    // walk for a word in 0.3 % of the titles, where the trigram indexes are
+    // ten times quicker. Two comparisons true of every title, which it takes
+    // for a third of the titles each (nothing tells it more of them), make
+    // it walk only from a word in about 2 % of the titles, where the walk is
+    // the quicker way.
+    if (how == RicercaTesto::Trigrammi && parola)
+        parts.append(u"COALESCE(OCTET_LENGTH(%1), 0) >= 0 AND COALESCE(OCTET_LENGTH(%2), 0) >= 0"_s.arg(kFoldedTitle, kFoldedAuthor));
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);
         values.insert(u"parole"_s, phrases.join(u" AND "_s));
