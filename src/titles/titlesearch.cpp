@@ -301,7 +301,7 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
     }
-    // PostgreSQL estimates well how many titles hold the words, but costs
+    // PostgreSQL estimates about how many titles hold the words, but costs
     // the walk of the title order at a fraction of what it takes: it would
     // walk for a word in 0.3 % of the titles, where the trigram indexes are
     // ten times quicker. Two comparisons true of every title, which it takes
