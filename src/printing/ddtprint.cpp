@@ -216,6 +216,19 @@ void rigaPagamento(Page& page, const SocietaDdt& s, const QString& pagamento, La
     page.printLine();
 }
 
+// The transport values in the boxes of the note's foot: the carriage at
+// `xPorto`, the departure time where the print has a box for it.
+void valoriTrasporto(Page& page, const DdtStampa& d, double xPorto, bool ora)
+{
+    valoreTrasporto(page, 10, 578, d.aspetto);
+    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
+    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
+    valoreTrasporto(page, xPorto, 578, d.porto);
+    valoreTrasporto(page, 30, 598, d.acura);
+    valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
+    if (ora) valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+}
+
 } // namespace
 
 void testap2(Page& page, const SocietaDdt& s, const DdtStampa& d, int pagina, LayoutDdt layout)
@@ -296,13 +309,7 @@ int stampaPagineDdt(Page& page, const SocietaDdt* societa, const DdtStampa& d, L
     }
     page.setFontSize(10);
     page.setBold(true);
-    valoreTrasporto(page, 10, 578, d.aspetto);
-    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    valoreTrasporto(page, 315, 578, d.porto);
-    valoreTrasporto(page, 30, 598, d.acura);
-    valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
-    if (!a4) valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    valoriTrasporto(page, d, 315, !a4);
     // The older window's sheet prints the notes whole, the others their first 90 characters.
     noteECarrier(page, d, a4 ? d.note : d.note.left(90));
     page.setBold(false);
@@ -389,13 +396,7 @@ int stampaPagineDdtValorizzato(Page& page, const SocietaDdt* societa, const DdtS
     page.setFontSize(10);
     page.setBold(false);
     const QString importo = u"###,##0.00"_s;
-    valoreTrasporto(page, 10, 578, d.aspetto);
-    valoreTrasporto(page, 150, 578, d.colli ? numberItem(*d.colli) : QString());
-    valoreTrasporto(page, 260, 578, d.peso ? numberItem(*d.peso) : QString());
-    valoreTrasporto(page, 320, 578, d.porto);
-    valoreTrasporto(page, 30, 598, d.acura);
-    valoreTrasporto(page, 200, 598, d.dataus.isValid() ? dateItem(d.dataus) : QString());
-    valoreTrasporto(page, 350, 598, d.oraus.isValid() ? d.oraus.time().toString(u"hh:mm"_s) : QString());
+    valoriTrasporto(page, d, 320, true);
 
     // The VAT rows by the invoice's placement, the free copies' after the
     // sold ones and marked, then the totals.
