@@ -334,11 +334,13 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
         if (run == Run::Bolle) {
             righe.leggi(p.codutente, d);
             if (!d.errore.isEmpty()) {
-                // Changed meanwhile into lines the summary refuses: left as it was.
+                // Changed meanwhile into lines the summary refuses: left as it
+                // was, its mark and the payment code the mark wrote.
                 QVariantMap prima = chiave;
                 prima.insert(u"f"_s, d.fl1ts);
-                ::run(db, u"UPDATE bolte SET fl1ts = :f WHERE codutente = :u AND anno = :a AND numero = :n "
-                          "AND codtipdoc = :s"_s, prima);
+                prima.insert(u"p"_s, d.codpagamento ? QVariant(*d.codpagamento) : QVariant());
+                ::run(db, u"UPDATE bolte SET fl1ts = :f, codpagamento = :p WHERE codutente = :u AND anno = :a "
+                          "AND numero = :n AND codtipdoc = :s"_s, prima);
                 e.senzaTotali.append(nomeDocumento(run, d) + u": "_s + d.errore);
                 continue;
             }

@@ -200,6 +200,7 @@ private slots:
     void notesOweWhatTheyAsk_data();
     void notesOweWhatTheyAsk();
     void noteOfUnknownCodeIsLeftAndNamed();
+    void noteChangedMeanwhileIsLeftAsItWas();
     void noteInvoicedAfterPosting_data();
     void noteInvoicedAfterPosting();
     void demoNoteInvoicedIsOwedOnce();
@@ -554,6 +555,31 @@ void TestPosting::noteOfUnknownCodeIsLeftAndNamed()
     QVERIFY2(again.completo(), qPrintable(again.messaggi.join(u'\n')));
     QCOMPARE(again.bolle, 1);
     QCOMPARE(instalments(u"31"_s, u"BOLLA"_s), QStringList{u"1 10/03/2024 11,00 E"_s});
+}
+
+// A note whose line another workstation changes, once the run has marked it,
+// into a code the VAT summary refuses: left as it was, its mark and its
+// payment code (none) too, and named.
+void TestPosting::noteChangedMeanwhileIsLeftAsItWas()
+{
+    document(u"bolte"_s, 33, {{u"codpagamento"_s, QVariant()}}, true);
+    noteLine(33, 1, "10", u"B"_s, u"V"_s, u"04"_s);
+    if (db().engine() == Engine::Sqlite) {
+        db().execute(u"CREATE TRIGGER cambiata AFTER UPDATE OF fl1ts ON bolte WHEN NEW.fl1ts = 'T' BEGIN "
+                     "UPDATE bolmo SET iva = '99' WHERE bnumer = 33; END"_s);
+    } else {
+        db().execute(u"CREATE FUNCTION cambiata() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "IF NEW.fl1ts = 'T' THEN UPDATE bolmo SET iva = '99' WHERE bnumer = 33; END IF; RETURN NEW; END $$"_s);
+        db().execute(u"CREATE TRIGGER cambiata AFTER UPDATE ON bolte FOR EACH ROW EXECUTE FUNCTION cambiata()"_s);
+    }
+    const QString before = mark(u"bolte"_s, 33);
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.bolle, 0);
+    QCOMPARE(e.senzaTotali.size(), 1);
+    QVERIFY(e.senzaTotali[0].startsWith(u"Bolla 2024 33 (cliente 1): "_s));
+    QCOMPARE(mark(u"bolte"_s, 33), before);
+    QVERIFY(value(u"SELECT codpagamento FROM bolte WHERE numero = 33"_s).isNull());
+    QVERIFY(instalments(u"33"_s, u"BOLLA"_s).isEmpty());
 }
 
 void TestPosting::noteInvoicedAfterPosting_data()
