@@ -617,10 +617,10 @@ std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
     const std::optional<QString> stato = statoAttuale(db, rif);
     if (stato && *stato == u"E"_s) {
         // An order turned into a note is fulfilled already; what it still
-        // waits for of its lines will not come: the rest is closed.
-        const bool nota = scalar(db, u"SELECT 1 FROM testao WHERE "_s + kKey + u" AND COALESCE(fl2ts, '') IN ('B', 'F')"_s,
-                                 keyValues(rif))
-                              .isValid();
+        // waits for of its lines will not come: the rest is closed. The note
+        // is held: cancelled meanwhile, it would have reopened the lines.
+        const bool nota =
+            lockRows(db, u"testao"_s, kKey + u" AND COALESCE(fl2ts, '') IN ('B', 'F')"_s, keyValues(rif)) > 0;
         if (nota && run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
                         keyValues(rif))
                             .rowsAffected()
