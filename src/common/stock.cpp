@@ -298,15 +298,16 @@ EsitoBanco banco(std::optional<Query>& avanti, std::optional<Query>& indietro, D
 
 } // namespace
 
-const QString ContatoriBanco::kColonne = QStringLiteral("codart, qgia, qven, qp, qultven, usato, qpreno, valgia, dultven");
+const QString ContatoriBanco::kColonne = QStringLiteral("qven, qp, qultven, usato, qpreno, valgia, dultven");
 
-ContatoriBanco ContatoriBanco::letti(const Query& row, int first)
+ContatoriBanco ContatoriBanco::letti(const Query& row, int first, const QString& codart, qint32 qgia)
 {
     int c = first;
     const auto count = [&] { return qint32(row.value(c++).toLongLong()); };
     ContatoriBanco k;
-    k.codart = row.value(c++).toString();
-    for (qint32* f : {&k.qgia, &k.qven, &k.qp, &k.qultven, &k.usato, &k.qpreno}) *f = count();
+    k.codart = codart;
+    k.qgia = qgia;
+    for (qint32* f : {&k.qven, &k.qp, &k.qultven, &k.usato, &k.qpreno}) *f = count();
     k.valgia = currencyFromVariant(row.value(c++));
     k.dultven = dateFromVariant(row.value(c++));
     return k;

@@ -61,10 +61,12 @@ struct ContatoriBanco {
     qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qpreno = 0;
     Currency valgia;
     QDate dultven;
-    // The columns, in this order, that a read fills them from.
+    // The columns, in this order, that a read fills them from beside the
+    // code and the stock it reads anyway.
     static const QString kColonne;
-    // From a row that holds kColonne from the column `first` on.
-    static ContatoriBanco letti(const Query& row, int first);
+    // From a row that holds kColonne from the column `first` on, and the
+    // code (as stored) and the stock read from the same row.
+    static ContatoriBanco letti(const Query& row, int first, const QString& codart, qint32 qgia);
 };
 
 // What a counter-sale movement did: the stock value it actually took off

@@ -314,7 +314,8 @@ std::optional<TitoloBanco> leggi(Database& db, QStringView code, bool contatori)
     if (!q.next()) return std::nullopt;
     // By position, in the order of the select list.
     TitoloBanco t;
-    t.codart = rightTrimmed(q.value(0).toString());
+    const QString stored = q.value(0).toString();
+    t.codart = rightTrimmed(stored);
     t.desart = q.value(1).toString();
     t.autore = q.value(2).toString();
     t.docente = q.value(3).toString();
@@ -330,7 +331,7 @@ std::optional<TitoloBanco> leggi(Database& db, QStringView code, bool contatori)
     t.qgia = qint32(q.value(13).toLongLong());
     t.qtario = qint32(q.value(14).toLongLong());
     t.qultord = qint32(q.value(15).toLongLong());
-    if (contatori) t.contatori = ContatoriBanco::letti(q, 16);
+    if (contatori) t.contatori = ContatoriBanco::letti(q, 16, stored, t.qgia);
     return t;
 }
 
@@ -576,9 +577,10 @@ EsitoVariazione eliminaVendita(Database& db, const SaleTables& tables, const Sal
     out.esito = Esito::NonTrovata;
     if (key.numero == 0) return out;
     Transaction tx(db);
-    out.esito = mayChange(db, tables, key, false, LetturaTestata::Tenuta);
+    const std::optional<SaleHeader> h = leggiTestata(db, tables, key, true);
+    out.esito = mayChangeHeader(h, false);
     if (out.esito != Esito::Fatto) return out;
-    const bool header = leggiTestata(db, tables, key).has_value();
+    const bool header = h.has_value();
     QList<SaleLine> lines = leggiRighe(db, tables, key);
     giveBack(db, key, lines);
     run(db, sql(u"DELETE FROM {righe} WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s, tables),
