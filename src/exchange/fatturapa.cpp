@@ -214,6 +214,9 @@ int lettere(QStringView t)
 }
 
 
+// The documents of a range read, or marked, by one statement.
+constexpr qint32 kDocumentiAIstruzione = 200;
+
 // What the files are made from, read through statements prepared once: the
 // company, each customer and the VAT table read once for all the documents
 // of a run, each document's header and lines as it comes; a run over a range
@@ -244,26 +247,20 @@ public:
     // The header's fields the file takes.
     std::optional<QVariantMap> testata(const ChiaveFatturaXml& k)
     {
-        static const QString campi = [] {
-            QStringList c{u"cliente"_s, u"tipodoc"_s, u"datafa"_s, u"dataor"_s, u"totale"_s, u"bolli"_s, u"ivabol"_s,
-                          u"imsbol"_s, u"spese"_s,   u"ivaspe"_s,  u"imspes"_s};
-            for (int n = 1; n <= 7; ++n)
-                for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
-            return c.join(u", "_s);
-        }();
         if (ultimo_ > 0) {
-            blocco(k, campi);
+            blocco(k);
             const auto it = bloccoTestate_.constFind(k.numero);
             if (it == bloccoTestate_.cend()) return std::nullopt;
             return it.value();
         }
-        return una(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s.arg(campi),
+        return una(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s.arg(
+                       campiTestata()),
                    chiave(k));
     }
     // The lines' fields the file takes.
     QList<QVariantMap> righe(const ChiaveFatturaXml& k)
     {
-        if (ultimo_ > 0 && inBlocco(k)) return bloccoRighe_.value(k.numero);
+        if (inBlocco(k)) return bloccoRighe_.value(k.numero);
         return tutte(u"SELECT %1 FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
                      "ORDER BY bnumer, bns"_s.arg(kCampiRiga),
                      chiave(k));
@@ -283,44 +280,44 @@ public:
     }
 
 private:
-    static constexpr qint32 kDocumentiABlocco = 200;
     static inline const QString kCampiRiga = QStringLiteral(
         "bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, numbo, databo");
+    static const QString& campiTestata()
+    {
+        static const QString campi = [] {
+            QStringList c{u"cliente"_s, u"tipodoc"_s, u"datafa"_s, u"dataor"_s, u"totale"_s, u"bolli"_s, u"ivabol"_s,
+                          u"imsbol"_s, u"spese"_s,   u"ivaspe"_s,  u"imspes"_s};
+            for (int n = 1; n <= 7; ++n)
+                for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
+            return c.join(u", "_s);
+        }();
+        return campi;
+    }
 
     bool inBlocco(const ChiaveFatturaXml& k) const
     {
-        return bloccoDa_ > 0 && k.codutente == bloccoChiave_.codutente && k.anno == bloccoChiave_.anno
-               && k.serie == bloccoChiave_.serie && k.numero >= bloccoDa_ && k.numero <= bloccoAl_;
+        return blocco_ && k.codutente == blocco_->codutente && k.anno == blocco_->anno && k.serie == blocco_->serie
+               && k.numero >= blocco_->numero && k.numero <= bloccoAl_;
     }
-    // The block that holds `k`: its headers (`campi`) and its lines, by number.
-    void blocco(const ChiaveFatturaXml& k, const QString& campi)
+    // The block that begins with `k`, unless it holds `k` already: its
+    // headers and its lines, by number.
+    void blocco(const ChiaveFatturaXml& k)
     {
         if (inBlocco(k)) return;
+        blocco_ = k;
+        bloccoAl_ = qMax(k.numero, qint32(qMin<qint64>(qint64(k.numero) + kDocumentiAIstruzione - 1, ultimo_)));
+        const QVariantMap valori{{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"s"_s, k.serie}, {u"da"_s, k.numero},
+                                 {u"al"_s, bloccoAl_}};
         bloccoTestate_.clear();
+        for (QVariantMap m : tutte(u"SELECT numero AS numero_blocco, %1 FROM fatte WHERE codutente = :u AND anno = :a "
+                                   "AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s.arg(campiTestata()),
+                                   valori))
+            bloccoTestate_.insert(qint32(m.take(u"numero_blocco"_s).toInt()), m);
         bloccoRighe_.clear();
-        bloccoChiave_ = k;
-        bloccoDa_ = k.numero;
-        bloccoAl_ = qMax(k.numero, qint32(qMin<qint64>(qint64(k.numero) + kDocumentiABlocco - 1, ultimo_)));
-        QVariantMap valori{{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"s"_s, k.serie}, {u"da"_s, bloccoDa_},
-                           {u"al"_s, bloccoAl_}};
-        {
-            Istruzione& i = esegui(u"SELECT numero AS numero_blocco, %1 FROM fatte WHERE codutente = :u AND anno = :a "
-                                   "AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s.arg(campi),
-                                   valori);
-            while (i.q->next()) {
-                QVariantMap m = riga(i);
-                bloccoTestate_.insert(qint32(m.take(u"numero_blocco"_s).toInt()), m);
-            }
-            i.q->raw().finish();
-        }
-        Istruzione& i = esegui(u"SELECT bnumer AS numero_blocco, %1 FROM fatmo WHERE codute = :u AND bannoc = :a "
-                               "AND codtipdoc = :s AND bnumer BETWEEN :da AND :al ORDER BY bnumer, bns"_s.arg(kCampiRiga),
-                               valori);
-        while (i.q->next()) {
-            QVariantMap m = riga(i);
+        for (QVariantMap m : tutte(u"SELECT bnumer AS numero_blocco, %1 FROM fatmo WHERE codute = :u AND bannoc = :a "
+                                   "AND codtipdoc = :s AND bnumer BETWEEN :da AND :al ORDER BY bnumer, bns"_s.arg(kCampiRiga),
+                                   valori))
             bloccoRighe_[qint32(m.take(u"numero_blocco"_s).toInt())].append(m);
-        }
-        i.q->raw().finish();
     }
 
     struct Istruzione {
@@ -373,8 +370,8 @@ private:
     QHash<qint64, std::optional<QVariantMap>> clienti_;
     std::optional<QMap<QString, CodiceIva>> codiciIva_;
     qint32 ultimo_ = 0;   // the range's last document; 0: one document at a time
-    ChiaveFatturaXml bloccoChiave_;
-    qint32 bloccoDa_ = 0, bloccoAl_ = 0;
+    std::optional<ChiaveFatturaXml> blocco_;   // the block read: its first document
+    qint32 bloccoAl_ = 0;                      // and its last number
     QHash<qint32, QVariantMap> bloccoTestate_;
     QHash<qint32, QList<QVariantMap>> bloccoRighe_;
 };
@@ -1108,9 +1105,8 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
             f.progressivo = progressivo;
         }
         // The documents marked, many to a statement.
-        constexpr qsizetype kPerIstruzione = 200;
-        for (qsizetype da = 0; da < qsizetype(file.size()); da += kPerIstruzione) {
-            const qsizetype n = qMin<qsizetype>(kPerIstruzione, qsizetype(file.size()) - da);
+        for (qsizetype da = 0; da < qsizetype(file.size()); da += kDocumentiAIstruzione) {
+            const qsizetype n = qMin<qsizetype>(kDocumentiAIstruzione, qsizetype(file.size()) - da);
             QStringList nomi;
             for (qsizetype i = 0; i < n; ++i) nomi << u":n%1"_s.arg(i);
             Query segna(db, u"UPDATE fatte SET gxml = 'S' WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
