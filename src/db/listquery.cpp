@@ -30,11 +30,11 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
             // wildcards. Both sides folded by the same SQL, as the column is.
             QString pattern = typed;
             pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-            const auto fold = [&](const QString& e) { return rule.foldedWhole ? caseless(e) : caselessFor(e, typed); };
             if (!rule.folded.isEmpty())
                 c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(rule.folded, caseless(u':' + param));
             else
-                c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(fold(rule.field), fold(u':' + param));
+                c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'")
+                                  .arg(caselessFor(rule.field, typed), caselessFor(u':' + param, typed));
             c.values.insert(param, QStringLiteral("%") + pattern + QStringLiteral("%"));
         }
         break;

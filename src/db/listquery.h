@@ -77,9 +77,6 @@ struct SearchRule {
     Match match = Match::AtLeast;
     QString field;      // the column compared
     QString orderBy;    // the order of the list (default: the column, a text whatever its case)
-    // Contains: the column folded whole, as an index on it holds it (a
-    // trigram index), rather than for the letters typed only.
-    bool foldedWhole = false;
     // Contains: a column that holds `field` folded as caseless() folds it,
     // kept by the database; it is compared in the field's place.
     QString folded;

@@ -291,13 +291,10 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // them all, in one query: a phrase of each word (its quotes doubled) in
     // its column, which for trigrams is the text anywhere.
     QStringList phrases;
-    bool parola = false;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
-        const qsizetype before = parts.size();
-        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, true, p.folded}, *p.typed, p.param));
-        parola = parola || parts.size() > before;
+        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param));
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
     }
@@ -308,7 +305,7 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // for a third of the titles each (nothing tells it more of them), make
     // it walk only from a word in about 2 % of the titles, where the walk is
     // the quicker way.
-    if (how == RicercaTesto::Trigrammi && parola)
+    if (how == RicercaTesto::Trigrammi && (!k.filtro_titolo.isEmpty() || !k.filtro_autore.isEmpty()))
         parts.append(u"COALESCE(OCTET_LENGTH(%1), 0) >= 0 AND COALESCE(OCTET_LENGTH(%2), 0) >= 0"_s.arg(kFoldedTitle, kFoldedAuthor));
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);
