@@ -39,11 +39,6 @@ bool headerExists(Database& db, const RifBolla& r)
     return scalar(db, u"SELECT 1 FROM bolte WHERE "_s + kKey, chiaveDocumento(r)).isValid();
 }
 
-std::optional<qint64> whole(const QString& text, bool emptyIsNumber)
-{
-    return readWhole(text, {.kind = NumberKind::Quantity, .emptyIsZero = emptyIsNumber});
-}
-
 Refusal refusal(const QString& column, const QString& message, int style = Msg::Critical)
 {
     return Refusal{column, message, style, -1};
@@ -411,7 +406,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     if (t.stato_bolla != u"B") return refuse(QString(), kNonModificabile);
     const std::optional<Currency> prezzo = readNumber(r.prezzo, {.kind = NumberKind::Price, .emptyIsZero = true});
     if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
-    const std::optional<qint64> quantita = whole(r.quantita, false);
+    const std::optional<qint64> quantita = readWhole(r.quantita);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
     // A percentage from 0 to 100; an empty box is none.
     const std::optional<Currency> scontoC = typedDiscount(r.sconto, true);

@@ -46,12 +46,6 @@ std::optional<Currency> amount(const QString& text)
     return typedAmountOrZero(text.trimmed());
 }
 
-// A typed quantity: a whole number the line's column holds; an empty box is no number.
-std::optional<qint64> whole(const QString& text)
-{
-    return readWhole(text);
-}
-
 QString slot(const QString& name, int n, int digits)
 {
     return name + QString::number(n).rightJustified(digits, u'0');
@@ -435,7 +429,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     if (closedNow(db, t.rif)) return refuse(QString(), kNonModificabile);
     const bool titolo = r.tipo_riga != u"NO";
     const QString quantitaText = r.quantita.startsWith(u' ') && titolo ? u"0"_s : r.quantita;
-    const std::optional<qint64> quantita = whole(quantitaText);
+    // A whole number the line's column holds; an empty box is no number.
+    const std::optional<qint64> quantita = readWhole(quantitaText);
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
     const std::optional<Currency> prezzo = r.prezzo.startsWith(u' ') ? Currency() : amount(r.prezzo);
     if (!prezzo || r.prezzo.isEmpty()) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
