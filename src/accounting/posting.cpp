@@ -154,7 +154,8 @@ private:
 
 // The documents of `kind` that `where` selects (bound from `values`), in
 // year, number and series order.
-std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const QString& where, const QVariantMap& values)
+std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const QString& where, const QVariantMap& values,
+                                 RigheBolla* lette = nullptr)
 {
     const bool fatture = kind == Run::Fatture;
     QString sql = u"SELECT anno, numero, codtipdoc, tipodoc, dataor, cliente, dsccliente, codpagamento, totale, agente"_s;
@@ -187,7 +188,8 @@ std::vector<Documento> documenti(Database& db, Run kind, qint16 codutente, const
         out.push_back(d);
     }
     if (!fatture) {
-        RigheBolla righe(db);
+        std::optional<RigheBolla> proprie;
+        RigheBolla& righe = lette ? *lette : proprie.emplace(db);
         for (Documento& d : out) righe.leggi(codutente, d);
     }
     return out;
@@ -370,7 +372,8 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
     for (const ChiaveBolla& k : bolleFatturate) {
         for (Documento& d : documenti(db, Run::Bolle, p.codutente,
                                       u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s AND fl1ts = 'T'"_s,
-                                      {{u"u"_s, p.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}})) {
+                                      {{u"u"_s, p.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}},
+                                      &righe)) {
             if (!d.errore.isEmpty() || !rate.giaScritte(d)) continue;
             rate.scrivi(d, d.codpagamento.value_or(1), d.dovuto());
             ++e.bolleRiviste;
