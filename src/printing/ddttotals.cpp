@@ -21,11 +21,6 @@ RigaImporto importo(const RigaTotaliDdt& r)
     return Documents::Ddt::importoNota(codiceRiga(r), r.bflag1, r.totrig);
 }
 
-QChar tipoRiga(const RigaTotaliDdt& r)
-{
-    return importo(r).tipo;
-}
-
 } // namespace
 
 void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, TotaliDdt& totali, bool zeroSenzaRighe,
@@ -33,13 +28,13 @@ void caltot(CastellettoIva& castelletto, const QList<RigaTotaliDdt>& righe, Tota
 {
     castelletto.azzera();
     if (righe.isEmpty()) {
-        if (zeroSenzaRighe) totali = TotaliDdt{Currency(), Currency(), RiepilogoDdt().daPagare(spese), spese};
+        if (zeroSenzaRighe) totali = TotaliDdt{Currency(), Currency(), spese, spese};
         return;
     }
     for (const RigaTotaliDdt& r : righe) {
-        const Currency importo = r.totrig.value_or(Currency());
-        if (importo == Currency()) continue;
-        castelletto.aggiungi(codiceRiga(r), importo, tipoRiga(r));
+        const Currency totale = r.totrig.value_or(Currency());
+        if (totale == Currency()) continue;
+        castelletto.aggiungi(codiceRiga(r), totale, importo(r).tipo);
     }
     const RiepilogoDdt f = riepilogoStampato(castelletto.aliquote(), righe);
     totali.totale_calc2 = f.imponibile();
