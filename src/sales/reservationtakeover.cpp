@@ -221,18 +221,21 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
     EsitoPrelievo out;
     out.chiave = r.chiave;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    QList<Prenotazione> marked;
-    {
+    // The customer's reservations marked in the list; `lock` holds them.
+    const auto segnate = [&](const QString& lock) {
+        QList<Prenotazione> out;
         Query q = run(db,
                       u"SELECT "_s + kColumns
                           + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND cliente = :cliente "
-                            "AND sel = 'X' ORDER BY bnumer, bns"_s,
+                            "AND sel = 'X' ORDER BY bnumer, bns"_s
+                          + lock,
                       {{u"codute"_s, r.chiave.codutente},
                        {u"anno"_s, r.anno},
                        {u"cliente"_s, r.testata.cliente.cod_cliente}});
-        while (q.next()) marked.append(fromRow(q));
-    }
-    if (marked.isEmpty()) {
+        while (q.next()) out.append(fromRow(q));
+        return out;
+    };
+    if (segnate(QString()).isEmpty()) {
         out.esito = Esito::NienteSelezionato;
         return out;
     }
@@ -244,18 +247,8 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
         out.esito = Esito::AnnoDiverso;
         return out;
     }
-    marked.clear();
-    {
-        Query q = run(db,
-                      u"SELECT "_s + kColumns
-                          + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND cliente = :cliente "
-                            "AND sel = 'X' ORDER BY bnumer, bns"_s
-                          + held(db),
-                      {{u"codute"_s, r.chiave.codutente},
-                       {u"anno"_s, r.anno},
-                       {u"cliente"_s, r.testata.cliente.cod_cliente}});
-        while (q.next()) marked.append(fromRow(q));
-    }
+    // Read again held, after the sale's header.
+    const QList<Prenotazione> marked = segnate(held(db));
     for (const Prenotazione& p : marked) {
         RigaPrelievo done;
         done.numero = p.bnumer;
