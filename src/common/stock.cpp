@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -126,7 +127,7 @@ std::optional<Titolo> leggi(Database& db, std::optional<Query>& slot, const Titl
         QStringLiteral("SELECT codart, tipges, qgia, qven, qp, qultven, usato, qcont, qres, qacq, qultord, qultcar, qpreno, qinv, "
                        "valgia, cosmp, prezzo, costo, przpub, addiziona, sconto, sco1, dultven, dultcar, dultord "
                        "FROM articoli WHERE codart IN (:padded, :trimmed)")
-            + (db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString()));
+            + heldForChange(db));
     q.bind(QStringLiteral("padded"), code.padded()).bind(QStringLiteral("trimmed"), code.trimmed).exec();
     std::optional<Titolo> found;
     if (q.next()) {

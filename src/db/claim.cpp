@@ -23,3 +23,8 @@ qint64 lockRows(Database& db, const QString& table, const QString& where, const 
     while (q.next()) ++n;
     return n;
 }
+
+QString heldForChange(const Database& db)
+{
+    return db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString();
+}

@@ -58,3 +58,9 @@ qint64 lockRows(Database& db, const QString& table, const QString& where, const 
 // lock). A second workstation reading the same rows held waits until the
 // first commits, then reads what it wrote; a row it deleted is not read.
 Query readHeld(Database& db, const QString& select, const QVariantMap& values);
+
+// The clause a caller's own SELECT ends with to hold the rows it reads and
+// will change without touching their keys: " FOR NO KEY UPDATE" on
+// PostgreSQL (rows that refer to them may still be written meanwhile),
+// nothing on SQLite, whose transaction already holds the write lock.
+QString heldForChange(const Database& db);

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -39,12 +40,6 @@ Prenotazione fromRow(const Query& q)
 const QString kColumns = u"codute, bannoc, bnumer, bns, bflag1, articoli, descrizione, autorev, editorev, distribv, sel, "
                          "cliente, quantita, colli, prezzo, przsco, acconto"_s;
 
-// Read again held, once the sale is held: the copies and the price a line
-// takes over are the ones stored at that moment.
-QString held(const Database& db)
-{
-    return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
-}
 
 // Why the sale may not take a line (`ok`: it may), as mayChange answers. A
 // sale whose header is gone (deleted from another workstation) starts again
@@ -248,7 +243,7 @@ EsitoPrelievo carica_pre(Database& db, const RichiestaPrelievo& r)
         return out;
     }
     // Read again held, after the sale's header.
-    const QList<Prenotazione> marked = segnate(held(db));
+    const QList<Prenotazione> marked = segnate(heldForChange(db));
     for (const Prenotazione& p : marked) {
         RigaPrelievo done;
         done.numero = p.bnumer;
@@ -320,7 +315,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     }
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
     if (!t) return refused(Esito::TitoloInesistente);
-    read(held(db));
+    read(heldForChange(db));
     if (!p) return refused(Esito::Inesistente);
     if (p->venduta()) return refused(Esito::NonDisposta);
     DatiTestata d;

@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "parties/customer.h"
 
@@ -42,7 +43,7 @@ std::optional<SaleHeader> leggiTestata(Database& db, const SaleTables& tables, c
                       "totsconto, dubbiodoc, dubbiopos FROM {testata} WHERE anno = :anno AND numero = :numero "
                       "AND codutente = :codutente"_s,
                       tables)
-                      + (held && db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString()),
+                      + (held ? heldForChange(db) : QString()),
                   keyValues(key));
     if (!q.next()) return std::nullopt;
     SaleHeader h;

@@ -3,6 +3,7 @@
 #include "common/castelletto.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -23,11 +24,6 @@ QString sql(const QString& text, const SaleTables& t)
 QVariantMap storedForms(const TitleCode& code)
 {
     return {{u"padded"_s, code.padded()}, {u"trimmed"_s, code.trimmed}};
-}
-
-QString forUpdate(const Database& db)
-{
-    return db.engine() == Engine::Postgres ? u" FOR NO KEY UPDATE"_s : QString();
 }
 
 // A line's values bound to the statement that writes it (lineColumns).
@@ -111,7 +107,7 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         Query q = run(db,
                       u"SELECT bflag1, acconto FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
                       "AND bnumer = :numero AND bns = 1"_s
-                          + forUpdate(db),
+                          + heldForChange(db),
                       {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
         if (!q.next()) return;
         const QString state = q.text(u"bflag1"_s);
@@ -143,7 +139,7 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
                       u"SELECT bannoc, bnumer, bflag1, acconto FROM prenotazioni WHERE codute = :codute "
                       "AND cliente = :cliente AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
                       "ORDER BY bannoc, bnumer"_s
-                          + forUpdate(db),
+                          + heldForChange(db),
                       where);
         while (q.next())
             ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString(),
@@ -309,7 +305,7 @@ std::optional<TitoloBanco> leggi(Database& db, QStringView code, bool contatori)
     Query q(db, u"SELECT codart, desart, autore, docente, settore, editore, distrib, ivart, prezzo, przpub, costo, cosmp, "
                 "sconto, qgia, qtario, qultord"_s
                     + (contatori ? u", "_s + ContatoriBanco::kColonne : QString())
-                    + u" FROM articoli WHERE codart IN (:padded, :trimmed)"_s + forUpdate(db));
+                    + u" FROM articoli WHERE codart IN (:padded, :trimmed)"_s + heldForChange(db));
     q.bind(u":padded"_s, c.padded()).bind(u":trimmed"_s, c.trimmed).exec();
     if (!q.next()) return std::nullopt;
     // By position, in the order of the select list.
