@@ -281,13 +281,18 @@ FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>
     return figureDocumento(aliquote, righe, OneriDocumento{Currency(), QString(), spese, QString(), std::nullopt});
 }
 
-FigureDocumento figureNota(Database& db, const RifBolla& rif)
+QList<RigaImporto> importiNota(Database& db, const RifBolla& rif)
 {
     QList<RigaImporto> righe;
     Query q = run(db, u"SELECT iva, bflag1, totrig FROM bolmo WHERE "_s + kRowKey + u" ORDER BY bns"_s, chiaveDocumento(rif));
     while (q.next()) righe.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
+    return righe;
+}
+
+FigureDocumento figureNota(Database& db, const RifBolla& rif)
+{
     const Currency spese = currencyFromVariant(scalar(db, u"SELECT spese FROM bolte WHERE "_s + kKey, chiaveDocumento(rif)));
-    return figureNota(AliquoteIva::carica(db), righe, spese);
+    return figureNota(AliquoteIva::carica(db), importiNota(db, rif), spese);
 }
 
 void caricaTestata(Testata& t, const QVariantMap& s)
@@ -601,15 +606,13 @@ bool bloccaSblocca(Database& db, const RifBolla& rif)
 }
 
 qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
-               const QString& mezzo_pagamento)
+               const QString& mezzo_pagamento, Currency totale)
 {
     // The code is the key of the whole table, whatever the company: taken
     // under the due dates' numbering lock, as every writer of due dates does.
     Transaction tx(db);
     lockNumbering(db, u"scadenze", 0);
     const qint32 code = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
-    // What the note asks to be paid, as its valued print says it.
-    const Currency totale = figureNota(db, rif).totale;
     const QDate today = clock.today();
     insertRow(db, u"scadenze"_s,
               {{u"codscadenza"_s, code},
@@ -647,8 +650,10 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
             return refusal(QString(), kGiaRegistrata);
     }
     // A payment of a figure the note cannot show is not registered.
-    if (const FigureDocumento f = figureNota(db, rif); !f.ok()) return refusal(QString(), f.errore);
-    creocli(db, clock, rif, r, 1, u"ASSEGNO"_s);
+    const FigureDocumento f = figureNota(db, rif);
+    if (!f.ok()) return refusal(QString(), f.errore);
+    // What the note asks to be paid, as its valued print says it.
+    creocli(db, clock, rif, r, 1, u"ASSEGNO"_s, f.totale);
     tx.commit();
     return std::nullopt;
 }

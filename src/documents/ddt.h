@@ -153,6 +153,8 @@ RigaImporto importoNota(const QVariant& iva, const QVariant& bflag1, const QVari
 FigureDocumento figureNota(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, Currency spese = Currency());
 // A stored note's: its lines and its charge as stored now.
 FigureDocumento figureNota(Database& db, const RifBolla& rif);
+// The stored note's lines as its figures take them, in their order.
+QList<RigaImporto> importiNota(Database& db, const RifBolla& rif);
 
 // --- Header ---------------------------------------------------------------------
 struct Testata {
@@ -234,8 +236,9 @@ struct Registrazione {
     qint32 tipo_pag_scadenza = 0;
 };
 std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r);
-// `creocli` alone: the due-date row; returns its code.
+// `creocli` alone: the due-date row, paid today for `totale` (what the
+// note asks, `figureNota(...).totale`); returns its code.
 qint32 creocli(Database& db, const Clock& clock, const RifBolla& rif, const Registrazione& r, qint16 categoria,
-               const QString& mezzo_pagamento);
+               const QString& mezzo_pagamento, Currency totale);
 
 } // namespace Documents::Ddt

@@ -48,13 +48,6 @@ QList<RigaImporto> righeOrdine(Query q)
     return out;
 }
 
-QList<RigaImporto> righeNota(Query q)
-{
-    QList<RigaImporto> out;
-    while (q.next()) out.append(importoNota(q.value(u"iva"_s), q.value(u"bflag1"_s), q.value(u"totrig"_s)));
-    return out;
-}
-
 const QString kOrderLines = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
 
 } // namespace
@@ -119,12 +112,7 @@ TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ord
 
 TotaliMerce totaliBolla(Database& db, const RifBolla& rif)
 {
-    return totali(righeNota(run(db,
-                               u"SELECT totrig, iva, bflag1 FROM bolmo WHERE codute = :u AND bannoc = :a AND "
-                               "bnumer = :n AND codtipdoc = :s ORDER BY bns"_s,
-                               {{u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero},
-                                {u"s"_s, fixedText(rif.serie, 2)}})),
-                  db);
+    return totali(importiNota(db, rif), db);
 }
 
 std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
