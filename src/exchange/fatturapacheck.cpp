@@ -257,13 +257,21 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
     return QString();
 }
 
+void detail::LiberaXml::operator()(_xmlDoc* doc) const
+{
+    xmlFreeDoc(doc);
+}
+
+detail::DocumentoXml detail::leggiXml(const QByteArray& xml)
+{
+    return DocumentoXml(xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", "UTF-8", XML_PARSE_NONET));
+}
+
 QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc)
 {
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", "UTF-8", XML_PARSE_NONET);
-    if (!doc) return u"il file non è un XML leggibile"_s;
-    const QString e = detail::controllaContenuto(doc, tipodoc);
-    xmlFreeDoc(doc);
-    return e;
+    const detail::DocumentoXml doc = detail::leggiXml(xml);
+    if (!doc) return detail::kXmlIlleggibile;
+    return detail::controllaContenuto(doc.get(), tipodoc);
 }
 
 } // namespace Exchange

@@ -130,21 +130,20 @@ VerificaFatturaXml verifica(const QByteArray& xml, const QString* tipodoc)
         return out;
     }
     QStringList errori;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "fattura.xml", "UTF-8", XML_PARSE_NONET);
+    const detail::DocumentoXml doc = detail::leggiXml(xml);
     if (!doc) {
-        out.schema = u"il file non è un XML leggibile"_s;
+        out.schema = detail::kXmlIlleggibile;
         return out;
     }
     xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(s.schema);
     xmlSchemaSetValidStructuredErrors(ctx, raccogli, &errori);
-    const int esito = xmlSchemaValidateDoc(ctx, doc);
+    const int esito = xmlSchemaValidateDoc(ctx, doc.get());
     xmlSchemaFreeValidCtxt(ctx);
     if (esito != 0)
         out.schema = errori.isEmpty() ? u"errore di validazione %1"_s.arg(esito) : errori.first();
     else if (tipodoc)
         // The content checks read the tree the schema check has just parsed.
-        out.contenuto = detail::controllaContenuto(doc, *tipodoc);
-    xmlFreeDoc(doc);
+        out.contenuto = detail::controllaContenuto(doc.get(), *tipodoc);
     return out;
 }
 
