@@ -265,9 +265,10 @@ std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bo
     return std::nullopt;
 }
 
-QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns)
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta)
 {
-    Query q = run(db, u"SELECT * FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
+    const QString sql = u"SELECT * FROM ordinif"_s + kWhereLine;
+    Query q = tenuta ? readHeld(db, sql, lineKey(carico, bns)) : run(db, sql, lineKey(carico, bns));
     if (!q.next()) return {};
     return q.row();
 }
@@ -325,11 +326,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     // The stored line is held until the save ends: a confirmation, a change
     // or a deletion at another workstation is waited for, and the stock moves
     // by what is stored once it is done.
-    QVariantMap stored;
-    if (r.num_riga != 0) {
-        Query q = readHeld(db, u"SELECT * FROM ordinif"_s + kWhereLine, lineKey(carico, bns));
-        if (q.next()) stored = q.row();
-    }
+    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns, true) : QVariantMap();
     if (stored.isEmpty() && r.esistente) return refuse(QString(), kModificatoAltrove);
     const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
     const QString storedCode = rightTrimmed(stored.value(u"articoli"_s).toString());
@@ -394,8 +391,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         QStringList sets;
         for (auto it = row.cbegin(); it != row.cend(); ++it)
             if (!lineKey(carico, bns).contains(it.key())) sets << it.key() + u" = :"_s + it.key();
-        if (!claim(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row))
-            return refuse(QString(), kModificatoAltrove);
+        // The row is held since it was read: the update finds it.
+        run(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row);
     }
     // A posted line received its copies on the distributor's order lines:
     // more copies are received too (its note's line first), fewer give back

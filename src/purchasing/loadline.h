@@ -148,8 +148,9 @@ struct EsitoRiga : Outcome {
 // refused (`kModificatoAltrove`). One transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
-// The line of the load with that number, as stored (empty map: none).
-QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns);
+// The line of the load with that number, as stored (empty map: none);
+// `tenuta`: held until the caller's transaction ends (readHeld).
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta = false);
 // The number a new line of the load would get.
 qint32 prossimaRiga(Database& db, const Carico& carico);
 
