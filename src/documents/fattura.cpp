@@ -567,10 +567,12 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
     const qint64 quantita = q.integer(u"quantita"_s);
     q.raw().finish();
     // A line taken from a counter sale moved no copies (the sale did) and
-    // gives its sale line back; one from an order as any other line.
+    // gives its sale line back; one from an order as any other line (a
+    // note's line is refused above).
     const QHash<qint64, SaleInvoice::RigaPresa> presa = SaleInvoice::righePrese(db, kRowKey + u" AND bns = :b"_s, v);
+    const bool daVendita = presa.contains(bns) && presa.value(bns).daVendita();
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (titolo && !TitleCode::of(codice).blank && h && rigaMossa(db, rif, bns, *h))
+    if (titolo && !TitleCode::of(codice).blank && h && !daVendita)
         AggiornaMagazzino(db, clock).agg_vendita(tipo.movimento, codice, qint32(-quantita), h->value(u"dataor"_s).toDate());
     run(db, u"DELETE FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
     SaleInvoice::restituisci(db, rif.codutente, rif.anno, presa.values());
