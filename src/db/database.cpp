@@ -16,10 +16,18 @@ DbError::DbError(const QString& message, const QString& sql, const QString& driv
 {
 }
 
-bool DbError::isDuplicateKey() const
+DbError::Kind DbError::kind() const
 {
     // SQLite: constraint unique / primary key; PostgreSQL: unique_violation.
-    return nativeCode_ == u"2067" || nativeCode_ == u"1555" || nativeCode_ == u"23505";
+    if (nativeCode_ == u"2067" || nativeCode_ == u"1555" || nativeCode_ == u"23505") return Kind::DuplicateKey;
+    // PostgreSQL: deadlock_detected, serialization_failure.
+    if (nativeCode_ == u"40P01" || nativeCode_ == u"40001") return Kind::Conflict;
+    // PostgreSQL: connection exceptions (class 08), admin_shutdown,
+    // crash_shutdown, cannot_connect_now.
+    if ((nativeCode_.size() == 5 && nativeCode_.startsWith(u"08")) || nativeCode_ == u"57P01"
+        || nativeCode_ == u"57P02" || nativeCode_ == u"57P03")
+        return Kind::ConnectionLost;
+    return Kind::Other;
 }
 
 QString DbError::fullText() const

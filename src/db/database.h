@@ -24,8 +24,24 @@ public:
     const QString& sql() const { return sql_; }
     const QString& driverText() const { return driverText_; }
     const QString& nativeCode() const { return nativeCode_; }
-    // A unique or primary key refused a duplicate row.
-    bool isDuplicateKey() const;
+    // What kind of failure it is, so a caller can answer it by its kind
+    // rather than by the server's text.
+    enum class Kind {
+        Other,
+        // A unique or primary key refused a duplicate row.
+        DuplicateKey,
+        // Two workstations' writes met and the server gave one of them up
+        // (PostgreSQL broke a deadlock, or could not serialise the
+        // transaction): nothing of it was written, the other went through.
+        Conflict,
+        // The session with the server is gone (the server stopped,
+        // restarted, or ended the connection): the statement did not run.
+        ConnectionLost,
+    };
+    Kind kind() const;
+    bool isDuplicateKey() const { return kind() == Kind::DuplicateKey; }
+    bool isConflict() const { return kind() == Kind::Conflict; }
+    bool isConnectionLost() const { return kind() == Kind::ConnectionLost; }
     // Everything, for an error box or a log line.
     QString fullText() const;
 

@@ -14,6 +14,7 @@
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <atomic>
+#include <latch>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -66,6 +67,7 @@ private slots:
     void nestedTransactionIsASavepoint();
     void statementsInsideAReadingLoopLoseNoRow();
     void duplicateKeyIsRecognised();
+    void crossedWritesAreAConflict();
     void errorsCarrySqlAndDriverText();
     void createFromSchema();
     void upgradeAddsOnlyWhatIsMissing();
@@ -248,6 +250,38 @@ void TestDatabase::duplicateKeyIsRecognised()
     } catch (const DbError& e) {
         QVERIFY2(e.isDuplicateKey(), qPrintable(e.nativeCode()));
     }
+}
+
+void TestDatabase::crossedWritesAreAConflict()
+{
+    // Two workstations each hold one row and then want the other's: the
+    // server gives one of them up, and that failure says it was a conflict,
+    // not a fault of the program.
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    insertCliente(db, 2, QStringLiteral("BIANCHI"));
+    std::atomic<int> conflicts = 0;
+    std::array<QString, 2> other;
+    std::latch firstHeld(2);
+    const auto errors = atOnce(inst_->address(), [&](Database& ws, int which) {
+        try {
+            Transaction tx(ws);
+            const QVariantMap mine{{QStringLiteral("c"), which + 1}}, theirs{{QStringLiteral("c"), 2 - which}};
+            run(ws, QStringLiteral("UPDATE clienti SET dsccliente = 'X' WHERE codcliente = :c"), mine);
+            firstHeld.arrive_and_wait();
+            run(ws, QStringLiteral("UPDATE clienti SET dsccliente = 'Y' WHERE codcliente = :c"), theirs);
+            tx.commit();
+        } catch (const DbError& e) {
+            if (e.isConflict())
+                ++conflicts;
+            else
+                other[which] = e.nativeCode() + u' ' + e.driverText();
+        }
+    });
+    QCOMPARE(errors, (std::array<QString, 2>{}));
+    QCOMPARE(other, (std::array<QString, 2>{}));
+    QCOMPARE(conflicts.load(), 1);
 }
 
 void TestDatabase::errorsCarrySqlAndDriverText()
