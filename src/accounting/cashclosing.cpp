@@ -26,6 +26,10 @@ QList<Currency*> figureFields(Figures& f)
 
 const QString kDay = u"codutente = :u AND data = :d"_s;
 
+// The day's publishing documents, as `editoria` counts them: the conditions
+// on `scadenze` (alias `z`) beside company and date.
+const QString kPublishingInstalments = u"z.tipmov = 'C' AND z.tipo = 'E'"_s;
+
 // The day's row, added under its key when missing (blank mark), and held
 // until the end of the transaction. Another workstation adding it at the same
 // moment makes this one wait, then hold and update the row it added.
@@ -187,8 +191,6 @@ Loaded load(Database& db, qint16 company, QDate oggi, const Account& cassa)
     return l;
 }
 
-const QString kPublishingInstalments = u"z.tipmov = 'C' AND z.tipo = 'E'"_s;
-
 QList<Movement> movements(Database& db, qint16 company, QDate day, const Account& cassa)
 {
     // Debits and credits on the cash account, whatever the rows' movement
@@ -305,14 +307,17 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
         Row account, second;
     };
     // The cash row takes in what came into the drawer and gives out what
-    // left it; the entry's own row is its other side.
+    // left it; the entry's own row is its other side. The float is in the
+    // cash account since the days before, and the publishing documents'
+    // cash came in with their collections (what they hold beyond it, owed
+    // or paid another way, is `fatture`): both entries move nothing.
     const auto in = [&](const Account& own, Currency amount, qint16 causale) {
         return Entry{{own, zero, amount, u"A"_s, causale}, {a.cassa, amount, zero, u"D"_s, a.causale_incasso, true}};
     };
     QList<Entry> entries{
-        in(a.fondo, f.fondoi, 11),
+        in(a.fondo, zero, kCausaleFondo),
         in(a.fotocopie, f.fotocopie, a.causale),
-        in(a.editoria, f.editoria, a.causale),
+        in(a.editoria, zero, a.causale),
         in(a.stampe, f.stampe, a.causale),
         {{a.bancomat, f.bancomat, zero, u"D"_s, a.causale}, {a.cassa, zero, f.bancomat, u"A"_s, a.causale_incasso, true}},
     };

@@ -5,8 +5,13 @@
 // prints, card payments, and the deposit when there is one), numbered after
 // the day's manual entries, and the day's row marked "S", in one transaction.
 // Each entry's second row is on the company's cash account, the one the
-// drawer is counted on: debited with what came into the drawer (the float,
-// the takings), credited with what left it (card payments, the deposit).
+// drawer is counted on: debited with what came into the drawer that the
+// journal does not hold yet (the photocopies and prints takings), credited
+// with what left it (card payments, the deposit). The float and the
+// publishing takings are in the cash account already (the earlier days' rows
+// hold the float, the day's collections the publishing documents' cash):
+// their entries are written at 0, so the cash account moves by what the
+// drawer moved.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -97,10 +102,9 @@ struct Movement {
     Currency entrate, uscite, documenti;
     bool chiusura = false;   // one of the closing's own entries
 };
+// The cause of the float entry's first row, the closing's first entry.
+constexpr qint16 kCausaleFondo = 11;
 QList<Movement> movements(Database& db, qint16 company, QDate day, const Account& cassa);
-// The day's publishing documents, as `editoria` counts them: the
-// conditions on `scadenze` (alias `z`) beside company and date.
-extern const QString kPublishingInstalments;
 
 // Whether the day's closing entries are already in the journal.
 bool registered(Database& db, qint16 company, QDate data);

@@ -5,6 +5,7 @@
 #include "print/page.h"
 
 #include <QSqlRecord>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -154,6 +155,11 @@ Cassa righeCassa(Database& db, qint16 company, QDate day, const Accounting::Cash
         mossi.insert(m.codpnota, m);
         chiusa = chiusa || m.chiusura;
     }
+    // The closing's float entry moves no cash (the float is in the drawer
+    // since the days before): its line shows the float the closing counted.
+    std::optional<Currency> fondo;
+    if (chiusa)
+        if (const auto s = Accounting::CashClosing::stored(db, company, day)) fondo = s->figures.fondoi;
     Query q(db, u"SELECT "_s + kRowColumns
                     + u" FROM pnota WHERE codutente = :c AND datare = :d AND tipoiva = ' ' "
                       "ORDER BY codpnota, nriga"_s);
@@ -165,19 +171,18 @@ Cassa righeCassa(Database& db, qint16 company, QDate day, const Accounting::Cash
         const Accounting::CashClosing::Movement m = mossi.value(r.codpnota);
         r.importod = m.entrate;
         r.importoa = m.uscite;
+        if (fondo && m.chiusura && r.causale == Accounting::CashClosing::kCausaleFondo) {
+            r.importod = *fondo;
+            r.importoa = Currency();
+            fondo.reset();
+        }
         c.righe.append(r);
     }
     c.registrazioni = int(c.righe.size());
-    // The day's instalments. The closing's publishing entry took in each
-    // publishing document's total, and a collection's line its cash: once
-    // the day is closed, the instalment's line gives its amount back.
-    // Documents of another kind, and every document before the closing,
-    // show without amounts.
-    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.importo, z.tipodoc, "
-                "CASE WHEN "_s
-                    + Accounting::CashClosing::kPublishingInstalments
-                    + u" THEN 1 ELSE 0 END AS editoria FROM scadenze z WHERE z.codutente = :c "
-                      "AND z.datadocumento = :d AND z.tipmov = 'C' ORDER BY z.codscadenza"_s);
+    // The day's instalments, without amounts: their cash is on their
+    // collections' lines.
+    Query s(db, u"SELECT z.datadocumento, z.codclifor, z.ragsoc, z.numdocumento, z.tipodoc FROM scadenze z "
+                "WHERE z.codutente = :c AND z.datadocumento = :d AND z.tipmov = 'C' ORDER BY z.codscadenza"_s);
     s.bind(u"c"_s, company).bind(u"d"_s, day).exec();
     while (s.next()) {
         Riga r;
@@ -190,7 +195,6 @@ Cassa righeCassa(Database& db, qint16 company, QDate day, const Accounting::Cash
         r.descrizione = s.text(u"ragsoc"_s);
         r.numdocumento = s.text(u"numdocumento"_s).trimmed();
         r.datadocumento = r.datare;
-        if (chiusa && s.integer(u"editoria"_s) != 0) r.importoa = s.currency(u"importo"_s);
         r.causale = s.text(u"tipodoc"_s).startsWith(u"DDTVEN"_s) ? 51 : 1;
         c.righe.append(r);
     }

@@ -68,12 +68,13 @@ QList<Riga> righeSelezione(Database& db, qint16 company, const Accounting::Journ
 // row) with what it put into the company's cash account `cassa` as debit
 // and took out of it as credit (nothing when it did not touch the cash),
 // then each customer instalment of a document of the day (number 1, account
-// 10/10/customer, the customer's name, cause 1, or 51 for a delivery note):
-// once the day's closing is registered, an instalment of a publishing
-// document has its amount as credit, giving back what the closing's
-// publishing entry took in beyond the collections' cash. The balance is
-// the cash closing's CASSA CONTANTI less its deposit, from the same reading
-// of the cash account (`Accounting::CashClosing::movements`).
+// 10/10/customer, the customer's name, cause 1, or 51 for a delivery note),
+// without amounts. Once the day's closing is registered, its float entry's
+// line shows the float the closing stored (`cassab.fondoi`) as debit: the
+// balance is then the closing's CASSA CONTANTI less its deposit, whatever
+// is posted afterwards; before, the CASSA CONTANTI of the journal alone.
+// The cash is read as the closing reads it
+// (`Accounting::CashClosing::movements`).
 // `registrazioni` is how many lines are registrations.
 struct Cassa {
     QList<Riga> righe;

@@ -14,6 +14,7 @@
 #include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
+#include "cashday.h"
 #include "faults.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
@@ -28,6 +29,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace Accounting::CashClosing;
+using CashDay::invoice;
+using CashDay::printedBalance;
+using CashDay::salda;
+using CashDay::save;
 
 namespace {
 
@@ -141,46 +146,6 @@ private:
         if (r) qFatal("entry refused: %s %s", qPrintable(r->column), qPrintable(r->message));
     }
 
-    // An entry line saved as a new registration of company 1; the refusal
-    // (or question) when there is one. `numpa` typed with `annopa`; a handed
-    // instalment as "Salda" hands it.
-    static std::optional<Refusal> save(Database& on, QDate day, const char* importo, const QString& dare,
-                                       const QString& avere, const QString& tipmov, const QString& numpa = {},
-                                       qint16 annopa = 0, const Accounting::Journal::HandedInstalment& handed = {})
-    {
-        QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, QString::fromLatin1(importo)}, {u"causale"_s, u"12"_s}};
-        for (const auto& [side, account] : {std::pair{u"d"_s, dare}, std::pair{u"a"_s, avere}}) {
-            const QStringList gcs = account.split(u'/');
-            if (gcs.size() != 3) continue;
-            typed.insert({{u"gruppo"_s + side, gcs[0]}, {u"conto"_s + side, gcs[1]}, {u"sottoco"_s + side, gcs[2]}});
-        }
-        if (!numpa.isEmpty()) typed.insert({{u"numpa"_s, numpa}, {u"annopa"_s, QString::number(annopa)}});
-        Accounting::Journal::Registration reg{1, day, 0};
-        return Accounting::Journal::cpnota(on, reg, true, Accounting::Journal::Entry{typed, tipmov, handed}, day);
-    }
-    // "Salda" on instalment `nrata` of document `numpa`: what the ledger
-    // hands the entry window, saved as the entry window saves it.
-    static std::optional<Refusal> salda(Database& on, const CompanySettings& conti, QDate day, const QString& numpa,
-                                        int nrata)
-    {
-        const qint32 code = qint32(scalar(on, u"SELECT codscadenza FROM scadenze WHERE codutente = 1 AND tipmov = 'C' "
-                                              "AND RTRIM(numpa) = :p AND nrata = :n"_s,
-                                          {{u"p"_s, numpa}, {u"n"_s, nrata}})
-                                       .toLongLong());
-        const auto rata = Accounting::Receivables::rataDaSaldare(on, 1, code, qint16(nrata));
-        if (!rata || rata->saldata) qFatal("nothing to collect on %s/%d", qPrintable(numpa), nrata);
-        const Accounting::Journal::Opening o = Accounting::Receivables::incasso(rata->riga, conti, day);
-        const auto side = [](const Accounting::Journal::Opening::Side& s) {
-            return u"%1/%2/%3"_s.arg(s.gruppo).arg(s.conto).arg(s.sottoco);
-        };
-        const QByteArray importo = o.importo.format(u"0.00").toLatin1();
-        const QString mark = scalar(on, u"SELECT clifo FROM pconti WHERE codutente = 1 AND gruppo = :g AND conto = :c "
-                                        "AND sottoco = :s AND stato = 'S'"_s,
-                                    {{u"g"_s, o.dare->gruppo}, {u"c"_s, o.dare->conto}, {u"s"_s, o.dare->sottoco}})
-                                 .toString();
-        return save(on, day, importo.constData(), side(*o.dare), side(*o.avere), mark, o.numpa.trimmed(), o.annopa,
-                    {o.instalment, o.numpa.trimmed(), o.annopa});
-    }
     // A document's instalments: "nrata importo impsal pagato".
     static QStringList owed(Database& on, const QString& numpa)
     {
@@ -212,20 +177,6 @@ private:
                        .arg(q.currency(u"importod"_s).format(u"0.00"), q.currency(u"importoa"_s).format(u"0.00"));
         return out;
     }
-    // "Saldo Cassa Finale" of the day's cash journal print.
-    static Currency printedBalance(Database& on, QDate day, const Account& cassa)
-    {
-        RecordingDevice rec;
-        Page page(rec);
-        Accounting::JournalPrint::stampaCassa(page, {day, u"DEMO"_s, day},
-                                              Accounting::JournalPrint::righeCassa(on, 1, day, cassa).righe, {});
-        page.endDoc();
-        const QString text = rec.text();
-        const qsizetype at = text.indexOf(u"Saldo Cassa Finale = "_s);
-        if (at < 0) qFatal("no balance printed");
-        const QString figure = text.mid(at + 21, 14).trimmed();
-        return *Currency::parse(figure);
-    }
     // The journal's movement marks: "registration row mark" ("-" none).
     static QStringList marks(Database& on)
     {
@@ -237,36 +188,6 @@ private:
                        .arg(q.isNull(u"tipmov"_s) ? u"-"_s : q.text(u"tipmov"_s));
         return out;
     }
-    // An immediate invoice of the demo's type, printed, on terms `terms`.
-    static void invoice(Database& on, int year, QDate day, qint32 customer, qint32 terms,
-                        const QList<std::pair<const char*, const char*>>& lines)
-    {
-        const FixedClock clock(day);
-        const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(on, u"FATTIMM"_s);
-        Documents::Fatture::Testata t;
-        const std::optional<qint32> last = NumberCounters::documents(on).last(CounterKey{1, u"FA"_s, qint16(year)});
-        t.rif = Documents::Fatture::RifFattura{1, qint16(year), last.value_or(0) + 1, u"FA"_s};
-        t.cod_tipo_doc = u"FATTIMM"_s;
-        t.dataor = day;
-        t.cliente = customer;
-        t.dsccliente = scalar(on, u"SELECT dsccliente FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, customer}}).toString();
-        t.codpagamento = terms;
-        for (const auto& [code, quantity] : lines) {
-            Documents::Fatture::Riga r;
-            r.cod_articolo = r.cod_ean = QString::fromLatin1(code);
-            const Documents::Fatture::Predefiniti p = Documents::Fatture::dear(on, 1, t.cliente, r.cod_articolo, QString(), QString(), 0);
-            r.descrizione = p.descrizione;
-            r.prezzo = p.prezzo;
-            r.sconto = p.sconto;
-            r.iva = p.iva;
-            r.unitam = p.unitam;
-            r.quantita = QString::fromLatin1(quantity);
-            r.stato = u"V"_s;
-            const auto e = Documents::Fatture::salvaRiga(on, clock, t, tipo, r, QString());
-            if (e.refusal) qFatal("invoice line refused: %s", qPrintable(e.refusal->message));
-        }
-    }
-
 private slots:
     void init()
     {
@@ -316,11 +237,12 @@ private slots:
         Figures f = sample();
         QCOMPARE(registerOk(f), 8);
         // Each entry on its own account with its description, its cash row
-        // on the company's cash account: in the float and the takings, out
-        // the card payments.
-        QCOMPARE(rows(), (QStringList{u"8 1 12/30/8 0,00 50,00 A 11"_s, u"8 2 12/30/1 50,00 0,00 D 12"_s,
+        // on the company's cash account: in the photocopies and prints, out
+        // the card payments; the float (in the cash since the days before)
+        // and the publishing (in with its collections) at 0.
+        QCOMPARE(rows(), (QStringList{u"8 1 12/30/8 0,00 0,00 A 11"_s, u"8 2 12/30/1 0,00 0,00 D 12"_s,
                                       u"9 1 12/30/2 0,00 100,00 A 12"_s, u"9 2 12/30/1 100,00 0,00 D 12"_s,
-                                      u"10 1 12/30/3 0,00 200,00 A 12"_s, u"10 2 12/30/1 200,00 0,00 D 12"_s,
+                                      u"10 1 12/30/3 0,00 0,00 A 12"_s, u"10 2 12/30/1 0,00 0,00 D 12"_s,
                                       u"11 1 12/30/10 0,00 50,00 A 12"_s, u"11 2 12/30/1 50,00 0,00 D 12"_s,
                                       u"12 1 12/30/5 40,00 0,00 D 12"_s, u"12 2 12/30/1 0,00 40,00 A 12"_s}));
         QCOMPARE(descriptions(), (QStringList{u"Fondo Cassa Iniziale"_s, u"CASSA"_s, u"FOTOCOPIE"_s, u"CASSA"_s,
@@ -369,8 +291,11 @@ private slots:
         QTest::newRow("photocopies on the cash") << u"fotocopie"_s << true << u"0"_s << u"grcw"_s
                                                  << u"ATTENZIONE !!! Il conto 12/30/1 della riga Fotocopie è il conto di "
                                                     "Cassa: nessuna registrazione eseguita"_s;
+        // Entries written at 0 are entries still: their account is checked.
         QTest::newRow("float on the cash") << u"fondo"_s << true << u"0"_s << u"grfiw"_s
                                            << ownAccountIsCash(u"Fondo Cassa Iniziale"_s, kCassa);
+        QTest::newRow("publishing on the cash") << u"editoria"_s << true << u"0"_s << u"grcaw"_s
+                                                << ownAccountIsCash(u"Editoria"_s, kCassa);
         QTest::newRow("deposit on the cash") << u"versamento"_s << true << u"30"_s << u"vegrw"_s
                                              << ownAccountIsCash(u"Versamento"_s, kCassa);
         QTest::newRow("no deposit: its account unused") << u"versamento"_s << true << u"0"_s << QString() << QString();
@@ -385,6 +310,7 @@ private slots:
         if (!cash) a.cassa = Account{};
         if (row == u"fotocopie") a.fotocopie = kCassa;
         if (row == u"fondo") a.fondo = kCassa;
+        if (row == u"editoria") a.editoria = kCassa;
         if (row == u"versamento") a.versamento = kCassa;
         Figures f = sample();
         f.versamento = *Currency::parse(deposit);
@@ -428,9 +354,10 @@ private slots:
         QCOMPARE(t.saldocassa, eur("115"));   // 80 + 12 + 8 - 5 - 30 + 50
         QCOMPARE(t.differenza, Currency());
         QCOMPARE(registerOk(l.figures), 3);
-        // In the float and the takings, out the card payments and the deposit.
+        // In the takings, out the card payments and the deposit; the float
+        // entry at 0: the cash account moved by the drawer less its float.
         QCOMPARE(cashRows(db(), kDay, kCassa),
-                 (QStringList{u"1 50,00 0,00"_s, u"2 0,00 30,00"_s, u"3 80,00 0,00"_s, u"4 12,00 0,00"_s,
+                 (QStringList{u"1 50,00 0,00"_s, u"2 0,00 30,00"_s, u"3 0,00 0,00"_s, u"4 12,00 0,00"_s,
                               u"5 0,00 0,00"_s, u"6 8,00 0,00"_s, u"7 0,00 5,00"_s, u"8 0,00 60,00"_s}));
         const Loaded again = load(db(), 1, kDay, kCassa);
         QCOMPARE(again.registra, u"S"_s);
@@ -690,7 +617,7 @@ private slots:
         QCOMPARE(marks(d), (QStringList{u"1 1 E"_s, u"1 2 -"_s, u"2 1 E"_s, u"2 2 -"_s, u"3 1 F"_s, u"3 2 -"_s}));
 
         // FA/2: a title of 12,00 and one of 14,00 to the school at its 10 %, cash.
-        invoice(d, year, day, 3, 12, {{"9788804668237", "1"}, {"9788817106405", "1"}});
+        invoice(d, day, 3, 12, {{"9788804668237", "1"}, {"9788817106405", "1"}});
         Accounting::Posting::Parametri p;
         p.codutente = 1;
         p.anno = qint16(year);
@@ -788,15 +715,15 @@ private slots:
         QCOMPARE(again.figures.incassi, eur("235,50"));
         QCOMPARE(again.figures.pagamenti, eur("140"));
         QCOMPARE(Accounting::CashClosing::totals(again.figures).saldocassa, eur("140,50"));
-        // The print after the closing: the documents' 45,00 and the notes'
-        // in with the publishing entry, given back by their instalments, the
-        // deposit's 5,00 out: CASSA CONTANTI less the deposit.
+        // The print after the closing: the journal's cash as before, the
+        // deposit's 5,00 out, the float and the publishing entries at 0:
+        // CASSA CONTANTI less the deposit.
         QCOMPARE(printedBalance(d, day, cassa), eur("135,50"));
 
         // FA/3 (the title of 12,00 at the school's 10 %: 10,80), posted and
         // paid the same day by a transfer: "Salda" with the bank (the
         // settings' "Banca") in debit. The drawer is as it was.
-        invoice(d, year, day, 3, 12, {{"9788804668237", "1"}});
+        invoice(d, day, 3, 12, {{"9788804668237", "1"}});
         const Accounting::Posting::Esito third = Accounting::Posting::registra(d, p);
         QVERIFY2(third.completo(), qPrintable(third.messaggi.join(u'\n')));
         CompanySettings banca = *conti;

@@ -503,16 +503,26 @@ void TestJournalPrint::cashLinesGathered()
     QCOMPARE(amounts(ddt), u"ROSSI MARIO 0,00 0,00"_s);
     QCOMPARE(c.righe.at(5).causale, qint16(1));
     QCOMPARE(amounts(c.righe.at(5)), u"BIANCHI 0,00 0,00"_s);
-    // The closing's publishing entry took in the delivery note's 1,00: its
-    // instalment gives it back; the other kind's was never taken in.
-    journalRow(kToday, 5, 1, 12, 30, 3,
-               {{u"importoa"_s, 10000}, {u"descrizione"_s, u"INCASSI EDITORIA"_s}, {u"tipodoc"_s, u"INCASSO"_s}});
-    journalRow(kToday, 5, 2, 12, 30, 1, {{u"importod"_s, 10000}, {u"tipodoc"_s, u"INCASSO"_s}});
+    // The day's closing registered: its float entry and its publishing
+    // entry move no cash; the float entry's line shows the float it stored
+    // (4,00), the instalments still no amounts. The demo's own float
+    // registration, cause 11 too but no closing's, keeps what it moved.
+    insertRow(db(), u"cassab"_s, {{u"codutente"_s, 1}, {u"data"_s, kToday}, {u"fondoi"_s, 40000}, {u"registra"_s, u"S"_s}});
+    const auto closing = [&](int number, int s, const char* descrizione, int causale) {
+        journalRow(kToday, number, 1, 12, 30, s,
+                   {{u"descrizione"_s, QString::fromLatin1(descrizione)}, {u"da"_s, u"A"_s}, {u"causale"_s, causale},
+                    {u"tipodoc"_s, u"INCASSO"_s}});
+        journalRow(kToday, number, 2, 12, 30, 1, {{u"causale"_s, 12}, {u"tipodoc"_s, u"INCASSO"_s}});
+    };
+    closing(5, 8, "Fondo Cassa Iniziale", 11);
+    closing(6, 3, "INCASSI EDITORIA", 12);
     c = Accounting::JournalPrint::righeCassa(db(), 1, kToday, cash);
-    QCOMPARE(c.registrazioni, 5);
-    QCOMPARE(amounts(c.righe.at(4)), u"INCASSI EDITORIA 1,00 0,00"_s);
-    QCOMPARE(amounts(c.righe.at(5)), u"ROSSI MARIO 0,00 1,00"_s);
-    QCOMPARE(amounts(c.righe.at(6)), u"BIANCHI 0,00 0,00"_s);
+    QCOMPARE(c.registrazioni, 6);
+    QCOMPARE(amounts(c.righe.at(2)), u"FONDO 3,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(4)), u"Fondo Cassa Iniziale 4,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(5)), u"INCASSI EDITORIA 0,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(6)), u"ROSSI MARIO 0,00 0,00"_s);
+    QCOMPARE(amounts(c.righe.at(7)), u"BIANCHI 0,00 0,00"_s);
     // Company 2 gathers its own lines, and company 1's stay as gathered.
     const Accounting::JournalPrint::Cassa other = Accounting::JournalPrint::righeCassa(db(), 2, kToday, cash);
     QCOMPARE(other.righe.size(), 1);
@@ -522,8 +532,8 @@ void TestJournalPrint::cashLinesGathered()
     QVERIFY(texts(d, u"SOCIETA 2"_s).isEmpty());
     QVERIFY(texts(d, u"REGISTRO IVA"_s).isEmpty());
     QCOMPARE(texts(d, u"ROSSI MARIO"_s).size(), 1);
-    // 5,00 + 3,00 + 1,00 in, 2,00 + 1,00 out.
-    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"6,00"_s.rightJustified(14));
+    // 5,00 + 3,00 + the float's 4,00 in, 2,00 out.
+    QCOMPARE(firstOf(d, u"Saldo Cassa Finale = "_s).text, u"Saldo Cassa Finale = "_s + u"10,00"_s.rightJustified(14));
 }
 
 // The day's cash journal and the cash closing count the drawer alike. The
@@ -533,9 +543,9 @@ void TestJournalPrint::cashLinesGathered()
 // one paid 12,00 in cash. Before the closing: in 200,00 + 26,00, out 12,00:
 // 214,00, the closing's CASSA CONTANTI with nothing typed (documents 71,00
 // less 45,00 not in cash, plus 200,00, less 12,00). Registered with
-// photocopies 5,00, card payments 3,00 and a deposit of 100,00: in 5,00 and
-// the documents' 71,00 more, out 3,00 + 100,00 and the instalments given
-// back 26,00 + 30,00 + 15,00: 116,00, CASSA CONTANTI 216,00 less the deposit.
+// photocopies 5,00, card payments 3,00 and a deposit of 100,00: in 5,00
+// more, out 3,00 + 100,00 (the float and the publishing entries at 0):
+// 116,00, CASSA CONTANTI 216,00 less the deposit.
 void TestJournalPrint::cashBalanceIsTheClosings()
 {
     if (!startPrint()) QSKIP(qPrintable(skipReason()));

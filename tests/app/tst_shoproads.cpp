@@ -11,15 +11,19 @@
 //   daily closing sending its report, and the publisher and distributor
 //   statistics over the year's archived sales.
 // Every figure a window, a print, a file or a stored row shows is read back
-// and compared with the hand count written beside it.
+// and compared with the hand count written beside it. After each road the
+// demo day's cash is closed (the first road closes it itself) and every
+// output of its drawer read back: CASSA CONTANTI, the stored balance, the
+// day's cash journal print and the cash account's rows, before and after an
+// invoice of the day posted afterwards.
 
 #include "app/schema.h"
-#include "app/setup.h"
 #include "app/windows.h"
 #include "accounting/pco06.h"
 #include "accounting/sca06.h"
 #include "accounting/sca07.h"
 #include "accounting/sca09.h"
+#include "closingday.h"
 #include "core/currency.h"
 #include "devices/fiscalprinter.h"
 #include "devices/fiscalsimulator.h"
@@ -50,8 +54,6 @@
 #include "sales/ven02a.h"
 #include "sales/ven07.h"
 #include "sales/ven08.h"
-#include "session/secrets.h"
-#include "session/settings.h"
 #include "ui/formwindow.h"
 #include "db/listquery.h"
 #include "windowfixture.h"
@@ -160,6 +162,18 @@ private:
         for (const auto& m : msgs_.shown) out << m.prompt;
         return out;
     }
+    // The demo day's cash closed after a road that moved no money through
+    // the journal: the demo's float registration 200,00 and collection 35,50
+    // in, the supplier's 120,00 out, the day's documents owed whole: CASSA
+    // CONTANTI 115,50; 15,50 to the bank and 100,00 left. The print and the
+    // day's rows on the cash account 100,00 (no float), before and after an
+    // invoice of the day posted afterwards.
+    void closeTheDay()
+    {
+        QCOMPARE(CashDay::closeDay(*session_, *registry_, msgs_, {{}, {}, {}, u"15,50"_s, u"100"_s}).named(),
+                 (QStringList{u"window 115,50"_s, u"stored 115,50"_s, u"print 100,00"_s, u"cash rows 100,00"_s,
+                              u"posted later 12,00"_s, u"print later 100,00"_s, u"window later 115,50"_s}));
+    }
     void enter(QLineEdit* box, const QString& text)
     {
         box->setFocus();
@@ -171,12 +185,7 @@ private slots:
     void init()
     {
         if (!start(App::companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
-        App::fillDemoCompany(db(), inst_->paths(), u"demo"_s, 2026, kOggi);
-        if (const auto s = loadCompanySettings(db(), 1, SecretBox::forInstallation(inst_->paths())))
-            session_->settings = *s;
-        session_->cod_utente = 1;
-        session_->anno_contabile = session_->anno_contabile2 = 2026;
-        session_->des_utente = u"LIBRERIA QUILLMAR"_s;
+        CashDay::logIntoDemo(*session_, db(), inst_->paths(), kOggi);
         clock_.set(QDateTime(kOggi, QTime(10, 0)));
     }
     void cleanup() { stop(); }
@@ -340,6 +349,7 @@ private slots:
                  (QStringList{u"0,00"_s, u"45,00"_s, u"45,00"_s, u"21,60"_s, u"235,50"_s, u"120,00"_s, u"138,90"_s}));
         enter(cassa->arrotaw, u"138,90"_s);
         QCOMPARE(cassa->diffew->text(), u"0,00"_s);
+        const QString shown = cassa->importow->text();
         msgs_.answers = {Msg::AnswerYes, Msg::AnswerOk, Msg::AnswerYes};
         cassa->Command4->click();
         QVERIFY2(prompts().contains(u"Operazione terminata con successo !!!"_s), qPrintable(prompts().join(u'\n')));
@@ -355,9 +365,10 @@ private slots:
         c.raw().finish();
 
         // The day's cash journal the closing offers to print: in 200,00 +
-        // 35,50 + 23,40 (the collection) + 45,00 (the day's documents), out
-        // 120,00 + the documents' instalments 10,80 + 10,80 + 23,40; invoice
-        // 2's 23,40 came in once, as its collection: the drawer again.
+        // 35,50 + 23,40 (the collection), out 120,00; the closing's float
+        // and publishing entries at 0, the documents' instalments without
+        // amounts (invoice 2's 23,40 came in once, as its collection): the
+        // drawer again.
         auto* giornale = found<FormWindow>("prt09a");
         QVERIFY(giornale);
         auto* printers = giornale->findChild<QComboBox*>(u"DBCombo1"_s);
@@ -367,8 +378,15 @@ private slots:
         giornale->findChild<QPushButton*>(u"Command1"_s)->click();
         const QString journal = printed(u"Stampa salvata"_s);
         for (const QString& part :
-             {u"ENTRATE = 303,90"_s, u"USCITE = 165,00"_s, u"Saldo Cassa Finale = 138,90"_s})
+             {u"ENTRATE = 258,90"_s, u"USCITE = 120,00"_s, u"Saldo Cassa Finale = 138,90"_s})
             QVERIFY2(journal.contains(part), qPrintable(part + u" / "_s + journal));
+        // The books agree with the drawer: no float, no deposit, so the
+        // stored balance, the print and the day's rows on the cash account
+        // (200,00 + 35,50 + 23,40 - 120,00) are CASSA CONTANTI 138,90, and
+        // stay so when an invoice of the day is posted afterwards.
+        QCOMPARE(CashDay::afterClosing(*session_, *registry_, shown).named(),
+                 (QStringList{u"window 138,90"_s, u"stored 138,90"_s, u"print 138,90"_s, u"cash rows 138,90"_s,
+                              u"posted later 12,00"_s, u"print later 138,90"_s, u"window later 138,90"_s}));
     }
 
     // Supplier order -> load -> return -> inventory.
@@ -528,6 +546,7 @@ private slots:
         QCOMPARE(stock(kPromessi), u"10 84,00 8,40"_s);
         QCOMPARE(stock(kGattopardo), u"9 69,30 7,70"_s);
         QCOMPARE(stock(kRosa), u"7 68,60 9,80"_s);
+        closeTheDay();
     }
 
     // Counter sale -> receipt on the fiscal printer -> daily closing -> statistics.
@@ -697,6 +716,7 @@ private slots:
         totali.clear();
         for (int i = 1; i <= 6; ++i) totali << perDistributore->mew.at(i - 1)->text();
         QCOMPARE(totali, (QStringList{u"73,00"_s, u"6"_s, u"69,30"_s, u"5,07"_s, u"51,10"_s, u"26,26"_s}));
+        closeTheDay();
     }
 };
 
