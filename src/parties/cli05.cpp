@@ -89,8 +89,8 @@ Cli05::Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor
 
     // "Dati Generali".
     codfiw = Form::lineBox(generali, u"codfiw"_s, 16);
-    // A foreign number with its country's two letters typed before it.
-    pivaw = Form::lineBox(generali, u"pivaw"_s, Parties::kPivaWidth + 2);
+    // A foreign number whole, as the column holds it.
+    pivaw = Form::lineBox(generali, u"pivaw"_s, Parties::kPivaWidth);
     indirw = Form::lineBox(generali, u"indirw"_s, 45);
     capw = Form::lineBox(generali, u"capw"_s, 5);
     cittaw = Form::lineBox(generali, u"cittaw"_s, 20);
