@@ -1,9 +1,29 @@
 #include "common/bollo.h"
 
+#include <QStringList>
+
 bool ImpostaBollo::naturaSoggetta(QStringView natura)
 {
     const QStringView n = natura.trimmed();
     return n == u"N1" || n == u"N2.1" || n == u"N2.2" || n == u"N3.5" || n == u"N4";
+}
+
+QString ImpostaBollo::nonDovuta(Currency chiesto)
+{
+    return QStringLiteral("Bollo non dovuto: gli importi senza Iva della fattura non superano %1, il bollo di %2 non è "
+                          "stato addebitato.")
+        .arg(kSoglia.format(u"##0.00"), chiesto.format(u"##0.00"));
+}
+
+QString ImpostaBollo::nonDovutaFatture(const QList<qint32>& numeri)
+{
+    QStringList n;
+    for (const qint32 numero : numeri) n << QString::number(numero);
+    const QString quali = numeri.size() == 1 ? QStringLiteral("della fattura n. %1").arg(n.value(0))
+                                             : QStringLiteral("delle fatture n. %1").arg(n.join(QStringLiteral(", ")));
+    return QStringLiteral("Bollo non dovuto: gli importi senza Iva %1 non superano %2, il bollo del cliente non è stato "
+                          "addebitato.")
+        .arg(quali, kSoglia.format(u"##0.00"));
 }
 
 bool ImpostaBollo::dovuta(Currency importiSoggetti)

@@ -16,6 +16,8 @@
 #include "common/castelletto.h"
 #include "core/currency.h"
 
+#include <QList>
+#include <QString>
 #include <QStringView>
 #include <array>
 
@@ -40,4 +42,10 @@ public:
 
     // What the invoice charges: the customer's amount where the duty is due, else nothing.
     static Currency addebito(bool dovuta, Currency delCliente) { return dovuta ? delCliente : Currency(); }
+
+    // What the clerk is told of a stamp duty asked and not charged, the
+    // invoice owing none: of one invoice (the amount asked), of the invoices
+    // of a run (their numbers), each beginning "Bollo non dovuto:".
+    static QString nonDovuta(Currency chiesto);
+    static QString nonDovutaFatture(const QList<qint32>& numeri);
 };

@@ -42,6 +42,24 @@ QString crea_ean_interno(QStringView cod_ean)
     return t + QString::number(eanCheckDigit(t));
 }
 
+QString pivaSenzaPrefisso(QStringView piva, QStringView nazione)
+{
+    const QStringView p = piva.trimmed();
+    const QString lettere = p.left(2).toString().toUpper();
+    const QString n = nazione.trimmed().toString().toUpper();
+    if (p.size() > 2 && !n.isEmpty() && (lettere == n || (n == QStringLiteral("GR") && lettere == QStringLiteral("EL"))))
+        return p.mid(2).trimmed().toString();
+    return p.toString();
+}
+
+bool pivaEsteraValida(QStringView piva)
+{
+    if (piva.isEmpty() || piva.size() > 28) return false;
+    for (QChar c : piva)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+    return true;
+}
+
 QString ctr_piva(QStringView piva)
 {
     const QStringView p = piva.trimmed();

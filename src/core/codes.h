@@ -19,6 +19,15 @@ QString crea_ean_interno(QStringView cod_ean);
 // all zeros, and its check digit matches; "NO" otherwise.
 QString ctr_piva(QStringView piva);
 
+// A VAT number as a customer's record and the electronic invoice's IdCodice
+// keep it: blanks at its ends removed, and the letters of its nation
+// `nazione` typed before it taken off (Greece's are EL), when a number is
+// left after them.
+QString pivaSenzaPrefisso(QStringView piva, QStringView nazione);
+// A VAT number of a country other than Italy, without its country letters,
+// as the electronic invoice takes it: 1 to 28 letters and digits.
+bool pivaEsteraValida(QStringView piva);
+
 // Italian tax code (codice fiscale): "CORRETTO" when it has sixteen characters
 // and the last is the check character of the first fifteen; else "ERRATO".
 QString ctr_codfis(QStringView codfis);

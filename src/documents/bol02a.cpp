@@ -1,5 +1,6 @@
 #include "documents/bol02a.h"
 
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "core/fixedtext.h"
 #include "documents/invoiceprint.h"
@@ -87,6 +88,8 @@ void Bol02a::elabora(const Letti& letti)
         showRefusal(*e.refusal);
         return;
     }
+    // The run's closing word: the stamp duty it did not charge.
+    if (!e.bolloNonDovuto.isZero()) mostra_msg(ImpostaBollo::nonDovuta(e.bolloNonDovuto), Msg::Information);
     apriStampaFatture(*this, {serie_, e.numero, e.numero, r.anno, PrintRoute::None, cod_tipo_doc_});
     close();
 }

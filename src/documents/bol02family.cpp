@@ -604,7 +604,8 @@ Documents::FatturaCreazione::DatiFattura Bol02Family::datiFattura(const Letti& l
     d.ivaspe = iva_trasporto;
     d.ivabol = session().settings.iva_bolli.str();
     d.spese = riquadro_.spese;
-    d.bolli = bolliAddebitati();
+    // Asked as the customer pays it: the run charges it where it is owed.
+    d.bolli = importo_bolli;
     d.tras = !tras || tras->isChecked();
     return d;
 }

@@ -315,7 +315,7 @@ void Bol03::creaFatture()
     num_a_ = e.num_a;
     Command1->hide();
     Command3->show();
-    mostra_msg(Documents::Differita::fattureCreate(e.fatture, e.num_da, e.num_a), Msg::Information);
+    mostra_msg(Documents::Differita::fattureCreate(e), Msg::Information);
 }
 
 void Bol03::stampaFatture()

@@ -1,5 +1,6 @@
 #include "documents/deferredinvoicing.h"
 
+#include "common/bollo.h"
 #include "common/castelletto.h"
 #include "common/counters.h"
 #include "core/boxvalues.h"
@@ -189,6 +190,12 @@ QString fattureCreate(int fatture, qint32 num_da, qint32 num_a)
 {
     if (fatture == 1) return u"Creata 1 fattura, n. %1"_s.arg(num_da);
     return u"Create %1 fatture, dal n. %2 al n. %3"_s.arg(fatture).arg(num_da).arg(num_a);
+}
+
+QString fattureCreate(const EsitoFatture& e)
+{
+    const QString fatte = fattureCreate(e.fatture, e.num_da, e.num_a);
+    return e.senzaBollo.isEmpty() ? fatte : fatte + u"\n"_s + ImpostaBollo::nonDovutaFatture(e.senzaBollo);
 }
 
 QString rigaRiferimento(qint32 numero, const QDate& data)
@@ -686,6 +693,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             out.refusal = t.refusal;
             return out;
         }
+        if (!t.bolloNonDovuto.isZero()) out.senzaBollo << numero;
         QVariantMap header = prima.testata;
         if (cliente != anagrafiche.cend() && cliente->unica.trimmed() == u"S"_s) {
             header.insert(u"codsede"_s, 0);

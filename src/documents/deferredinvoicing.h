@@ -37,6 +37,7 @@
 #include "documents/invoicerun.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -128,6 +129,7 @@ struct EsitoFatture : Outcome {
     qint16 anno = 0;
     qint32 num_da = 0, num_a = 0;
     int fatture = 0, bolle = 0;
+    QList<qint32> senzaBollo;         // invoices the customer's stamp duty was not charged on: they owe none
 };
 // `avanzamento` hears (notes done, notes selected).
 EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
@@ -136,6 +138,9 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
 // What the run made, said to the workstation that ran it: "Create 3 fatture,
 // dal n. 4 al n. 6" ("Creata 1 fattura, n. 4" for one).
 QString fattureCreate(int fatture, qint32 num_da, qint32 num_a);
+// The run's closing message: the invoices made, then, once for all of them,
+// those the customer's stamp duty was not charged on.
+QString fattureCreate(const EsitoFatture& e);
 
 // "Rif. DDT N° 57  Del  03/03/2024"
 QString rigaRiferimento(qint32 numero, const QDate& data);

@@ -1,5 +1,6 @@
 #include "documents/fat02.h"
 
+#include "common/bollo.h"
 #include "core/boxvalues.h"
 #include "db/query.h"
 #include "core/dates.h"
@@ -329,14 +330,19 @@ void Fat02::caltot(bool scrivi, bool preimposta)
     EsitoTotali e;
     QList<QVariantMap> rows;
     const QString iva_bolli = session().settings.iva_bolli.str();
+    Currency nonDovuto;   // the stamp duty the box asked, not charged
+    bool scritto = scrivi;
+    const bool digitato = bolliw->text() != bolli_proposti_;   // not the customer's, preset here
     if (!attempt([&] {
             e = Documents::Fatture::caltot(db, t_.rif, bolliw->text(), iva_bolli, scrivi);
+            nonDovuto = e.bolloNonDovuto;
             if (preimposta && !e.refusal && !t_.nuovo && !chiusa_) {
                 if (const std::optional<QString> b =
                         bolliPreimpostati(e.totali, bolli_cliente_, bolliw->text(), bolli_proposti_)) {
                     bolliw->setText(*b);
                     bolli_proposti_ = *b;
                     e = Documents::Fatture::caltot(db, t_.rif, *b, iva_bolli, true);
+                    scritto = true;
                 }
             }
             rows = leggiRighe(db, t_.rif);
@@ -352,6 +358,9 @@ void Fat02::caltot(bool scrivi, bool preimposta)
     // The stamp duty typed is written with the totals.
     if (scrivi) doc_->header()->markSaved();
     mostraTotali(e.totali);
+    // Totals stored without the stamp duty asked: the clerk is told why.
+    if (scritto && digitato && !chiusa_ && !nonDovuto.isZero())
+        mostra_msg(ImpostaBollo::nonDovuta(nonDovuto), Msg::Information);
 }
 
 void Fat02::mostraTotali(const Totali& t)

@@ -721,6 +721,7 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
         const Currency senzaIva = out.totali.senzaIva;
         out.totali = calcola(aliquote, righe, Currency(), iva_bolli, spese, imspes);
         out.totali.senzaIva = senzaIva;
+        out.bolloNonDovuto = bolli;
     }
     if (!out.totali.errore.isEmpty()) {
         out.refusal = refusal(u"iva"_s, out.totali.errore);

@@ -278,6 +278,9 @@ QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // duty (common/bollo.h) is charged none, whatever `bolli` says.
 struct EsitoTotali : Outcome {
     Totali totali;
+    // The stamp duty asked and not charged: the invoice owes none
+    // (ImpostaBollo::nonDovuta says so).
+    Currency bolloNonDovuto;
 };
 EsitoTotali caltot(Database& db, const RifFattura& rif, const QString& bolli, const QString& iva_bolli, bool scrivi);
 // The same with the stamp duty as an amount.

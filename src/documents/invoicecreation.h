@@ -147,7 +147,9 @@ struct DatiFattura {
     QString dscsede;
     QString ivaspe;                  // the company's VAT code of transport charges
     QString ivabol;                  // the company's VAT code of stamp duty (`iva_bolli`)
-    Currency spese, bolli;           // the charge's and the stamp duty's VAT are worked out by each run
+    // The charge and the customer's stamp duty asked: each run charges the
+    // duty only where the invoice owes it, and works out both VATs.
+    Currency spese, bolli;
     bool tras = true;                // "Trasmetti al Centro stampa"
 };
 

@@ -178,6 +178,7 @@ TotalsResult totals(const QList<RigaImporto>& righe, const Charges& charges, con
     const Currency bolli = ImpostaBollo::addebito(
         ImpostaBollo::dovuta(ImpostaBollo::importiSoggetti(aliquote, senza.vendite, senza.omaggi, charges.spese, charges.ivaspe)),
         charges.bolli);
+    r.bolloNonDovuto = charges.bolli - bolli;
     r.totals = figureDocumento(aliquote, righe, OneriDocumento{bolli, charges.ivaBolli, charges.spese, charges.ivaspe});
     if (!r.totals.ok()) r.refusal = refusal(r.totals.errore);
     return r;

@@ -137,6 +137,7 @@ using Totals = FigureDocumento;
 struct TotalsResult : Outcome {
     // refused: a line the VAT summary could not take (its message)
     Totals totals;
+    Currency bolloNonDovuto;   // the customer's stamp duty not charged: the invoice owes none
 };
 
 // The invoice's figures from its lines (as stored: each line's amount, VAT

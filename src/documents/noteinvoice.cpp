@@ -278,6 +278,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
                        Documents::InvoiceRun::totalFields(t.totals));
     tx.commit();
     out.numero = c.numero;
+    out.bolloNonDovuto = t.bolloNonDovuto;
     return out;
 }
 

@@ -72,12 +72,13 @@ struct Richiesta {
     QString serie;                   // its numbering series
     qint16 anno = 0;                 // the invoice's year (the year box)
     bool magazzino = false;          // the invoice type moves stock
-    Documents::FatturaCreazione::DatiFattura testata;   // the header as the window shows it
+    Documents::FatturaCreazione::DatiFattura testata;   // the header as the window shows it, the customer's stamp duty asked
 };
 
 struct Esito : Outcome {
     // refused: nothing was written
     qint32 numero = 0;               // the invoice made
+    Currency bolloNonDovuto;         // the stamp duty asked and not charged: the invoice owes none
 };
 
 Esito elabora(Database& db, const Clock& clock, const Richiesta& r);

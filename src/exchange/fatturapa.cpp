@@ -5,6 +5,7 @@
 #include "common/castelletto.h"
 #include "core/codes.h"
 #include "core/currency.h"
+#include "core/invoicerefs.h"
 #include "core/textconv.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -59,7 +60,7 @@ const QString kCodFisErrato2 = u"ATTENZIONE....Codice Fiscale errato"_s;
 const QString kPivaErrata = u"ATTENZIONE.... Cliente senza partita Iva o partita Iva errata"_s;
 
 // What an element accepts, as the schema and the exchange system read it.
-enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino100, Latino1000, Base10, Base20, Base35, Codice28 };
+enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino100, Latino200, Latino1000, Base10, Base20, Base35, Codice28 };
 
 bool accetta(Regola regola, const QString& v)
 {
@@ -87,6 +88,7 @@ bool accetta(Regola regola, const QString& v)
     case Regola::Latino60: return latino(60);
     case Regola::Latino80: return latino(80);
     case Regola::Latino100: return latino(100);
+    case Regola::Latino200: return latino(200);
     case Regola::Latino1000: return latino(1000);
     case Regola::Base10: return base(10);
     case Regola::Base20: return base(20);
@@ -194,16 +196,6 @@ QStringList pezzi(const QString& testo, int massimo)
     return out;
 }
 
-// A customer's VAT number as IdCodice holds it: without the letters of its
-// country (Greece's are EL), when any number is left.
-QString senzaPrefisso(const QString& piva, const QString& nazione)
-{
-    const QString p = piva.trimmed();
-    const QString lettere = p.left(2).toUpper();
-    if (p.size() > 2 && (lettere == nazione || (nazione == u"GR"_s && lettere == u"EL"_s))) return p.mid(2).trimmed();
-    return p;
-}
-
 // The letters of a text, each counted once ("Œ" is one letter, written "OE").
 int lettere(QStringView t)
 {
@@ -242,6 +234,16 @@ public:
         auto it = clienti_.constFind(c);
         if (it == clienti_.cend())
             it = clienti_.insert(c, una(u"SELECT * FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, codice}}));
+        return it.value();
+    }
+    // A customer's delivery site, for its own office code.
+    std::optional<QVariantMap> sede(const QVariant& cliente, const QVariant& codsede)
+    {
+        const std::pair<qint64, qint64> k{cliente.toLongLong(), codsede.toLongLong()};
+        auto it = sedi_.constFind(k);
+        if (it == sedi_.cend())
+            it = sedi_.insert(k, una(u"SELECT cuu FROM sedi WHERE codcliente = :c AND codsed = :s"_s,
+                                     {{u"c"_s, k.first}, {u"s"_s, k.second}}));
         return it.value();
     }
     // The header's fields the file takes.
@@ -287,6 +289,8 @@ private:
         static const QString campi = [] {
             QStringList c{u"cliente"_s, u"tipodoc"_s, u"datafa"_s, u"dataor"_s, u"totale"_s, u"bolli"_s, u"ivabol"_s,
                           u"imsbol"_s, u"spese"_s,   u"ivaspe"_s,  u"imspes"_s};
+            // What the print says of the sale beside its lines.
+            c << u"codsede"_s << u"note"_s << u"numord"_s << u"scontrino"_s << u"datasco"_s;
             for (int n = 1; n <= 7; ++n)
                 for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
             return c.join(u", "_s);
@@ -368,6 +372,7 @@ private:
     std::map<QString, Istruzione> istruzioni_;
     QHash<qint16, std::optional<QVariantMap>> aziende_;
     QHash<qint64, std::optional<QVariantMap>> clienti_;
+    QHash<std::pair<qint64, qint64>, std::optional<QVariantMap>> sedi_;
     std::optional<QMap<QString, CodiceIva>> codiciIva_;
     qint32 ultimo_ = 0;   // the range's last document; 0: one document at a time
     std::optional<ChiaveFatturaXml> blocco_;   // the block read: its first document
@@ -375,6 +380,33 @@ private:
     QHash<qint32, QVariantMap> bloccoTestate_;
     QHash<qint32, QList<QVariantMap>> bloccoRighe_;
 };
+
+// The office code that makes the customer of an invoice a public
+// administration: the invoice's site's own office code first, then the
+// customer's, a six-character recipient code (an office's), its registry
+// code (IPA); empty for any other customer.
+QString ufficioPubblico(const QVariantMap& cliente, const std::optional<QVariantMap>& sede)
+{
+    const auto codice = [](const QVariantMap& m, const QString& c) { return m.value(c).toString().trimmed().toUpper(); };
+    if (sede && !codice(*sede, u"cuu"_s).isEmpty()) return codice(*sede, u"cuu"_s);
+    if (const QString cuu = codice(cliente, u"cuu"_s); !cuu.isEmpty()) return cuu;
+    if (const QString sdi = codice(cliente, u"codiceae"_s); sdi.size() == 6) return sdi;
+    return codice(cliente, u"ipa"_s);
+}
+
+// The refusal of an invoice to a public administration, or empty: its
+// invoices follow another format (FPA12), which this program does not write.
+QString rifiutoPubblico(Letture& letture, const QVariantMap& testata, const QVariantMap& cliente)
+{
+    const QString ufficio =
+        ufficioPubblico(cliente, letture.sede(testata.value(u"cliente"_s), testata.value(u"codsede"_s)));
+    if (ufficio.isEmpty()) return QString();
+    return kPubblicaAmministrazione.arg(cliente.value(u"dsccliente"_s).toString().trimmed(), ufficio);
+}
+
+// The San Marino tax office, through which the exchange system delivers the
+// invoices to San Marino.
+const QString kUfficioSanMarino = u"2R4GTO8"_s;
 
 class Compositore {
 public:
@@ -495,18 +527,25 @@ TestoFatturaXml Compositore::componi()
 
         QString nazione = campo(cliente, u"siglanazione"_s).trimmed().toUpper();
         if (nazione.isEmpty() || nazione.at(0) == QChar(0)) nazione = u"IT"_s;
-        // A six-character code is a public administration's office: its
-        // invoices follow another format, which this program does not write.
+        if (const QString pubblica = rifiutoPubblico(letture_, testata, cliente); !pubblica.isEmpty())
+            throw Refusal{{}, pubblica};
+        // A customer abroad (by its nation or its "Cliente Estero" switch)
+        // is reached by the seven-character code its record holds (San
+        // Marino's through its tax office when it holds none), else outside
+        // the exchange system, which XXXXXXX tells it; an Italian one by its
+        // code, or by its certified mail or its tax drawer (0000000).
         const QString codiceAe = campo(cliente, u"codiceae"_s).trimmed().toUpper();
-        if (codiceAe.size() == 6)
-            throw Refusal{{}, kPubblicaAmministrazione.arg(out.cliente.trimmed(), codiceAe)};
-        // A customer abroad gets its invoice outside the exchange system,
-        // which XXXXXXX tells it; an Italian one is reached by its code, or
-        // by its certified mail or its tax drawer (0000000). The customer's
-        // "external data" switch has no say here.
+        const bool estero = nazione != u"IT"_s || campo(cliente, u"disk"_s).trimmed() == u"S"_s;
         QString destinatario = codiceAe;
-        if (nazione != u"IT"_s) destinatario = u"XXXXXXX"_s;
-        else if (destinatario.size() < 7 || destinatario == u"XXXXXXX"_s) destinatario = u"0000000"_s;
+        if (estero) {
+            if (destinatario.size() != 7 || destinatario == u"0000000"_s)
+                destinatario = nazione == u"SM"_s ? kUfficioSanMarino : u"XXXXXXX"_s;
+            // The exchange system refuses XXXXXXX for a customer of Italy.
+            if (destinatario == u"XXXXXXX"_s && nazione == u"IT"_s)
+                throw Refusal{{}, kEsteroSenzaNazione.arg(out.cliente.trimmed())};
+        } else if (destinatario.size() < 7 || destinatario == u"XXXXXXX"_s) {
+            destinatario = u"0000000"_s;
+        }
         const QString pivaCliente = campo(cliente, u"piva"_s).trimmed();
         const QString codfisCliente = campo(cliente, u"codfis"_s).trimmed().toUpper();
 
@@ -588,12 +627,18 @@ TestoFatturaXml Compositore::componi()
         if (!pivaCliente.isEmpty()) {
             r_.apri(u"IdFiscaleIVA"_s);
             scrivi(u"IdPaese"_s, nazione, Regola::Nazione);
-            scrivi(u"IdCodice"_s, nazione == u"IT"_s ? pivaCliente : senzaPrefisso(pivaCliente, nazione), Regola::Codice28);
+            scrivi(u"IdCodice"_s, nazione == u"IT"_s ? pivaCliente : pivaSenzaPrefisso(pivaCliente, nazione), Regola::Codice28);
             r_.chiudi(u"IdFiscaleIVA"_s);
         }
         if (!codfisCliente.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisCliente, Regola::CodiceFiscale);
+        // Both lines of the name, as the invoice prints them: the second after
+        // the first as far as the element holds, the rest a line of the reason.
+        const QStringList nome = pezzi(
+            testo(u"Denominazione"_s,
+                  (campo(cliente, u"dsccliente"_s).trimmed() + u' ' + campo(cliente, u"descli2"_s).trimmed()).trimmed()),
+            80);
         r_.apri(u"Anagrafica"_s);
-        scriviTesto(u"Denominazione"_s, campo(cliente, u"dsccliente"_s), Regola::Latino80);
+        scrivi(u"Denominazione"_s, nome.value(0), Regola::Latino80);
         r_.chiudi(u"Anagrafica"_s);
         r_.chiudi(u"DatiAnagrafici"_s);
         r_.apri(u"Sede"_s);
@@ -683,8 +728,28 @@ TestoFatturaXml Compositore::componi()
         // The stamp duty, once the summary tells whether it is due.
         const qsizetype postoBollo = r_.posto();
         r_.elemento(u"ImportoTotaleDocumento"_s, importo(segno(h.currency(u"totale"_s))));
+        // What the printed invoice says of the sale beside its lines, each a
+        // line of the reason after "Vendita": the receipt it was made from,
+        // an order number longer than its element, the name beyond its
+        // element, the notes (a payment made, "NON PAGARE").
         r_.elemento(u"Causale"_s, u"Vendita"_s);
+        QStringList causale;
+        causale << riferimentoScontrino(h.text(u"scontrino"_s), h.date(u"datasco"_s));
+        const QString ordine = h.text(u"numord"_s).trimmed();
+        const QString idOrdine = ordine.left(20).trimmed();
+        const bool ordineIntero = ordine.size() <= 20 && accetta(Regola::Base20, idOrdine);
+        if (!ordine.isEmpty() && !ordineIntero) causale << riferimentoOrdine(ordine);
+        causale << nome.mid(1).join(u' ') << h.text(u"note"_s);
+        for (const QString& c : std::as_const(causale))
+            if (!c.trimmed().isEmpty())
+                for (const QString& pezzo : pezzi(testo(u"Causale"_s, c), 200)) scrivi(u"Causale"_s, pezzo, Regola::Latino200);
         r_.chiudi(u"DatiGeneraliDocumento"_s);
+        // The customer's order, by its number; its date is kept nowhere.
+        if (!ordine.isEmpty() && accetta(Regola::Base20, idOrdine)) {
+            r_.apri(u"DatiOrdineAcquisto"_s);
+            r_.elemento(u"IdDocumento"_s, idOrdine);
+            r_.chiudi(u"DatiOrdineAcquisto"_s);
+        }
         for (const Ddt& d : ddt) {
             r_.apri(u"DatiDDT"_s);
             r_.elemento(u"NumeroDDT"_s, QString::number(d.numero));
@@ -930,6 +995,15 @@ TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, 
 {
     Letture letture(db);
     return Compositore(letture, chiave, impostazioni).componi();
+}
+
+QString rifiutoPubblicaAmministrazione(Database& db, const ChiaveFatturaXml& chiave)
+{
+    Letture letture(db);
+    const std::optional<QVariantMap> testata = letture.testata(chiave);
+    if (!testata) return QString();
+    const std::optional<QVariantMap> cliente = letture.cliente(testata->value(u"cliente"_s));
+    return cliente ? rifiutoPubblico(letture, *testata, *cliente) : QString();
 }
 
 QString progressivoDocumento(const QString& tipodoc, int anno, int numero)

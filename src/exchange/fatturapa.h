@@ -72,8 +72,9 @@ QString schemaFatturaPAMancante();
 // invoice that names the delivery notes its goods travelled with, each
 // DatiDDT naming lines of the file; else TD01, with no DatiDDT), a
 // certified-mail address only with the code 0000000,
-// XXXXXXX only for a customer abroad and always for one. Empty when the file
-// passes, otherwise the first reason, in Italian.
+// XXXXXXX only for a customer abroad, and for one a seven-character code other
+// than 0000000. Empty when the file passes, otherwise the first reason, in
+// Italian.
 QString controllaFatturaXml(const QByteArray& xml, const QString& tipodoc);
 
 // The schema check and, on a file the schema accepts, the content checks,
@@ -127,6 +128,20 @@ void declareEInvoiceTables(Schema& s);
 inline const QString kPubblicaAmministrazione = QStringLiteral(
     "ATTENZIONE !!!! Il cliente %1 è una Pubblica Amministrazione (codice ufficio %2): le fatture elettroniche "
     "alla Pubblica Amministrazione (formato FPA12) non si creano con questo programma, file non creato ...");
+
+// The refusal of the document's file when its customer is a public
+// administration, or empty: by the office code of the invoice's delivery
+// site (`sedi.cuu`), else the customer's (`cuu`), a six-character recipient
+// code, or its registry code (`ipa`). The writer refuses to make such a file
+// (kPubblicaAmministrazione), and a file made before is not sent.
+QString rifiutoPubblicaAmministrazione(Database& db, const ChiaveFatturaXml& chiave);
+
+// The refusal of a customer abroad by its "Cliente Estero" switch alone,
+// with neither its nation nor a recipient code (customer): the exchange
+// system refuses XXXXXXX for a customer of Italy.
+inline const QString kEsteroSenzaNazione = QStringLiteral(
+    "ATTENZIONE !!!! Il cliente %1 è un cliente estero senza nazione: indicare la nazione nella scheda cliente, "
+    "file non creato ...");
 
 // The refusal of a document dated after today (document, its date): the
 // exchange system refuses a file dated after the day it receives it.

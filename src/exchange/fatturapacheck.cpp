@@ -176,13 +176,14 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
                                                     : u"TD01"_s;
     if (scritto != atteso) return u"tipo documento %1 invece di %2"_s.arg(scritto, atteso);
 
-    // Destination: a certified-mail address only with 0000000, XXXXXXX for a
-    // customer abroad and only for one.
+    // Destination: a certified-mail address only with 0000000, XXXXXXX only
+    // for a customer abroad; one abroad has XXXXXXX or its own code (San
+    // Marino's tax office's), never the Italian tax drawer's 0000000.
     const QString codice = valore(u"DatiTrasmissione/CodiceDestinatario"_s).value_or(QString());
     if (valore(u"DatiTrasmissione/PECDestinatario"_s) && codice != u"0000000"_s)
         return u"PEC del destinatario scritta insieme al codice destinatario %1"_s.arg(codice);
     const QString nazione = valore(u"CessionarioCommittente/Sede/Nazione"_s).value_or(QString());
-    if ((codice == u"XXXXXXX"_s) != (nazione != u"IT"_s))
+    if ((codice == u"XXXXXXX"_s && nazione == u"IT"_s) || (codice == u"0000000"_s && nazione != u"IT"_s))
         return u"codice destinatario %1 per un cliente con nazione %2"_s.arg(codice, nazione);
 
     // Rate and nature of a line or summary block.

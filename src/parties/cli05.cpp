@@ -3,6 +3,7 @@
 #include "core/fixedtext.h"
 #include "core/messages.h"
 #include "parties/customerarchive.h"
+#include "parties/schema.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "session/session.h"
@@ -88,7 +89,8 @@ Cli05::Cli05(Session& session, WindowRegistry& registry, Parties::CustomerEditor
 
     // "Dati Generali".
     codfiw = Form::lineBox(generali, u"codfiw"_s, 16);
-    pivaw = Form::lineBox(generali, u"pivaw"_s, 11);
+    // A foreign number whole, as the column holds it.
+    pivaw = Form::lineBox(generali, u"pivaw"_s, Parties::kPivaWidth);
     indirw = Form::lineBox(generali, u"indirw"_s, 45);
     capw = Form::lineBox(generali, u"capw"_s, 5);
     cittaw = Form::lineBox(generali, u"cittaw"_s, 20);

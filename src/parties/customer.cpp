@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
+#include "parties/schema.h"
 #include "session/settings.h"
 
 using namespace Qt::StringLiterals;
@@ -333,10 +334,15 @@ std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveCon
         }
     }
     if (!entry.paymentShown) return Refusal{u"codpagamento"_s, kPagamento};
-    if (publishing) {
-        if (row.codpagamento == 0) row.codpagamento = defaultPaymentTerms;
-        if (!blank(row.piva) && ctr_piva(fixedText(row.piva, 11)) != u"OK")
+    if (publishing && row.codpagamento == 0) row.codpagamento = defaultPaymentTerms;
+    if (!blank(row.piva)) {
+        // By the customer's nation, kept without its letters: an Italian
+        // number by its check digit, a foreign one as the e-invoice takes it.
+        const QString nazione = blank(row.siglanazione) ? u"IT"_s : row.siglanazione.trimmed().toUpper();
+        const QString piva = pivaSenzaPrefisso(row.piva, nazione).toUpper();
+        if (nazione == u"IT" ? ctr_piva(piva) != u"OK" : !pivaEsteraValida(piva))
             return Refusal{u"piva"_s, kPivaErrata};
+        row.piva = piva;
     }
     const auto sconto = typedDiscount(entry.sconto, true);   // a percentage, 0-100
     if (!sconto) return Refusal{u"sconto"_s, kNumeri};
@@ -400,7 +406,7 @@ CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context
     Transaction tx(db);
     if (context.editor == CustomerEditor::Publishing && !blank(row.piva)
         && exists(db, u"SELECT 1 FROM clienti WHERE piva = :p AND codcliente <> :c"_s,
-                  {{u"p"_s, fixedText(row.piva, 11)}, {u"c"_s, row.codcliente}}))
+                  {{u"p"_s, row.piva.trimmed()}, {u"c"_s, row.codcliente}}))
         return {{Refusal{u"piva"_s, kPivaDoppia}}};
     // Nothing is written unless the sub-account can be written too.
     const CustomersLedger ledger =

@@ -28,7 +28,10 @@ struct CompanySettings;
 namespace Parties {
 
 // The standard editor, with the electronic-invoice addressing, and the
-// publishing-house editor, which checks the VAT number instead.
+// publishing-house editor, which also refuses a VAT number another customer
+// has. Both check the VAT number by the customer's nation (its check digit
+// for Italy; 1 to 28 letters and digits for another country) and keep it
+// without the nation's letters typed before it.
 enum class CustomerEditor { Standard, Publishing };   // cli05, cli05b
 
 // The editor the company works with: cli05b for a publishing house (its
@@ -109,7 +112,8 @@ struct CustomerSaveContext {
 };
 
 // The checks that need no database, in the editor's order; the first that
-// fails is returned, naming the column to correct. On success the typed numbers are in the row.
+// fails is returned, naming the column to correct. On success the typed
+// numbers are in the row, and the VAT number as it is kept.
 std::optional<Refusal> checkCustomer(CustomerEntry& entry, const CustomerSaveContext& context);
 
 struct CustomerSaveResult : Outcome {

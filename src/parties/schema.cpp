@@ -53,7 +53,8 @@ void declareClienti(Schema& s)
         .text(u"dsccliente"_s, 45)
         .text(u"descli2"_s, 45)
         .text(u"codfis"_s, 16)
-        .text(u"piva"_s, 11);
+        // A foreign VAT number as the electronic invoice's IdCodice holds it.
+        .text(u"piva"_s, kPivaWidth);
     contacts(t, 5, true);
     bank(t).text(u"iban"_s, 50);
     t.int32(u"codpagamento"_s)

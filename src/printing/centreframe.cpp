@@ -1,6 +1,7 @@
 #include "printing/centreframe.h"
 
 #include "core/fixedtext.h"
+#include "core/invoicerefs.h"
 #include "db/query.h"
 #include "print/page.h"
 #include "printing/invoicea4.h"
@@ -171,10 +172,8 @@ void testap2(Page& page, const TestataCentro& t, int pagina)
     at(300, 45, 15, t.testos, true);
     at(300, 60, 8, u"(D.P.R. 472 del 14/08/1996 - D.P.R. del 21/12/1996)"_s, true);
     page.setBold(true);
-    if (t.scontrino && numeroScontrino(*t.scontrino))
-        at(300, 75, 10, u"Scontrino Nr. "_s + u"  "_s + *t.scontrino + u"  "_s + u"Del"_s + u"  "_s + data(t.datasco),
-           false);
-    if (t.numord) at(300, 85, 10, u"Ordine Nr. "_s + u"  "_s + *t.numord, false);
+    if (t.scontrino && numeroScontrino(*t.scontrino)) at(300, 75, 10, riferimentoScontrino(*t.scontrino, t.datasco), false);
+    if (t.numord) at(300, 85, 10, riferimentoOrdine(*t.numord), false);
     page.setFontSize(8);
     page.setBold(false);
 

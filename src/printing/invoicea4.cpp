@@ -1,4 +1,5 @@
 #include "printing/invoicea4.h"
+#include "core/invoicerefs.h"
 
 #include "print/page.h"
 #include "printing/ddtprint.h"
@@ -169,9 +170,8 @@ private:
     {
         p_.setFontSize(10);
         p_.setBold(true);
-        if (numeroScontrino(f.scontrino))
-            at(300, 75, u"Scontrino Nr. "_s + blanks(2) + f.scontrino + blanks(2) + u"Del"_s + blanks(2) + dateItem(f.datasco));
-        if (!f.numord.isEmpty()) at(300, 85, u"Ordine Nr. "_s + blanks(2) + f.numord);
+        if (numeroScontrino(f.scontrino)) at(300, 75, riferimentoScontrino(f.scontrino, f.datasco));
+        if (!f.numord.isEmpty()) at(300, 85, riferimentoOrdine(f.numord));
         p_.setFontSize(8);
         p_.setBold(false);
     }
@@ -525,15 +525,6 @@ void stampaVettore(Page& page, const VettoreA4& v)
     page.printWhole(10, 632, 198, v.indirizzo);
     // Inside the carrier's box (down to 652), not on its edge.
     page.printWhole(10, 642, 198, v.cap + blanks(1) + v.citta + blanks(1) + v.provincia);
-}
-
-bool numeroScontrino(const QString& scontrino)
-{
-    const QString s = scontrino.trimmed();
-    if (s.isEmpty() || s == u"."_s) return false;
-    bool numero = false;
-    const qlonglong n = s.toLongLong(&numero);
-    return !numero || n != 0;
 }
 
 QString numeroInColonna(double value, const QString& pattern, int width)

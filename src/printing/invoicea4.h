@@ -162,10 +162,6 @@ void piedeCentroStampa(Page& page, const FatturaA4& fattura);
 // effect.
 void stampaVettore(Page& page, const VettoreA4& vettore);
 
-// Whether the stored `scontrino` names a receipt: not blank, "." (what the
-// invoice editor stores) or a zero (what sale and confirmed invoices store).
-bool numeroScontrino(const QString& scontrino);
-
 // A quantity or amount after the blanks that right-align it in a column of
 // `width` characters: width - L blanks (one less when L is 4 or more), L the
 // characters of the whole part.

@@ -57,9 +57,12 @@ QString corpoPec(const QString& des_utente, QDate oggi, QTime ora)
            ora.toString(u"HH:mm:ss"_s);
 }
 
-QString inviaPec(SmtpClient& client, CompanySettings& s, const QString& des_utente, const DocumentoPec& d, QDate oggi,
-                 QTime ora)
+QString inviaPec(SmtpClient& client, Database& db, CompanySettings& s, const QString& des_utente, const DocumentoPec& d,
+                 QDate oggi, QTime ora)
 {
+    // A file for a public administration would reach nobody: it is not sent.
+    if (const QString pubblica = Exchange::rifiutoPubblicaAmministrazione(db, d.documento); !pubblica.isEmpty())
+        return pubblica;
     if (s.pec_porta == 0) s.pec_porta = 25;
     if (s.pec_sdi.trimmed().isEmpty()) return kPecNonInviata;
     client.setServer(s.pec_server);

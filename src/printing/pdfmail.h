@@ -4,10 +4,13 @@
 // sending of an electronic-invoice file to the exchange system. The files
 // are written by the page layer itself, so there is no PDF server to wait for.
 
+#include "exchange/fatturapa.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
 
+class Database;
 class SmtpClient;
 struct CompanySettings;
 
@@ -41,14 +44,18 @@ inline const QString kInviato = QStringLiteral("Il documento è stato inviato co
 // The certified mail of an electronic invoice to the exchange system: from
 // and as the company's certified account, to `pec_sdi`. Port 0 is taken as
 // 25 and written back into the settings; SSL when `pec_ssl` is 1. Nothing is
-// sent without an exchange-system address. The result is the status line.
+// sent without an exchange-system address, nor the file of a document whose
+// customer is a public administration (the status line is then the writer's
+// refusal, Exchange::rifiutoPubblicaAmministrazione). The result is the
+// status line.
 struct DocumentoPec {
     qint32 numero = 0;
     QString cliente;      // the customer's name
     QString fileXml;      // the file to attach
+    Exchange::ChiaveFatturaXml documento;   // the document the file was written for
 };
-QString inviaPec(SmtpClient& client, CompanySettings& s, const QString& des_utente, const DocumentoPec& d, QDate oggi,
-                 QTime ora);
+QString inviaPec(SmtpClient& client, Database& db, CompanySettings& s, const QString& des_utente, const DocumentoPec& d,
+                 QDate oggi, QTime ora);
 QString oggettoPec(const DocumentoPec& d);
 QString corpoPec(const QString& des_utente, QDate oggi, QTime ora);
 inline const QString kPecNonInviata = QStringLiteral("Il file XML NON E STATO INVIATO");

@@ -7,6 +7,7 @@
 // never reaches it.
 
 #include "fatturafixture.h"
+#include "common/bollo.h"
 #include "documents/bol02a.h"
 #include "documents/bol04.h"
 #include "documents/invoicerun.h"
@@ -111,6 +112,10 @@ private slots:
         w->Command2->click();
         QVERIFY2(msgs_.lastPrompt().contains(u"numero 4"_s), qPrintable(msgs_.lastPrompt()));
         QVERIFY(!isOpen(u"bol02a"_s));
+        // The run says once that the customer's stamp duty was not charged.
+        QCOMPARE(std::count_if(msgs_.shown.begin(), msgs_.shown.end(),
+                               [](const auto& m) { return m.prompt == ImpostaBollo::nonDovuta(Currency::fromWhole(2)); }),
+                 1);
         Query h = run(db(), u"SELECT * FROM fatte WHERE anno = 2026 AND numero = 4 AND codtipdoc = 'FA'"_s);
         QVERIFY(h.next());
         QCOMPARE(h.integer(u"codsede"_s), 2);
@@ -149,6 +154,8 @@ private slots:
         QCOMPARE(w->totalew->text(), u"117,00"_s);
         w->Command2->click();
         QVERIFY(!isOpen(u"bol02a"_s));
+        QVERIFY(std::none_of(msgs_.shown.begin(), msgs_.shown.end(),
+                             [](const auto& m) { return m.prompt.startsWith(u"Bollo non dovuto:"_s); }));
         Query h = run(db(), u"SELECT bolli, totale FROM fatte WHERE anno = 2026 AND numero = 4 AND codtipdoc = 'FA'"_s);
         QVERIFY(h.next());
         QCOMPARE(h.currency(u"bolli"_s), Currency::fromWhole(2));

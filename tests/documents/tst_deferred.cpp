@@ -9,6 +9,7 @@
 #include "deferredfixture.h"
 #include "faults.h"
 #include "workstations.h"
+#include "common/bollo.h"
 #include "common/counters.h"
 #include "db/claim.h"
 #include "documents/noteinvoice.h"
@@ -472,6 +473,26 @@ private slots:
         QCOMPARE(currencyFromVariant(h.value(u"imp02"_s)), eur("20"));
         // The free copy is copied with its amount.
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bflag1 = 'O'"_s)), eur("15"));
+        // The closing message says the first's stamp duty was not charged.
+        QCOMPARE(e.senzaBollo, QList<qint32>{5});
+        QCOMPARE(fattureCreate(e), fattureCreate(2, 4, 5) + u"\n"_s + ImpostaBollo::nonDovutaFatture({5}));
+    }
+
+    // Two customers' stamp duty not charged, the invoices owing none: the
+    // closing message says it once, naming both invoices.
+    void stampDutyNotOwedSaidOnce()
+    {
+        addNote(db(), 1, 4, QDate(2026, 3, 1), {titolo(1, "100", "04")});
+        addNote(db(), 2, 2, QDate(2026, 3, 1), {titolo(1, "90", "22")});
+        run(db(), u"UPDATE clienti SET bolli = 'S', impbol = 20000 WHERE codcliente = 2"_s);
+        const EsitoFatture e = invoice(selezione());
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.fatture, 2);
+        QCOMPARE(e.senzaBollo, (QList<qint32>{4, 5}));
+        const QString chiusura = fattureCreate(e);
+        QCOMPARE(chiusura.count(u"Bollo non dovuto:"_s), 1);
+        QVERIFY2(chiusura.contains(u"delle fatture n. 4, 5"_s), qPrintable(chiusura));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE bolli <> 0"_s).toInt(), 0);
     }
 
     void runTotalsHalfToEven_data()

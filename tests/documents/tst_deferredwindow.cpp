@@ -153,9 +153,12 @@ private slots:
         addNote(inst_->db(), 1, 2, QDate(2026, 3, 1), {r});
         addNote(inst_->db(), 2, 4, QDate(2026, 3, 2), {r});
         Bol03* w = runYear();
-        // The workstation that ran it is told what it made.
+        // The workstation that ran it is told what it made, and in the same
+        // box that customer 4's stamp duty was not charged (goods with VAT
+        // owe none).
         QCOMPARE(msgs_.shown.size(), 1);
-        QCOMPARE(msgs_.lastPrompt(), u"Create 2 fatture, dal n. 4 al n. 5"_s);
+        QCOMPARE(msgs_.lastPrompt(), u"Create 2 fatture, dal n. 4 al n. 5\nBollo non dovuto: gli importi senza Iva della "
+                                     "fattura n. 5 non superano 77,47, il bollo del cliente non è stato addebitato."_s);
         QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
         QVERIFY(w->Command1->isHidden());
         QVERIFY(!w->Command3->isHidden());

@@ -5,15 +5,25 @@
 // official schema and the exchange system's content checks, and read back:
 // a note's text rows, a line added to a deferred invoice, the note an
 // invoice came from, a date after today, the stamp duty, whole texts and a
-// foreign VAT number.
+// foreign VAT number; every kind of customer the file is addressed to (a
+// public administration refused), and what the printed invoice says beside
+// its lines found in the file.
 
 #include "deferredfixture.h"
 #include "fatturaxml.h"
+#include "golden.h"
+#include "core/invoicerefs.h"
 #include "documents/noteinvoice.h"
 #include "exchange/fatturapa.h"
+#include "net/memorysmtpclient.h"
+#include "print/printers.h"
+#include "printing/invoicerange.h"
+#include "printing/pdfmail.h"
+#include "session/settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +36,12 @@ const QString kConsegna = u"CONSEGNA PRESSO IL MAGAZZINO DI VIA ROMA"_s;
 QDateTime alle(QDate giorno)
 {
     return QDateTime(giorno, QTime(10, 0));
+}
+
+// A text as a reader compares it: blanks collapsed, in capitals.
+QString piano(const QString& t)
+{
+    return t.simplified().toUpper();
 }
 
 } // namespace
@@ -324,6 +340,196 @@ private slots:
         QCOMPARE(note.join(u' '), testo);
     }
 
+    // Every kind of customer through "Crea file XML": the school by its tax
+    // code and recipient code, the company by its VAT number, a private
+    // person by certified mail or by the tax drawer, San Marino through its
+    // tax office, customers of four EU countries by VAT numbers of 9 to 12
+    // characters (written without their letters); a public administration,
+    // by its own office code, its registry code or its site's office code, is
+    // refused with nothing written or marked, alone and in a range, and a
+    // customer abroad by its switch alone, with no nation, too.
+    void parti_data()
+    {
+        QTest::addColumn<QString>("cliente");    // what the record of customer 2 holds
+        QTest::addColumn<QString>("sede");       // the office code of the invoice's site (none: no site)
+        QTest::addColumn<QString>("rifiuto");
+        QTest::addColumn<QString>("idPaese");    // the customer's IdFiscaleIVA, when it has one
+        QTest::addColumn<QString>("idCodice");
+        QTest::addColumn<QString>("codiceFiscale");
+        QTest::addColumn<QString>("destinatario");
+        QTest::addColumn<QString>("pec");
+        const QString nessuno;
+        QTest::newRow("school") << u"piva = NULL, codfis = '80074550379', codiceae = 'M5UXCR1'"_s << nessuno << nessuno
+                                << nessuno << nessuno << u"80074550379"_s << u"M5UXCR1"_s << nessuno;
+        QTest::newRow("company") << u"codfis = NULL"_s << nessuno << nessuno << u"IT"_s << u"12345678903"_s << nessuno
+                                 << u"ABC1234"_s << nessuno;
+        QTest::newRow("private person, PEC")
+            << u"piva = NULL, codfis = 'RSSMRA85T10A562S', codiceae = NULL, pec = 'mario.rossi@pec.it'"_s << nessuno << nessuno
+            << nessuno << nessuno << u"RSSMRA85T10A562S"_s << u"0000000"_s << u"mario.rossi@pec.it"_s;
+        QTest::newRow("private person") << u"piva = NULL, codfis = 'RSSMRA85T10A562S', codiceae = NULL"_s << nessuno
+                                        << nessuno << nessuno << nessuno << u"RSSMRA85T10A562S"_s << u"0000000"_s << nessuno;
+        const QString pa = Exchange::kPubblicaAmministrazione;
+        QTest::newRow("public administration, office code")
+            << u"codiceae = NULL, cuu = 'UFE3QZ'"_s << nessuno << pa.arg(u"ROSSI MARIO"_s, u"UFE3QZ"_s) << nessuno << nessuno
+            << nessuno << nessuno << nessuno;
+        QTest::newRow("public administration, registry code")
+            << u"codiceae = NULL, ipa = 'c_h501'"_s << nessuno << pa.arg(u"ROSSI MARIO"_s, u"C_H501"_s) << nessuno << nessuno
+            << nessuno << nessuno << nessuno;
+        QTest::newRow("public administration, its site's office code")
+            << u"codiceae = NULL"_s << u"UF1234"_s << pa.arg(u"ROSSI MARIO"_s, u"UF1234"_s) << nessuno << nessuno << nessuno
+            << nessuno << nessuno;
+        QTest::newRow("site without an office code") << u"codfis = NULL"_s << u" "_s << nessuno << u"IT"_s
+                                                     << u"12345678903"_s << nessuno << u"ABC1234"_s << nessuno;
+        QTest::newRow("San Marino") << u"siglanazione = 'SM', piva = 'SM12345', codfis = NULL, codiceae = '2R4GTO8'"_s
+                                    << nessuno << nessuno << u"SM"_s << u"12345"_s << nessuno << u"2R4GTO8"_s << nessuno;
+        QTest::newRow("San Marino, no code") << u"siglanazione = 'SM', piva = 'SM12345', codfis = NULL, codiceae = NULL"_s
+                                             << nessuno << nessuno << u"SM"_s << u"12345"_s << nessuno << u"2R4GTO8"_s
+                                             << nessuno;
+        QTest::newRow("Germany, 9") << u"siglanazione = 'DE', piva = 'DE123456789', codiceae = NULL"_s << nessuno << nessuno
+                                    << u"DE"_s << u"123456789"_s << nessuno << u"XXXXXXX"_s << nessuno;
+        QTest::newRow("Spain, 9 with letters") << u"siglanazione = 'ES', piva = 'ESB12345674', codiceae = NULL"_s << nessuno
+                                               << nessuno << u"ES"_s << u"B12345674"_s << nessuno << u"XXXXXXX"_s << nessuno;
+        QTest::newRow("France, 11") << u"siglanazione = 'FR', piva = 'FR12345678901', codiceae = NULL, pec = 'a@pec.fr'"_s
+                                    << nessuno << nessuno << u"FR"_s << u"12345678901"_s << nessuno << u"XXXXXXX"_s << nessuno;
+        QTest::newRow("Netherlands, 12") << u"siglanazione = 'NL', piva = 'NL123456789B01', codiceae = NULL"_s << nessuno
+                                         << nessuno << u"NL"_s << u"123456789B01"_s << nessuno << u"XXXXXXX"_s << nessuno;
+        QTest::newRow("abroad with a code of its own") << u"siglanazione = 'DE', piva = 'DE123456789', codiceae = 'DEK7Q2X'"_s
+                                                       << nessuno << nessuno << u"DE"_s << u"123456789"_s << nessuno
+                                                       << u"DEK7Q2X"_s << nessuno;
+        QTest::newRow("abroad by the switch, no nation")
+            << u"disk = 'S', siglanazione = '  ', codiceae = NULL"_s << nessuno
+            << Exchange::kEsteroSenzaNazione.arg(u"ROSSI MARIO"_s) << nessuno << nessuno << nessuno << nessuno << nessuno;
+    }
+    void parti()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, sede);
+        QFETCH(QString, rifiuto);
+        QFETCH(QString, idPaese);
+        QFETCH(QString, idCodice);
+        QFETCH(QString, codiceFiscale);
+        QFETCH(QString, destinatario);
+        QFETCH(QString, pec);
+        run(db(), u"UPDATE clienti SET %1 WHERE codcliente = 2"_s.arg(cliente));
+        Documents::Fatture::Testata t = testataFattura(4);
+        if (!sede.isEmpty()) {
+            run(db(), u"UPDATE sedi SET cuu = :c WHERE codcliente = 2 AND codsed = 1"_s, {{u"c"_s, sede}});
+            t.codsede = 1;
+            t.dscsede = u"SEDE CENTRO"_s;
+        }
+        QVERIFY(!Documents::Fatture::creot(db(), t));
+        rigaFattura(4, titolo(kTitoloA, u"I PROMESSI SPOSI"_s, u"1"_s, u"10"_s));
+        if (!rifiuto.isEmpty()) {
+            const Exchange::EsitoFatturaXml uno = Exchange::creaxml(db(), {1, 2026, 4, u"FA"_s}, impostazioni(), alle(kOggi));
+            QVERIFY(uno.refusal);
+            QCOMPARE(uno.refusal->message, rifiuto);
+            const Exchange::EsitoFattureXml tutti =
+                Exchange::creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 1, 99, impostazioni(), alle(kOggi));
+            QVERIFY(tutti.refusal);
+            QCOMPARE(tutti.refusal->message, rifiuto);
+            QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files), QStringList());
+            QCOMPARE(gxml(4), QString());
+            QCOMPARE(value(u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
+            return;
+        }
+        const QByteArray xml = scrivi(4);
+        const auto cessionario = blocchi(xml, u"CessionarioCommittente"_s).value(0);
+        QCOMPARE(cessionario.value(u"IdPaese"_s), idPaese);
+        QCOMPARE(cessionario.value(u"IdCodice"_s), idCodice);
+        QCOMPARE(cessionario.value(u"CodiceFiscale"_s), codiceFiscale);
+        QCOMPARE(valori(xml, u"CodiceDestinatario"_s), QStringList{destinatario});
+        QCOMPARE(valori(xml, u"PECDestinatario"_s).join(u'|'), pec);
+        QCOMPARE(valori(xml, u"Nazione"_s).value(1), idPaese.isEmpty() ? u"IT"_s : idPaese);
+        QCOMPARE(gxml(4), u"S"_s);
+    }
+
+    // The certified-mail sending does not send the file of an invoice to a
+    // public administration, written before it was refused: its status line
+    // is the writer's refusal.
+    void pecPubblicaAmministrazione()
+    {
+        Documents::Fatture::Testata t = testataFattura(4);
+        QVERIFY(!Documents::Fatture::creot(db(), t));
+        rigaFattura(4, titolo(kTitoloA, u"I PROMESSI SPOSI"_s, u"1"_s, u"10"_s));
+        const Exchange::EsitoFatturaXml e = Exchange::creaxml(db(), {1, 2026, 4, u"FA"_s}, impostazioni(), alle(kOggi));
+        QVERIFY(e.ok());
+        CompanySettings st;
+        st.pec_server = u"smtps.pec.it"_s;
+        st.pec_mittente = u"fatture@pec.libreria.it"_s;
+        st.pec_sdi = u"sdi01@pec.fatturapa.it"_s;
+        const Printing::DocumentoPec d{4, u"ROSSI MARIO"_s, e.percorso, {1, 2026, 4, u"FA"_s}};
+        MemorySmtpClient posta;
+        QVERIFY(Printing::inviaPec(posta, db(), st, u"LIBRERIA DI PROVA"_s, d, kOggi, QTime(9, 0))
+                    .startsWith(u"Il file XML è  stato inviato"_s));
+        run(db(), u"UPDATE sedi SET cuu = 'UF1234' WHERE codcliente = 2 AND codsed = 1"_s);
+        run(db(), u"UPDATE fatte SET codsede = 1 WHERE numero = 4"_s);
+        QCOMPARE(Printing::inviaPec(posta, db(), st, u"LIBRERIA DI PROVA"_s, d, kOggi, QTime(9, 0)),
+                 Exchange::kPubblicaAmministrazione.arg(u"ROSSI MARIO"_s, u"UF1234"_s));
+        QCOMPARE(posta.sent().size(), 1);
+    }
+
+    // What the printed invoice says beside its lines (the receipt it was
+    // made from, the customer's order, the notes, the name's second line)
+    // is each found in its file: read back from the PDF of the print and
+    // from the XML. Two name lines of 45 characters fill Denominazione to
+    // its 80 and go on in a line of the reason; a note longer than a line of
+    // the reason goes in lines of 200 at most, broken at blanks.
+    void testiStampati()
+    {
+        const QString nome1 = u"LIBRERIA E CARTOLERIA DEL CENTRO STORICO S.N.C"_s.left(45);
+        const QString nome2 = u"DI ROSSI MARIO E FIGLI - REPARTO SCOLASTICO 2"_s;
+        QCOMPARE(nome2.size(), 45);
+        run(db(), u"UPDATE clienti SET dsccliente = :a, descli2 = :b WHERE codcliente = 2"_s,
+            {{u"a"_s, nome1}, {u"b"_s, nome2}});
+        Documents::Fatture::Testata t = testataFattura(4);
+        t.dsccliente = nome1;
+        QVERIFY(!Documents::Fatture::creot(db(), t));
+        rigaFattura(4, titolo(kTitoloA, u"I PROMESSI SPOSI"_s, u"2"_s, u"10"_s));
+        const QString nota = u"NON PAGARE: GIÀ SALDATA"_s;
+        const QString ordine = u"ORD-2026/77"_s;
+        run(db(), u"UPDATE fatte SET note = :n, numord = :o, scontrino = '123', datasco = :d WHERE numero = 4"_s,
+            {{u"n"_s, nota}, {u"o"_s, ordine}, {u"d"_s, QDate(2026, 6, 14)}});
+        const QStringList stampati{riferimentoScontrino(u"123"_s, QDate(2026, 6, 14)), riferimentoOrdine(ordine), nome2,
+                                   nota};
+
+        // The print, as a PDF, shows each.
+        QTemporaryDir pdf;
+        const Printers stampanti(pdf.path());
+        const Printing::PdfIntervallo p =
+            Printing::stampaIntervalloPdf(db(), stampanti, {1, 2026, u"FA"_s, 4, 4, true}, pdf.path(), u"ABCD"_s);
+        QVERIFY2(p.ok() && p.errore.isEmpty(), qPrintable(p.refusal ? p.refusal->message : p.errore));
+        const QString stampa = piano(pdfText(p.file));
+        for (const QString& testo : stampati) QVERIFY2(stampa.contains(piano(testo)), qPrintable(testo + u"\n"_s + stampa));
+
+        // The file holds each: the receipt and the notes as lines of the
+        // reason after "Vendita", the order as the order's number, the name
+        // on in a line of the reason.
+        const QByteArray xml = scrivi(4);
+        const QStringList causale = valori(xml, u"Causale"_s);
+        QCOMPARE(causale.value(0), u"Vendita"_s);
+        const QString denominazione = valori(xml, u"Denominazione"_s).value(1);
+        QVERIFY(denominazione.size() <= 80);
+        QVERIFY2(denominazione.size() > 45, qPrintable(denominazione));
+        QCOMPARE(piano(denominazione + u' ' + causale.value(2)), piano(nome1 + u' ' + nome2));
+        QCOMPARE(valori(xml, u"IdDocumento"_s), QStringList{ordine});
+        QVERIFY(blocchi(xml, u"DatiOrdineAcquisto"_s).value(0).value(u"Data"_s).isEmpty());
+        const QString scritto = piano(denominazione + u' ' + causale.join(u' ') + u' ' + valori(xml, u"IdDocumento"_s).join(u' '));
+        for (const QString& testo : {stampati[0], ordine, nota})
+            QVERIFY2(scritto.contains(piano(testo)), qPrintable(testo + u"\n"_s + scritto));
+        QCOMPARE(causale.size(), 4);
+        QCOMPARE(causale[1], piano(stampati[0]).replace(u"NR. "_s, u"NR.   "_s).replace(u" DEL "_s, u"  DEL  "_s));
+        QCOMPARE(causale[3], nota);
+
+        // A long note: lines of the reason of 200 at most, its words all there.
+        QString lunga;
+        while (lunga.size() < 450) lunga += u"PAGAMENTO ANTICIPATO RICEVUTO CON BONIFICO BANCARIO, "_s;
+        run(db(), u"UPDATE fatte SET note = :n, scontrino = '0', numord = NULL WHERE numero = 4"_s, {{u"n"_s, lunga}});
+        const QStringList righe = valori(scrivi(4), u"Causale"_s).mid(2);
+        QCOMPARE(righe.size(), 3);
+        for (const QString& r : righe) QVERIFY2(r.size() <= 200, qPrintable(r));
+        QCOMPARE(righe.join(u' '), lunga.trimmed());
+    }
+
     // A foreign customer's VAT number is written without its country letters.
     void partitaIvaEstera()
     {
@@ -339,5 +545,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEInvoice)
+QTEST_MAIN(TestEInvoice)
 #include "tst_einvoice.moc"

@@ -4,6 +4,7 @@
 // every change refused, a deferred invoice keeping its stored totals, and a
 // document of another year opened without touching the working year.
 
+#include "common/bollo.h"
 #include "documents/fat01.h"
 #include "documents/fat02.h"
 #include "documents/fat03.h"
@@ -238,10 +239,20 @@ private slots:
         QCOMPARE(w->bolliw->text(), u"2,00"_s);
         QCOMPARE(bolli(), Currency::fromWhole(2));
         QCOMPARE(w->totalew->text(), u"79,48"_s);
-        // Deleted again: owed no longer.
+        // Deleted again: owed no longer; the duty preset goes without a word.
+        msgs_.shown.clear();
         emit w->lines()->linePicked(1);   // the line clicked in the grid
         w->Command3->click();
         QCoreApplication::processEvents();
+        QCOMPARE(w->bolliw->text(), u"0"_s);
+        QCOMPARE(bolli(), Currency());
+        QCOMPARE(w->totalew->text(), u"77,47"_s);
+        QCOMPARE(msgs_.shown.size(), 0);
+        // Typed where it is not owed: not charged, and the clerk is told.
+        enter(w->bolliw, u"2,00"_s);
+        QCOMPARE(msgs_.lastPrompt(), ImpostaBollo::nonDovuta(Currency::fromWhole(2)));
+        QVERIFY(msgs_.lastPrompt().startsWith(u"Bollo non dovuto:"_s));
+        QCOMPARE(msgs_.shown.size(), 1);
         QCOMPARE(w->bolliw->text(), u"0"_s);
         QCOMPARE(bolli(), Currency());
         QCOMPARE(w->totalew->text(), u"77,47"_s);

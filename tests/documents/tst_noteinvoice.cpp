@@ -551,7 +551,9 @@ private slots:
         Richiesta r = request(1);
         r.testata.spese = eur("10");
         r.testata.bolli = eur("2");
-        QVERIFY(!invoice(r).refusal);
+        const Esito e = invoice(r);
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.bolloNonDovuto, eur("2"));   // said by the window once the run is done
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
         // Each line to the cent, each code's VAT on their sum; the free
@@ -580,7 +582,9 @@ private slots:
         storeLine(1, a);
         Richiesta r = request(1);
         r.testata.bolli = eur("2");
-        QVERIFY(!invoice(r).refusal);
+        const Esito e = invoice(r);
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.bolloNonDovuto, Currency());
         Query h = run(db(), u"SELECT * FROM fatte WHERE numero = 4"_s);
         QVERIFY(h.next());
         QCOMPARE(h.currency(u"bolli"_s), eur("2"));

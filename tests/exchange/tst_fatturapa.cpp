@@ -102,11 +102,13 @@ QString controlliSdi(const QByteArray& xml)
         if (std::abs(totaliRighe.value(chiave(r)) + num(r.value(u"SpeseAccessorie"_s)) - imponibile) > 1.0)
             errori << u"00422 "_s + chiave(r);
     }
-    // Destination and certified mail, by the customer's nation.
+    // Destination and certified mail: XXXXXXX only for a customer abroad,
+    // and the tax drawer's 0000000 only for one of Italy.
     const QString codice = valori(xml, u"CodiceDestinatario"_s).value(0);
     if (!valori(xml, u"PECDestinatario"_s).isEmpty() && codice != u"0000000"_s) errori << u"00426"_s;
     const QString nazione = valori(xml, u"Nazione"_s).value(1);
-    if ((codice == u"XXXXXXX"_s) != (nazione != u"IT"_s)) errori << u"00313 "_s + nazione;
+    if (codice == u"XXXXXXX"_s && nazione == u"IT"_s) errori << u"00313 "_s + nazione;
+    if (codice == u"0000000"_s && nazione != u"IT"_s) errori << u"0000000 "_s + nazione;
     // Only the detailed natures.
     static const QRegularExpression natura(u"^(N1|N2\\.[12]|N3\\.[1-6]|N4|N5|N6\\.[1-9]|N7)$"_s);
     for (const QString& n : valori(xml, u"Natura"_s))
@@ -287,8 +289,13 @@ private slots:
         QCOMPARE(valori(xml, u"CAP"_s), (QStringList{u"00100"_s, u"00100"_s}));
         QCOMPARE(valori(xml, u"Provincia"_s), QStringList());
         QCOMPARE(valori(xml, u"PECDestinatario"_s), QStringList{u"c@pec.it"_s});
+        // A customer abroad is reached by the seven-character code its record
+        // holds; without one, outside the exchange system.
         run(db(), u"UPDATE clienti SET codiceae = 'abc1234', disk = 'S', siglanazione = 'fr', cap = 'F7500', "
                   "piva = 'FR12345', codfis = '' WHERE codcliente = 2"_s);
+        xml = testo(t);
+        QCOMPARE(valori(xml, u"CodiceDestinatario"_s), QStringList{u"ABC1234"_s});
+        run(db(), u"UPDATE clienti SET codiceae = NULL WHERE codcliente = 2"_s);
         xml = testo(t);
         QCOMPARE(valori(xml, u"CodiceDestinatario"_s), QStringList{u"XXXXXXX"_s});
         QCOMPARE(valori(xml, u"IdPaese"_s), (QStringList{u"IT"_s, u"IT"_s, u"FR"_s}));
@@ -782,6 +789,14 @@ private slots:
                                          << u"</ContattiTrasmittente>\r\n<PECDestinatario>a@pec.it</PECDestinatario>"_s
                                          << u"PEC del destinatario"_s;
         QTest::newRow("XXXXXXX in Italy") << u"FATTIMM"_s << u">ABC1234<"_s << u">XXXXXXX<"_s << u"XXXXXXX"_s;
+        // A customer abroad: XXXXXXX or a code of its own, never the tax drawer.
+        const QString italia = u"<Nazione>IT</Nazione>\r\n</Sede>\r\n</CessionarioCommittente>"_s;
+        const auto estero = [&](const QString& n) { return QString(italia).replace(u"IT"_s, n); };
+        QTest::newRow("the tax drawer abroad") << u"FATTIMM"_s << u">ABC1234<|"_s + italia << u">0000000<|"_s + estero(u"DE"_s)
+                                               << u"codice destinatario 0000000"_s;
+        QTest::newRow("a code of its own abroad") << u"FATTIMM"_s << italia << estero(u"DE"_s) << QString();
+        QTest::newRow("San Marino's office") << u"FATTIMM"_s << u">ABC1234<|"_s + italia << u">2R4GTO8<|"_s + estero(u"SM"_s)
+                                             << QString();
         QTest::newRow("line total") << u"FATTIMM"_s << u"<PrezzoTotale>10.00<"_s << u"<PrezzoTotale>10.05<"_s << u"riga 1"_s;
         QTest::newRow("summary taxable") << u"FATTIMM"_s << u"<ImponibileImporto>10.00<"_s << u"<ImponibileImporto>12.00<"_s
                                          << u"somma delle righe"_s;
@@ -803,9 +818,12 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, motivo);
         QByteArray xml = testo(semplice());
-        if (!da.isEmpty()) {
-            QVERIFY(xml.contains(da.toUtf8()));
-            xml.replace(da.toUtf8(), a.toUtf8());
+        // Each of the texts "|" parts replaced by its own.
+        const QStringList daParti = da.split(u'|', Qt::SkipEmptyParts), aParti = a.split(u'|', Qt::SkipEmptyParts);
+        QCOMPARE(daParti.size(), aParti.size());
+        for (qsizetype i = 0; i < daParti.size(); ++i) {
+            QVERIFY(xml.contains(daParti[i].toUtf8()));
+            xml.replace(daParti[i].toUtf8(), aParti[i].toUtf8());
         }
         QVERIFY(validaFatturaXml(xml).isEmpty());   // the schema alone lets it through
         const QString e = controllaFatturaXml(xml, tipodoc);

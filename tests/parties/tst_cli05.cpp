@@ -29,6 +29,7 @@ private slots:
     void newCustomerSavedFromTheKeyboard();
     void recipientCodeRefused();
     void publishingEditorChecksTheVatNumber();
+    void vatNumberByTheNation();
     void reSaveKeepsWhatTheBoxesDoNotShow();
     void genericCustomer();
     void deletion();
@@ -167,6 +168,29 @@ void TestCli05::recipientCodeRefused()
     w->Command4->click();
     QCOMPARE(msgs_.shown.size(), 1);
     QCOMPARE(stored(u"codiceae"_s, 1), u"UFABC12"_s);
+}
+
+// The standard editor checks the VAT number by the nation chosen: a French
+// number is refused for an Italian customer, and kept without its letters
+// once the customer is French.
+void TestCli05::vatNumberByTheNation()
+{
+    Cli05* w = open(u"cli05"_s);
+    QCOMPARE(w->pivaw->maxLength(), 28);
+    w->desclw->setText(u"LIBRAIRIE DU PARC"_s);
+    w->pivaw->setText(u"FR12345678901"_s);
+    w->Command4->click();
+    QCOMPARE(msgs_.lastPrompt(), u"Il campo Partita Iva inserito non è corretto !!!"_s);
+    QCOMPARE(w->focusWidget(), w->pivaw);
+    QCOMPARE(scalar(inst_->db(), u"SELECT COUNT(*) FROM clienti"_s).toInt(), 0);
+    const int francia = w->DBCombo5->findText(u"FRANCIA"_s);
+    QVERIFY(francia >= 0);
+    w->DBCombo5->setCurrentIndex(francia);
+    emit w->DBCombo5->activated(francia);
+    w->Command4->click();
+    QCOMPARE(msgs_.shown.size(), 1);
+    QCOMPARE(stored(u"piva"_s, 1), u"12345678901"_s);
+    QCOMPARE(stored(u"siglanazione"_s, 1), u"FR"_s);
 }
 
 void TestCli05::publishingEditorChecksTheVatNumber()

@@ -1,11 +1,15 @@
 // The customer record on both engines: numbering, what a save writes (the row
 // and the sub-account of each company), the checks of the two editors, the
-// load of a row with empty fields, deletion and its refusals, the history.
+// VAT number by the customer's nation (kept whole in a column the upgrade
+// widens), the load of a row with empty fields, deletion and its refusals,
+// the history.
 
 #include "app/schema.h"
 #include "app/setup.h"
 #include "db/query.h"
+#include "db/upgrade.h"
 #include "parties/customer.h"
+#include "parties/schema.h"
 #include "session/settings.h"
 #include "testinstallation.h"
 
@@ -46,6 +50,9 @@ private slots:
     void checks_data();
     void checks();
     void vatNumberOfAnotherCustomer();
+    void vatNumberByNation_data();
+    void vatNumberByNation();
+    void vatNumberColumnWidened();
     void emptyFieldsLoadOnTheirOwn();
     void genericCustomerKeepsItsName();
     void deletion();
@@ -293,6 +300,96 @@ void TestCustomer::vatNumberOfAnotherCustomer()
     QCOMPARE(save(own, pub), 1);
     QCOMPARE(scalar(inst_->db(), u"SELECT piva FROM clienti WHERE codcliente = 1"_s).toString(), u"00000010215"_s);
     QCOMPARE(count(u"SELECT COUNT(*) FROM clienti"_s), 3);
+}
+
+// Both editors check the VAT number by the customer's nation: an Italian
+// one by its check digit, a foreign one as 1 to 28 letters and digits; the
+// nation's letters typed before it are taken off, and the number is kept as
+// the electronic invoice writes it, whole on both engines.
+void TestCustomer::vatNumberByNation_data()
+{
+    QTest::addColumn<bool>("publishing");
+    QTest::addColumn<QString>("nazione");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");   // empty: refused
+    const QString refused;
+    const QString many = u"AB12345678901234567890123456"_s;
+    QCOMPARE(many.size(), 28);
+    QTest::newRow("Italian") << false << QString() << u"12345678903"_s << u"12345678903"_s;
+    QTest::newRow("Italian, wrong check digit") << false << u"IT"_s << u"12345678901"_s << refused;
+    QTest::newRow("Italian, with IT") << false << u"IT"_s << u"IT12345678903"_s << u"12345678903"_s;
+    QTest::newRow("Italian, blanks around") << false << QString() << u" 12345678903 "_s << u"12345678903"_s;
+    QTest::newRow("Italian, a foreign number") << false << QString() << u"DE123456789"_s << refused;
+    QTest::newRow("Germany") << false << u"DE"_s << u"DE123456789"_s << u"123456789"_s;
+    QTest::newRow("Netherlands, small letters") << false << u"NL"_s << u"nl123456789b01"_s << u"123456789B01"_s;
+    QTest::newRow("Greece, EL") << false << u"GR"_s << u"EL123456789"_s << u"123456789"_s;
+    QTest::newRow("France, no letters") << false << u"FR"_s << u"12345678901"_s << u"12345678901"_s;
+    QTest::newRow("San Marino") << false << u"SM"_s << u"SM12345"_s << u"12345"_s;
+    QTest::newRow("28 characters") << false << u"FR"_s << many << many;
+    QTest::newRow("29 characters") << false << u"FR"_s << many + u"7"_s << refused;
+    QTest::newRow("a dash") << false << u"DE"_s << u"DE123-456"_s << refused;
+    QTest::newRow("another country's letters kept") << false << u"ES"_s << u"FRX1234567"_s << u"FRX1234567"_s;
+    QTest::newRow("publishing, Italian") << true << QString() << u"12345678903"_s << u"12345678903"_s;
+    QTest::newRow("publishing, wrong") << true << QString() << u"12345678901"_s << refused;
+    QTest::newRow("publishing, Austria") << true << u"AT"_s << u"ATU12345678"_s << u"U12345678"_s;
+}
+
+void TestCustomer::vatNumberByNation()
+{
+    QFETCH(bool, publishing);
+    QFETCH(QString, nazione);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    Parties::CustomerEntry e = entry(u"CLIENTE"_s);
+    e.row.indirizzo = u"VIA ROMA 1"_s;
+    e.row.citta = u"BOLOGNA"_s;
+    e.row.cap = u"40100"_s;
+    e.row.piva = typed;
+    e.row.siglanazione = nazione;
+    e.paymentShown = true;
+    const Parties::CustomerSaveContext ctx =
+        context(publishing ? Parties::CustomerEditor::Publishing : Parties::CustomerEditor::Standard);
+    const qint32 code = save(e, ctx);
+    if (kept.isEmpty()) {
+        Parties::CustomerEntry again = e;
+        const std::optional<Refusal> refusal = Parties::checkCustomer(again, ctx);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->message, u"Il campo Partita Iva inserito non è corretto !!!"_s);
+        QCOMPARE(refusal->column, u"piva"_s);
+        QCOMPARE(code, -1);
+        return;
+    }
+    QVERIFY(code > 0);
+    QCOMPARE(scalar(inst_->db(), u"SELECT piva FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, code}}).toString(), kept);
+}
+
+// A company made when the VAT number held 11 characters: PostgreSQL held it
+// to them, so a Dutch number could not be kept there; the login's upgrade
+// widens the column, and the number is kept whole.
+void TestCustomer::vatNumberColumnWidened()
+{
+    Database& db = inst_->db();
+    if (inst_->engine() == Engine::Postgres) {
+        db.execute(u"ALTER TABLE clienti ALTER COLUMN piva TYPE VARCHAR(11)"_s);
+        bool held = true;
+        try {
+            run(db, u"INSERT INTO clienti (codcliente, dsccliente, piva) VALUES (77, 'OLANDA', '123456789B01')"_s);
+        } catch (const DbError&) {
+            held = false;
+        }
+        QVERIFY(!held);
+        const UpgradeReport report = upgradeSchema(db, schema_);
+        QVERIFY2(report.widenedColumns.contains(u"clienti.piva"_s), qPrintable(report.widenedColumns.join(u' ')));
+    }
+    Parties::CustomerEntry e = entry(u"BOEKHANDEL"_s);
+    e.row.piva = u"NL123456789B01"_s;
+    e.row.siglanazione = u"NL"_s;
+    e.paymentShown = true;
+    const qint32 code = save(e);
+    QVERIFY(code > 0);
+    QCOMPARE(scalar(db, u"SELECT piva FROM clienti WHERE codcliente = :c"_s, {{u"c"_s, code}}).toString(),
+             u"123456789B01"_s);
+    QCOMPARE(Parties::kPivaWidth, 28);
 }
 
 void TestCustomer::emptyFieldsLoadOnTheirOwn()

@@ -4,6 +4,7 @@
 // VAT summary's placement with five codes and with seven codes and a
 // charge; one run read back from a PDF file.
 
+#include "core/invoicerefs.h"
 #include "a4vectors.h"
 #include "golden.h"
 #include "print/page.h"

@@ -258,9 +258,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<xml/>");
         f.close();
-        const DocumentoPec d{12, u"ROSSI"_s, file};
+        const DocumentoPec d{12, u"ROSSI"_s, file, {1, 2026, 12, u"FA"_s}};
         MemorySmtpClient memory;
-        QCOMPARE(inviaPec(memory, st, kSocieta, d, kOggi, QTime(9, 30, 5)),
+        QCOMPARE(inviaPec(memory, inst_->db(), st, kSocieta, d, kOggi, QTime(9, 30, 5)),
                  u"Il file XML è  stato inviato al seguente indirizzo sdi01@pec.fatturapa.it"_s);
         // Port 0 is 25, and the setting reads 25 afterwards; SSL only with 1.
         QCOMPARE(st.pec_porta, 25);
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(memory.sent()[0].attachmentName, u"IT01234567897_LH012.xml"_s);
         // No exchange-system address: nothing sent.
         st.pec_sdi.clear();
-        QCOMPARE(inviaPec(memory, st, kSocieta, d, kOggi, QTime(9, 30, 5)), kPecNonInviata);
+        QCOMPARE(inviaPec(memory, inst_->db(), st, kSocieta, d, kOggi, QTime(9, 30, 5)), kPecNonInviata);
         QCOMPARE(memory.sent().size(), 1);
         // One real sending, over STARTTLS, with the body's LF CR kept.
         if (!tlsSkip_.isEmpty()) QSKIP(qPrintable(tlsSkip_));
@@ -289,7 +289,7 @@ private slots:
         st.pec_server = u"127.0.0.1:%1"_s.arg(tls_.port());
         st.pec_mittente = kUtente;
         st.pec_password = kPassword;
-        QVERIFY(inviaPec(real, st, kSocieta, d, kOggi, QTime(9, 30, 5)).startsWith(u"Il file XML è  stato inviato"_s));
+        QVERIFY(inviaPec(real, inst_->db(), st, kSocieta, d, kOggi, QTime(9, 30, 5)).startsWith(u"Il file XML è  stato inviato"_s));
         const QList<QJsonObject> m = arrived(u"tlsmail"_s);
         QCOMPARE(m.size(), 1);
         QVERIFY(m[0].value(u"body"_s).toString().contains(u"Gentile Cliente \n\rIn allegato"_s));

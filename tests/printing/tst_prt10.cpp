@@ -7,6 +7,7 @@
 #include "documents/fat03.h"
 #include "documents/invoiceprint.h"
 #include "documents/windows.h"
+#include "exchange/fatturapa.h"
 #include "golden.h"
 #include "printfixture.h"
 #include "printing/invoicerun.h"
@@ -124,8 +125,16 @@ private slots:
         QTemporaryDir cartella;
         session_->settings.cartella_fatture_xml = cartella.path();
         session_->settings.piva_trasmittente = u"01234567897"_s;
-        // The year of "Anno", not the session's.
+        // The year of "Anno", not the session's. The library is a public
+        // administration (its registry code): its file is not made, nothing
+        // is marked.
         Prt10* w = open(57, 2025);
+        w->Command3->click();
+        QCOMPARE(msgs_.lastPrompt(), Exchange::kPubblicaAmministrazione.arg(u"BIBLIOTECA COMUNALE"_s, u"ABC123"_s));
+        QCOMPARE(msgs_.shown.last().style, 16);
+        QCOMPARE(QDir(cartella.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(value(u"SELECT gxml FROM fatte WHERE anno = 2025 AND numero = 57"_s).toString().trimmed(), QString());
+        run(inst_->db(), u"UPDATE clienti SET ipa = NULL WHERE codcliente = 4"_s);
         w->Command3->click();
         QVERIFY2(w->nomefileXML->text().endsWith(u"/IT01234567897_LH057.xml"_s), qPrintable(msgs_.lastPrompt()));
         QVERIFY(QFile::exists(w->nomefileXML->text()));
