@@ -55,6 +55,15 @@ public:
     ReceiptOutcome print(Database& db, const ReceiptRequest& request) override;
     ReceiptOutcome printVoucher(Database& db, const ReceiptRequest& request) override;
     ReceiptOutcome testPrinter() override;
+    QString printerUnreachable(const QString& stampante) override;
+
+    // The doubt rule on the receipt in doubt `d` of the request's sale, which
+    // would now print `total`: settled (printed, or for the clerk to
+    // settle), or nullopt when it was not printed and is to be printed now.
+    // The printer the receipt went to is asked unless the clerk gave the
+    // verdict.
+    std::optional<ReceiptOutcome> settleDoubt(Database& db, const ReceiptRequest& request, const ScontrinoInDubbio& d,
+                                              Currency total);
 
 private:
     SaleClosingPlan plan(Database& db, const ReceiptRequest& request) const;
@@ -65,6 +74,8 @@ private:
     // whatever its print; otherwise it is written only when printed.
     ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan, bool owed);
     FiscalPrinter& printer();
+    // The printer at `stampante` ("host:port"; empty: the company's).
+    FiscalPrinter& printerAt(const QString& stampante);
 
     Session& session_;
     std::shared_ptr<FiscalPrinter> printer_;
