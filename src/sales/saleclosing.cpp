@@ -49,6 +49,15 @@ QString tenutaScaduta(const SaleTables& tables)
                       "WHERE programmi_attivi.programma = {testata}.dubbiopos AND programmi_attivi.battito >= :limite))"_s);
 }
 
+// The sale's hold and its receipt in doubt, as stored.
+Query holdAndDoubt(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    return run(db,
+               tables.sql(u"SELECT dubbiopos, dubbioora, dubbiodoc, dubbiotot, dubbioapp, dubbiostampante "
+                          "FROM {testata} WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
+               keyValues(key));
+}
+
 } // namespace
 
 ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest& request,
@@ -174,10 +183,7 @@ void fineProgramma(Database& db, const QString& programma)
 
 std::optional<TenutaChiusura> leggiTenuta(Database& db, const SaleTables& tables, const SaleKey& key)
 {
-    Query q = run(db,
-                  tables.sql(u"SELECT dubbiopos, dubbioora, dubbiodoc, dubbiostampante FROM {testata} "
-                             "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
-                  keyValues(key));
+    Query q = holdAndDoubt(db, tables, key);
     if (!q.next() || q.isNull(u"dubbiopos"_s)) return std::nullopt;
     TenutaChiusura t;
     t.programma = q.text(u"dubbiopos"_s);
@@ -321,10 +327,7 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
 
 std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
 {
-    Query q = run(db,
-                  tables.sql(u"SELECT dubbiodoc, dubbiotot, dubbioapp, dubbiostampante FROM {testata} "
-                             "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
-                  keyValues(key));
+    Query q = holdAndDoubt(db, tables, key);
     if (!q.next() || q.isNull(u"dubbiodoc"_s)) return std::nullopt;
     const qint64 tipo = q.integer(u"dubbioapp"_s);
     return ScontrinoInDubbio{q.integer(u"dubbiodoc"_s), q.currency(u"dubbiotot"_s),

@@ -225,6 +225,7 @@ private slots:
     void titleScannedWhileClosing();
     void appBoxOfASaleInDoubt();
     void owedVoucherPrintedOnce();
+    void owedVoucherOfAStoppedTill();
     void twoProgramsOneComputer();
     void heartbeatKeepsTheHold();
     void takeoverAsksTheHoldersPrinter();
@@ -322,6 +323,8 @@ private:
             }
         }
     }
+    // One sale closed by two tills at once, `rounds` times: one receipt each time.
+    void oneReceiptAtTwoTills(const std::array<QString, 2>& programs, int rounds);
     static void kill(QProcess& p)
     {
         p.kill();   // SIGKILL: nothing of the till runs any more
@@ -1091,33 +1094,7 @@ void TestFiscalReceipt::twoTillsCloseOneSale()
     // same moment (its header held until both wait): one takes the sale and
     // prints it once, the other is refused before printing anything. Ten rounds.
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
-    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
-    for (int round = 1; round <= 10; ++round) {
-        const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
-        ReceiptRequest r[2] = {request(key, "30"), request(key, "30")};
-        r[0].programma = u"CASSA1"_s;
-        r[1].programma = u"CASSA2"_s;
-        ClosingResult got[2];
-        const auto errors = atOnceHeld(inst_->address(),
-                                       u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
-                                       [&](Database& own, int which) {
-                                           got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
-                                       });
-        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-        // The other till is refused: while the first still holds the sale
-        // ("in chiusura su un'altra cassa"), or, when the first has already
-        // printed and registered it by the time it looks, as registered.
-        const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
-        QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
-        const ClosingResult& loser = got[1 - winner];
-        QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
-                     || loser.status == ClosingResult::Status::AlreadyRegistered,
-                 qPrintable(u"esito %1"_s.arg(int(loser.status))));
-        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
-        QCOMPARE(regis(key), u"R"_s);
-        QCOMPARE(receiptsOf("30"), round);
-    }
-    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 10);
+    oneReceiptAtTwoTills({u"CASSA1"_s, u"CASSA2"_s}, 10);
 }
 
 void TestFiscalReceipt::titleScannedWhileClosing()
@@ -1230,35 +1207,63 @@ void TestFiscalReceipt::owedVoucherPrintedOnce()
     QCOMPARE(vouchers(), 1);
 }
 
+void TestFiscalReceipt::owedVoucherOfAStoppedTill()
+{
+    // A registered sale owes its voucher of 20,00, and a till that was
+    // printing it again stopped: the voucher stays that till's while its hold
+    // lasts, then another till prints it (no receipt at stake: no question).
+    Database& db = inst_->db();
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    QVERIFY(close(request(key, "-20")).voucherPending);
+    QVERIFY(prendiPerBuono(db, SaleTables::per(1), key, kCassaUccisa));
+    ReceiptRequest r = request(key, "-20");
+    r.programma = kCassaViva;
+    const ReceiptOutcome refused = receipt_->printVoucher(db, r);
+    QCOMPARE(int(refused.status), int(ReceiptOutcome::Status::Failed));
+    QCOMPARE(refused.message, kInChiusuraAltraCassa);
+    lapse();
+    QCOMPARE(int(receipt_->printVoucher(db, r).status), int(ReceiptOutcome::Status::Printed));
+    QVERIFY(!buonoDovuto(db, SaleTables::per(1), key));
+    QCOMPARE(journalCount(u"7/1/2/Valore € 20,00"_s), 1);
+}
+
 void TestFiscalReceipt::twoProgramsOneComputer()
 {
     // Two programs on one computer (two windows, a terminal server) press
-    // "Stampa scontrino" on one sale at the same moment (its header held
-    // until both wait): they are two tills, and one receipt goes out. Three
-    // rounds; twenty among the slow tests.
+    // "Stampa scontrino" on one sale at the same moment: they are two tills,
+    // and one receipt goes out. Three rounds; twenty among the slow tests.
     if (inst_->engine() != Engine::Postgres) QSKIP("due programmi insieme: solo PostgreSQL");
-    const QString programs[2] = {programmaInCorso(u"CASSA1"_s), programmaInCorso(u"CASSA1"_s)};
+    const std::array<QString, 2> programs = {programmaInCorso(u"CASSA1"_s), programmaInCorso(u"CASSA1"_s)};
     QVERIFY(programs[0] != programs[1]);
     QCOMPARE(nomeCassa(programs[0]), u"CASSA1"_s);
+    oneReceiptAtTwoTills(programs, slowRun() ? 20 : 3);
+}
+
+void TestFiscalReceipt::oneReceiptAtTwoTills(const std::array<QString, 2>& programs, int rounds)
+{
     const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
-    const int rounds = slowRun() ? 20 : 3;
     for (int round = 1; round <= rounds; ++round) {
         const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
         ReceiptRequest r[2] = {request(key, "30"), request(key, "30")};
-        ClosingResult got[2];
         for (int w = 0; w < 2; ++w) r[w].programma = programs[w];
+        ClosingResult got[2];
         const auto errors = atOnceHeld(inst_->address(),
                                        u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
                                        [&](Database& own, int which) {
                                            got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
                                        });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        // The other till is refused: while the first still holds the sale
+        // ("in chiusura su un'altra cassa"), or, when the first has already
+        // printed and registered it by the time it looks, as registered.
         const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
         QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
         const ClosingResult& loser = got[1 - winner];
         QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
                      || loser.status == ClosingResult::Status::AlreadyRegistered,
                  qPrintable(u"giro %1, esito %2"_s.arg(round).arg(int(loser.status))));
+        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
         QCOMPARE(regis(key), u"R"_s);
         QCOMPARE(receiptsOf("30"), round);
     }
