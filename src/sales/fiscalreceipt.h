@@ -3,17 +3,21 @@
 // closed sale, the balance print of a sale that spent a voucher, the voucher
 // of a sale below zero, and the printer's test print.
 //
+// Every fiscal receipt of a sale covers the lines' net with the deposits
+// its reservations took off "Importo Netto" (nettoScontrino).
+//
 // The sale is registered only once its receipt was confirmed, or found
 // printed when it was left in doubt (sales/saleclosing.h). A receipt in doubt
-// is settled from the printer's last document before anything else goes out
-// for the sale, as it was sent (its "App" box): found printed only when the
-// printer moved on by exactly one document, that document is a receipt of the
-// total sent, no other sale's receipt began from the same document (each sale
-// keeps the printer number its receipt began from), and the sale as it is now
-// would print that same total; not printed when the printer did not move on;
-// anything else (another till shares the printer, the sale no longer matches
-// the receipt printed) is the clerk's to settle, shown the printer's last
-// document. The same rule holds inside a print whose reply was lost.
+// is settled from the last document of the printer it went to, before
+// anything else goes out for the sale, as it was sent (its "App" box): found
+// printed only when the printer moved on by exactly one document, that
+// document is a receipt of the total sent, no other sale's receipt began from
+// the same document (each sale keeps the printer number its receipt began
+// from), and the sale as it is now would print that same total; not printed
+// when the printer did not move on; anything else (another till shares the
+// printer, the sale no longer matches the receipt printed) is the clerk's to
+// settle, shown the printer's last document. The same rule holds inside a
+// print whose reply was lost.
 //
 // The voucher of a sale below zero is recorded before it is printed and stays
 // owed until its print is confirmed; only a sale that printed no receipt

@@ -152,7 +152,6 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     return out;
 }
 
-
 QString SaleReceipt::printerUnreachable(const QString&)
 {
     return u"Nessuna stampante fiscale è collegata al programma."_s;

@@ -33,8 +33,9 @@
 // A receipt sent whose printing the printer could not confirm (a reply lost)
 // stays in doubt with its sale, in the database: a restart or a change to
 // the sale's boxes (the "App" box included) does not forget it, and it is
-// settled before anything else is printed for the sale, by the workstation
-// that sent it. Meanwhile the sale is frozen as it was sent. When the printer
+// settled before anything else is printed for the sale, by the till that
+// sent it (or one that took the sale over once it stopped). Meanwhile the
+// sale is frozen as it was sent. When the printer
 // cannot settle it the clerk does, after looking at the printer's journal.
 
 #include "devices/fiscalprotocol.h"
