@@ -1486,6 +1486,7 @@ void TestFiscalReceipt::killedAtRandom()
     if (!slowRun()) QSKIP("lento: solo con QUILLMAR_SLOW_TESTS=1 (ctest -L slow)");
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
+    QMap<QString, int> reached;   // the last point each killed till passed
     for (int round = 1; round <= 20; ++round) {
         const QString where = u"seme %1, giro %2"_s.arg(seed).arg(round);
         const Currency total = Currency::fromWhole(10 + round);
@@ -1493,8 +1494,10 @@ void TestFiscalReceipt::killedAtRandom()
         const std::unique_ptr<QProcess> p = startTill(key, total.format(u"0.00"), QString(), 3);
         QStringList passed;
         QVERIFY2(readPoints(*p, kPrimaPresa, &passed), qPrintable(where));
-        QThread::msleep(random.bounded(120));
+        QThread::msleep(random.bounded(80));
         kill(*p);
+        readPoints(*p, QString(), &passed);   // what it said before it died
+        ++reached[passed.last()];
         QTRY_VERIFY2(!sim_->printer().documentOpen(), qPrintable(where));
         lapse();
         ReceiptRequest r = baseRequest(key, total);
@@ -1506,6 +1509,9 @@ void TestFiscalReceipt::killedAtRandom()
         QVERIFY2(receiptsOf(total) == 1, qPrintable(u"%1: %2 scontrini"_s.arg(where).arg(receiptsOf(total))));
     }
     QCOMPARE(sim_->printer().receiptNumber(), 20);
+    QStringList spread;
+    for (auto it = reached.cbegin(); it != reached.cend(); ++it) spread << u"%1: %2"_s.arg(it.key()).arg(it.value());
+    qInfo("seme %u; ultimo punto passato: %s", seed, qPrintable(spread.join(u", "_s)));
 }
 
 void TestFiscalReceipt::testPrint_data()
