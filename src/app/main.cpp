@@ -2,6 +2,7 @@
 #include "app/windows.h"
 #include "core/clock.h"
 #include "core/paths.h"
+#include "sales/heartbeat.h"
 #include "session/session.h"
 #include "ui/entrymanners.h"
 #include "ui/messagebox.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     SystemClock clock;
     const Schema schema = App::companySchema();
     Session session(Paths::fromEnvironment(), messages, clock, schema);
+    // The holds this program's tills put on sales stay its own while it runs.
+    Sales::BattitoProgramma battito(session);
     WindowRegistry registry(session, messages);
     registerAllWindows(registry);
 

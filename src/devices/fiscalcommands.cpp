@@ -221,8 +221,9 @@ SaleClosingPlan saleClosing(const SaleClosingInput& input)
 {
     SaleClosingPlan plan;
     const Currency zero;
-    const Currency net = input.receipt.net;
-    plan.appReceipt = input.fromPrintButton && input.receipt.app && net > zero;
+    const Currency net = input.receipt.net;           // what the receipts cover
+    const Currency pay = input.toPay.value_or(net);   // what the customer pays
+    plan.appReceipt = input.fromPrintButton && input.receipt.app && pay > zero;
     if (plan.appReceipt) {
         plan.receipt.job = appReceipt(net);
         plan.receipt.orderedLines = input.receipt.lines;
@@ -231,9 +232,9 @@ SaleClosingPlan saleClosing(const SaleClosingInput& input)
     plan.receipt = fiscalReceipt(input.receipt);
     if (!input.receipt.app && (input.voucherTaken || !input.deposits.isEmpty()) && plan.receipt.issued())
         plan.balance = balancePrint(plan.receipt.orderedLines, plan.receipt.totaleVendite,
-                                    input.voucherReference, net, input.deposits);
-    if (net < zero) {
-        plan.voucherValue = -net;
+                                    input.voucherReference, pay, input.deposits);
+    if (pay < zero) {
+        plan.voucherValue = -pay;
         // The title follows the sale's marks as they stood at the closing,
         // whether or not a balance print ran first.
         plan.voucher = voucherPrint({input.company, saleVoucherTitle(input.receipt.app, input.usedPurchase),

@@ -98,7 +98,9 @@ QStringList companyHeaderCommands(const std::optional<CompanyHeader>& company);
 
 struct SaleReceiptInput {
     QList<ReceiptLine> lines;   // the open sale's lines, in entry order
-    Currency net;               // the sale's net amount (`Txttot`)
+    // The net amount the receipt covers: the lines' net, deposits paid
+    // before included (`Txttot` when the sale took none).
+    Currency net;
     bool app = false;           // the "App" box
     QString lotteryCode;        // the lottery-code box, as typed
 };
@@ -156,15 +158,20 @@ FiscalJob voucherPrint(const VoucherPrintInput& input);
 
 struct SaleClosingInput {
     SaleReceiptInput receipt;
-    // Closed with "Stampa scontrino": with "App" ticked and a net amount above
-    // zero the App receipt is printed instead of the full one. The code box
-    // always prints the full receipt.
+    // Closed with "Stampa scontrino": with "App" ticked and an amount to pay
+    // above zero the App receipt (of the receipt's net) is printed instead of
+    // the full one. The code box always prints the full receipt.
     bool fromPrintButton = false;
     bool voucherTaken = false;      // `buono_app`
     // The deposits of reservations the sale sold, already off the net amount
     // ("Acconto prenotazione n. 1  5,00"): like a voucher they bring the
     // balance print.
     QStringList deposits;
+    // What the customer pays (`Txttot`): the receipt's net less the
+    // deposits; when not given, the receipt's net. It decides the App
+    // receipt (above zero) and the voucher (below zero), and ends the
+    // balance print; the receipts themselves cover the receipt's net.
+    std::optional<Currency> toPay;
     bool usedPurchase = false;      // `stampa_ricevuta_usato` as it stands at the closing
     QString voucherReference;       // `rif_buono`
     std::optional<CompanyHeader> company;
@@ -176,8 +183,8 @@ struct SaleClosingPlan {
     ReceiptJob receipt;             // full or App receipt (check receipt.issued())
     bool appReceipt = false;
     std::optional<FiscalJob> balance;   // the balance print, when it follows
-    std::optional<FiscalJob> voucher;   // the voucher print, for a net amount below zero
-    Currency voucherValue;              // the value of that voucher (minus the net amount)
+    std::optional<FiscalJob> voucher;   // the voucher print, for an amount to pay below zero
+    Currency voucherValue;              // the value of that voucher (minus the amount to pay)
 };
 
 // Every print of a sale's closing, in the order they run.

@@ -30,6 +30,8 @@ const QString kDubbioNonVerificato = u"\nLo scontrino della vendita n. %1 resta 
 const QString kAltraCassa = u"\nAnche lo scontrino della vendita n. %1 è partito dal documento n. %2 della stampante: "
                            "il documento n. %3 può essere il suo."_s;
 const QString kChiudiDiNuovo = u" La vendita resta aperta e si può chiudere di nuovo."_s;
+const QString kPresaDaAltraCassa = u"ATTENZIONE !!!! La vendita è stata presa da un'altra cassa mentre questa era "
+                                   "ferma: da questa cassa lo scontrino non è stato stampato."_s;
 const QString kDubbioVenditaDiversa =
     u"ATTENZIONE !!!! Lo scontrino della vendita n. %1 inviato alla stampante era di € %2 e risulta stampato, ma la "
     "vendita com'è ora darebbe uno scontrino di € %3: lo scontrino stampato non corrisponde alla vendita.\n"
@@ -157,7 +159,8 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     const QList<SaleLine> lines = leggiRighe(db, request.tables, request.key);
     for (const SaleLine& l : lines) in.receipt.lines << receiptLine(l);
     for (const AccontoVendita& a : acconti(lines)) in.deposits << testoAcconto(a);
-    in.receipt.net = request.net;
+    in.receipt.net = nettoScontrino(request.net, lines);
+    in.toPay = request.net;
     in.receipt.app = request.app;
     in.receipt.lotteryCode = request.codiceLotteria;
     in.fromPrintButton = request.fromPrintButton;
@@ -170,42 +173,65 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     return saleClosing(in);
 }
 
+FiscalPrinter& FiscalSaleReceipt::printerAt(const QString& stampante)
+{
+    FiscalPrinter& p = printer();
+    const qsizetype colon = stampante.lastIndexOf(u':');
+    bool ok = false;
+    const quint16 port = colon > 0 ? stampante.mid(colon + 1).toUShort(&ok) : 0;
+    if (ok) p.setAddress(stampante.left(colon), port);
+    return p;
+}
+
+QString FiscalSaleReceipt::printerUnreachable(const QString& stampante)
+{
+    PrinterDocument now;
+    const FiscalResult r = printerAt(stampante).lastDocument(now);
+    return r.ok ? QString() : r.message;
+}
+
+std::optional<ReceiptOutcome> FiscalSaleReceipt::settleDoubt(Database& db, const ReceiptRequest& request,
+                                                             const ScontrinoInDubbio& d, Currency total)
+{
+    switch (request.verdict) {
+    case ReceiptVerdict::Printed: return printed();
+    case ReceiptVerdict::NotPrinted: return std::nullopt;
+    case ReceiptVerdict::Ask: break;
+    }
+    // The printer the receipt went to is asked, whichever till asks.
+    PrinterDocument now;
+    const FiscalResult asked = printerAt(d.stampante).lastDocument(now);
+    if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
+    const std::optional<qint32> other =
+        now.number == d.documento + 1 ? altraStampaDa(db, request.key, d.documento) : std::nullopt;
+    switch (esitoDubbio(d, now, other, total)) {
+    case EsitoDubbio::Stampato: return printed();
+    case EsitoDubbio::NonStampato: return std::nullopt;
+    case EsitoDubbio::Diverso: return notTheSalesReceipt(request.key, d, now, total);
+    case EsitoDubbio::Incerto: break;
+    }
+    return inDoubt(request.key, d, now, other);
+}
+
 ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptRequest& request, const FiscalJob& job,
                                                TipoScontrino tipo, const std::optional<ScontrinoInDubbio>& d)
 {
     const Currency total = receiptTotal(job);
     if (d) {
-        switch (request.verdict) {
-        case ReceiptVerdict::Printed: return printed();
-        case ReceiptVerdict::NotPrinted: break;
-        case ReceiptVerdict::Ask: {
-            PrinterDocument now;
-            const FiscalResult asked = printer().lastDocument(now);
-            if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
-            // The receipt sent was printed when the printer moved on by
-            // exactly one receipt, of the total sent, and no other sale's
-            // receipt began from the same document (another till's receipt
-            // of the same total cannot be told from it). The sale is
-            // registered on it only when it is still the receipt of the sale:
-            // what a sale gained since would never have a receipt.
-            if (now.number == d->documento + 1 && now.kind == PrinterDocument::Kind::Receipt && now.total
-                && *now.total == d->totale) {
-                if (const std::optional<qint32> other = altraStampaDa(db, request.key, d->documento))
-                    return inDoubt(request.key, *d, now, other);
-                return total == d->totale ? printed() : notTheSalesReceipt(request.key, *d, now, total);
-            }
-            // Nothing printed since it was sent: it was not printed.
-            if (now.number != d->documento) return inDoubt(request.key, *d, now);
-            break;
-        }
-        }
+        if (std::optional<ReceiptOutcome> settled = settleDoubt(db, request, *d, total)) return *settled;
     }
     bool recorded = false;
+    bool takenOver = false;
     const FiscalResult r = printer().run(
         job,
         [&](const PrinterDocument& last) {
+            const QString stampante = u"%1:%2"_s.arg(printer_->host()).arg(printer_->port());
             try {
-                segnaDubbio(db, request.tables, request.key, {last.number, total, tipo});
+                if (!segnaDubbio(db, request.tables, request.key, {last.number, total, tipo, stampante},
+                                 request.programma)) {
+                    takenOver = true;
+                    return kPresaDaAltraCassa;
+                }
             } catch (const DbError& e) {
                 return e.fullText();
             }
@@ -214,9 +240,10 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
         },
         [&](qint64 startedFrom) { return altraStampaDa(db, request.key, startedFrom).has_value(); });
     if (confirmed(r)) return printed();
+    if (takenOver) return failed(kPresaDaAltraCassa);
     if (r.inDoubt && r.printerLast) {
         const std::optional<ScontrinoInDubbio> sent = leggiDubbio(db, request.tables, request.key);
-        const ScontrinoInDubbio mark = sent.value_or(ScontrinoInDubbio{r.before.number, total, tipo});
+        const ScontrinoInDubbio mark = sent.value_or(ScontrinoInDubbio{r.before.number, total, tipo, QString()});
         return inDoubt(request.key, mark, *r.printerLast, altraStampaDa(db, request.key, mark.documento));
     }
     // The doubt stays with the sale, settled at the next closing.
@@ -276,8 +303,8 @@ ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptReques
     if (!buonoDovuto(db, request.tables, request.key)) return printed();
     // Printed by one till only: a second till asking while the first prints
     // it is refused; asked again afterwards, it finds nothing owed.
-    if (!prendiPerBuono(db, request.tables, request.key, request.postazione)) return failed(kInChiusuraAltraCassa);
-    const auto letGo = qScopeGuard([&] { lasciaChiusura(db, request.tables, request.key, request.postazione); });
+    if (!prendiPerBuono(db, request.tables, request.key, request.programma)) return failed(kInChiusuraAltraCassa);
+    const auto letGo = qScopeGuard([&] { lasciaChiusura(db, request.tables, request.key, request.programma); });
     const std::optional<BuonoDovuto> b = buonoDovuto(db, request.tables, request.key);
     if (!b) return printed();
     const FiscalJob job = voucherPrint({companyHeader(db, request.key.codutente),

@@ -3,17 +3,21 @@
 // closed sale, the balance print of a sale that spent a voucher, the voucher
 // of a sale below zero, and the printer's test print.
 //
+// Every fiscal receipt of a sale covers the lines' net with the deposits
+// its reservations took off "Importo Netto" (nettoScontrino).
+//
 // The sale is registered only once its receipt was confirmed, or found
 // printed when it was left in doubt (sales/saleclosing.h). A receipt in doubt
-// is settled from the printer's last document before anything else goes out
-// for the sale, as it was sent (its "App" box): found printed only when the
-// printer moved on by exactly one document, that document is a receipt of the
-// total sent, no other sale's receipt began from the same document (each sale
-// keeps the printer number its receipt began from), and the sale as it is now
-// would print that same total; not printed when the printer did not move on;
-// anything else (another till shares the printer, the sale no longer matches
-// the receipt printed) is the clerk's to settle, shown the printer's last
-// document. The same rule holds inside a print whose reply was lost.
+// is settled from the last document of the printer it went to, before
+// anything else goes out for the sale, as it was sent (its "App" box): found
+// printed only when the printer moved on by exactly one document, that
+// document is a receipt of the total sent, no other sale's receipt began from
+// the same document (each sale keeps the printer number its receipt began
+// from), and the sale as it is now would print that same total; not printed
+// when the printer did not move on; anything else (another till shares the
+// printer, the sale no longer matches the receipt printed) is the clerk's to
+// settle, shown the printer's last document. The same rule holds inside a
+// print whose reply was lost.
 //
 // The voucher of a sale below zero is recorded before it is printed and stays
 // owed until its print is confirmed; only a sale that printed no receipt
@@ -55,6 +59,15 @@ public:
     ReceiptOutcome print(Database& db, const ReceiptRequest& request) override;
     ReceiptOutcome printVoucher(Database& db, const ReceiptRequest& request) override;
     ReceiptOutcome testPrinter() override;
+    QString printerUnreachable(const QString& stampante) override;
+
+    // The doubt rule on the receipt in doubt `d` of the request's sale, which
+    // would now print `total`: settled (printed, or for the clerk to
+    // settle), or nullopt when it was not printed and is to be printed now.
+    // The printer the receipt went to is asked unless the clerk gave the
+    // verdict.
+    std::optional<ReceiptOutcome> settleDoubt(Database& db, const ReceiptRequest& request, const ScontrinoInDubbio& d,
+                                              Currency total);
 
 private:
     SaleClosingPlan plan(Database& db, const ReceiptRequest& request) const;
@@ -65,6 +78,8 @@ private:
     // whatever its print; otherwise it is written only when printed.
     ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan, bool owed);
     FiscalPrinter& printer();
+    // The printer at `stampante` ("host:port"; empty: the company's).
+    FiscalPrinter& printerAt(const QString& stampante);
 
     Session& session_;
     std::shared_ptr<FiscalPrinter> printer_;

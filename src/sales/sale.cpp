@@ -209,6 +209,12 @@ QList<AccontoVendita> acconti(const QList<SaleLine>& lines)
     return out;
 }
 
+Currency nettoScontrino(Currency importoNetto, const QList<SaleLine>& lines)
+{
+    for (const AccontoVendita& a : acconti(lines)) importoNetto += a.importo;
+    return importoNetto;
+}
+
 QString testoAcconto(const AccontoVendita& a)
 {
     return u"Acconto prenotazione n. %1  %2"_s.arg(a.numero).arg(a.importo.format(u"#,###,##0.00"));

@@ -173,6 +173,12 @@ struct AccontoVendita {
 };
 QList<AccontoVendita> acconti(const QList<SaleLine>& lines);
 QString testoAcconto(const AccontoVendita& a);
+// What the sale's fiscal receipt covers, from "Importo Netto" (what the
+// customer pays, the deposits off): the lines' net with the deposits of
+// their reservations, which were paid against a receipt that is not fiscal
+// and never reduce the sale. Every receipt of a sale, whichever button or
+// device prints it, covers this.
+Currency nettoScontrino(Currency importoNetto, const QList<SaleLine>& lines);
 
 // The lines of a sale, by line number.
 QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey& key);

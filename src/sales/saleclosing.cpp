@@ -3,11 +3,62 @@
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "db/servertime.h"
 #include "db/transaction.h"
+
+#include <QDateTime>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace Sales {
+
+namespace {
+
+const QString kStampanteCassaFerma =
+    u"ATTENZIONE !!!! La stampante fiscale della cassa %1 non risponde: non si può verificare se lo scontrino della "
+    "vendita n. %2 è stato stampato, e la vendita resta in chiusura sulla cassa %1. Riprovare quando la stampante "
+    "risponde."_s;
+
+// The program as the hold records it: never empty, so that a hold is
+// always seen.
+QString holder(const QString& programma)
+{
+    return programma.isEmpty() ? u"?"_s : programma.left(64);
+}
+
+// The hold's values: the program, its computer's name (a hold the name
+// alone wrote is that computer's programs' own) and the database's time.
+QVariantMap holdValues(const SaleKey& key, const QString& programma, qint64 now)
+{
+    QVariantMap v = keyValues(key);
+    v.insert(u"pos"_s, holder(programma));
+    v.insert(u"host"_s, nomeCassa(holder(programma)));
+    v.insert(u"ora"_s, now);
+    return v;
+}
+
+// The hold held by this program, or by the name of its computer alone.
+const QString kTenutaPropria = u"(dubbiopos = :pos OR dubbiopos = :host)"_s;
+
+// The hold lapsed by `:limite`: neither its time nor its program's
+// heartbeat since then.
+QString tenutaScaduta(const SaleTables& tables)
+{
+    return tables.sql(u"(COALESCE({testata}.dubbioora, 0) < :limite AND NOT EXISTS (SELECT 1 FROM programmi_attivi "
+                      "WHERE programmi_attivi.programma = {testata}.dubbiopos AND programmi_attivi.battito >= :limite))"_s);
+}
+
+// The sale's hold and its receipt in doubt, as stored.
+Query holdAndDoubt(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    return run(db,
+               tables.sql(u"SELECT dubbiopos, dubbioora, dubbiodoc, dubbiotot, dubbioapp, dubbiostampante "
+                          "FROM {testata} WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
+               keyValues(key));
+}
+
+} // namespace
 
 ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest& request,
                         const QString& mezzo_pagamento)
@@ -24,33 +75,57 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     };
     const std::optional<SaleHeader> header = leggiTestata(db, request.tables, request.key);
     if (!header || locked(header)) return out;
-    switch (prendiPerChiusura(db, request.tables, request.key, request.postazione)) {
-    case PresaChiusura::Presa: break;
-    case PresaChiusura::AltraCassa:
+    // Twice at most: a hold let go between the attempt and its reading is
+    // tried once more.
+    for (int attempt = 0;; ++attempt) {
+        const PresaChiusura presa = prendiPerChiusura(db, request.tables, request.key, request.programma);
+        if (presa == PresaChiusura::Presa) break;
+        if (presa == PresaChiusura::Chiusa) {
+            // Registered, invoiced or deleted since it was read.
+            const std::optional<SaleHeader> now = leggiTestata(db, request.tables, request.key);
+            if (!now || !locked(now)) out.status = ClosingResult::Status::NoSale;
+            return out;
+        }
+        const std::optional<TenutaChiusura> t = leggiTenuta(db, request.tables, request.key);
+        if (!t && attempt == 0) continue;
         out.status = ClosingResult::Status::ClosingElsewhere;
         out.message = kInChiusuraAltraCassa;
-        return out;
-    case PresaChiusura::Chiusa: {
-        // Registered, invoiced or deleted since it was read.
-        const std::optional<SaleHeader> now = leggiTestata(db, request.tables, request.key);
-        if (!now || !locked(now)) out.status = ClosingResult::Status::NoSale;
-        return out;
-    }
+        // A till that still runs keeps its sale.
+        if (!t || !t->scaduta) return out;
+        if (!request.subentro || !request.subentro->stessa(*t)) {
+            out.status = ClosingResult::Status::HeldByStoppedTill;
+            out.message = domandaSubentro(request.key.numero, *t);
+            out.tenuta = t;
+            return out;
+        }
+        // The clerk agreed. A receipt in doubt is taken over only when the
+        // printer it went to can settle it: nothing changes otherwise.
+        if (t->inDubbio) {
+            const QString why = receipt.printerUnreachable(t->stampante);
+            if (!why.isEmpty()) {
+                out.status = ClosingResult::Status::Failed;
+                out.message = kStampanteCassaFerma.arg(t->cassa).arg(request.key.numero) + u'\n' + why;
+                return out;
+            }
+        }
+        // Its till came back, or another took it meanwhile.
+        if (!subentra(db, request.tables, request.key, *t, request.programma)) return out;
+        break;
     }
     ReceiptOutcome printed;
     try {
         printed = receipt.print(db, request);
     } catch (...) {
-        lasciaChiusura(db, request.tables, request.key, request.postazione);
+        lasciaChiusura(db, request.tables, request.key, request.programma);
         throw;
     }
     switch (printed.status) {
     case ReceiptOutcome::Status::NoPrinter:
-        lasciaChiusura(db, request.tables, request.key, request.postazione);
+        lasciaChiusura(db, request.tables, request.key, request.programma);
         out.status = ClosingResult::Status::NotRegistered;
         return out;
     case ReceiptOutcome::Status::Failed:
-        lasciaChiusura(db, request.tables, request.key, request.postazione);
+        lasciaChiusura(db, request.tables, request.key, request.programma);
         out.status = ClosingResult::Status::Failed;
         out.message = printed.message;
         return out;
@@ -77,30 +152,111 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     return out;
 }
 
-namespace {
-
-// The workstation as the hold records it: never empty, so that a hold is
-// always seen.
-QString holder(const QString& postazione)
+QString SaleReceipt::printerUnreachable(const QString&)
 {
-    return postazione.isEmpty() ? u"?"_s : postazione.left(64);
+    return u"Nessuna stampante fiscale è collegata al programma."_s;
 }
 
-} // namespace
+QString nomeCassa(const QString& programma)
+{
+    return programma.section(u'#', 0, 0);
+}
 
-PresaChiusura prendiPerChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione)
+void battito(Database& db, const QString& programma)
+{
+    run(db,
+        u"INSERT INTO programmi_attivi (programma, battito) VALUES (:p, :ora) "
+        "ON CONFLICT (programma) DO UPDATE SET battito = excluded.battito"_s,
+        {{u"p"_s, holder(programma)}, {u"ora"_s, serverSeconds(db)}});
+}
+
+void programmiFermi(Database& db)
+{
+    run(db, u"DELETE FROM programmi_attivi WHERE battito < :prima"_s, {{u"prima"_s, serverSeconds(db) - 86400}});
+}
+
+void fineProgramma(Database& db, const QString& programma)
+{
+    run(db, u"DELETE FROM programmi_attivi WHERE programma = :p"_s, {{u"p"_s, holder(programma)}});
+}
+
+std::optional<TenutaChiusura> leggiTenuta(Database& db, const SaleTables& tables, const SaleKey& key)
+{
+    Query q = holdAndDoubt(db, tables, key);
+    if (!q.next() || q.isNull(u"dubbiopos"_s)) return std::nullopt;
+    TenutaChiusura t;
+    t.programma = q.text(u"dubbiopos"_s);
+    t.cassa = nomeCassa(t.programma);
+    t.dal = q.integer(u"dubbioora"_s);
+    t.inDubbio = !q.isNull(u"dubbiodoc"_s);
+    t.stampante = q.text(u"dubbiostampante"_s).trimmed();
+    const qint64 beat =
+        scalar(db, u"SELECT battito FROM programmi_attivi WHERE programma = :p"_s, {{u"p"_s, t.programma}}).toLongLong();
+    t.scaduta = std::max(t.dal, beat) < serverSeconds(db) - kScadenzaTenuta;
+    return t;
+}
+
+QString domandaSubentro(qint32 numero, const TenutaChiusura& t)
+{
+    const QDateTime dal = QDateTime::fromSecsSinceEpoch(t.dal);
+    QString text = u"ATTENZIONE !!!! La vendita n. %1 è in chiusura sulla cassa %2 dalle %3 del %4, ma il programma di "
+                   "quella cassa non dà segni di vita da più di %5 secondi: risulta fermo.\n"_s
+                       .arg(numero)
+                       .arg(t.cassa, dal.toString(u"HH:mm:ss"), dal.toString(u"dd/MM/yyyy"))
+                       .arg(kScadenzaTenuta);
+    text += t.inDubbio ? u"Quella cassa ha inviato lo scontrino senza la conferma della stampante: prendendo la vendita, "
+                         "lo scontrino viene verificato sulla stampante fiscale di quella cassa e non viene stampato una "
+                         "seconda volta.\n"_s
+                       : u"Quella cassa non ha inviato lo scontrino: prendendo la vendita, la si chiude su questa "
+                         "cassa.\n"_s;
+    return text + u"Prendere la vendita su questa cassa ?"_s;
+}
+
+bool subentra(Database& db, const SaleTables& tables, const SaleKey& key, const TenutaChiusura& t,
+              const QString& programma)
 {
     Transaction tx(db);
-    QVariantMap v = keyValues(key);
-    v.insert(u"pos"_s, holder(postazione));
+    const qint64 now = serverSeconds(db);
+    battito(db, programma);
+    QVariantMap v = holdValues(key, programma, now);
+    v.insert(u"prima"_s, t.programma);
+    v.insert(u"dal"_s, t.dal);
+    v.insert(u"limite"_s, now - kScadenzaTenuta);
+    if (!claim(db,
+               tables.sql(u"UPDATE {testata} SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno "
+                          "AND numero = :numero AND codutente = :codutente AND dubbiopos = :prima "
+                          "AND COALESCE(dubbioora, 0) = :dal AND "_s)
+                   + tenutaScaduta(tables),
+               v))
+        return false;
+    tx.commit();
+    return true;
+}
+
+void oraTenutePrecedenti(Database& db)
+{
+    const QVariantMap v{{u"ora"_s, serverSeconds(db)}};
+    for (const char* table : {"ventet", "vente"})
+        run(db,
+            u"UPDATE %1 SET dubbioora = :ora WHERE dubbiopos IS NOT NULL AND dubbioora IS NULL"_s.arg(
+                QLatin1StringView(table)),
+            v);
+}
+
+PresaChiusura prendiPerChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma)
+{
+    Transaction tx(db);
+    const qint64 now = serverSeconds(db);
+    battito(db, programma);
     // On PostgreSQL a second till's update waits for the first and then finds
     // the sale held by it.
     if (claim(db,
-              tables.sql(u"UPDATE {testata} SET dubbiopos = :pos WHERE anno = :anno AND numero = :numero "
-                         "AND codutente = :codutente AND (regis IS NULL OR TRIM(regis) = '') "
+              tables.sql(u"UPDATE {testata} SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno "
+                         "AND numero = :numero AND codutente = :codutente AND (regis IS NULL OR TRIM(regis) = '') "
                          "AND (flagfa IS NULL OR TRIM(flagfa) <> 'F') AND COALESCE(numfa, 0) = 0 "
-                         "AND (dubbiopos IS NULL OR dubbiopos = :pos)"_s),
-              v)) {
+                         "AND (dubbiopos IS NULL OR "_s)
+                  + kTenutaPropria + u")"_s,
+              holdValues(key, programma, now))) {
         tx.commit();
         return PresaChiusura::Presa;
     }
@@ -113,26 +269,31 @@ PresaChiusura prendiPerChiusura(Database& db, const SaleTables& tables, const Sa
     return held.isValid() && !held.isNull() ? PresaChiusura::AltraCassa : PresaChiusura::Chiusa;
 }
 
-bool prendiPerBuono(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione)
+bool prendiPerBuono(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma)
 {
     Transaction tx(db);
-    QVariantMap v = keyValues(key);
-    v.insert(u"pos"_s, holder(postazione));
+    const qint64 now = serverSeconds(db);
+    battito(db, programma);
+    QVariantMap v = holdValues(key, programma, now);
+    v.insert(u"limite"_s, now - kScadenzaTenuta);
+    // A voucher owed by a registered sale puts no receipt at stake: the hold
+    // of a till that stopped is simply taken.
     if (!claim(db,
-               tables.sql(u"UPDATE {testata} SET dubbiopos = :pos WHERE anno = :anno AND numero = :numero "
-                          "AND codutente = :codutente AND (dubbiopos IS NULL OR dubbiopos = :pos)"_s),
+               tables.sql(u"UPDATE {testata} SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno "
+                          "AND numero = :numero AND codutente = :codutente AND (dubbiopos IS NULL OR "_s)
+                   + kTenutaPropria + u" OR "_s + tenutaScaduta(tables) + u")"_s,
                v))
         return false;
     tx.commit();
     return true;
 }
 
-void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& postazione)
+void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma)
 {
     QVariantMap v = keyValues(key);
-    v.insert(u"pos"_s, holder(postazione));
+    v.insert(u"pos"_s, holder(programma));
     run(db,
-        tables.sql(u"UPDATE {testata} SET dubbiopos = NULL WHERE anno = :anno AND numero = :numero "
+        tables.sql(u"UPDATE {testata} SET dubbiopos = NULL, dubbioora = NULL WHERE anno = :anno AND numero = :numero "
                    "AND codutente = :codutente AND dubbiopos = :pos AND dubbiodoc IS NULL"_s),
         v);
 }
@@ -145,7 +306,8 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
     v.insert(u"tipopag"_s, fixedText(fixedText(mezzo_pagamento, 30), 25));
     Query marked = run(db,
                        tables.sql(u"UPDATE {testata} SET regis = 'R', tipopag = :tipopag, dubbiodoc = NULL, "
-                                  "dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL WHERE anno = :anno "
+                                  "dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL, dubbioora = NULL, dubbiostampante = NULL "
+                                  "WHERE anno = :anno "
                                   "AND numero = :numero AND codutente = :codutente "
                                   "AND (regis IS NULL OR TRIM(regis) = '')"_s),
                        v);
@@ -164,16 +326,14 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
 
 std::optional<ScontrinoInDubbio> leggiDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
 {
-    Query q = run(db,
-                  tables.sql(u"SELECT dubbiodoc, dubbiotot, dubbioapp FROM {testata} WHERE anno = :anno "
-                             "AND numero = :numero AND codutente = :codutente"_s),
-                  keyValues(key));
+    Query q = holdAndDoubt(db, tables, key);
     if (!q.next() || q.isNull(u"dubbiodoc"_s)) return std::nullopt;
     const qint64 tipo = q.integer(u"dubbioapp"_s);
     return ScontrinoInDubbio{q.integer(u"dubbiodoc"_s), q.currency(u"dubbiotot"_s),
                              tipo == 2   ? TipoScontrino::App
                              : tipo == 1 ? TipoScontrino::InteroConApp
-                                         : TipoScontrino::Intero};
+                                         : TipoScontrino::Intero,
+                             q.text(u"dubbiostampante"_s).trimmed()};
 }
 
 ReceiptRequest comeInviato(ReceiptRequest r, TipoScontrino tipo)
@@ -207,23 +367,50 @@ QString venditaInDubbio(qint32 numero)
         .arg(numero);
 }
 
-void segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio)
+bool segnaDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const ScontrinoInDubbio& dubbio,
+                 const QString& programma)
 {
     QVariantMap v = keyValues(key);
     v.insert(u"doc"_s, dubbio.documento);
     v.insert(u"tot"_s, QVariant::fromValue(dubbio.totale));
     v.insert(u"tipo"_s, qint16(dubbio.tipo));
-    run(db,
-        tables.sql(u"UPDATE {testata} SET dubbiodoc = :doc, dubbiotot = :tot, dubbioapp = :tipo, stampadoc = :doc "
-                   "WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
-        v);
+    v.insert(u"stampante"_s, dubbio.stampante.left(80));
+    v.insert(u"pos"_s, holder(programma));
+    v.insert(u"host"_s, nomeCassa(holder(programma)));
+    return run(db,
+               tables.sql(u"UPDATE {testata} SET dubbiodoc = :doc, dubbiotot = :tot, dubbioapp = :tipo, "
+                          "dubbiostampante = :stampante, stampadoc = :doc WHERE anno = :anno AND numero = :numero "
+                          "AND codutente = :codutente AND "_s)
+                   + kTenutaPropria,
+               v)
+               .rowsAffected()
+           == 1;
+}
+
+EsitoDubbio esitoDubbio(const ScontrinoInDubbio& d, const PrinterDocument& now, std::optional<qint32> altraVendita,
+                        Currency totaleOra)
+{
+    // The receipt sent was printed when the printer moved on by exactly one
+    // receipt, of the total sent, and no other sale's receipt began from the
+    // same document (another till's receipt of the same total cannot be told
+    // from it). The sale is registered on it only when it is still the
+    // receipt of the sale: what a sale gained since would never have a
+    // receipt.
+    if (now.number == d.documento + 1 && now.kind == PrinterDocument::Kind::Receipt && now.total
+        && *now.total == d.totale) {
+        if (altraVendita) return EsitoDubbio::Incerto;
+        return totaleOra == d.totale ? EsitoDubbio::Stampato : EsitoDubbio::Diverso;
+    }
+    // Nothing printed since it was sent: it was not printed.
+    return now.number == d.documento ? EsitoDubbio::NonStampato : EsitoDubbio::Incerto;
 }
 
 void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
 {
     run(db,
         tables.sql(u"UPDATE {testata} SET dubbiodoc = NULL, dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL, "
-                   "stampadoc = NULL WHERE anno = :anno AND numero = :numero AND codutente = :codutente"_s),
+                   "dubbioora = NULL, dubbiostampante = NULL, stampadoc = NULL WHERE anno = :anno "
+                   "AND numero = :numero AND codutente = :codutente"_s),
         keyValues(key));
 }
 

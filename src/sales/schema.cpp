@@ -1,6 +1,7 @@
 #include "sales/schema.h"
 
 #include "sales/consignment.h"
+#include "sales/saleclosing.h"
 #include "db/schema.h"
 
 using namespace Qt::StringLiterals;
@@ -40,10 +41,17 @@ void declareSaleHeader(Schema& s, const QString& name)
         // Which receipt the doubt sent: 0 the full receipt with "App" not
         // ticked, 1 the full receipt with "App" ticked, 2 the App receipt.
         .int16(u"dubbioapp"_s)
-        // The workstation closing the sale (`postazione`), from the moment
-        // it took the sale for its receipt until the sale is registered or
-        // the receipt failed with nothing printed; kept while in doubt.
+        // The running program closing the sale (`Session::programma`: its
+        // computer, process and start; a hold written before held the
+        // computer's name alone), from the moment it took the sale for its
+        // receipt until the sale is registered or the receipt failed with
+        // nothing printed; kept while in doubt. `dubbioora`: when it took the
+        // sale, in seconds by the database's clock.
         .text(u"dubbiopos"_s, 64)
+        .int64(u"dubbioora"_s)
+        // The printer the receipt in doubt went to ("host:port"): another
+        // till that takes the sale over asks that printer.
+        .text(u"dubbiostampante"_s, 80)
         // The printer's last document number when the sale's receipt began,
         // kept once registered: a receipt that follows that number is this
         // sale's only when no other sale's receipt began from it.
@@ -218,6 +226,16 @@ void declareSalesTables(Schema& s)
     addSaleLine(s, counterSaleLine(u"venmot"_s));
     declareSaleHeader(s, u"vente"_s);
     addSaleLine(s, counterSaleLine(u"venmo"_s));
+    // The programs running on the company, by the name their holds give
+    // them (`ventet.dubbiopos`), with their last heartbeat in seconds by the
+    // database's clock: a program whose heartbeat lapsed no longer runs.
+    s.add(Table(u"programmi_attivi"_s)
+              .text(u"programma"_s, 64)
+              .int64(u"battito"_s)
+              .primaryKey({u"programma"_s}));
+    // A hold written before holds kept their time gets the time of the
+    // upgrade, from which it lapses as every other.
+    s.filler(oraTenutePrecedenti);
 
     // Titles sold at the counter, proposed for reordering.
     s.add(Table(u"scelta"_s)

@@ -39,7 +39,8 @@ ScontrinoSeriale scontrinoSeriale(Database& db, CashRegister& reg, const SaleTab
     out.righe = righeScontrino(db, tables, key);
     QList<ReceiptLine> lines;
     for (const SaleLine& l : out.righe) lines << receiptLine(l);
-    const RegisterJob job = saleReceipt(lines, net, app);
+    // The receipt covers the sale, the deposits it took off included.
+    const RegisterJob job = saleReceipt(lines, nettoScontrino(net, out.righe), app);
     // The stamp is written with the receipt: a receipt that did not go out
     // whole leaves the lines as they were.
     Transaction tx(db);

@@ -37,7 +37,9 @@ struct ScontrinoSeriale {
 
 // Sends the receipt of the sale and stamps every line's `app18` with the box
 // "Contanti"; with no qualifying line nothing is sent and the lines are
-// stamped all the same. A refused or failed receipt writes nothing.
+// stamped all the same. A refused or failed receipt writes nothing. `net` is
+// "Importo Netto" as shown: the receipt covers it with the deposits it took
+// off (nettoScontrino).
 ScontrinoSeriale scontrinoSeriale(Database& db, CashRegister& reg, const SaleTables& tables, const SaleKey& key,
                                   Currency net, bool app, bool contanti);
 

@@ -52,14 +52,25 @@ void Ven07::chiudi(bool fromPrintButton)
     bool leftOpen = false;
     const bool done = attempt([&] {
         closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
-        // A receipt in doubt the printer cannot settle: the clerk does, from the printer's journal.
-        while (closed.status == ClosingResult::Status::InDoubt) {
-            const int answer = mostra_msg(closed.message, kYesNoCancelQuestion, u"Stampa Scontrino"_s);
-            if (answer != Msg::AnswerYes && answer != Msg::AnswerNo) {
-                leftOpen = true;   // the sale stays open
+        for (;;) {
+            if (closed.status == ClosingResult::Status::HeldByStoppedTill) {
+                // Held by a till that stopped: taken over only when the clerk says so.
+                if (mostra_msg(closed.message, kYesNoQuestion, u"Stampa Scontrino"_s) != Msg::AnswerYes) {
+                    leftOpen = true;
+                    return;
+                }
+                r.subentro = closed.tenuta;
+            } else if (closed.status == ClosingResult::Status::InDoubt) {
+                // A receipt in doubt the printer cannot settle: the clerk does, from the printer's journal.
+                const int answer = mostra_msg(closed.message, kYesNoCancelQuestion, u"Stampa Scontrino"_s);
+                if (answer != Msg::AnswerYes && answer != Msg::AnswerNo) {
+                    leftOpen = true;   // the sale stays open
+                    return;
+                }
+                r.verdict = answer == Msg::AnswerYes ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
+            } else {
                 return;
             }
-            r.verdict = answer == Msg::AnswerYes ? ReceiptVerdict::Printed : ReceiptVerdict::NotPrinted;
             closed = closeSale(*session().dati(), *receipt_, r, mezzo_pagamento_);
         }
     });
@@ -82,6 +93,7 @@ void Ven07::chiudi(bool fromPrintButton)
     case ClosingResult::Status::NotRegistered:
     case ClosingResult::Status::NoSale:
     case ClosingResult::Status::InDoubt:
+    case ClosingResult::Status::HeldByStoppedTill:
         break;
     }
     newSale();
@@ -105,7 +117,7 @@ ReceiptRequest Ven07::receiptRequest(bool fromPrintButton)
     r.cod_cliente = cliente_.cod_cliente;
     r.codlis = cod_listino_;
     r.dataor = typedDate(dataw->text(), session().clock.today()).value_or(QDate());
-    r.postazione = session().postazione;
+    r.programma = session().programma;
     return r;
 }
 
@@ -162,7 +174,7 @@ void Ven07::offriBuonoDovuto()
         r.tables = tables_;
         r.key = key_;
         r.stampa_ricevuta_usato = stampa_ricevuta_usato_;   // the voucher's title
-        r.postazione = session().postazione;
+        r.programma = session().programma;
         stampaBuono(r);
     }
     eanw->setFocus();

@@ -36,6 +36,8 @@ inline const QString kBuonoDovuto = u"ATTENZIONE !!!! Questa vendita deve ancora
 constexpr int kYesNoStop = 276;
 // Yes, No and Cancel with the question icon, Cancel the default.
 constexpr int kYesNoCancelQuestion = 3 + Msg::Question + 512;
+// Yes and No with the question icon, No the default.
+constexpr int kYesNoQuestion = Msg::YesNo + Msg::Question + Msg::DefaultButton2;
 
 inline const QString kGrey = u"background-color: rgb(224, 224, 224);"_s;
 inline const QString kRed = u"background-color: rgb(255, 0, 0);"_s;

@@ -2,6 +2,20 @@
 
 #include "db/database.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <atomic>
+
+QString programmaInCorso(const QString& postazione)
+{
+    static std::atomic<int> made{0};
+    const int n = made.fetch_add(1);
+    QString name = postazione.left(32) + u'#' + QString::number(QCoreApplication::applicationPid()) + u'#'
+                   + QString::number(QDateTime::currentMSecsSinceEpoch());
+    if (n > 0) name += u'.' + QString::number(n + 1);
+    return name;
+}
+
 Session::Session(Paths p, MessageService& m, const Clock& c, const Schema& s)
     : paths(std::move(p)), messages(m), clock(c), schema(s), log(paths, c), printers(paths.file(u"stampe"))
 {

@@ -27,6 +27,11 @@
 class Database;
 class Schema;
 
+// The name of a program started now on the workstation `postazione`: its
+// name cut to 32 characters, the process and the start in milliseconds (a
+// second Session of the same process, as tests make, adds a count).
+QString programmaInCorso(const QString& postazione);
+
 class Session {
 public:
     Session(Paths paths, MessageService& messages, const Clock& clock, const Schema& schema);
@@ -75,6 +80,11 @@ public:
     // This workstation's name: the work tables several workstations fill at
     // once keep each one's rows apart by it.
     QString postazione = QSysInfo::machineHostName().left(64);
+    // This running program: the workstation's name, the process and its
+    // start ("CASSA1#4711#1773659702123"). The hold a till puts on a sale it
+    // closes names it, so that two programs on one computer (two windows, a
+    // terminal server) are two tills; the clerk reads the workstation's name.
+    QString programma = programmaInCorso(postazione);
 
     // "1" once the order editor's sales analysis has run: the editor runs it
     // again at each load until a new order is started (then blank).

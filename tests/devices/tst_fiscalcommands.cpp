@@ -35,6 +35,8 @@ private slots:
     void closingOperator_data();
     void closingOperator();
     void closingPlan();
+    void depositsOffWhatIsPaid_data();
+    void depositsOffWhatIsPaid();
     void forgedHeaderStaysInItsField();
     void lastDocumentAnswer_data();
     void lastDocumentAnswer();
@@ -208,6 +210,61 @@ void TestFiscalCommands::closingPlan()
     // The code box closes the same sale with the full receipt.
     app.fromPrintButton = false;
     QVERIFY(!saleClosing(app).appReceipt);
+}
+
+void TestFiscalCommands::depositsOffWhatIsPaid_data()
+{
+    // A reservation's deposit was paid before, against a receipt that is not
+    // fiscal: it comes off what the customer pays, never off the receipt.
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("net");      // what the receipt covers: the lines' net
+    QTest::addColumn<QString>("pay");      // what the customer pays (`Txttot`)
+    QTest::addColumn<bool>("app");
+    QTest::addColumn<bool>("fromPrintButton");
+    QTest::addColumn<QString>("total");    // the receipt's total
+    QTest::addColumn<bool>("appReceipt");
+    QTest::addColumn<QString>("balanceEnd");   // the balance print's last amount line; empty: none
+    QTest::addColumn<QString>("voucher");      // the voucher issued; empty: none
+    QTest::newRow("App") << "N:18.00" << "18" << "13" << true << true << "18.00" << true << QString() << QString();
+    QTest::newRow("full") << "N:18.00" << "18" << "13" << false << true << "18.00" << false
+                          << "7/1/1/NETTO A PAGARE  13,00" << QString();
+    QTest::newRow("code box") << "N:18.00" << "18" << "13" << true << false << "18.00" << false << QString() << QString();
+    QTest::newRow("paid whole") << "N:18.00" << "18" << "0" << false << true << "18.00" << false
+                                << "7/1/1/SALDO BUONO    0,00" << QString();
+    QTest::newRow("paid whole, App") << "N:18.00" << "18" << "0" << true << true << "18.00" << false << QString()
+                                     << QString();
+    QTest::newRow("beyond a voucher") << "N:18.00 A:-15.00" << "3" << "-2" << false << true << "18.00" << false
+                                      << "7/1/1/SALDO BUONO    -2,00" << "2,00";
+}
+
+void TestFiscalCommands::depositsOffWhatIsPaid()
+{
+    QFETCH(QString, lines);
+    QFETCH(QString, net);
+    QFETCH(QString, pay);
+    QFETCH(bool, app);
+    QFETCH(bool, fromPrintButton);
+    QFETCH(QString, total);
+    QFETCH(bool, appReceipt);
+    QFETCH(QString, balanceEnd);
+    QFETCH(QString, voucher);
+    SaleClosingInput in;
+    in.receipt = {saleLines(lines), eur(net), app, QString()};
+    in.toPay = eur(pay);
+    in.fromPrintButton = fromPrintButton;
+    in.deposits = {QStringLiteral("Acconto prenotazione n. 1  5,00")};
+    in.voucherTaken = lines.contains(u"A:");
+    const SaleClosingPlan plan = saleClosing(in);
+    QCOMPARE(plan.appReceipt, appReceipt);
+    QVERIFY(plan.receipt.job.texts().contains(QStringLiteral("3/S/REPARTO 01//1/18.00/1//")));
+    QVERIFY(plan.receipt.job.texts().contains(QStringLiteral("5/1/") + total + QStringLiteral("////")));
+    QCOMPARE(plan.balance.has_value(), !balanceEnd.isEmpty());
+    if (plan.balance) {
+        const QStringList b = plan.balance->texts();
+        QCOMPARE(b.at(b.size() - 3), balanceEnd);   // before the feed and the end of the print
+    }
+    QCOMPARE(plan.voucher.has_value(), !voucher.isEmpty());
+    if (plan.voucher) QVERIFY(plan.voucher->texts().contains(QStringLiteral("7/1/2/Valore € ") + voucher));
 }
 
 void TestFiscalCommands::forgedHeaderStaysInItsField()

@@ -11,6 +11,7 @@
 #include "fatturafixture.h"
 #include "core/paths.h"
 #include "db/transaction.h"
+#include "documents/invoicecreation.h"
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "faults.h"
@@ -263,6 +264,21 @@ private slots:
         QCOMPARE(h.currency(u"totale"_s), eur(u"13,31"_s));
     }
 
+    void depositNotOffTheInvoice()
+    {
+        // The sale sold a reservation whose deposit (5,00) came off what the
+        // customer paid: the invoice made from it, the sale's fiscal
+        // document, is of the whole sale, and so is its receipt on the
+        // serial register.
+        storeSale({L{kTitoloA, u"V"_s, 1, 1, u"18"_s, u"18"_s, u"00"_s}});
+        run(db(), u"UPDATE venmot SET annabb = 2026, numabb = 5, acconto = :a WHERE bnumer = 8"_s,
+            {{u"a"_s, QVariant::fromValue(eur(u"5"_s))}});
+        QVERIFY(crea(db(), request()).ok());
+        const Currency totale = currencyFromVariant(value(u"SELECT totale FROM fatte WHERE numero = 4"_s));
+        QCOMPARE(totale, eur(u"18"_s));
+        QCOMPARE(Documents::FatturaCreazione::scontrinoFattura(totale).commands, (QStringList{u"1800H1R"_s, u"1T"_s}));
+    }
+
     void numbering()
     {
         setCounter(10);
@@ -449,7 +465,8 @@ private slots:
         // still open, the counter at 3, the titles not marked managed.
         storeSale({L{kTitoloA}, L{kTitoloB}});
         run(db(), u"UPDATE ventet SET regis = ' '"_s);
-        Sales::segnaDubbio(db(), Sales::SaleTables::per(1), {1, 2026, 8}, {0, eur(u"24"_s)});
+        Sales::prendiPerChiusura(db(), Sales::SaleTables::per(1), {1, 2026, 8}, QString());
+        Sales::segnaDubbio(db(), Sales::SaleTables::per(1), {1, 2026, 8}, {0, eur(u"24"_s)}, QString());
         const QStringList before = snapshot();
         const Result r = crea(db(), request());
         QVERIFY(!r.ok());

@@ -10,7 +10,11 @@
 // till is never taken for the sale's own, one sale closed at two tills at
 // once prints one receipt, a title scanned while another till closes the sale
 // is on its receipt or not in the sale; the "App" box of a sale in doubt
-// stays as its receipt was sent.
+// stays as its receipt was sent. A till is one running program: two programs
+// on one computer closing one sale print one receipt. A till killed at any
+// point of its closing (a process of its own, killed there) leaves its sale
+// to another till, which takes it over once the hold lapsed and settles it
+// on the dead till's printer: one receipt per sale, never none, never two.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -32,11 +36,17 @@
 #include "testinstallation.h"
 #include "workstations.h"
 
+#include "db/servertime.h"
+#include "db/upgrade.h"
+
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace SaleFixture;
@@ -75,6 +85,114 @@ private:
     int opens_ = 0;
 };
 
+// The points of a till's closing, in the order it passes them: the kill
+// table's rows (killPointsTable checks that a closing passes these and no
+// other).
+const QString kPrimaPresa = u"prima della presa"_s;
+const QString kDopoPresa = u"dopo la presa"_s;
+const QString kDopoDubbio = u"dopo il segno di dubbio"_s;
+const QString kDopoScontrino = u"dopo lo scontrino"_s;
+const QString kDopoRegistrazione = u"dopo la registrazione"_s;
+const QStringList kPunti = {kPrimaPresa, kDopoPresa, kDopoDubbio, kDopoScontrino, kDopoRegistrazione};
+
+// The till that is killed, and the one that takes its sales over.
+const QString kCassaUccisa = u"CASSA1#4711#1773659702123"_s;
+const QString kCassaViva = u"CASSA2#4712#1773659702456"_s;
+
+bool slowRun()
+{
+    return qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
+}
+
+ReceiptRequest baseRequest(const SaleKey& key, Currency net)
+{
+    ReceiptRequest r;
+    r.tables = SaleTables::per(1);
+    r.key = key;
+    r.net = net;
+    r.contanti = true;
+    r.cod_cliente = 4;
+    r.des_cliente = u"VERDI/ANNA"_s;
+    r.codlis = u"01"_s;
+    r.dataor = kToday;
+    return r;
+}
+
+// The printer connection of a till run as a process of its own: it tells
+// the test each point of the closing it reaches ("PUNTO ..."), and stands
+// still at the one it was told, for the test to kill it there. `pause`
+// milliseconds before each step spread a closing over time for random kills.
+class PointsTransport final : public FiscalTransport {
+public:
+    PointsTransport(std::function<void(const QString&)> at, int pause) : at_(std::move(at)), pause_(pause) {}
+    TransportStatus open(const QString& host, quint16 port) override
+    {
+        if (opens_++ == 0) at_(kDopoPresa);
+        step();
+        return tcp_.open(host, port);
+    }
+    TransportStatus exchange(const QString& c, FiscalProtocol::Reply& r) override
+    {
+        if (exchanges_++ == 0) at_(kDopoDubbio);   // marked in doubt, nothing sent yet
+        step();
+        const TransportStatus s = tcp_.exchange(c, r);
+        if (s == TransportStatus::Ok && r.ok && c.startsWith(u"5/")) at_(kDopoScontrino);
+        return s;
+    }
+    TransportStatus lastDocument(PrinterDocument& d) override
+    {
+        step();
+        return tcp_.lastDocument(d);
+    }
+    void close() override { tcp_.close(); }
+    QString errorDetail() const override { return tcp_.errorDetail(); }
+
+private:
+    void step() const
+    {
+        if (pause_ > 0) QThread::msleep(pause_);
+    }
+    std::function<void(const QString&)> at_;
+    int pause_ = 0;
+    int opens_ = 0;
+    int exchanges_ = 0;
+    TcpFiscalTransport tcp_{3000, 2000};
+};
+
+// The till as a process of its own ("--cassa address sale port stop-at
+// program net pause"): it closes the sale on the printer at the port, and
+// stands still at its stop.
+int cassaFiglia(const QStringList& a)
+{
+    QTextStream out(stdout);
+    const QString ferma = a.value(5);
+    const auto at = [&](const QString& punto) {
+        out << "PUNTO " << punto << Qt::endl;
+        if (punto == ferma)
+            for (;;) QThread::sleep(60);
+    };
+    const Schema schema = App::companySchema();
+    std::unique_ptr<Database> db = Database::open(a.value(2));
+    ScriptedMessages msgs;
+    SystemClock clock;
+    QTemporaryDir dir;
+    Session s(Paths(dir.path()), msgs, clock, schema);
+    s.cod_utente = 1;
+    s.anno_contabile = 2026;
+    s.settings.indirizzo_ip_cassa = u"127.0.0.1"_s;
+    s.programma = a.value(6);
+    auto printer = std::make_shared<FiscalPrinter>(std::make_unique<PointsTransport>(at, a.value(8).toInt()));
+    printer->setAddress(u"0.0.0.0"_s, quint16(a.value(4).toUInt()));
+    FiscalSaleReceipt receipt(s, printer);
+    ReceiptRequest r = baseRequest(SaleKey{1, 2026, a.value(3).toInt()}, *Currency::parse(a.value(7)));
+    r.programma = s.programma;
+    at(kPrimaPresa);
+    const ClosingResult c = closeSale(*db, receipt, r, u"CONTANTI"_s);
+    if (c.status == ClosingResult::Status::Registered) at(kDopoRegistrazione);
+    out << "FINE " << int(c.status) << ' ' << c.message << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 class TestFiscalReceipt : public QObject {
@@ -107,6 +225,17 @@ private slots:
     void titleScannedWhileClosing();
     void appBoxOfASaleInDoubt();
     void owedVoucherPrintedOnce();
+    void owedVoucherOfAStoppedTill();
+    void twoProgramsOneComputer();
+    void heartbeatKeepsTheHold();
+    void takeoverAsksTheHoldersPrinter();
+    void takeoverRefusedWithoutTheHoldersPrinter();
+    void stoodStillPrintsNothing();
+    void holdOfTheComputersName();
+    void killPointsTable();
+    void killedTill_data();
+    void killedTill();
+    void killedAtRandom();
     void testPrint_data();
     void testPrint();
     void demoSale();
@@ -143,13 +272,63 @@ private:
         return out.join(u'\n');
     }
     // Receipts of this total on the printer's paper.
-    int receiptsOf(const char* total) const
+    int receiptsOf(const char* total) const { return receiptsOf(eur(total)); }
+    int receiptsOf(Currency total) const
     {
         int n = 0;
         const SimulatedPrinter p = sim_->printer();
         for (const SimulatedDocument& d : p.documents())
-            if (d.kind == SimulatedDocument::Receipt && d.total == eur(total)) ++n;
+            if (d.kind == SimulatedDocument::Receipt && d.total == total) ++n;
         return n;
+    }
+    // Time passes beyond the lapse of every hold and heartbeat written so far.
+    void lapse()
+    {
+        const QVariantMap v{{u"s"_s, kScadenzaTenuta + 1}};
+        run(inst_->db(), u"UPDATE programmi_attivi SET battito = battito - :s"_s, v);
+        run(inst_->db(), u"UPDATE ventet SET dubbioora = dubbioora - :s WHERE dubbioora IS NOT NULL"_s, v);
+    }
+    // Another till closes the sale, taking it over when the clerk is asked.
+    ClosingResult takeOver(ReceiptRequest r)
+    {
+        ClosingResult c = close(r);
+        if (c.status != ClosingResult::Status::HeldByStoppedTill) return c;
+        r.subentro = c.tenuta;
+        return close(r);
+    }
+    // The till that gets killed, closing the sale in a process of its own.
+    std::unique_ptr<QProcess> startTill(const SaleKey& key, const QString& net, const QString& stopAt, int pause)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {u"--cassa"_s, inst_->address(), QString::number(key.numero), QString::number(sim_->port()), stopAt,
+                  kCassaUccisa, net, QString::number(pause)});
+        return p;
+    }
+    // The points the till passes until `until` (true), or until it ends.
+    static bool readPoints(QProcess& p, const QString& until, QStringList* passed)
+    {
+        for (;;) {
+            while (!p.canReadLine()) {
+                if (!p.waitForReadyRead(30000) && !p.canReadLine()) return false;
+            }
+            const QString line = QString::fromUtf8(p.readLine()).trimmed();
+            if (line.startsWith(u"PUNTO "_s)) {
+                *passed << line.mid(6);
+                if (line.mid(6) == until) return true;
+            } else if (line.startsWith(u"FINE"_s)) {
+                *passed << line;
+                return until.isEmpty();
+            }
+        }
+    }
+    // One sale closed by two tills at once, `rounds` times: one receipt each time.
+    void oneReceiptAtTwoTills(const std::array<QString, 2>& programs, int rounds);
+    static void kill(QProcess& p)
+    {
+        p.kill();   // SIGKILL: nothing of the till runs any more
+        p.waitForFinished(10000);
     }
 
     Schema schema_;
@@ -180,6 +359,7 @@ void TestFiscalReceipt::initTestCase()
 void TestFiscalReceipt::init()
 {
     reset(inst_->db());
+    run(inst_->db(), u"DELETE FROM programmi_attivi"_s);
     if (!value(u"SELECT 1 FROM articoli WHERE codart = 'ABBUONO'"_s).isValid())
         insertRow(inst_->db(), u"articoli"_s, {{u"codart"_s, u"ABBUONO"_s}, {u"desart"_s, u"ABBUONO"_s}, {u"ivart"_s, u"51"_s}});
     customer(inst_->db(), 4, u"VERDI/ANNA"_s, "0", u"F"_s);
@@ -234,17 +414,9 @@ SaleKey TestFiscalReceipt::sale(const LineSpecs& lines)
 
 ReceiptRequest TestFiscalReceipt::request(const SaleKey& key, const char* net, bool app, bool fromPrintButton)
 {
-    ReceiptRequest r;
-    r.tables = SaleTables::per(1);
-    r.key = key;
-    r.net = eur(net);
+    ReceiptRequest r = baseRequest(key, eur(net));
     r.app = app;
     r.fromPrintButton = fromPrintButton;
-    r.contanti = true;
-    r.cod_cliente = 4;
-    r.des_cliente = u"VERDI/ANNA"_s;
-    r.codlis = u"01"_s;
-    r.dataor = kToday;
     return r;
 }
 
@@ -873,9 +1045,9 @@ void TestFiscalReceipt::sameTotalAtAnotherTill()
         const SaleKey a = sale({u"N:65.00"_s});
         const SaleKey b = sale({u"N:65.00"_s});
         ReceiptRequest ra = request(a, "65");
-        ra.postazione = u"CASSA1"_s;
+        ra.programma = u"CASSA1"_s;
         ReceiptRequest rb = request(b, "65");
-        rb.postazione = u"CASSA2"_s;
+        rb.programma = u"CASSA2"_s;
         ClosingResult cb;
         const auto closeB = [&] { cb = closeSale(*other, *tillB, rb, u"CONTANTI"_s); };
         sim_->addFailure(*FiscalSimulator::parseFailure(failure));
@@ -897,7 +1069,7 @@ void TestFiscalReceipt::sameTotalAtAnotherTill()
         // Another till cannot settle it: A holds it.
         QCOMPARE(int(closeSale(*other, *tillB, [&] {
                          ReceiptRequest r = ra;
-                         r.postazione = u"CASSA2"_s;
+                         r.programma = u"CASSA2"_s;
                          return r;
                      }(), u"CONTANTI"_s)
                          .status),
@@ -922,33 +1094,7 @@ void TestFiscalReceipt::twoTillsCloseOneSale()
     // same moment (its header held until both wait): one takes the sale and
     // prints it once, the other is refused before printing anything. Ten rounds.
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
-    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
-    for (int round = 1; round <= 10; ++round) {
-        const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
-        ReceiptRequest r[2] = {request(key, "30"), request(key, "30")};
-        r[0].postazione = u"CASSA1"_s;
-        r[1].postazione = u"CASSA2"_s;
-        ClosingResult got[2];
-        const auto errors = atOnceHeld(inst_->address(),
-                                       u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
-                                       [&](Database& own, int which) {
-                                           got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
-                                       });
-        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-        // The other till is refused: while the first still holds the sale
-        // ("in chiusura su un'altra cassa"), or, when the first has already
-        // printed and registered it by the time it looks, as registered.
-        const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
-        QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
-        const ClosingResult& loser = got[1 - winner];
-        QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
-                     || loser.status == ClosingResult::Status::AlreadyRegistered,
-                 qPrintable(u"esito %1"_s.arg(int(loser.status))));
-        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
-        QCOMPARE(regis(key), u"R"_s);
-        QCOMPARE(receiptsOf("30"), round);
-    }
-    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), 10);
+    oneReceiptAtTwoTills({u"CASSA1"_s, u"CASSA2"_s}, 10);
 }
 
 void TestFiscalReceipt::titleScannedWhileClosing()
@@ -969,7 +1115,7 @@ void TestFiscalReceipt::titleScannedWhileClosing()
     riga.codice = kZero;
     riga.ora = clock_.now();
     ReceiptRequest r = request(key, "30");
-    r.postazione = u"CASSA2"_s;
+    r.programma = u"CASSA2"_s;
     EsitoRiga scanned;
     ClosingResult closed;
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scelta WHERE codart = '%1' FOR UPDATE"_s.arg(kZero),
@@ -1041,8 +1187,8 @@ void TestFiscalReceipt::owedVoucherPrintedOnce()
     QCOMPARE(vouchers(), 0);
     const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
     ReceiptRequest r[2] = {request(key, "-20"), request(key, "-20")};
-    r[0].postazione = u"CASSA1"_s;
-    r[1].postazione = u"CASSA2"_s;
+    r[0].programma = u"CASSA1"_s;
+    r[1].programma = u"CASSA2"_s;
     ReceiptOutcome got[2];
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
                                    [&](Database& own, int which) { got[which] = tills[which]->printVoucher(own, r[which]); });
@@ -1059,6 +1205,313 @@ void TestFiscalReceipt::owedVoucherPrintedOnce()
     for (int w = 0; w < 2; ++w)
         QCOMPARE(int(tills[w]->printVoucher(db, r[w]).status), int(ReceiptOutcome::Status::Printed));
     QCOMPARE(vouchers(), 1);
+}
+
+void TestFiscalReceipt::owedVoucherOfAStoppedTill()
+{
+    // A registered sale owes its voucher of 20,00, and a till that was
+    // printing it again stopped: the voucher stays that till's while its hold
+    // lasts, then another till prints it (no receipt at stake: no question).
+    Database& db = inst_->db();
+    sim_->addFailure(*FiscalSimulator::parseFailure(u"err:7/1/2/Valore"_s));
+    const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
+    QVERIFY(close(request(key, "-20")).voucherPending);
+    QVERIFY(prendiPerBuono(db, SaleTables::per(1), key, kCassaUccisa));
+    ReceiptRequest r = request(key, "-20");
+    r.programma = kCassaViva;
+    const ReceiptOutcome refused = receipt_->printVoucher(db, r);
+    QCOMPARE(int(refused.status), int(ReceiptOutcome::Status::Failed));
+    QCOMPARE(refused.message, kInChiusuraAltraCassa);
+    lapse();
+    QCOMPARE(int(receipt_->printVoucher(db, r).status), int(ReceiptOutcome::Status::Printed));
+    QVERIFY(!buonoDovuto(db, SaleTables::per(1), key));
+    QCOMPARE(journalCount(u"7/1/2/Valore € 20,00"_s), 1);
+}
+
+void TestFiscalReceipt::twoProgramsOneComputer()
+{
+    // Two programs on one computer (two windows, a terminal server) press
+    // "Stampa scontrino" on one sale at the same moment: they are two tills,
+    // and one receipt goes out. Three rounds; twenty among the slow tests.
+    if (inst_->engine() != Engine::Postgres) QSKIP("due programmi insieme: solo PostgreSQL");
+    const std::array<QString, 2> programs = {programmaInCorso(u"CASSA1"_s), programmaInCorso(u"CASSA1"_s)};
+    QVERIFY(programs[0] != programs[1]);
+    QCOMPARE(nomeCassa(programs[0]), u"CASSA1"_s);
+    oneReceiptAtTwoTills(programs, slowRun() ? 20 : 3);
+}
+
+void TestFiscalReceipt::oneReceiptAtTwoTills(const std::array<QString, 2>& programs, int rounds)
+{
+    const std::unique_ptr<FiscalSaleReceipt> tills[2] = {till(), till()};
+    for (int round = 1; round <= rounds; ++round) {
+        const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+        ReceiptRequest r[2] = {request(key, "30"), request(key, "30")};
+        for (int w = 0; w < 2; ++w) r[w].programma = programs[w];
+        ClosingResult got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM ventet WHERE numero = %1 FOR UPDATE"_s.arg(key.numero),
+                                       [&](Database& own, int which) {
+                                           got[which] = closeSale(own, *tills[which], r[which], u"CONTANTI"_s);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        // The other till is refused: while the first still holds the sale
+        // ("in chiusura su un'altra cassa"), or, when the first has already
+        // printed and registered it by the time it looks, as registered.
+        const int winner = got[0].status == ClosingResult::Status::Registered ? 0 : 1;
+        QCOMPARE(int(got[winner].status), int(ClosingResult::Status::Registered));
+        const ClosingResult& loser = got[1 - winner];
+        QVERIFY2(loser.status == ClosingResult::Status::ClosingElsewhere
+                     || loser.status == ClosingResult::Status::AlreadyRegistered,
+                 qPrintable(u"giro %1, esito %2"_s.arg(round).arg(int(loser.status))));
+        if (loser.status == ClosingResult::Status::ClosingElsewhere) QCOMPARE(loser.message, kInChiusuraAltraCassa);
+        QCOMPARE(regis(key), u"R"_s);
+        QCOMPARE(receiptsOf("30"), round);
+    }
+    QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), rounds);
+}
+
+void TestFiscalReceipt::heartbeatKeepsTheHold()
+{
+    // A till holds the sale: while its program beats, the hold outlives its
+    // time; once the beats stop it is offered to another till, which takes
+    // only the very hold the clerk was asked about.
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:30.00"_s});
+    const QString holder = u"CASSA1#1#1"_s;
+    QCOMPARE(int(prendiPerChiusura(db, SaleTables::per(1), key, holder)), int(PresaChiusura::Presa));
+    ReceiptRequest r = request(key, "30");
+    r.programma = kCassaViva;
+    lapse();
+    battito(db, holder);   // still running
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::ClosingElsewhere));
+    lapse();
+    const ClosingResult offered = close(r);
+    QCOMPARE(int(offered.status), int(ClosingResult::Status::HeldByStoppedTill));
+    QVERIFY(offered.tenuta && offered.tenuta->scaduta && !offered.tenuta->inDubbio);
+    QCOMPARE(offered.tenuta->cassa, u"CASSA1"_s);
+    QCOMPARE(offered.message, domandaSubentro(key.numero, *offered.tenuta));
+    // Its program beats again before the clerk answers: the sale stays its.
+    battito(db, holder);
+    r.subentro = offered.tenuta;
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::ClosingElsewhere));
+    QCOMPARE(leggiTenuta(db, SaleTables::per(1), key)->programma, holder);
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+    // It stops for good: taken over, and printed once.
+    lapse();
+    QCOMPARE(int(takeOver(r).status), int(ClosingResult::Status::Registered));
+    QCOMPARE(receiptsOf("30"), 1);
+    QVERIFY(!leggiTenuta(db, SaleTables::per(1), key));
+}
+
+void TestFiscalReceipt::takeoverAsksTheHoldersPrinter()
+{
+    // The till that stopped printed the sale's receipt on a printer of its
+    // own: the till that takes the sale over asks that printer, finds the
+    // receipt there and registers the sale printing nothing on its own.
+    Database& db = inst_->db();
+    FiscalSimulator theirs;
+    QVERIFY2(theirs.start(), qPrintable(theirs.errorString()));
+    const SaleKey key = sale({u"N:30.00"_s});
+    const QString dead = u"CASSA1#1#1"_s;
+    QCOMPARE(int(prendiPerChiusura(db, SaleTables::per(1), key, dead)), int(PresaChiusura::Presa));
+    QVERIFY(segnaDubbio(db, SaleTables::per(1), key,
+                        {0, eur("30"), TipoScontrino::Intero, u"127.0.0.1:%1"_s.arg(theirs.port())}, dead));
+    FiscalPrinter printer(std::make_unique<TcpFiscalTransport>(3000, 2000));
+    printer.setAddress(u"127.0.0.1"_s, theirs.port());
+    SaleReceiptInput in;
+    in.lines = {receiptLine(leggiRighe(db, SaleTables::per(1), key).value(0))};
+    in.net = eur("30");
+    QVERIFY(printer.run(fiscalReceipt(in).job).ok);
+    lapse();
+    ReceiptRequest r = request(key, "30");
+    r.programma = kCassaViva;
+    const ClosingResult c = takeOver(r);
+    QVERIFY2(c.status == ClosingResult::Status::Registered, qPrintable(c.message));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(theirs.printer().receiptNumber(), 1);
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+}
+
+void TestFiscalReceipt::takeoverRefusedWithoutTheHoldersPrinter()
+{
+    // The printer the stopped till's receipt went to does not answer: the
+    // sale is not taken over, and nothing of it changes.
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:30.00"_s});
+    const QString dead = u"CASSA1#1#1"_s;
+    QCOMPARE(int(prendiPerChiusura(db, SaleTables::per(1), key, dead)), int(PresaChiusura::Presa));
+    QVERIFY(segnaDubbio(db, SaleTables::per(1), key, {0, eur("30"), TipoScontrino::Intero, u"127.0.0.1:1"_s}, dead));
+    lapse();
+    const QString before = saleText(key);
+    const std::optional<TenutaChiusura> held = leggiTenuta(db, SaleTables::per(1), key);
+    ReceiptRequest r = request(key, "30");
+    r.programma = kCassaViva;
+    const ClosingResult offered = close(r);
+    QCOMPARE(int(offered.status), int(ClosingResult::Status::HeldByStoppedTill));
+    QVERIFY(offered.tenuta->inDubbio);
+    QCOMPARE(offered.tenuta->stampante, u"127.0.0.1:1"_s);
+    r.subentro = offered.tenuta;
+    const ClosingResult c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QVERIFY2(c.message.contains(u"La stampante fiscale della cassa CASSA1 non risponde"_s), qPrintable(c.message));
+    QCOMPARE(saleText(key), before);
+    QVERIFY(leggiTenuta(db, SaleTables::per(1), key)->stessa(*held));
+    QCOMPARE(leggiDubbio(db, SaleTables::per(1), key)->stampante, u"127.0.0.1:1"_s);
+    QCOMPARE(regis(key), QString());
+    QCOMPARE(sim_->received(), QStringList());
+}
+
+void TestFiscalReceipt::stoodStillPrintsNothing()
+{
+    // A till stood still past the lapse right after it took the sale, and
+    // another took the sale over meanwhile: when it moves again it prints
+    // nothing; the other prints the one receipt.
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:30.00"_s});
+    ReceiptRequest slow = request(key, "30");
+    slow.programma = u"CASSA1#1#1"_s;
+    QCOMPARE(int(prendiPerChiusura(db, SaleTables::per(1), key, slow.programma)), int(PresaChiusura::Presa));
+    lapse();
+    ReceiptRequest r = request(key, "30");
+    r.programma = kCassaViva;
+    QVERIFY(subentra(db, SaleTables::per(1), key, *leggiTenuta(db, SaleTables::per(1), key), r.programma));
+    const ReceiptOutcome late = receipt_->print(db, slow);
+    QCOMPARE(int(late.status), int(ReceiptOutcome::Status::Failed));
+    QVERIFY2(late.message.contains(u"presa da un'altra cassa"_s), qPrintable(late.message));
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+    QVERIFY(!printed().contains(u"q/1"_s));
+    QCOMPARE(int(close(r).status), int(ClosingResult::Status::Registered));
+    QCOMPARE(receiptsOf("30"), 1);
+}
+
+void TestFiscalReceipt::holdOfTheComputersName()
+{
+    // Holds written before programs had names of their own name the
+    // computer: the upgrade gives them its time; a program of that computer
+    // settles them as its own, another till takes them over once they lapse.
+    Database& db = inst_->db();
+    const SaleKey inDoubt = sale({u"N:30.00"_s});
+    const SaleKey held = sale({u"N:40.00"_s});
+    run(db,
+        u"UPDATE ventet SET dubbiopos = 'VECCHIA', dubbiodoc = 0, dubbiotot = :t, dubbioapp = 0 WHERE numero = :n"_s,
+        {{u"t"_s, QVariant::fromValue(eur("30"))}, {u"n"_s, inDoubt.numero}});
+    run(db, u"UPDATE ventet SET dubbiopos = 'VECCHIA' WHERE numero = :n"_s, {{u"n"_s, held.numero}});
+    upgradeSchema(db, schema_);
+    for (const SaleKey& k : {inDoubt, held}) QVERIFY(leggiTenuta(db, SaleTables::per(1), k)->dal > 0);
+    QCOMPARE(leggiTenuta(db, SaleTables::per(1), held)->cassa, u"VECCHIA"_s);
+    ReceiptRequest own = request(inDoubt, "30");
+    own.programma = u"VECCHIA#5#5"_s;
+    const ClosingResult settled = close(own);
+    QVERIFY2(settled.status == ClosingResult::Status::Registered, qPrintable(settled.message));
+    QCOMPARE(receiptsOf("30"), 1);   // the printer had not moved on: printed now, once
+    ReceiptRequest other = request(held, "40");
+    other.programma = u"NUOVA#6#6"_s;
+    QCOMPARE(int(close(other).status), int(ClosingResult::Status::ClosingElsewhere));
+    lapse();
+    QCOMPARE(int(takeOver(other).status), int(ClosingResult::Status::Registered));
+    QCOMPARE(receiptsOf("40"), 1);
+}
+
+void TestFiscalReceipt::killPointsTable()
+{
+    // The kill table is the closing's own: a till that runs to the end
+    // passes its points, in its order, and no other.
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    const std::unique_ptr<QProcess> p = startTill(key, u"30"_s, QString(), 0);
+    QStringList passed;
+    QVERIFY2(readPoints(*p, QString(), &passed), qPrintable(passed.join(u", "_s)));
+    p->waitForFinished(10000);
+    QCOMPARE(passed.takeLast(), u"FINE %1"_s.arg(int(ClosingResult::Status::Registered)));
+    QCOMPARE(passed, kPunti);
+    QCOMPARE(receiptsOf("30"), 1);
+}
+
+void TestFiscalReceipt::killedTill_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("held");      // the killed till holds the sale
+    QTest::addColumn<bool>("printed");   // its receipt is on the printer
+    const QList<std::pair<bool, bool>> rows = {{false, false}, {true, false}, {true, false}, {true, true}, {false, true}};
+    QCOMPARE(rows.size(), kPunti.size());
+    for (int i = 0; i < kPunti.size(); ++i)
+        QTest::newRow(qPrintable(kPunti[i])) << kPunti[i] << rows[i].first << rows[i].second;
+}
+
+void TestFiscalReceipt::killedTill()
+{
+    // A till is killed (SIGKILL) at a point of its closing. While it lived it
+    // kept the sale; dead, its hold lapses and another till takes the sale
+    // over after the question naming it and the time of its hold, and
+    // settles it on the printer: one receipt for the sale, whatever the point.
+    QFETCH(QString, point);
+    QFETCH(bool, held);
+    QFETCH(bool, printed);
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    const std::unique_ptr<QProcess> p = startTill(key, u"30"_s, point, 0);
+    QStringList passed;
+    QVERIFY2(readPoints(*p, point, &passed), qPrintable(passed.join(u", "_s)));
+    ReceiptRequest r = request(key, "30");
+    r.programma = kCassaViva;
+    if (held) QCOMPARE(int(close(r).status), int(ClosingResult::Status::ClosingElsewhere));
+    kill(*p);
+    QTRY_VERIFY(!sim_->printer().documentOpen());   // a receipt begun was voided with its connection
+    QCOMPARE(receiptsOf("30"), printed ? 1 : 0);
+    lapse();
+    ClosingResult c = close(r);
+    if (held) {
+        QCOMPARE(int(c.status), int(ClosingResult::Status::HeldByStoppedTill));
+        QCOMPARE(c.tenuta->cassa, u"CASSA1"_s);
+        const QDateTime dal = QDateTime::fromSecsSinceEpoch(c.tenuta->dal);
+        QVERIFY2(c.message.contains(u"sulla cassa CASSA1 dalle %1 del %2"_s.arg(dal.toString(u"HH:mm:ss"),
+                                                                                 dal.toString(u"dd/MM/yyyy"))),
+                 qPrintable(c.message));
+        r.subentro = c.tenuta;
+        c = close(r);
+    }
+    const auto expected =
+        point == kDopoRegistrazione ? ClosingResult::Status::AlreadyRegistered : ClosingResult::Status::Registered;
+    QVERIFY2(c.status == expected, qPrintable(u"esito %1: %2"_s.arg(int(c.status)).arg(c.message)));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(receiptsOf("30"), 1);
+    QCOMPARE(sim_->printer().receiptNumber(), 1);
+    QVERIFY(!leggiTenuta(db, SaleTables::per(1), key));
+}
+
+void TestFiscalReceipt::killedAtRandom()
+{
+    // Twenty sales, each closed by a till killed at a random moment of its
+    // closing and taken over by another: every sale registered, with one
+    // receipt. Among the slow tests.
+    if (!slowRun()) QSKIP("lento: solo con QUILLMAR_SLOW_TESTS=1 (ctest -L slow)");
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QMap<QString, int> reached;   // the last point each killed till passed
+    for (int round = 1; round <= 20; ++round) {
+        const QString where = u"seme %1, giro %2"_s.arg(seed).arg(round);
+        const Currency total = Currency::fromWhole(10 + round);
+        const SaleKey key = sale({u"N:%1.00"_s.arg(10 + round)});
+        const std::unique_ptr<QProcess> p = startTill(key, total.format(u"0.00"), QString(), 3);
+        QStringList passed;
+        QVERIFY2(readPoints(*p, kPrimaPresa, &passed), qPrintable(where));
+        QThread::msleep(random.bounded(80));
+        kill(*p);
+        readPoints(*p, QString(), &passed);   // what it said before it died
+        ++reached[passed.last()];
+        QTRY_VERIFY2(!sim_->printer().documentOpen(), qPrintable(where));
+        lapse();
+        ReceiptRequest r = baseRequest(key, total);
+        r.programma = kCassaViva;
+        const ClosingResult c = takeOver(r);
+        QVERIFY2(c.status == ClosingResult::Status::Registered || c.status == ClosingResult::Status::AlreadyRegistered,
+                 qPrintable(u"%1: esito %2 %3"_s.arg(where).arg(int(c.status)).arg(c.message)));
+        QVERIFY2(regis(key) == u"R"_s, qPrintable(where));
+        QVERIFY2(receiptsOf(total) == 1, qPrintable(u"%1: %2 scontrini"_s.arg(where).arg(receiptsOf(total))));
+    }
+    QCOMPARE(sim_->printer().receiptNumber(), 20);
+    QStringList spread;
+    for (auto it = reached.cbegin(); it != reached.cend(); ++it) spread << u"%1: %2"_s.arg(it.key()).arg(it.value());
+    qInfo("seme %u; ultimo punto passato: %s", seed, qPrintable(spread.join(u", "_s)));
 }
 
 void TestFiscalReceipt::testPrint_data()
@@ -1148,5 +1601,15 @@ void TestFiscalReceipt::demoSale()
     QVERIFY2(text.contains(u"3/S/REPARTO 01//1/"_s + fiscalAmount(added.totali.netto) + u"/1//"_s), qPrintable(text));
 }
 
-QTEST_GUILESS_MAIN(TestFiscalReceipt)
+// The test program, or the till of killedTill run as a process of its own.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.value(1) == u"--cassa"_s) return cassaFiglia(args);
+    TestFiscalReceipt test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_fiscalreceipt.moc"

@@ -598,7 +598,8 @@ void TestReservations::saleInDoubtTakesNoReservation()
     const EsitoRiga sale = scanned();
     QCOMPARE(sale.chiave.numero, 1);
     reserve(db, {.numero = 12, .sel = u"X"_s});
-    segnaDubbio(db, kDay, sale.chiave, {0, sale.totali.netto});
+    prendiPerChiusura(db, kDay, sale.chiave, QString());   // as the closing takes it before it sends
+    segnaDubbio(db, kDay, sale.chiave, {0, sale.totali.netto}, QString());
     const QString before = shop(db);
     const QVariant total = value(u"SELECT totale FROM ventet"_s);
     int esito = -1, inDubbio = -2;

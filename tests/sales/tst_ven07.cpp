@@ -90,6 +90,13 @@ private slots:
     void focusBackToTheCodeBoxAfterAMessage();
 
 private:
+    // The sale's receipt sent by this program and left in doubt: the sale
+    // taken for it, then marked, as the closing does before it sends.
+    void inDoubt(const Sales::SaleKey& key, const Sales::ScontrinoInDubbio& d)
+    {
+        Sales::prendiPerChiusura(inst_->db(), Sales::SaleTables::per(1), key, session_->programma);
+        Sales::segnaDubbio(inst_->db(), Sales::SaleTables::per(1), key, d, session_->programma);
+    }
     Ven07* open(const OpenRequest& r = OpenRequest());
     Ven07* openSale(qint32 numero);
     void scan(Ven07* w, const QString& code);
@@ -636,7 +643,7 @@ void TestVen07::saleInDoubtIsFrozen()
     Ven07* w = open();
     scan(w, kUno);
     QCOMPARE(w->numerw->text(), u"1"_s);
-    Sales::segnaDubbio(db, Sales::SaleTables::per(1), {1, 2026, 1}, {0, eur("19")});
+    inDoubt({1, 2026, 1}, {0, eur("19")});
     const QString before = shop(db);
     const QString frozen = Sales::venditaInDubbio(1);
     QVERIFY(frozen.contains(u"non si può modificare né cancellare"_s));
@@ -662,10 +669,9 @@ void TestVen07::appBoxFrozenWhileInDoubt()
     // cannot be ticked, and the sale reopened shows it as the receipt was sent
     // (an App receipt in doubt shows it ticked). Closed again, the receipt is
     // handed the box as it was sent.
-    Database& db = inst_->db();
     Ven07* w = open();
     scan(w, kUno);
-    Sales::segnaDubbio(db, Sales::SaleTables::per(1), {1, 2026, 1}, {0, eur("19"), Sales::TipoScontrino::Intero});
+    inDoubt({1, 2026, 1}, {0, eur("19"), Sales::TipoScontrino::Intero});
     msgs_.shown.clear();
     QTest::mouseClick(w->appF, Qt::LeftButton);
     QVERIFY(!w->appF->isChecked());
@@ -679,7 +685,7 @@ void TestVen07::appBoxFrozenWhileInDoubt()
     // An App receipt in doubt: the sale reopened shows the box ticked, and it stays so.
     scan(w, kZero);
     const Sales::SaleKey second = w->chiave();
-    Sales::segnaDubbio(db, Sales::SaleTables::per(1), second, {0, eur("19"), Sales::TipoScontrino::App});
+    inDoubt(second, {0, eur("19"), Sales::TipoScontrino::App});
     closeAll();
     w = openSale(second.numero);
     QVERIFY(w->appF->isChecked());

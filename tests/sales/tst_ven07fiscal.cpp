@@ -6,10 +6,18 @@
 // reservation list); a line or a sale deleted gives the reservation back with
 // its deposit still to take off; a number typed twice into one sale is told
 // so. Paper running out halfway through a receipt: the clerk is told the
-// receipt begun was voided and the sale can be closed again.
+// receipt begun was voided and the sale can be closed again. Whichever way
+// the sale is closed (the App receipt too), its fiscal receipt covers the
+// deposit it took off, so that the day's department 1 is what the printer's
+// journal holds. A sale held by a till that stopped is taken over only after
+// the question that names that till and the time of its hold, No the default.
 
 #include "app/schema.h"
 #include "app/setup.h"
+#include "db/servertime.h"
+#include "sales/dailyclosing.h"
+#include "sales/heartbeat.h"
+#include "sales/ven07texts.h"
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
 #include "sales/fiscalreceipt.h"
@@ -47,6 +55,10 @@ private slots:
     void deletedLineGivesTheDepositBack();
     void numberTypedTwice();
     void paperOutHalfway();
+    void depositOnEveryReceipt_data();
+    void depositOnEveryReceipt();
+    void takeoverAsked();
+    void heartbeatWhileTheProgramRuns();
 
 private:
     Ven07* open(qint32 numero = 0);
@@ -296,6 +308,124 @@ void TestVen07Fiscal::paperOutHalfway()
     w->Command8->click();
     QCOMPARE(scalar(db, u"SELECT regis FROM ventet WHERE numero = :n"_s, {{u"n"_s, numero}}).toString(), u"R"_s);
     QCOMPARE(sim_->printer().receiptNumber(), 1);
+}
+
+void TestVen07Fiscal::depositOnEveryReceipt_data()
+{
+    // How the first of two twin sales is closed; the twin is closed with
+    // "Stampa scontrino", "App" not ticked.
+    QTest::addColumn<bool>("app");
+    QTest::addColumn<bool>("fromPrintButton");
+    QTest::addColumn<QString>("acconto");
+    QTest::addColumn<QString>("netto");   // "Importo Netto"
+    QTest::newRow("App receipt") << true << true << u"5"_s << u"13,00"_s;
+    QTest::newRow("Stampa scontrino") << false << true << u"5"_s << u"13,00"_s;
+    QTest::newRow("code box") << false << false << u"5"_s << u"13,00"_s;
+    QTest::newRow("code box, App") << true << false << u"5"_s << u"13,00"_s;
+    QTest::newRow("deposit pays it all, App") << true << true << u"18"_s << u"0,00"_s;
+    QTest::newRow("deposit pays it all") << false << true << u"18"_s << u"0,00"_s;
+}
+
+void TestVen07Fiscal::depositOnEveryReceipt()
+{
+    // ROSSI MARIO (his 10 %) reserved a title of 20,00 twice and paid a
+    // deposit on each: each sale's line is 18,00, "Importo Netto" 18,00 less
+    // the deposit. Each fiscal receipt is of 18,00, however it is printed,
+    // and the day's department 1 (36,00) is the journal's receipts.
+    QFETCH(bool, app);
+    QFETCH(bool, fromPrintButton);
+    QFETCH(QString, acconto);
+    QFETCH(QString, netto);
+    Database& db = inst_->db();
+    const QByteArray deposit = acconto.toLatin1();
+    for (qint32 n : {2, 3})
+        reserve(db, {.numero = n, .code = kUno, .prezzo = "20", .przsco = "18", .acconto = deposit.constData()});
+    for (qint32 n : {2, 3}) {
+        Ven07* w = open();
+        typeReservation(w, n);
+        QCOMPARE(w->Txttot->text(), netto);
+        const bool first = n == 2;
+        w->appF->setChecked(first && app);
+        if (!first || fromPrintButton) {
+            w->Command8->click();
+        } else {
+            scan(w, u" "_s);   // Enter on a code beginning with a blank
+        }
+        QVERIFY2(w->chiave().numero == 0, qPrintable(msgs_.lastPrompt()));   // closed: a new sale on show
+    }
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM ventet WHERE regis = 'R'"_s).toInt(), 2);
+    const SimulatedPrinter p = sim_->printer();
+    Currency journal;
+    for (const SimulatedDocument& d : p.documents()) {
+        if (d.kind != SimulatedDocument::Receipt) continue;
+        QCOMPARE(d.total, eur("18"));
+        QVERIFY2(d.commands.contains(u"3/S/REPARTO 01//1/18.00/1//"_s), qPrintable(d.commands.join(u' ')));
+        journal += d.total;
+    }
+    QCOMPARE(p.receiptNumber(), 2);
+    const TotaliGiornata day = totaliGiornata(db, 1, 2026);
+    QCOMPARE(day.reparti[0], journal);
+    QCOMPARE(journal, eur("36"));
+}
+
+void TestVen07Fiscal::takeoverAsked()
+{
+    // Another till took the sale and stopped two minutes ago, before sending
+    // its receipt. "Stampa scontrino" asks whether to take the sale over,
+    // naming that till and the time of its hold, No the default: No leaves
+    // everything as it was; Yes closes the sale here, with one receipt.
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kGattopardo);
+    const SaleKey key = w->chiave();
+    const qint64 dal = serverSeconds(db) - 120;
+    run(db, u"UPDATE ventet SET dubbiopos = 'CASSA9#77#1', dubbioora = :dal WHERE numero = :n"_s,
+        {{u"dal"_s, dal}, {u"n"_s, key.numero}});
+    msgs_.answers = {Msg::AnswerNo};
+    w->Command8->click();
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(dal);
+    const QString asked = msgs_.lastPrompt();
+    QVERIFY2(asked.contains(u"sulla cassa CASSA9 dalle %1 del %2"_s.arg(at.toString(u"HH:mm:ss"),
+                                                                      at.toString(u"dd/MM/yyyy"))),
+             qPrintable(asked));
+    QVERIFY(asked.endsWith(u"Prendere la vendita su questa cassa ?"_s));
+    QCOMPARE(msgs_.shown.last().style, Ven07Texts::kYesNoQuestion);
+    QCOMPARE(Msg::defaultButton(msgs_.shown.last().style), 1);   // No
+    QCOMPARE(w->chiave().numero, key.numero);
+    QCOMPARE(scalar(db, u"SELECT dubbiopos FROM ventet WHERE numero = :n"_s, {{u"n"_s, key.numero}}).toString(),
+             u"CASSA9#77#1"_s);
+    QCOMPARE(sim_->printer().receiptNumber(), 0);
+    msgs_.answers = {Msg::AnswerYes};
+    w->Command8->click();
+    QCOMPARE(scalar(db, u"SELECT regis FROM ventet WHERE numero = :n"_s, {{u"n"_s, key.numero}}).toString(), u"R"_s);
+    QCOMPARE(sim_->printer().receiptNumber(), 1);
+    QCOMPARE(w->chiave().numero, 0);
+}
+
+void TestVen07Fiscal::heartbeatWhileTheProgramRuns()
+{
+    // The program beats while it runs: the sale its till holds stays its own
+    // past the time of the hold; once the program ends, the hold lapses.
+    Database& db = inst_->db();
+    Ven07* w = open();
+    scan(w, kGattopardo);
+    const SaleKey key = w->chiave();
+    QCOMPARE(int(prendiPerChiusura(db, w->tabelle(), key, session_->programma)), int(PresaChiusura::Presa));
+    auto beating = std::make_unique<BattitoProgramma>(*session_);
+    const auto aged = [&] {
+        const QVariantMap v{{u"s"_s, kScadenzaTenuta + 1}};
+        run(db, u"UPDATE programmi_attivi SET battito = battito - :s"_s, v);
+        run(db, u"UPDATE ventet SET dubbioora = dubbioora - :s"_s, v);
+    };
+    aged();
+    beating->batti();
+    QVERIFY(!leggiTenuta(db, w->tabelle(), key)->scaduta);
+    beating.reset();
+    QVERIFY(leggiTenuta(db, w->tabelle(), key)->scaduta);
+    QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM programmi_attivi WHERE programma = :p"_s,
+                    {{u"p"_s, session_->programma}})
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestVen07Fiscal)

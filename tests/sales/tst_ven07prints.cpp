@@ -31,7 +31,8 @@ constexpr qint32 kPorta = 9;
 const QString kDomandaApp = u"Attenzione  !!  Questo buono è un APP ?"_s;
 
 // A sale of today's tables, number 1, one line per word: "N:12.50 U:-5.00"
-// (`usato` and line total; a negative used copy is one bought back).
+// (`usato` and line total; a negative used copy is one bought back);
+// "P:18.00:5" a new copy that sold a reservation whose deposit was 5,00.
 void sale(Database& db, const QString& words)
 {
     insertRow(db, u"ventet"_s,
@@ -39,17 +40,24 @@ void sale(Database& db, const QString& words)
                {u"dsccliente"_s, u"CLIENTE GENERICO"_s}});
     int bns = 0;
     for (const QString& w : words.split(u' ', Qt::SkipEmptyParts)) {
-        const Currency total = *Currency::parse(w.mid(2).replace(u'.', u','));
+        const auto amount = [&](int field) { return *Currency::parse(w.mid(2).section(u':', field, field).replace(u'.', u',')); };
+        const Currency total = amount(0);
         const bool bought = w[0] == u'U' && total < Currency();
+        const bool reserved = w[0] == u'P';
         ++bns;
-        insertRow(db, u"venmot"_s,
-                  {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, bns},
-                   {u"articoli"_s, kUno}, {u"descrizione"_s, u"RIGA %1"_s.arg(bns)},
-                   {u"quantita"_s, bought ? -1 : 1}, {u"colli"_s, 1},
-                   {u"prezzo"_s, QVariant::fromValue(bought ? -total : total)},
-                   {u"przsco"_s, QVariant::fromValue(bought ? -total : total)}, {u"sconto"_s, 0.0},
-                   {u"totrig"_s, QVariant::fromValue(total)}, {u"iva"_s, u"51"_s},
-                   {u"usato"_s, QString(w[0])}, {u"bflag1"_s, u"V"_s}, {u"app18"_s, 7}});
+        QVariantMap line{{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, bns},
+                         {u"articoli"_s, kUno}, {u"descrizione"_s, u"RIGA %1"_s.arg(bns)},
+                         {u"quantita"_s, bought ? -1 : 1}, {u"colli"_s, 1},
+                         {u"prezzo"_s, QVariant::fromValue(bought ? -total : total)},
+                         {u"przsco"_s, QVariant::fromValue(bought ? -total : total)}, {u"sconto"_s, 0.0},
+                         {u"totrig"_s, QVariant::fromValue(total)}, {u"iva"_s, u"51"_s},
+                         {u"usato"_s, reserved ? u"N"_s : QString(w[0])}, {u"bflag1"_s, u"V"_s}, {u"app18"_s, 7}};
+        if (reserved) {
+            line.insert(u"annabb"_s, 2026);
+            line.insert(u"numabb"_s, bns);
+            line.insert(u"acconto"_s, QVariant::fromValue(amount(1)));
+        }
+        insertRow(db, u"venmot"_s, line);
     }
 }
 
@@ -179,6 +187,13 @@ void TestVen07Prints::receipt_data()
     QTest::newRow("a line of 0, used") << "N:10.00 U:0" << false << true << none << QByteArray("1000H1R000H3R1T")
                                        << QString() << "10,00";
     QTest::newRow("no lines") << "" << false << true << none << QByteArray() << QString() << "0,00";
+    // A reservation's deposit comes off what the customer pays, never off the receipt.
+    QTest::newRow("a deposit") << "P:18.00:5" << false << true << none << QByteArray("1800H1R1T") << QString()
+                               << "13,00";
+    QTest::newRow("a deposit that pays it all") << "P:18.00:18 N:10.00" << false << true << none
+                                                << QByteArray("1800H1R1000H1R1T") << QString() << "10,00";
+    QTest::newRow("a deposit that pays it all, alone") << "P:18.00:18" << false << true << none
+                                                       << QByteArray("1800H1R1T") << QString() << "0,00";
 }
 
 void TestVen07Prints::receipt()

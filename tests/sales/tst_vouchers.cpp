@@ -487,7 +487,10 @@ void TestVouchers::spendRefusals()
     if (situation == u"other company") r.buono.codute = 2;
     if (situation == u"registered") run(db, u"UPDATE ventet SET regis = 'R'"_s);
     if (situation == u"invoiced") run(db, u"UPDATE ventet SET flagfa = 'F', numfa = 12"_s);
-    if (situation == u"in doubt") segnaDubbio(db, SaleTables::per(1), {1, 2026, 3}, {0, eur("0")});
+    if (situation == u"in doubt") {
+        prendiPerChiusura(db, SaleTables::per(1), {1, 2026, 3}, QString());   // as the closing takes it before it sends
+        segnaDubbio(db, SaleTables::per(1), {1, 2026, 3}, {0, eur("0")}, QString());
+    }
     const QString before = shop(db);
     const QString voucherState = stateOf(db, 1);
     QCOMPARE(spendVoucher(db, r).esito, esito);
