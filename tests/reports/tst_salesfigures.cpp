@@ -259,6 +259,36 @@ class TestSalesFigures : public QObject {
         return copie(kT1) + u", "_s + copie(kT2);
     }
 
+    // The two statistics' selections over a period, on every publisher and distributor.
+    static Reports::Statistiche::SceltaDistributori distributori(const QString& data1, const QString& data2,
+                                                                 bool perTitolo = false)
+    {
+        Reports::Statistiche::SceltaDistributori d;
+        d.livello = perTitolo ? Reports::Statistiche::Livello::TitoloDistributore : Reports::Statistiche::Livello::Distributore;
+        d.codutente = 1;
+        d.anno_sel = 2026;
+        d.data1 = data1;
+        d.data2 = data2;
+        d.desforw = Reports::Statistiche::kTutti;
+        d.postazione = u"DISTR"_s;
+        d.oggi = kOggi;
+        return d;
+    }
+    static Reports::Statistiche::SceltaEditori editori(const QString& data1, const QString& data2, bool perTitolo = false)
+    {
+        Reports::Statistiche::SceltaEditori p;
+        p.livello = perTitolo ? Reports::Statistiche::LivelloEditori::TitoloEditore
+                              : Reports::Statistiche::LivelloEditori::Editore;
+        p.codutente = 1;
+        p.anno = 2026;
+        p.data1 = data1;
+        p.data2 = data2;
+        p.desforw = Reports::Statistiche::kTutti;
+        p.postazione = u"EDIT"_s;
+        p.oggi = kOggi;
+        return p;
+    }
+
     Documents::Ddt::RifBolla n1_;
     Documents::Fatture::RifFattura daNota_;
 
@@ -390,27 +420,9 @@ private slots:
         QFETCH(QString, expected);
         using namespace Reports::Statistiche;
         for (const bool perTitolo : {false, true}) {
-            SceltaDistributori d;
-            d.livello = perTitolo ? Livello::TitoloDistributore : Livello::Distributore;
-            d.codutente = 1;
-            d.anno_sel = 2026;
-            d.data1 = data1;
-            d.data2 = data2;
-            d.desforw = kTutti;
-            d.postazione = u"DISTR"_s;
-            d.oggi = kOggi;
-            const EsitoDistributori ed = calc_ven(db(), d);
+            const EsitoDistributori ed = calc_ven(db(), distributori(data1, data2, perTitolo));
             QVERIFY(!ed.refusal);
-            SceltaEditori p;
-            p.livello = perTitolo ? LivelloEditori::TitoloEditore : LivelloEditori::Editore;
-            p.codutente = 1;
-            p.anno = 2026;
-            p.data1 = data1;
-            p.data2 = data2;
-            p.desforw = kTutti;
-            p.postazione = u"EDIT"_s;
-            p.oggi = kOggi;
-            const EsitoEditori ep = calc_editori(db(), p);
+            const EsitoEditori ep = calc_editori(db(), editori(data1, data2, perTitolo));
             QVERIFY(!ep.refusal);
             QCOMPARE(totali(u"DISTR"_s), expected);
             QCOMPARE(totali(u"EDIT"_s), expected);
@@ -419,24 +431,12 @@ private slots:
         }
     }
 
-    // December to January: both refuse, leaving the other year out unsaid neither.
+    // December to January: both statistics refuse it rather than leave a year out unsaid.
     void aPeriodAcrossTheYear()
     {
         using namespace Reports::Statistiche;
-        SceltaDistributori d;
-        d.codutente = 1;
-        d.anno_sel = 2026;
-        d.data1 = u"15/12/2025"_s;
-        d.data2 = u"31/01/2026"_s;
-        d.postazione = u"DISTR"_s;
-        d.oggi = kOggi;
-        SceltaEditori p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.data1 = d.data1;
-        p.data2 = d.data2;
-        p.postazione = u"EDIT"_s;
-        p.oggi = kOggi;
+        const SceltaDistributori d = distributori(u"15/12/2025"_s, u"31/01/2026"_s);
+        const SceltaEditori p = editori(d.data1, d.data2);
         for (const std::optional<Refusal>& r : {calc_ven(db(), d).refusal, calc_acq(db(), d).refusal,
                                                 calc_editori(db(), p).refusal}) {
             QVERIFY(r);
