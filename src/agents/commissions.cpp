@@ -1,5 +1,6 @@
 #include "agents/commissions.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -245,7 +246,7 @@ Fatturato fatturato(Database& db, const SelezioneFatturato& sel)
     // Every line of the listed invoices in one read: the same selection on
     // their headers, the lines of the same company, year, number and series.
     Query m = run(db,
-                  u"SELECT m.bnumer, m.codtipdoc, m.tipmov, m.articoli, m.quantita, m.costof, m.totrig "
+                  u"SELECT m.bnumer, m.codtipdoc, m.tipmov, m.articoli, m.quantita, m.costof, m.totrig, m.bflag1 "
                   "FROM fatmo m JOIN fatte f ON f.codutente = m.codute AND f.anno = m.bannoc "
                   "AND f.numero = m.bnumer AND f.codtipdoc = m.codtipdoc"_s
                       + where + u" ORDER BY m.bnumer, m.codtipdoc, m.bns"_s,
@@ -255,7 +256,7 @@ Fatturato fatturato(Database& db, const SelezioneFatturato& sel)
         const auto it = at.constFind(chiave(m.value(0).toLongLong(), m.value(1).toString()));
         if (it == at.cend()) continue;
         RigaFatturato& r = out.righe[*it];
-        r.righe.append({m.value(3).toString(), currencyFromVariant(m.value(6))});
+        r.righe.append({m.value(3).toString(), currencyFromVariant(m.value(6)), rigaImponibile(m.value(7).toString())});
         // The quantity as stored, a fraction of a copy included.
         if (m.value(2).toString() == u"AR")
             out.costo += (currencyFromVariant(m.value(5)) * Currency::fromDouble(m.value(4).toDouble())).rounded(2);
@@ -299,12 +300,15 @@ Provvigioni calcolaProvvigioni(Database& db, qint64 codage, const QList<RigaFatt
         Currency base = r.imponibile;
         Currency earned;
         for (const RigaCommissione& l : r.righe) {
+            if (!l.imponibile) continue;
             const auto t = titoli.constFind(lis + u'|' + l.articoli.trimmed());
             if (t == titoli.cend()) continue;
             earned += (l.totrig * *t).mulDiv(1, 100);
             base -= l.totrig;
+            f.baseTitoli += l.totrig;
         }
         earned += (base * *rate).mulDiv(1, 100);
+        f.baseListino = base;
         out.totale += earned;
         f.provvigione = earned.rounded(2);
         out.fatture.append(f);

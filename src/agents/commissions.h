@@ -81,6 +81,7 @@ struct SelezioneFatturato {
 struct RigaCommissione {
     QString articoli;
     Currency totrig;
+    bool imponibile = true;   // the line makes the invoice's taxable amount (not a free copy, a goods discount)
 };
 
 struct RigaFatturato {
@@ -116,6 +117,10 @@ BoxFatturato boxFatturato(const Fatturato& f);
 struct ProvvigioneFattura {
     std::optional<Currency> percentuale;   // the agent's rate for the invoice's price list; none: earns nothing
     Currency provvigione;                  // to the cent, half to even
+    // What earned, when the rate was found: the lines at their title's rate,
+    // and the rest of the taxable amount at the price list's. Together the
+    // invoice's taxable amount.
+    Currency baseTitoli, baseListino;
 };
 
 struct Provvigioni {
@@ -125,7 +130,9 @@ struct Provvigioni {
 
 // What each invoice earns the agent: the lines whose title has a rate for
 // the agent and the invoice's price list earn that rate and leave the base;
-// the rest of the taxable amount earns the price list's rate.
+// the rest of the taxable amount earns the price list's rate. A line outside
+// the taxable amount (a free copy, a goods discount) earns nothing and
+// leaves nothing: the base never held it.
 Provvigioni calcolaProvvigioni(Database& db, qint64 codage, const QList<RigaFatturato>& righe);
 
 // The report's heading values.

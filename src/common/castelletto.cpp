@@ -147,6 +147,11 @@ RigaImporto RigaImporto::di(const QString& iva, const QString& bflag1, Currency 
     return RigaImporto{iva, kind.isEmpty() ? QChar(u'V') : kind.front().toUpper(), totrig, (prezzo * quantita).rounded(2)};
 }
 
+bool rigaImponibile(const QString& bflag1)
+{
+    return RigaImporto::di(QString(), bflag1, Currency()).tipo == u'V';
+}
+
 FigureDocumento figureDocumento(const AliquoteIva& aliquote, const QList<RigaImporto>& righe, const OneriDocumento& oneri,
                                 bool omaggiDedotti)
 {

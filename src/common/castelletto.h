@@ -116,6 +116,11 @@ struct RigaImporto {
                           qint64 quantita = 0);
 };
 
+// Whether a stored line of kind `bflag1` (empty or Null: sold) makes the
+// document's taxable amount, as the figures sum it: a sold line does; a free
+// copy has a summary of its own and a goods discount none.
+bool rigaImponibile(const QString& bflag1);
+
 // What a document adds to its lines.
 struct OneriDocumento {
     Currency bolli;

@@ -31,6 +31,7 @@ std::optional<Refusal> controlla(Database& db, const SceltaDistributori& s, Esit
     e.des_distrib_sel = s.desforw;
     if (s.codutente == 0) return Refusal{QString(), kSocietaNonSelezionata, Msg::Information};
     if (auto r = leggiPeriodo(s.data1, s.data2, s.oggi, false, e.data_dal, e.data_al)) return r;
+    if (auto r = leggiAnno(e.data_dal, e.data_al, s.anno_sel, e.anno_sel)) return r;
     return leggiParte(db, s.codice, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
                       kCodiceNonNumerico, kDistributoreInesistente, e.cod_distributore, e.des_distrib_sel);
 }
@@ -46,7 +47,7 @@ RigheLette leggi(Database& db, const OrigineRighe& o, const SceltaDistributori& 
     LetturaRighe l;
     l.origine = o;
     l.codutente = s.codutente;
-    l.anno = s.anno_sel;
+    l.anno = e.anno_sel;
     l.dal = e.data_dal;
     l.al = e.data_al;
     if (e.cod_distributore != 0) {
@@ -56,6 +57,8 @@ RigheLette leggi(Database& db, const OrigineRighe& o, const SceltaDistributori& 
     l.ordine = perTitolo ? u" ORDER BY articoli, distribv, bannoc, bnumer, bns"_s
                          : u" ORDER BY distribv, bannoc, bnumer, bns"_s;
     l.classe = [soloNuovi = o.usato, perTitolo](const Query& q) -> std::optional<ClasseRiga> {
+        // A voucher sold, booked as change or spent is no title sold.
+        if (soloNuovi && rigaAbbuono(q.value(kArticoli).toString())) return std::nullopt;
         const QString distribv = q.value(kParte).toString();
         ClasseRiga c;
         if (perTitolo) {
@@ -260,6 +263,18 @@ std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, 
         *date[i].second = *d;
     }
     return std::nullopt;
+}
+
+std::optional<Refusal> leggiAnno(QDate dal, QDate al, qint16 anno, qint16& anno_sel)
+{
+    anno_sel = dal.isValid() ? qint16(dal.year()) : anno;
+    if (al.isValid() && al.year() != anno_sel) return Refusal{u"data2w"_s, kPeriodoDueAnni, Msg::Information};
+    return std::nullopt;
+}
+
+bool rigaAbbuono(const QString& articoli)
+{
+    return articoli.startsWith(u"ABBUONO"_s);
 }
 
 std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,

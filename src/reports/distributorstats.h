@@ -31,6 +31,8 @@ inline const QString kSocietaNonSelezionata = QStringLiteral("ATTENZIONE !!!. So
 inline const QString kCodiceNonNumerico = QStringLiteral("Il codice Distributore non contiene dati validi !!!");
 inline const QString kDistributoreInesistente =
     QStringLiteral("ATTENZIONE !!!! Codice Distributore non esistente in Archivio ...");
+inline const QString kPeriodoDueAnni =
+    QStringLiteral("ATTENZIONE !!!! Il periodo selezionato deve essere compreso in un solo anno ...");
 
 enum class Dati { Vendite, Acquisti };
 enum class Livello {
@@ -43,7 +45,7 @@ struct SceltaDistributori {
     Dati dati = Dati::Vendite;
     Livello livello = Livello::Distributore;
     qint16 codutente = 0;
-    qint16 anno_sel = 0;
+    qint16 anno_sel = 0;  // the "Anno" combo: the year when "Dalla Data" is empty
     QString data1;        // "Dalla Data"; empty: no lower bound
     QString data2;        // "Alla Data"; empty: no upper bound
     QString codice;       // the distributor code box; empty: every distributor
@@ -57,6 +59,7 @@ struct EsitoDistributori : Outcome {
     qint64 letti = 0;           // lines read; none: kNessunMovimento (the rows emptied)
     int righe = 0;              // rows written to the work table
     QDate data_dal, data_al;    // the period (invalid: no bound on that side)
+    qint16 anno_sel = 0;        // the year the lines were read in
     qint32 cod_distributore = 0;
     QString des_distrib_sel;    // the distributor named by the code, or the name box's text
 };
@@ -86,6 +89,14 @@ QList<MasterItem> elencoMesi(Database& db);
 // `conSeparatori`, also digits alone) is refused, both bounds cleared.
 std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, QDate oggi, bool conSeparatori,
                                     QDate& dal, QDate& al);
+// The year a run reads its lines in (they are kept by year): the from-date's,
+// or `anno` when there is none, into `anno_sel`. A to-date in another year is
+// refused: the lines of the other year would be left out unsaid.
+std::optional<Refusal> leggiAnno(QDate dal, QDate al, qint16 anno, qint16& anno_sel);
+// A voucher's line (sold, booked as change or spent): its code begins
+// "ABBUONO". It is no title and sells no copy, so a sales statistic leaves
+// it out.
+bool rigaAbbuono(const QString& articoli);
 // The party typed in "codforw", looked up by `sql` (its code bound as :c,
 // its name the first column) into `codice` and `nome` (right-trimmed); an
 // empty box finds nothing and leaves both as they are; refused with

@@ -21,9 +21,9 @@ struct Passo {
     QString righe, teste;
     bool serie = false;        // the header matched on the line's series too
     bool banco = false;        // a counter sale: no series, no discount, desfor from the distributor
-    bool cliente = true;       // the header's customer written
     bool tipodoc = true;       // the header's type written
     bool buoni = false;        // voucher lines (usato "A") left out
+    bool nota = false;         // a delivery note
 };
 
 struct Limiti {
@@ -33,13 +33,23 @@ struct Limiti {
     QString nome;               // the customer's name when no code
     TitleCode titolo;
     QString tipodoc;
+    bool soloEditoria = false;  // Excel under "Solo editoria"
 };
 
-QString selectPasso(const Passo& p, const Limiti& l, QVariantMap& valori)
+// The pass's lines written as rows in one statement: the text columns as
+// the lines hold them (an empty one as ""), the code without its trailing
+// blanks, the copies and the discount as amounts.
+QString insertPasso(const Passo& p, const Limiti& l, QVariantMap& valori)
 {
-    QString sql = u"SELECT l.bns, l.articoli, l.descrizione, l.unitam, l.prezzo, l.totrig, l.quantita, l.iva, "
-                  "l.bannoc, h.anno, h.numero, h.dataor, h.codutente, h.dsccliente, h.cliente, h.tipodoc"_s;
-    sql += p.banco ? u", l.distribv"_s : u", l.desfor, l.desgru, l.sconto"_s;
+    QString sql = u"INSERT INTO stati01 (postazione, codcom, bns, codart, desart, umart, przven, valven, desfor, "
+                  "desgru, qua, ivart, anno, numero, data, codutente, dsccliente, cliente, tipodoc, ricarica) "
+                  "SELECT CAST(:p AS VARCHAR(64)), 0, COALESCE(l.bns, 0), RTRIM(SUBSTR(l.articoli, 1, 15)), "
+                  "COALESCE(l.descrizione, ''), COALESCE(l.unitam, ''), COALESCE(l.prezzo, 0), COALESCE(l.totrig, 0), "_s;
+    sql += p.banco ? u"COALESCE(SUBSTR(l.distribv, 1, 35), ''), ''"_s : u"COALESCE(l.desfor, ''), COALESCE(l.desgru, '')"_s;
+    sql += u", CAST(COALESCE(l.quantita, 0) AS BIGINT) * 10000, COALESCE(l.iva, ''), h.anno, h.numero, h.dataor, "
+           "h.codutente, COALESCE(h.dsccliente, ''), COALESCE(h.cliente, 0), "_s;
+    sql += p.tipodoc ? u"COALESCE(h.tipodoc, '')"_s : u"''"_s;
+    sql += p.banco ? u", 0"_s : u", CAST(ROUND(COALESCE(l.sconto, 0) * 10000) AS BIGINT)"_s;
     sql += u" FROM %1 l JOIN %2 h ON h.numero = l.bnumer AND h.anno = l.bannoc"_s.arg(p.righe, p.teste);
     if (p.serie) sql += u" AND h.codtipdoc = l.codtipdoc"_s;
     QStringList w{u"h.codutente = :ute"_s, u"l.codute = :ute"_s};
@@ -70,19 +80,17 @@ QString selectPasso(const Passo& p, const Limiti& l, QVariantMap& valori)
         w << codeCondition(u"l.articoli"_s);
         valori.insert(codeValues(l.titolo));
     }
+    // editoria(), as the database reads the code.
+    if (l.soloEditoria) w << u"NOT (LENGTH(COALESCE(l.articoli, '')) >= 7 AND TRIM(SUBSTR(l.articoli, 5, 3)) = '')"_s;
     if (p.buoni) w << u"coalesce(l.usato, '') <> 'A'"_s;
+    // Each copy once: a counter sale made into an invoice, and a note line an
+    // invoice closed, are counted by that invoice (and dated by it). What is
+    // left open of a line invoiced in part is a line of its own.
+    if (p.banco)
+        w << u"TRIM(COALESCE(h.flagfa, '')) <> 'F'"_s << u"COALESCE(h.numfa, 0) = 0"_s
+          << u"TRIM(COALESCE(l.bflag2, '')) <> 'F'"_s;
+    if (p.nota) w << u"TRIM(COALESCE(l.bflag2, '')) <> 'F'"_s;
     return sql + u" WHERE "_s + w.join(u" AND "_s);
-}
-
-Currency sconto(double s)
-{
-    return Currency::fromDouble(s);
-}
-
-// An unset text column holds an empty text, not NULL.
-QString testo(const QString& s)
-{
-    return s.isNull() ? u""_s : s;
 }
 
 } // namespace
@@ -128,63 +136,30 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
         l.anno = l.dal ? l.dal->year() : l.al ? l.al->year() : oggi.year();
     }
 
+    l.soloEditoria = v == Variante::Excel && s.soloEditoria;
+
     QList<Passo> passi;
     if (v == Variante::Excel) {
-        passi << Passo{u"venmot"_s, u"ventet"_s, false, true, true, false, false}
-              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, true, false}
-              << Passo{u"bolmo"_s, u"bolte"_s, true, false, true, true, false};
+        passi << Passo{u"venmot"_s, u"ventet"_s, false, true, false, false, false}
+              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false, false}
+              << Passo{u"bolmo"_s, u"bolte"_s, true, false, true, false, true};
     } else {
-        passi << Passo{u"venmo"_s, u"vente"_s, false, true, false, true, true}
-              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, true, false};
+        passi << Passo{u"venmo"_s, u"vente"_s, false, true, true, true, false}
+              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false, false};
     }
 
     Transaction tx(db);
     run(db, u"DELETE FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, postazione}});
-    Query ins(db,
-              u"INSERT INTO stati01 (postazione, codcom, bns, codart, desart, umart, przven, valven, desfor, desgru, "
-              "qua, ivart, anno, numero, data, codutente, dsccliente, cliente, tipodoc, ricarica) VALUES (:p, 0, :bns, "
-              ":codart, :desart, :umart, :przven, :valven, :desfor, :desgru, :qua, :ivart, :anno, :numero, :data, "
-              ":codutente, :dsccliente, :cliente, :tipodoc, :ricarica)"_s);
     int contatore = 0;
-    const auto passo = [&] {
-        if (contatore > 45000) contatore = 0;
-        contatore += 100;
-        if (avanza) avanza(contatore);
-    };
     for (const Passo& p : passi) {
-        QVariantMap valori{{u"ute"_s, cod_utente}};
-        const QString sql = selectPasso(p, l, valori);
-        Query q(db, sql);
-        q.bind(valori).exec();
-        while (q.next()) {
-            const QString articolo = q.text(u"articoli"_s);
-            if (v == Variante::Excel) {
-                passo();
-                if (s.soloEditoria && !editoria(articolo)) continue;
-            } else {
-                passo();
-            }
-            ins.bind(u"p"_s, postazione)
-                .bind(u"bns"_s, q.integer(u"bns"_s))
-                .bind(u"codart"_s, TitleCode::of(articolo).trimmed)
-                .bind(u"desart"_s, testo(q.text(u"descrizione"_s)))
-                .bind(u"umart"_s, testo(q.text(u"unitam"_s)))
-                .bind(u"przven"_s, q.currency(u"prezzo"_s))
-                .bind(u"valven"_s, q.currency(u"totrig"_s))
-                .bind(u"desfor"_s, testo(p.banco ? q.text(u"distribv"_s).left(35) : q.text(u"desfor"_s)))
-                .bind(u"desgru"_s, testo(p.banco ? QString() : q.text(u"desgru"_s)))
-                .bind(u"qua"_s, Currency::fromWhole(q.integer(u"quantita"_s)))
-                .bind(u"ivart"_s, testo(q.text(u"iva"_s)))
-                .bind(u"anno"_s, q.integer(u"anno"_s))
-                .bind(u"numero"_s, q.integer(u"numero"_s))
-                .bind(u"data"_s, q.date(u"dataor"_s))
-                .bind(u"codutente"_s, q.integer(u"codutente"_s))
-                .bind(u"dsccliente"_s, testo(q.text(u"dsccliente"_s)))
-                .bind(u"cliente"_s, p.cliente ? q.integer(u"cliente"_s) : 0)
-                .bind(u"tipodoc"_s, testo(p.tipodoc ? q.text(u"tipodoc"_s) : QString()))
-                .bind(u"ricarica"_s, p.banco ? Currency() : sconto(q.number(u"sconto"_s)))
-                .exec();
-            ++e.righe;
+        QVariantMap valori{{u"ute"_s, cod_utente}, {u"p"_s, postazione}};
+        const qint64 scritte = run(db, insertPasso(p, l, valori), valori).rowsAffected();
+        e.righe += scritte;
+        // The bar as a pass a line at a time moved it: 100 a row, again from 100 past 45,000.
+        for (qint64 i = 0; i < scritte && avanza; ++i) {
+            if (contatore > 45000) contatore = 0;
+            contatore += 100;
+            avanza(contatore);
         }
     }
     tx.commit();

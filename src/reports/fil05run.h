@@ -3,7 +3,9 @@
 // runs that gather sale lines into this workstation's rows of `stati01`
 // ("Stampa": closed counter sales and invoices; "Excel": today's counter
 // sales, invoices and delivery notes of one year), each emptying and
-// refilling the rows in one transaction.
+// refilling the rows in one transaction, a statement a pass. Each copy is
+// counted once: a sale made into an invoice and a note line an invoice
+// closed are left to the invoice.
 
 #include "core/outcome.h"
 
@@ -40,7 +42,8 @@ struct Esito : Outcome {
     qint64 righe = 0;   // rows written
 };
 
-// Called every 100 lines with the progress counter (100..45,100, again).
+// Told the progress counter after each pass, once a row it wrote (100 a
+// row, 100..45,100 and again).
 using Avanzamento = std::function<void(int)>;
 
 // The run. Throws DbError (the transaction rolled back).

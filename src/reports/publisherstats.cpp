@@ -21,10 +21,7 @@ std::optional<Refusal> controlla(Database& db, const SceltaEditori& s, EsitoEdit
     if (s.codutente == 0) return Refusal{QString(), kSocietaNonSelezionata, Msg::Information};
     // A date needs its separators: digits alone are no date here.
     if (auto r = leggiPeriodo(s.data1, s.data2, s.oggi, true, e.data_dal, e.data_al)) return r;
-    // The lines are read by year: the period must lie in one.
-    e.anno_sel = e.data_dal.isValid() ? qint16(e.data_dal.year()) : s.anno;
-    if (e.data_al.isValid() && e.data_al.year() != e.anno_sel)
-        return Refusal{u"data2w"_s, kPeriodoDueAnni, Msg::Information};
+    if (auto r = leggiAnno(e.data_dal, e.data_al, s.anno, e.anno_sel)) return r;
     return leggiParte(db, s.codice, u"SELECT dsceditore FROM editori WHERE codeditore = :c"_s,
                       kCodiceEditoreNonNumerico, kEditoreInesistente, e.cod_editore, e.des_editore_filtro);
 }
@@ -78,7 +75,7 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
     l.classe = [&](const Query& q) -> std::optional<ClasseRiga> {
         const QString articoli = q.value(kArticoli).toString();
         const QString usato = q.value(kUsato).toString().trimmed();
-        if (s.testi != Testi::Abbuoni && articoli.left(7) == u"ABBUONO"_s) return std::nullopt;
+        if (s.testi != Testi::Abbuoni && rigaAbbuono(articoli)) return std::nullopt;
         if (usato == u"U"_s && q.value(kQuantita).toLongLong() < 0) return std::nullopt;
         const QString editore = chiaveEditore(q.value(kEditorev).toString());
         if (e.cod_editore != 0 && confronto(editore) != filtro) return std::nullopt;

@@ -15,8 +15,6 @@
 
 namespace Reports::Statistiche {
 
-inline const QString kPeriodoDueAnni =
-    QStringLiteral("ATTENZIONE !!!! Il periodo selezionato deve essere compreso in un solo anno ...");
 inline const QString kCodiceEditoreNonNumerico = QStringLiteral("Il codice Editore non contiene dati validi !!!");
 inline const QString kEditoreInesistente =
     QStringLiteral("ATTENZIONE !!!! Codice Editore non esistente in Archivio ...");

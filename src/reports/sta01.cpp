@@ -92,7 +92,7 @@ void Sta01::elabora()
                 {u"data_dal"_s, e.data_dal},
                 {u"data_al"_s, e.data_al},
                 {u"des_distrib_sel"_s, e.des_distrib_sel},
-                {u"anno_sel"_s, selectedYear()},
+                {u"anno_sel"_s, e.anno_sel},
                 {u"cod_utente"_s, session().cod_utente},
                 {u"des_utente"_s, session().des_utente.trimmed()}};
     registry().open(u"sta01w"_s, r);

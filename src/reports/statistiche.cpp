@@ -1,5 +1,6 @@
 #include "reports/statistiche.h"
 
+#include "common/castelletto.h"
 #include "common/titlecode.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -181,8 +182,8 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
         // two series may share a number. A text row (a note's reference
         // among them) sells nothing and is no title of the turnover.
         Query q = run(db,
-                      u"SELECT m.articoli, m.descrizione, m.unitam, m.desfor, m.desgru, m.quantita, m.totrig, m.costof "
-                      "FROM fatte h JOIN fatmo m ON m.codute = h.codutente AND m.bannoc = h.anno "
+                      u"SELECT m.articoli, m.descrizione, m.unitam, m.desfor, m.desgru, m.quantita, m.totrig, m.costof, "
+                      "m.bflag1 FROM fatte h JOIN fatmo m ON m.codute = h.codutente AND m.bannoc = h.anno "
                       "AND m.bnumer = h.numero AND m.codtipdoc = h.codtipdoc AND COALESCE(m.tipmov, '') <> 'NO'"_s +
                           where + u" ORDER BY h.anno, h.numero, h.codtipdoc, m.bns"_s,
                       valori);
@@ -199,7 +200,9 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
             }
             const Currency quantita = Currency::fromWhole(q.value(5).toLongLong());
             t.qua += quantita;
-            t.valven += currencyFromVariant(q.value(6)).rounded(2);
+            // What was invoiced is the taxable amount: a free copy or a goods
+            // discount sells nothing, though its copies and cost went out.
+            if (rigaImponibile(q.value(8).toString())) t.valven += currencyFromVariant(q.value(6)).rounded(2);
             t.valcos += prodotto(currencyFromVariant(q.value(7)), quantita, 2);
             bar.passo();
         }

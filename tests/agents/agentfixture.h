@@ -49,6 +49,7 @@ struct RigaProva {
     int quantita = 1;
     qint64 costof = 0;        // ten-thousandths
     QString tipmov = QStringLiteral("AR");
+    QString bflag1;           // the line's kind; empty: not written (sold)
 };
 
 inline void scriviFattura(Database& db, const FatturaProva& f, const QList<RigaProva>& righe = {})
@@ -71,7 +72,8 @@ inline void scriviFattura(Database& db, const FatturaProva& f, const QList<RigaP
                    {QStringLiteral("bns"), ++bns}, {QStringLiteral("tipmov"), r.tipmov},
                    {QStringLiteral("articoli"), r.articoli.isEmpty() ? QVariant() : QVariant(r.articoli)},
                    {QStringLiteral("quantita"), r.quantita}, {QStringLiteral("costof"), r.costof},
-                   {QStringLiteral("totrig"), r.totrig}});
+                   {QStringLiteral("totrig"), r.totrig},
+                   {QStringLiteral("bflag1"), r.bflag1.isEmpty() ? QVariant() : QVariant(r.bflag1)}});
 }
 
 inline qint64 euro(double v)

@@ -288,6 +288,32 @@ private slots:
         QCOMPARE(p.totale, Currency::fromUnits(600000 + 123450 + 123550 + 125000));
     }
 
+    void freeCopiesNeitherEarnNorLeave()
+    {
+        // Taxable 112,00: 100,00 of a title at its rate of 10, 12,00 at the
+        // list's 5; a free copy of that title (20,00) and a goods discount
+        // (12,00) are not in it. 10,00 + 0,60 = 10,60 (counting the free copy
+        // as sold: 12,00 - 0,40 = 11,60).
+        QVERIFY(!salvaProvvigione(db(), 1, u"P1"_s, u"L"_s, u"5"_s));
+        ProvviArt t;
+        t.codart = kLibro1;
+        t.pro1 = u"10"_s;
+        QVERIFY(!salvaProvviArt(db(), 1, u"P1"_s, u"L"_s, t));
+        scriviFattura(db(), {.numero = 7, .totimp = euro(112)},
+                      {{kLibro1, euro(100), 5, 0, u"AR"_s, u"V"_s},
+                       {kLibro1, euro(20), 1, 0, u"AR"_s, u"O"_s},
+                       {kLibro2, euro(12), 1, 0, u"AR"_s, u"S"_s},
+                       {kLibro3, euro(12), 1, 0, u"AR"_s, QString()}});
+        const Fatturato f = fatturato(db(), selezione());
+        const Provvigioni p = calcolaProvvigioni(db(), 1, f.righe);
+        QCOMPARE(p.fatture.size(), 1);
+        QCOMPARE(p.fatture[0].provvigione, Currency::fromUnits(106000));
+        QCOMPARE(p.fatture[0].baseTitoli, Currency::fromWhole(100));
+        QCOMPARE(p.fatture[0].baseListino, Currency::fromWhole(12));
+        QCOMPARE(p.fatture[0].baseTitoli + p.fatture[0].baseListino, f.imponibile);
+        QCOMPARE(p.totale, Currency::fromUnits(106000));
+    }
+
     void report_data()
     {
         QTest::addColumn<int>("invoices");

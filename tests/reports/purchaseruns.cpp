@@ -53,11 +53,13 @@ QStringList abcRows(Database& db, const QString& postazione)
     return out;
 }
 
-QStringList turnoverRows(Database& db, const QString& postazione)
+QStringList turnoverRows(Database& db, const QString& postazione, const QString& dal, const QString& al)
 {
     Reports::Statistiche::SceltaFatturato s;
     s.codutente = 1;
     s.postazione = postazione;
+    s.data1w = dal;
+    s.data2w = al;
     const Reports::Statistiche::EsitoStatistica e = Reports::Statistiche::fatturato(db, s);
     if (e.refusal) return {e.refusal->message};
     return rows(db, u"stati01"_s, postazione, {u"qua"_s, u"valven"_s, u"valcos"_s, u"ricarica"_s, u"cofart"_s});

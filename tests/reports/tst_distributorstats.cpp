@@ -147,6 +147,22 @@ private slots:
         QTest::newRow("another year: no movements")
             << A << D << QStringList{u"T1|PDE|~|1|20|15|8|N|2025-06-01"_s} << QString() << QString() << QString()
             << QStringList() << 0;
+        QTest::newRow("the year read is the from-date's")
+            << V << D << QStringList{u"T1|PDE|~|1|20|15|8|N|2025-12-15"_s, u"T1|PDE|~|1|20|16|8|N|2026-12-15"_s}
+            << u"01/12/2025"_s << u"31/12/2025"_s << QString() << QStringList{u"|PDE|15|8|20|0|1"_s} << 1;
+        // A voucher sold (no distributor, no cost), one booked as change
+        // (under its customer's name) and one spent: no titles sold.
+        QTest::newRow("vouchers are no titles")
+            << V << D
+            << QStringList{u"T1|PDE|~|1|20|15|8"_s, u"ABBUONO|~|~|1|10|10|0|A"_s, u"ABBUONO|ROSSI MARIO|~|1|5|5|0|A"_s,
+                           u"ABBUONO        |ROSSI MARIO|~|1|-5|-5|0|~"_s}
+            << QString() << QString() << QString() << QStringList{u"|PDE|15|8|20|0|1"_s} << 1;
+        QTest::newRow("vouchers only: no movements")
+            << V << T << QStringList{u"ABBUONO|~|~|1|10|10|0|A"_s} << QString() << QString() << QString()
+            << QStringList() << 0;
+        QTest::newRow("purchases: every code counts")
+            << A << D << QStringList{u"ABBUONO|PDE|~|1|10|10|10"_s} << QString() << QString() << QString()
+            << QStringList{u"|PDE|10|10|10|0|1"_s} << 1;
         const QString lungo = u"DISTRIBUZIONE EDITORIALE LIBRARIA NAZIONALE SRL"_s;
         QTest::newRow("a long name: 45 characters per distributor")
             << V << D << QStringList{u"T1|%1|~|1|20|15|8"_s.arg(lungo)} << QString() << QString() << QString()
@@ -187,9 +203,12 @@ private slots:
         const EsitoDistributori e = elabora(db(), s, [&](int v) { passi.append(v); });
         QVERIFY(!e.refusal);
         QCOMPARE(e.letti, qint64(letti));
-        QCOMPARE(passi.size(), letti);
+        // A voucher's line is read, the bar stepping, and counts for nothing.
+        const auto abbuoni = dati == Dati::Vendite ? lines.filter(QRegularExpression(u"^ABBUONO"_s)).size() : 0;
+        QCOMPARE(passi.size(), letti + abbuoni);
         QCOMPARE(e.righe, int(expected.size()));
         QCOMPARE(rows(), expected);
+        QCOMPARE(e.anno_sel, data1.isEmpty() ? 2026 : QDate::fromString(data1, u"dd/MM/yyyy"_s).year());
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01 WHERE postazione = :p AND codutente <> 1"_s,
                         {{u"p"_s, kPostazione}})
                      .toInt(),
@@ -215,6 +234,11 @@ private slots:
                                      << kDataNonCorretta;
         QTest::newRow("to-date not a date") << 1 << u"01/01/2026"_s << u"abc"_s << QString() << u"data2w"_s
                                             << kDataNonCorretta;
+        // The lines are read by year: the other year's would be left out unsaid.
+        QTest::newRow("a period across the year") << 1 << u"15/12/2025"_s << u"31/01/2026"_s << QString() << u"data2w"_s
+                                                  << kPeriodoDueAnni;
+        QTest::newRow("no from-date, a to-date of another year") << 1 << QString() << u"31/01/2025"_s << QString()
+                                                                 << u"data2w"_s << kPeriodoDueAnni;
         QTest::newRow("code not a number") << 1 << QString() << QString() << u"abc"_s << u"codforw"_s
                                            << kCodiceNonNumerico;
         QTest::newRow("code beyond 32 bits") << 1 << QString() << QString() << u"99999999999"_s << u"codforw"_s
@@ -237,14 +261,17 @@ private slots:
         s.data1 = data1;
         s.data2 = data2;
         s.codice = codice;
-        bool progress = false;
-        const EsitoDistributori e = calc_ven(db(), s, [&](int) { progress = true; });
-        QVERIFY(e.refusal);
-        QCOMPARE(e.refusal->message, message);
-        QCOMPARE(e.refusal->column, box);
-        QCOMPARE(e.letti, qint64(0));
-        QVERIFY(!progress);
-        QCOMPARE(rows(), QStringList{u"|VECCHIA|1|0|0|0|0"_s});
+        // The sales and the purchase analysis make the same checks.
+        for (const auto calc : {calc_ven, calc_acq}) {
+            bool progress = false;
+            const EsitoDistributori e = calc(db(), s, [&](int) { progress = true; });
+            QVERIFY(e.refusal);
+            QCOMPARE(e.refusal->message, message);
+            QCOMPARE(e.refusal->column, box);
+            QCOMPARE(e.letti, qint64(0));
+            QVERIFY(!progress);
+            QCOMPARE(rows(), QStringList{u"|VECCHIA|1|0|0|0|0"_s});
+        }
     }
 
     void otherWorkstationsKeepTheirRows()

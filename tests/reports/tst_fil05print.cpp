@@ -1,6 +1,6 @@
 // The listing of the sales by title and customer search through the
 // recording device: golden pages for the control break (customers 5, 5, 7;
-// a zero-sum customer then another; counter-sale rows under customer 0;
+// a zero-sum customer then another; rows of no customer (0) first;
 // two titles sharing a description; Italian number patterns) and for a rule
 // reaching the foot of the page; the period line with empty dates; the print
 // at a column of the page layer; one PDF read back.
@@ -31,7 +31,7 @@ RigaListino riga(const QString& codart, const QString& desart, qint64 cliente, c
 QList<RigaListino> controlBreak()
 {
     return {
-        // Counter sales: customer 0, discount 0.
+        // Rows of no customer (0), without a discount: one line before the others.
         riga(u"9788800000011"_s, u"ALFA"_s, 0, u"BANCO"_s, 1, 10, 10, 0),
         riga(u"9788800000011"_s, u"ALFA"_s, 0, u"BANCO 2"_s, 2, 20, 10, 0),
         // Customers 5, 5, 7: one line for 5 with the second's price and discount.
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(t.contains(u"12,50"_s));
         QVERIFY(t.contains(u"5,00"_s));
         QVERIFY(t.contains(u"18,50"_s));
-        QCOMPARE(t.count(u"0"_s), 2);   // counter sales under customer 0, then a zero-sum customer's quantity
+        QCOMPARE(t.count(u"0"_s), 2);   // the rows of customer 0, then a zero-sum customer's quantity
         QCOMPARE(t.count(kTotaliArticolo), 2);
     }
 

@@ -1,8 +1,9 @@
 // The two runs of the sales by title and customer search: which lines each
 // takes (periods, years, title, customer code or name, "Solo editoria",
 // today's or closed counter sales, invoices matched to their own series'
-// header, delivery notes only for Excel), the columns each writes, the
-// refusals that write nothing, and only this workstation's rows replaced.
+// header, delivery notes only for Excel), the columns each writes, each copy
+// counted once (a sale made into an invoice, a note line an invoice closed),
+// the refusals that write nothing, and only this workstation's rows replaced.
 
 #include "app/schema.h"
 #include "core/currency.h"
@@ -103,7 +104,8 @@ private slots:
         QTest::addColumn<QString>("codart");
         QTest::addColumn<bool>("editoria");
         QTest::addColumn<QStringList>("expected");
-        const QString closed1 = u"2025-7-1 %1 c0 tSCONTRINO"_s.arg(kEd1);
+        // A closed sale's row carries its header's customer, as every other row does.
+        const QString closed1 = u"2025-7-1 %1 c5 tSCONTRINO"_s.arg(kEd1);
         const QString closed2 = u"2026-8-1 %1 c0 tSCONTRINO"_s.arg(kEd2);
         const QString fatA = u"2026-1-1 %1 c5 tFATTURA"_s.arg(kEd1);
         const QString fatB = u"2026-1-1 %1 c7 tFATTURA B"_s.arg(kEd2);
@@ -184,6 +186,81 @@ private slots:
         QCOMPARE(q.text(u"ivart"_s), u"04"_s);
         QCOMPARE(q.text(u"umart"_s), u"PZ"_s);
         QCOMPARE(q.text(u"desart"_s), u"TITOLO "_s + kEd1);
+    }
+
+    void textsAsStored()
+    {
+        // A line holding no texts: empty texts, never NULL; a code without
+        // its trailing blanks, a code of no characters kept as it is.
+        testa(u"fatte"_s, 2026, 9, u"A1"_s, QDate(2026, 3, 2), 0, QString(), QString());
+        insertRow(db(), u"fatmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 9}, {u"bns"_s, 1},
+                                     {u"codtipdoc"_s, u"A1"_s}, {u"articoli"_s, u"   "_s}});
+        insertRow(db(), u"fatmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 9}, {u"bns"_s, 2},
+                                     {u"codtipdoc"_s, u"A1"_s}, {u"articoli"_s, kEd2 + u"  "_s}, {u"quantita"_s, -2},
+                                     {u"sconto"_s, 33.33}});
+        for (const bool excel : {false, true}) {
+            Selezione s{u"02/03/2026"_s, u"02/03/2026"_s, {}, {}, {}, false, {}};
+            QVERIFY(!esegui(db(), excel ? Variante::Excel : Variante::Stampa, s, 1, kQui, kOggi).refusal);
+            Query q = run(db(), u"SELECT * FROM stati01 WHERE postazione = :p ORDER BY bns"_s, {{u"p"_s, kQui}});
+            QVERIFY(q.next());
+            QCOMPARE(q.value(u"codart"_s), QVariant(u""_s));
+            for (const QString& c : {u"desart"_s, u"umart"_s, u"desfor"_s, u"desgru"_s, u"ivart"_s, u"dsccliente"_s,
+                                     u"tipodoc"_s})
+                QCOMPARE(q.value(c), QVariant(u""_s));
+            for (const QString& c : {u"przven"_s, u"valven"_s, u"qua"_s, u"ricarica"_s, u"cliente"_s})
+                QCOMPARE(q.value(c).toLongLong(), 0);
+            QVERIFY(q.next());
+            QCOMPARE(q.text(u"codart"_s), kEd2);
+            QCOMPARE(q.currency(u"qua"_s), Currency::fromWhole(-2));
+            QCOMPARE(q.currency(u"ricarica"_s), Currency::fromUnits(333300));
+            QVERIFY(!q.next());
+        }
+    }
+
+    // Each copy once: a sale made into an invoice is counted by its invoice,
+    // and so is a note line the invoice closed; what is left open of a line
+    // invoiced in part counts its own copies.
+    void eachCopyOnce_data()
+    {
+        QTest::addColumn<bool>("excel");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("excel") << true
+                               << QStringList{u"2026-21-1 %1 c5 t"_s.arg(kEd2), u"2026-21-3 %1 c5 t"_s.arg(kEd2),
+                                              u"2026-31-2 %1 c7 tBOLLA"_s.arg(kEd1),
+                                              u"2026-31-3 %1 c7 tBOLLA"_s.arg(kEd1)};
+        QTest::newRow("stampa") << false
+                                << QStringList{u"2026-21-1 %1 c5 tSCONTRINO"_s.arg(kEd2),
+                                               u"2026-21-3 %1 c5 tSCONTRINO"_s.arg(kEd2)};
+    }
+    void eachCopyOnce()
+    {
+        QFETCH(bool, excel);
+        QFETCH(QStringList, expected);
+        const QString t = excel ? u"ventet"_s : u"vente"_s;
+        const QString m = excel ? u"venmot"_s : u"venmo"_s;
+        const QDate d(2026, 6, 10);
+        // Invoiced whole: marked on the header, or only by the invoice's number.
+        testa(t, 2026, 20, {}, d, 5, u"ROSSI"_s, u"SCONTRINO"_s);
+        run(db(), u"UPDATE %1 SET flagfa = 'F' WHERE numero = 20"_s.arg(t));
+        riga(m, 2026, 20, {}, 1, kEd1, 1, {{u"bflag2"_s, u"F"_s}});
+        testa(t, 2026, 22, {}, d, 5, u"ROSSI"_s, u"SCONTRINO"_s);
+        run(db(), u"UPDATE %1 SET numfa = 4 WHERE numero = 22"_s.arg(t));
+        riga(m, 2026, 22, {}, 1, kEd1, 1);
+        // Invoiced in part: the line taken, the rest left open.
+        testa(t, 2026, 21, {}, d, 5, u"ROSSI"_s, u"SCONTRINO"_s);
+        run(db(), u"UPDATE %1 SET flagfa = 'L' WHERE numero = 21"_s.arg(t));
+        riga(m, 2026, 21, {}, 1, kEd2, 1, {{u"bflag2"_s, u"O"_s}});
+        riga(m, 2026, 21, {}, 2, kEd1, 2, {{u"bflag2"_s, u"F"_s}});
+        riga(m, 2026, 21, {}, 3, kEd2, 0, {{u"bflag2"_s, u"O"_s}, {u"colli"_s, 1}});
+        // A note of 5 invoiced 3: the line closed, the remainder of 2 open, and a line to invoice.
+        testa(u"bolte"_s, 2026, 31, u"A1"_s, d, 7, u"BIANCHI"_s, u"BOLLA"_s);
+        riga(u"bolmo"_s, 2026, 31, u"A1"_s, 1, kEd1, 5, {{u"bflag2"_s, u"F"_s}, {u"colli"_s, 3}});
+        riga(u"bolmo"_s, 2026, 31, u"A1"_s, 2, kEd1, 2, {{u"bflag2"_s, u"B"_s}});
+        riga(u"bolmo"_s, 2026, 31, u"A1"_s, 3, kEd1, 1, {{u"bflag2"_s, QVariant()}});
+        Selezione s{u"10/06/2026"_s, u"10/06/2026"_s, {}, {}, {}, false, {}};
+        const Esito e = esegui(db(), excel ? Variante::Excel : Variante::Stampa, s, 1, kQui, kOggi);
+        QCOMPARE(righe(), expected);
+        QCOMPARE(e.righe, qint64(expected.size()));
     }
 
     void refusals_data()

@@ -6,6 +6,7 @@
 #include "reports/publisherstats.h"
 #include "reports/sta03.h"
 #include "reports/sta03w.h"
+#include "reports/sta01.h"
 #include "reports/sta01w.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
@@ -426,6 +427,45 @@ private slots:
         QVERIFY(rec.text().contains(u"\"%1\""_s.arg(modo == u"2" ? u"TITOLO UNO"_s : u"PDE"_s)));
         QVERIFY(rec.text().contains(u"\"58,33\""_s));
         QCOMPARE(rec.text().contains(u"\"ISBN\""_s), modo == u"2");
+    }
+
+    // The distributor statistics read the lines of one year, the from-date's,
+    // whatever the "Anno" combo shows; the result's caption names it. A
+    // period across the year is refused, as it is here.
+    void distributorRunOfAnotherYear_data()
+    {
+        QTest::addColumn<QString>("data1");
+        QTest::addColumn<QString>("data2");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("December of last year") << u"01/12/2025"_s << u"31/12/2025"_s << QString();
+        QTest::newRow("across the year") << u"15/12/2025"_s << u"31/01/2026"_s << kPeriodoDueAnni;
+    }
+    void distributorRunOfAnotherYear()
+    {
+        QFETCH(QString, data1);
+        QFETCH(QString, data2);
+        QFETCH(QString, message);
+        writeLines(db(), u"venmo"_s, {u"T1|PDE|~|1|20|15|8|N|2025-12-15"_s, u"T1|PDE|~|1|20|16|8|N|2026-01-15"_s});
+        auto* w = static_cast<Sta01*>(registry_->open(u"sta01"_s));
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCOMPARE(w->DBCombo1->currentText(), u"2026"_s);
+        w->data1w->setText(data1);
+        w->data2w->setText(data2);
+        w->Command1->click();
+        auto* r = static_cast<Sta01w*>(registry_->find(u"sta01w"_s));
+        if (message.isEmpty()) {
+            QVERIFY(r);
+            QCOMPARE(r->windowTitle(), u"Quillmar - Statistiche  1  LIBRERIA DI PROVA               2025"_s);
+            QCOMPARE(value(u"SELECT valven FROM stati01 WHERE postazione = :p"_s, {{u"p"_s, kPostazione}}).toLongLong(),
+                     150000);
+        } else {
+            QVERIFY(!r);
+            QCOMPARE(msgs_.lastPrompt(), message);
+            QCOMPARE(QApplication::focusWidget(), w->data2w);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM stati01"_s).toInt(), 0);
+        }
     }
 
     void distributorResultWithoutCosts()

@@ -70,7 +70,8 @@ private slots:
 private:
     Database& db() { return inst_->db(); }
 
-    // "serie numero data bflag1 codice quantita costof totrig [codutente]", one per line.
+    // "serie numero data bflag1 codice quantita costof totrig [codutente]", one per line;
+    // "codice:O" a line of that kind (a free copy), the kind empty otherwise.
     void fatture(const QStringList& righe)
     {
         QSet<QString> testate;
@@ -87,10 +88,13 @@ private:
             }
             // A quantity "-": a text row, as the runs write a note's reference.
             const bool testo = f[5] == u"-"_s;
+            const QString codice = f[4].section(u':', 0, 0);
+            const QString tipo = f[4].section(u':', 1, 1);
             insertRow(db(), u"fatmo"_s,
                       {{u"codute"_s, ute}, {u"bannoc"_s, 2026}, {u"bnumer"_s, f[1].toInt()}, {u"codtipdoc"_s, f[0]},
-                       {u"bns"_s, ++bns}, {u"articoli"_s, QString(f[4]).replace(u'_', u' ')},
-                       {u"descrizione"_s, u"DESCR "_s + f[4] + u" "_s + f[1]}, {u"unitam"_s, testo ? u"  "_s : u"PZ"_s},
+                       {u"bns"_s, ++bns}, {u"articoli"_s, QString(codice).replace(u'_', u' ')},
+                       {u"bflag1"_s, tipo.isEmpty() ? QVariant() : QVariant(tipo)},
+                       {u"descrizione"_s, u"DESCR "_s + codice + u" "_s + f[1]}, {u"unitam"_s, testo ? u"  "_s : u"PZ"_s},
                        {u"quantita"_s, testo ? QVariant() : QVariant(f[5].toInt())},
                        {u"costof"_s, testo ? QVariant() : importo(f[6])}, {u"totrig"_s, testo ? QVariant() : importo(f[7])},
                        {u"tipmov"_s, testo ? u"NO"_s : u"AR"_s}});
@@ -219,6 +223,14 @@ void TestStatistiche::fatturatoCasi_data()
                                     << QString() << QString() << u" "_s
                                     << QStringList{u"[TITOLOA        ] DESCR TITOLOA 1 qua=1.00 valven=2.00 valcos=1.00 "
                                                    "przven=2.000 cofart=1.000 ricarica=50.00"_s};
+    // What was sold is what made the taxable amount: a free copy and a goods
+    // discount add their copies and cost, not their amount.
+    QTest::newRow("omaggi e sconto merce")
+        << QStringList{u"F1 1 2026-02-01 1 TITOLOA 5 6.00 100.00"_s, u"F1 1 2026-02-01 1 TITOLOA:O 1 6.00 20.00"_s,
+                       u"F1 1 2026-02-01 1 TITOLOA:S 1 6.00 20.00"_s, u"F1 1 2026-02-01 1 TITOLOA:V 1 6.00 20.00"_s}
+        << QString() << QString() << u" "_s
+        << QStringList{u"[TITOLOA        ] DESCR TITOLOA 1 qua=8.00 valven=120.00 valcos=48.00 przven=15.000 "
+                       "cofart=6.000 ricarica=60.00"_s};
     QTest::newRow("listino") << QStringList{u"F1 1 2026-02-01 1 TITOLOA 1 1.00 2.00"_s,
                                             u"F1 2 2026-02-01 2 TITOLOA 2 1.00 2.00"_s}
                              << QString() << QString() << u"1"_s
