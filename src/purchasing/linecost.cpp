@@ -64,7 +64,8 @@ EsitoCosto calcos(BoxCosto box)
     if (!number(box.costofw)) {
         out.avviso = Refusal{u"costofw"_s, kCostoFinito, Msg::Information, -1};
     } else {
-        if (box.costobw.startsWith(u' ')) box.costobw = u"0"_s;
+        // An empty cover cost reads 0; blanks before a number are no part of it.
+        if (box.costobw.trimmed().isEmpty()) box.costobw = u"0"_s;
         x = number(box.costobw).value_or(0);
         box.costobw = formatShown(x, u"0.00");
         for (const QString* d : {&box.sco1w, &box.sco2w, &box.sco3w}) x = x - number(*d).value_or(0) * x / 100;
