@@ -77,7 +77,7 @@ bool testataEsiste(Database& db, const Carico& c)
 Currency scontato(Currency imponibile, double sconto)
 {
     if (sconto == 0) return imponibile;
-    return imponibile - Currency::fromDouble(imponibile.toDouble() * sconto / 100);
+    return imponibile - (imponibile * Currency::fromDouble(sconto)).mulDiv(1, 100);
 }
 
 } // namespace

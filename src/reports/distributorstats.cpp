@@ -1,5 +1,6 @@
 #include "reports/distributorstats.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/fixedtext.h"
@@ -169,8 +170,10 @@ RigheLette leggiRighe(Database& db, const LetturaRighe& l, const Avanzamento& av
         if (!c->somma) continue;
         const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
         g.valven += currencyFromVariant(q.value(kTotrig));
-        g.valcos += (currencyFromVariant(q.value(kCostof)) * quantita).rounded(2);
-        g.valcop += (currencyFromVariant(q.value(kPrezzo)) * quantita).rounded(2);
+        // Copies at cost and at the cover price by the documents' line rule.
+        const qint64 copie = quantita.rounded(0).units() / Currency::Scale;
+        g.valcos += importoRiga(currencyFromVariant(q.value(kCostof)), copie, 0);
+        g.valcop += importoRiga(currencyFromVariant(q.value(kPrezzo)), copie, 0);
         g.qua += quantita;
     }
     return r;
