@@ -136,9 +136,14 @@ Currency impostaDi(const AliquoteIva& aliquote, const QString& codice, Currency 
 
 Currency importoRiga(Currency prezzo, qint64 quantita, double sconto)
 {
-    Currency totale = (prezzo * quantita).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    const Currency totale = (prezzo * quantita).rounded(2);
+    if (sconto == 0) return totale;
+    // The discount to the cent straight from the exact product, rounded once:
+    // 14,95 less 0,10 % is 0,01495, so 0,01 (rounded through four decimals
+    // first it would be 0,0150, then 0,02).
+    const qint64 centesimi =
+        totale.mulDiv(Currency::fromDouble(sconto).units(), Currency::Scale * 100 * 100).units();
+    return totale - Currency::fromUnits(centesimi * (Currency::Scale / 100));
 }
 
 RigaImporto RigaImporto::di(const QString& iva, const QString& bflag1, Currency totrig, Currency prezzo, qint64 quantita)

@@ -39,6 +39,7 @@
 #include "windowfixture.h"
 
 #include "../printing/recordedpages.h"
+#include "printedtexts.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -101,37 +102,6 @@ QList<Currency> ordinati(QList<Currency> l)
     return l;
 }
 
-// One text of a recorded print: its place and what it says.
-struct Testo {
-    double x = 0, y = 0;
-    QString s;
-};
-QList<Testo> testi(const QString& recorded)
-{
-    static const QRegularExpression re(u"^text (\\S+) (\\S+) \"(.*)\"$"_s);
-    QList<Testo> out;
-    for (const QString& l : recorded.split(u'\n')) {
-        const auto m = re.match(l);
-        if (m.hasMatch()) out.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-    }
-    return out;
-}
-// The amount at exactly (x, y); nullopt when nothing or no amount is there.
-std::optional<Currency> importoA(const QList<Testo>& t, double x, double y)
-{
-    for (const Testo& s : t)
-        if (s.x == x && s.y == y) return Currency::parse(s.s.trimmed());
-    return std::nullopt;
-}
-// The amounts printed at `x` between `y1` and `y2` (texts that are no amount left out).
-QList<Currency> colonna(const QList<Testo>& t, double x, double y1, double y2)
-{
-    QList<Currency> out;
-    for (const Testo& s : t)
-        if (s.x == x && s.y > y1 && s.y < y2)
-            if (const auto c = Currency::parse(s.s.trimmed())) out << *c;
-    return out;
-}
 // The VAT rows of a summary printed with the code at `xCodice`, the taxable
 // amount at `xImp`, the VAT at `xIva`, a free copies' row marked at `xMarca`.
 QList<RigaIva> righeStampate(const QList<Testo>& t, double xCodice, double xImp, double xIva, double xMarca, double y1,
