@@ -153,9 +153,8 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
 
 int copie(const QString& text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 1;
+    const std::optional<qint64> n = readWhole(text, {.kind = NumberKind::Quantity, .negative = false});
+    return n && *n > 0 ? int(*n) : 1;
 }
 
 EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)

@@ -21,34 +21,14 @@ std::optional<double> number(const QString& text)
 
 } // namespace
 
-double leadingNumber(QStringView text)
-{
-    QString s;
-    bool point = false, digits = false;
-    for (QChar c : text) {
-        if (c == u' ') continue;
-        if ((c == u'-' || c == u'+') && s.isEmpty()) {
-            s += c;
-        } else if (c.isDigit()) {
-            s += c;
-            digits = true;
-        } else if (c == u'.' && !point) {
-            s += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? s.toDouble() : 0.0;
-}
-
 std::optional<ScontoMerce> scontoMerce(QStringView testo)
 {
     const QStringView first = testo.left(5);
     const qsizetype plus = first.indexOf(u'+');
     if (plus < 0) return std::nullopt;
-    return ScontoMerce{roundHalfEven(leadingNumber(first.left(plus)), 0),
-                       roundHalfEven(leadingNumber(first.mid(plus + 1)), 0)};
+    // Each side read as a plain number parser reads it (leadingDecimal).
+    return ScontoMerce{roundHalfEven(leadingDecimal(first.left(plus)), 0),
+                       roundHalfEven(leadingDecimal(first.mid(plus + 1)), 0)};
 }
 
 double ScontoMerce::applica(double x) const

@@ -171,10 +171,9 @@ std::optional<Refusal> leggiValori(const BoxConferma& box, const QString& iva_tr
     // (a series, letters, a sign) would lose its text without a word.
     const QString numero = box.numbow.trimmed();
     if (!numero.isEmpty()) {
-        bool whole = std::all_of(numero.cbegin(), numero.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-        const qint32 n = whole ? numero.toInt(&whole) : 0;
-        if (!whole) return Refusal{u"numbow"_s, kNumeroNonIntero, Msg::Critical, -1};
-        out.numfa = n;
+        const std::optional<qint64> n = typedCode(numero);
+        if (!n) return Refusal{u"numbow"_s, kNumeroNonIntero, Msg::Critical, -1};
+        out.numfa = qint32(*n);
     }
     struct Campo {
         const QString* testo;

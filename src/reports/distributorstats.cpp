@@ -270,10 +270,9 @@ std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QStr
 {
     const QString testo = typed.trimmed();
     if (testo.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 numero = testo.toLongLong(&ok);
-    if (!isWholeNumber(testo) || !ok || numero > std::numeric_limits<qint32>::max())
-        return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
+    const std::optional<qint64> letto = typedCode(testo);
+    if (!letto) return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
+    const qint64 numero = *letto;
     const QVariant trovato = scalar(db, sql, {{u"c"_s, numero}});
     if (!trovato.isValid()) return Refusal{u"codforw"_s, inesistente, Msg::Information};
     codice = qint32(numero);
