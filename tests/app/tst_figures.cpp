@@ -464,24 +464,6 @@ private slots:
                      {eur(u"12,51"_s), eur(u"0,50"_s), eur(u"13,01"_s), {r(u"04"_s, "12,51", "0,50")},
                       imp({"12,51", "0"})});
         }
-        // 300 lines of one copy at 4 % less 10 %, the prices cycling 9,95 14,95
-        // 19,95 12,50 18,00 24,90 16,90 22,00 11,95 13,50: each line to the
-        // cent, 9,95 less 0,995 (1,00) is 8,95; ten lines 148,12, the 300
-        // 4443,60 + 177,74 (177,744) = 4621,34. The e-invoice's lines add up
-        // to its block with no rounding left.
-        {
-            const char* prezzi[] = {"9,95", "14,95", "19,95", "12,50", "18", "24,90", "16,90", "22", "11,95", "13,50"};
-            const char* importi[] = {"8,95", "13,45", "17,95", "11,25", "16,20", "22,41", "15,21", "19,80", "10,75", "12,15"};
-            QList<Documents::Fatture::Riga> righe;
-            QList<Currency> attesi;
-            for (int i = 0; i < 300; ++i) {
-                righe << riga(u"1"_s, QString::fromLatin1(prezzi[i % 10]), u"04"_s, u"V"_s, u"10"_s);
-                attesi << eur(QString::fromLatin1(importi[i % 10]));
-            }
-            const qint32 n = scrivi(u"FATTIMM"_s, righe);
-            aggiungi(u"300 lines less 10 %"_s, n, u"FATTIMM"_s,
-                     {eur(u"4443,60"_s), eur(u"177,74"_s), eur(u"4621,34"_s), {r(u"04"_s, "4443,60", "177,74")}, attesi});
-        }
         // 60 lines of 3 x 1,15 less 10 % (0,345: 0,34): 3,11 each, 186,60 + 7,46.
         {
             QList<Documents::Fatture::Riga> righe;

@@ -1061,6 +1061,12 @@ private:
                 if (rifiuto.isEmpty()) {
                     // The sheet and the counter price their lines themselves: counted as they did.
                     const Conto c = Conto::di(d, ivaBolli_, !d.notaCredito);
+                    // The 300 lines less 10 % of the prices ending in 5, by hand:
+                    // ten lines 148,12 (9,95 less 0,995, that is 1,00: 8,95), the
+                    // 300 4443,60 + 177,74 (177,744).
+                    if (seme == kTrecento4 && nome != u"counter" && nome != u"sheet"
+                        && (c.venduto.value(u"04"_s) != 444360 || ivaDi(c.venduto.value(u"04"_s), u"04"_s) != 17774))
+                        errori << u"conto a mano dei 300: %1"_s.arg(euro(c.venduto.value(u"04"_s)));
                     const QList<Fattura> fatte = nuoveFatture();
                     if (fatte.size() != 1) errori << u"%1 fatture fatte"_s.arg(fatte.size());
                     else errori += controlla(fatte[0], c, d.notaCredito, seme % 5 == 0, nome != u"counter");
