@@ -206,7 +206,7 @@ std::optional<Currency> speseDaPercentuale(const QString& scotw, Currency merce)
 {
     const std::optional<Currency> pct = typedAmountOrZero(scotw.trimmed());
     if (!pct || pct->isZero()) return std::nullopt;
-    return Currency::fromDouble(roundHalfEven(merce.toDouble() * pct->toDouble() / 100, 2));
+    return quotaAlCentesimo(merce, *pct);
 }
 
 std::optional<Refusal> controllaDocumento(const BoxConferma& box, QDate today, QDate* data)

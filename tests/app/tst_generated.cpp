@@ -644,17 +644,8 @@ private:
                                                                                    euro(merce.imponibile),
                                                                                    euro(merce.imposta), euro(merce.totale));
         if (!d.viaBolla) {
-            Documents::SaleInvoice::Request q;
-            q.tables = Documents::SaleInvoice::tabelleOrdine();
-            q.ordine = true;
-            q.clock = &clock;
-            q.sale = Sales::SaleKey{1, 2026, s.numero};
-            q.cod_tipo_doc = u"FATTIMM"_s;
-            q.serie = u"FA"_s;
-            q.testata = testataFattura(d);
-            const Documents::SaleInvoice::Result f = Documents::SaleInvoice::crea(db(), q);
-            if (f.refusal) return u"fattura dell'ordine rifiutata: "_s + f.refusal->message;
-            return QString();
+            return fatturaDellaVendita(Documents::SaleInvoice::tabelleOrdine(), Sales::SaleKey{1, 2026, s.numero}, d,
+                                       &clock);
         }
         Documents::Ddt::Elabora e;
         e.codutente = 1;
@@ -790,8 +781,17 @@ private:
                                                                             euro(centesimiRiga(l.przsco.units(), l.quantita, 0)));
         }
         d.bolle = {vendute};
+        return fatturaDellaVendita(tabelle, key, d, nullptr);
+    }
+
+    // The invoice of a counter sale, or of an order (`clock`: the stock it moves).
+    QString fatturaDellaVendita(const Sales::SaleTables& tabelle, const Sales::SaleKey& key, const Documento& d,
+                                const Clock* clock)
+    {
         Documents::SaleInvoice::Request q;
         q.tables = tabelle;
+        q.ordine = clock != nullptr;
+        q.clock = clock;
         q.sale = key;
         q.cod_tipo_doc = u"FATTIMM"_s;
         q.serie = u"FA"_s;
