@@ -286,8 +286,8 @@ QString Pco06::describe(QLineEdit* g, QLineEdit* c, QLineEdit* s, bool dare)
         return QString();
     std::optional<Accounting::Journal::SubAccount> found;
     attempt([&] {
-        found = Accounting::Journal::subAccount(*session().dati(), session().cod_utente, g->text().toLongLong(),
-                                    c->text().toLongLong(), s->text().toLongLong());
+        found = Accounting::Journal::subAccount(*session().dati(), session().cod_utente, typedCode(g->text(), 64).value_or(0),
+                                    typedCode(c->text(), 64).value_or(0), typedCode(s->text(), 64).value_or(0));
     });
     if (!found) return QString();
     if (dare) tipo_mov_ = found->clifo.isEmpty() ? u" "_s : found->clifo;
@@ -301,7 +301,7 @@ void Pco06::anagr()
     if (causaw->text().isEmpty()) return;
     QString name;
     if (Accounting::isWholeNumber(causaw->text(), 4))
-        attempt([&] { name = des_causale(*session().dati(), causaw->text().toInt()); });
+        attempt([&] { name = des_causale(*session().dati(), qint32(typedCode(causaw->text()).value_or(0))); });
     descauw->setText(name);
 }
 

@@ -58,12 +58,9 @@ Confirmed conferma(Selezione s, const Digitati& d, QDate oggi)
     if (auto r = date(d.datarew, u"datarew"_s, kDataRegistrazioneErrata, s.data_registrazione)) return refused(*r);
     s.da_agenda = u'0';
     const QString code = d.codcliw.trimmed();
-    if (!code.isEmpty() && !isWholeNumber(code)) return refused({u"codcliw"_s, kCodiceClienteErrato, Msg::Information});
-    bool ok = true;
-    const qint64 n = code.isEmpty() ? 0 : code.toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<qint32>::max())
-        return refused({u"codcliw"_s, kCodiceClienteErrato, Msg::Information});
-    s.cod_cliente = qint32(n);
+    const std::optional<qint64> n = code.isEmpty() ? std::optional<qint64>(0) : typedCode(code);
+    if (!n) return refused({u"codcliw"_s, kCodiceClienteErrato, Msg::Information});
+    s.cod_cliente = qint32(*n);
     s.des_cliente = fixedText(d.descliw, 45);
     if (s.raggruppamento && s.cod_cliente == 0)
         return refused({u"codcliw"_s, kRaggruppamentoSenzaCliente, Msg::Information});

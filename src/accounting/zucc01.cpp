@@ -155,7 +155,7 @@ void Zucc01::elabora()
     }
     Accounting::JournalExport::Request r;
     r.codutente = session().cod_utente;
-    r.anno = qint16(Text6->text().trimmed().toInt());
+    r.anno = qint16(qint32(typedCode(Text6->text()).value_or(0)));
     r.dal = *dal;
     r.al = *al;
     r.ddt = Flag_DDT_SI->isChecked();

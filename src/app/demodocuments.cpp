@@ -1,5 +1,6 @@
 #include "app/demodocuments.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "core/clock.h"
 #include "core/currency.h"
@@ -221,7 +222,7 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
                    {QStringLiteral("quanci"), l.copies}, {QStringLiteral("collic"), l.copies},
                    {QStringLiteral("qtredi"), 0}, {QStringLiteral("qtredic"), 0},
                    {QStringLiteral("costob"), QVariant::fromValue(cost)}, {QStringLiteral("costof"), QVariant::fromValue(cost)},
-                   {QStringLiteral("totrig"), QVariant::fromValue(cost * l.copies)}, {QStringLiteral("iva"), QStringLiteral("51")},
+                   {QStringLiteral("totrig"), QVariant::fromValue(importoRiga(cost, l.copies, 0))}, {QStringLiteral("iva"), QStringLiteral("51")},
                    {QStringLiteral("bflag1"), QStringLiteral(" ")}, {QStringLiteral("desgru"), QStringLiteral(".")},
                    {QStringLiteral("bdator"), today}});
     }
@@ -296,7 +297,7 @@ void demoOrderFills(Database& db, qint16 year, QDate today)
         const QString distrib = t.text(QStringLiteral("distrib"));
         t.raw().finish();
         const Currency przsco = (prezzo - prezzo.mulDiv(qint64(v.discount), 100)).rounded(2);
-        const Currency totrig = (przsco * v.copies).rounded(2);
+        const Currency totrig = importoRiga(przsco, v.copies, 0);
         insertRow(db, QStringLiteral("vente"),
                   {{QStringLiteral("codutente"), 1}, {QStringLiteral("anno"), year}, {QStringLiteral("numero"), numero},
                    {QStringLiteral("dataor"), day}, {QStringLiteral("cliente"), v.customer},
@@ -305,7 +306,7 @@ void demoOrderFills(Database& db, qint16 year, QDate today)
                    {QStringLiteral("flagfa"), QStringLiteral("L")}, {QStringLiteral("numfa"), 0},
                    {QStringLiteral("tipopag"), QStringLiteral("CONTANTI")},
                    {QStringLiteral("totale"), QVariant::fromValue(totrig)},
-                   {QStringLiteral("totsconto"), QVariant::fromValue(prezzo * v.copies - totrig)},
+                   {QStringLiteral("totsconto"), QVariant::fromValue(importoRiga(prezzo, v.copies, 0) - totrig)},
                    {QStringLiteral("datachiusura"), day}});
         insertRow(db, QStringLiteral("venmo"),
                   {{QStringLiteral("codute"), 1}, {QStringLiteral("bannoc"), year}, {QStringLiteral("bnumer"), numero},
@@ -367,7 +368,7 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
                    {QStringLiteral("descrizione"), QString::fromLatin1(l.title)}, {QStringLiteral("unitam"), QStringLiteral("PZ")},
                    {QStringLiteral("colli"), l.copies}, {QStringLiteral("quantita"), QVariant::fromValue(Currency::fromWhole(l.copies))},
                    {QStringLiteral("prezzo"), QVariant::fromValue(price)},
-                   {QStringLiteral("totrig"), QVariant::fromValue(price * l.copies)}, {QStringLiteral("iva"), QStringLiteral("04")},
+                   {QStringLiteral("totrig"), QVariant::fromValue(importoRiga(price, l.copies, 0))}, {QStringLiteral("iva"), QStringLiteral("04")},
                    {QStringLiteral("bflag1"), QStringLiteral("V")}, {QStringLiteral("bflag2"), QString::fromLatin1(l.state)},
                    {QStringLiteral("tipmov"), QStringLiteral("AR")}});
     }

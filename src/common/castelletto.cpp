@@ -134,11 +134,20 @@ Currency impostaDi(const AliquoteIva& aliquote, const QString& codice, Currency 
 
 } // namespace
 
+Currency quotaAlCentesimo(Currency importo, Currency percentuale)
+{
+    // ten-thousandths x ten-thousandths of a percent / 100 / 10^4 / 100: cents, rounded once
+    const qint64 centesimi = importo.mulDiv(percentuale.units(), Currency::Scale * 100 * 100).units();
+    return Currency::fromUnits(centesimi * (Currency::Scale / 100));
+}
+
 Currency importoRiga(Currency prezzo, qint64 quantita, double sconto)
 {
-    Currency totale = (prezzo * quantita).rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100).rounded(2);
-    return totale;
+    const Currency totale = (prezzo * quantita).rounded(2);
+    if (sconto == 0) return totale;
+    // The discount to the cent straight from the exact product (rounded
+    // through four decimals first, 0,01495 would be 0,0150, then 0,02).
+    return totale - quotaAlCentesimo(totale, Currency::fromDouble(sconto));
 }
 
 RigaImporto RigaImporto::di(const QString& iva, const QString& bflag1, Currency totrig, Currency prezzo, qint64 quantita)

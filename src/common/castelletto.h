@@ -104,6 +104,11 @@ private:
 // cent, less its discount (a percentage) to the cent.
 Currency importoRiga(Currency prezzo, qint64 quantita, double sconto);
 
+// A percentage of an amount to the cent, rounded once from the exact
+// product, a half to the even cent (a line's discount, a charge reckoned as
+// a share of the goods): 0,10 % of 14,95 is 0,01495, so 0,01.
+Currency quotaAlCentesimo(Currency importo, Currency percentuale);
+
 // One line as the figures take it.
 struct RigaImporto {
     QString iva;            // its VAT code

@@ -47,6 +47,19 @@ bool isWholeNumber(const QString& text)
     return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); });
 }
 
+std::optional<qint64> typedCode(QStringView text, int bits)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18) return std::nullopt;
+    qint64 v = 0;
+    for (const QChar c : t) {
+        if (!c.isDigit() || c.unicode() >= 128) return std::nullopt;
+        v = v * 10 + c.digitValue();
+    }
+    if (bits < 64 && v > (qint64(1) << (bits - 1)) - 1) return std::nullopt;
+    return v;
+}
+
 namespace {
 
 constexpr qint64 kLargestAmount = 99999999999LL;   // euros: any 15-character box, sums kept exact

@@ -31,6 +31,13 @@ std::optional<qint32> typedCountOrZero(const QString& text);
 // holds no number.
 bool isWholeNumber(const QString& text);
 
+// A code or a number typed in a box that takes one (a customer's code, a
+// document's number, a year, a ledger account): its digits, blanks around
+// them aside, within a whole number of `bits` bits; nullopt for any other
+// text, an empty box included. A window that reads such a box as 0 when it
+// holds none says so with value_or(0).
+std::optional<qint64> typedCode(QStringView text, int bits = 32);
+
 // --- Typed numbers -------------------------------------------------------------
 //
 // One reader for every box that takes a number. A point typed is the decimal

@@ -165,7 +165,7 @@ void Bol01::prepare(const OpenRequest& request)
     oraw->setText(now.time().toString(u"HH:mm"_s));
     copiew->setText(u"1"_s);
     leggoTab();
-    attempt([&] { notecw->setText(noteCliente(*session().dati(), codcliw->text().toInt())); });
+    attempt([&] { notecw->setText(noteCliente(*session().dati(), qint32(typedCode(codcliw->text()).value_or(0)))); });
     setWindowTitle(u"Gestione Documenti  "_s + QString::number(session().cod_utente) + u"  "_s
                    + session().des_utente.str() + u"  "_s + QString::number(anno_));
     TotaliMerce t;
@@ -193,7 +193,7 @@ void Bol01::creaDdt()
     const std::optional<Trasporto> t = letti();
     if (!t) return;
     if (numbow->text().trimmed().isEmpty()) numbow->setText(u"0"_s);
-    if (numbow->text().toInt() - ultimow->text().toInt() != 1
+    if (qint32(typedCode(numbow->text()).value_or(0)) - qint32(typedCode(ultimow->text()).value_or(0)) != 1
         && mostra_msg(kNonSequenziale, kYesNoStop, u"Creazione Bolla"_s) != Msg::AnswerYes)
         return;
     if (t->data_doc.isValid() && t->data_uscita.isValid() && t->data_uscita < t->data_doc
@@ -204,7 +204,7 @@ void Bol01::creaDdt()
     e.codutente = session().cod_utente;
     e.anno = anno_;
     e.ordine = ordine_;
-    e.numbow = numbow->text().toInt();
+    e.numbow = qint32(typedCode(numbow->text()).value_or(0));
     e.cod_tipo_doc = cod_tipo_doc_;
     e.tipo = tipo_;
     e.causa = causa_;

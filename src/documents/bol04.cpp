@@ -108,7 +108,7 @@ void Bol04::carica(const RifDocumento& d, bool daSelezione)
 void Bol04::anagr()
 {
     Database& db = *session().dati();
-    const qint32 codtra = codtraw->text().trimmed().toInt();
+    const qint32 codtra = qint32(typedCode(codtraw->text()).value_or(0));
     Anagrafica a;
     if (!attempt([&] {
             a = Documents::Ddt::anagr(db, t_.cliente, t_.codsede, t_.codlis, codtra, t_.codpagamento);
@@ -156,14 +156,14 @@ void Bol04::anagr()
 
 void Bol04::headerFromBoxes()
 {
-    t_.rif.numero = numerw->text().trimmed().toInt();
+    t_.rif.numero = qint32(typedCode(numerw->text()).value_or(0));
     t_.dataor = leggiData(dataw->text()).value_or(QDate());
-    t_.cliente = codcliw->text().trimmed().toInt();
+    t_.cliente = qint32(typedCode(codcliw->text()).value_or(0));
     t_.dsccliente = descliw->text();
-    t_.codsede = qint16(codsedw->text().trimmed().toInt());
+    t_.codsede = qint16(qint32(typedCode(codsedw->text()).value_or(0)));
     t_.dscsede = desedew->text();
     t_.codlis = codlisw->text();
-    t_.codtra = codtraw->text().trimmed().toInt();
+    t_.codtra = qint32(typedCode(codtraw->text()).value_or(0));
 }
 
 void Bol04::ctrnum()
@@ -477,7 +477,7 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             codlisw->setText(c.text(u"codlis"_s));
             sconto_cliente_ = currencyFromVariant(c.value(u"sconto"_s)).toDouble();   // stored in ten-thousandths
         });
-        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+        r.values.insert(u"cod_cliente"_s, qint32(typedCode(codcliw->text()).value_or(0)));
         registry().open(u"cli04"_s, r);
         return true;
     }
@@ -497,22 +497,22 @@ bool Bol04::eventFilter(QObject* watched, QEvent* event)
             codcliw->setText(QString::number(c.value(u"codcliente"_s).toInt()));
             descliw->setText(c.text(u"dsccliente"_s));
         });
-        r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+        r.values.insert(u"cod_cliente"_s, qint32(typedCode(codcliw->text()).value_or(0)));
         registry().open(Parties::customerEditorName(session().settings), r);
         return true;
     }
     if (watched == codsedw && f3) {
-        if (codcliw->text().trimmed().toInt() == 0) {
+        if (qint32(typedCode(codcliw->text()).value_or(0)) == 0) {
             mostra_msg(kNessunCliente, Msg::Critical);
             return true;
         }
-        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, codcliw->text().trimmed().toInt()}}, codsedw, u"codsed"_s,
+        if (!scegli(this, u"sed03"_s, {{u"cod_cliente"_s, qint32(typedCode(codcliw->text()).value_or(0))}}, codsedw, u"codsed"_s,
                     desedew, u"desede"_s))
             nonDisponibile();
         return true;
     }
     if (watched == codtraw && f3) {
-        scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, codtraw->text().trimmed().toInt()}}, codtraw, u"codtra"_s,
+        scegli(this, u"tra04"_s, {{u"cod_trasp_sel"_s, qint32(typedCode(codtraw->text()).value_or(0))}}, codtraw, u"codtra"_s,
                destraw, u"dsctraspo"_s);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "documents/bol04.h"
 
+#include "core/boxvalues.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
 #include "ui/recordform.h"
@@ -197,14 +198,14 @@ void Bol04::build()
     h->setEntryChain({numerw, dataw});
     h->onEnter(dataw, [this] { ctrnum(); if (creot()) codcliw->setFocus(); });
     h->onEnter(codcliw, [this] {
-        t_.cliente = codcliw->text().trimmed().toInt();
+        t_.cliente = qint32(typedCode(codcliw->text()).value_or(0));
         anagr();
         creot();
         descliw->setFocus();
     });
     h->setEntryChain({descliw, codsedw});
     h->onEnter(codsedw, [this] {
-        t_.codsede = qint16(codsedw->text().trimmed().toInt());
+        t_.codsede = qint16(qint32(typedCode(codsedw->text()).value_or(0)));
         anagr();
         if (creot()) codarw->setFocus();
     });

@@ -1,5 +1,6 @@
 #include "documents/columnsheet.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -189,7 +190,7 @@ std::optional<Refusal> scriviRighe(Database& db, Documents::InvoiceRun::InvoiceW
         if (!t) return Refusal{QString(), titoloMancante(titoli[k], k + 1)};
         const qint64 quantita = totali[k];
         const Currency prezzo = prezzoTitolo(db, f.codutente, f.cliente, f.codlis, t->codart, t->cofart);
-        const Currency totrig = (prezzo * quantita).rounded(2);
+        const Currency totrig = importoRiga(prezzo, quantita, 0);
         QVariantMap r = chiave;
         r.insert(u"bns"_s, k + 2);
         r.insert(u"articoli"_s, TitleCode::of(t->codart).trimmed);

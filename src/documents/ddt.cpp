@@ -247,8 +247,8 @@ Totali caltot(const QList<QVariantMap>& righe)
         const qint64 qfatt = Documents::FatturaBolla::quantitaDaFatturare(r.value(u"Q_fatt"_s), qcons);
         t.quantita += qcons;
         t.qfatt += qfatt;
-        const Currency valore = p * qfatt;
-        lordo += CastellettoIva::alCentesimo(valore);
+        const Currency valore = importoRiga(p, qfatt, 0);
+        lordo += valore;
         if (r.value(u"Sconto"_s).toDouble() != 0) sconto += valore - totale;
     }
     t.netto = CastellettoIva::alCentesimo(netto);
@@ -487,8 +487,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         v.insert(u"taglia"_s, QString());
         v.insert(u"tipmov"_s, u"AR"_s);
     } else {
-        Currency totale = *prezzo * *quantita;
-        if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
+        // A text row's amount by the line rule too, to the cent.
+        const Currency totale = importoRiga(*prezzo, *quantita, sconto);
         v.insert(u"colli"_s, *quantita);
         v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
         v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));

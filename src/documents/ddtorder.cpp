@@ -10,6 +10,7 @@
 #include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/stock.h"
+#include "sales/orderlines.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,14 +39,6 @@ TotaliMerce totali(const QList<RigaImporto>& importi, Database& db)
     t.iva = f.imposta;
     t.totale = f.totale;
     return t;
-}
-
-// An order's lines: an empty kind is a sale, as the order editor keeps it.
-QList<RigaImporto> righeOrdine(Query q)
-{
-    QList<RigaImporto> out;
-    while (q.next()) out.append(RigaImporto::di(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s)));
-    return out;
 }
 
 const QString kOrderLines = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
@@ -103,11 +96,17 @@ ProposteTipo leggoTab(Database& db, qint16 codutente, qint16 anno, const QString
 
 TotaliMerce totaliOrdine(Database& db, qint16 codutente, qint16 anno, qint32 ordine)
 {
-    return totali(righeOrdine(run(db,
-                               u"SELECT totrig, iva, bflag1 FROM movimenti WHERE "_s + kOrderLines
-                                   + u" AND bflag2 = 'O' AND quantita <> 0 ORDER BY bannoc, bnumer, bns"_s,
-                               {{u"u"_s, codutente}, {u"a"_s, anno}, {u"n"_s, ordine}})),
-                  db);
+    // The order's own panel: the figures the note of its open lines carries.
+    const Sales::OrdiniClienti::OrderKey key{codutente, anno, ordine};
+    const Sales::OrdiniClienti::Totali o = Sales::OrdiniClienti::caltot(db, key);
+    TotaliMerce t;
+    t.righe = Sales::OrdiniClienti::righeDaEvadere(db, key) > 0;
+    t.errore = o.errore;
+    if (!t.errore.isEmpty()) return t;
+    t.imponibile = o.impnew;
+    t.iva = o.totiva;
+    t.totale = o.totale;
+    return t;
 }
 
 TotaliMerce totaliBolla(Database& db, const RifBolla& rif)
@@ -154,9 +153,8 @@ std::optional<Refusal> leggiTrasporto(const TestiTrasporto& t, Trasporto& out)
 
 int copie(const QString& text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 1;
+    const std::optional<qint64> n = readWhole(text, {.kind = NumberKind::Quantity, .negative = false});
+    return n && *n > 0 ? int(*n) : 1;
 }
 
 EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
@@ -191,6 +189,13 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
         out.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical, -1};
         return out;
     }
+    // Copies are whole: a line stored with fractional copies waits for its correction.
+    for (const QVariantMap& l : std::as_const(taken))
+        if (std::optional<Refusal> r = Sales::OrdiniClienti::quantitaNonIntera(l.value(u"bns"_s).toLongLong(),
+                                                                               currencyFromVariant(l.value(u"quantita"_s)))) {
+            out.refusal = r;
+            return out;
+        }
     const QString serie = fixedText(e.tipo.numeratore, 2);
     NumberCounters counters = NumberCounters::documents(db);
     const CounterKey key{e.codutente, e.tipo.numeratore, e.anno};
@@ -233,7 +238,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             // A title no longer in the catalogue keeps the order line's unit.
             if (um.isValid()) unitam = um.toString();
         }
-        const qint32 quantita = qint32(money(l.value(u"quantita"_s)).wholeFloor());
+        const qint32 quantita = qint32(money(l.value(u"quantita"_s)).units() / Currency::Scale);
         ultimi.sovrascrivi({e.codutente, out.cliente, code.trimmed, t.data_doc, quantita, l});
         stock.agg_vendita(e.tipo.movimento, code.trimmed, quantita, t.data_doc);
         const qint64 rest = l.value(u"colli"_s).toLongLong() - quantita;
@@ -266,6 +271,8 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             row.insert(QString::fromLatin1(f), l.value(QString::fromLatin1(f)));
         for (const char* f : {"prezzo", "totrig", "costof", "cosmp", "przpro"})
             row.insert(QString::fromLatin1(f), QVariant::fromValue(money(l.value(QString::fromLatin1(f)))));
+        // An amount stored with four decimals goes to the note as it counts: to the cent.
+        row.insert(u"totrig"_s, QVariant::fromValue(CastellettoIva::alCentesimo(money(l.value(u"totrig"_s)))));
         row.insert(u"codute"_s, e.codutente);
         row.insert(u"bannoc"_s, e.anno);
         row.insert(u"bnumer"_s, numero);

@@ -377,8 +377,9 @@ void Fat07::dear()
 
 void Fat07::carica()
 {
-    // An empty price, or an empty quantity of a title line, reads 0 and shows it.
-    const auto blank = [](const QLineEdit* b) { return b->text().isEmpty() || b->text().startsWith(u' '); };
+    // An empty price, or an empty quantity of a title line, reads 0 and shows
+    // it; blanks before a number are no part of it.
+    const auto blank = [](const QLineEdit* b) { return b->text().trimmed().isEmpty(); };
     if (blank(prezzow)) prezzow->setText(u"0"_s);
     if (tipo_riga_ != u"NO" && blank(quanw)) quanw->setText(u"0"_s);
     compilaTestata();

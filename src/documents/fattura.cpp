@@ -428,12 +428,16 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     };
     if (closedNow(db, t.rif)) return refuse(QString(), kNonModificabile);
     const bool titolo = r.tipo_riga != u"NO";
-    const QString quantitaText = r.quantita.startsWith(u' ') && titolo ? u"0"_s : r.quantita;
-    // A whole number the line's column holds; an empty box is no number.
-    const std::optional<qint64> quantita = readWhole(quantitaText);
+    // A whole number the line's column holds, a price of the price's
+    // decimals; blanks before or after a number are no part of it. A box
+    // Enter filled with blanks (its decimal comma) reads 0, a price or a title
+    // line's quantity; an empty box holds no number.
+    const auto spazi = [](const QString& text) { return !text.isEmpty() && text.trimmed().isEmpty(); };
+    const std::optional<qint64> quantita =
+        readWhole(r.quantita, {.kind = NumberKind::Quantity, .emptyIsZero = titolo && spazi(r.quantita)});
     if (!quantita) return refuse(u"quantita"_s, kQuantita, Msg::Information);
-    const std::optional<Currency> prezzo = r.prezzo.startsWith(u' ') ? Currency() : amount(r.prezzo);
-    if (!prezzo || r.prezzo.isEmpty()) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
+    const std::optional<Currency> prezzo = readNumber(r.prezzo, {.kind = NumberKind::Price, .emptyIsZero = spazi(r.prezzo)});
+    if (!prezzo) return refuse(u"prezzo"_s, kPrezzo, Msg::Information);
     // A percentage from 0 to 100; an empty box is none (the invoice's rule).
     const std::optional<Currency> scontoC = typedDiscount(r.sconto.trimmed(), false);
     if (!scontoC) return refuse(u"sconto"_s, kSconto, Msg::Information);

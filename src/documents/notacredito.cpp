@@ -352,7 +352,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         v.insert(u"taglia"_s, var ? var->tagliare.left(3) : QString());
         v.insert(u"tipmov"_s, u"AR"_s);
     } else {
-        v.insert(u"totrig"_s, QVariant::fromValue(*prezzo * *quantita));
+        // A text row's amount by the line rule too, to the cent.
+        v.insert(u"totrig"_s, QVariant::fromValue(Documents::Fatture::totaleRiga(*prezzo, *quantita, 0)));
         v.insert(u"costof"_s, QVariant::fromValue(*prezzo));
         v.insert(u"cosmp"_s, QVariant::fromValue(*prezzo));
         v.insert(u"tipmov"_s, u"NO"_s);

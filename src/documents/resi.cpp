@@ -371,7 +371,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     if (!t.nuovo && bloccato(db, t.rif)) return refuse(QString(), kNonModificabile);
     if (r.stato != u"V" && r.stato != u"O" && r.stato != u"S") return refuse(u"stato"_s, Documents::Fatture::kStato);
     const bool titolo = r.tipo_riga != u"NO";
-    const auto blankToZero = [](const QString& text) { return text.isEmpty() || text.startsWith(u' ') ? u"0"_s : text; };
+    // An empty box reads 0; blanks before a number are no part of it.
+    const auto blankToZero = [](const QString& text) { return text.trimmed().isEmpty() ? u"0"_s : text; };
     const std::optional<Currency> prezzo = typedAmountOrZero(blankToZero(r.prezzo).trimmed());
     if (!prezzo) return refuse(u"prezzo"_s, Documents::Fatture::kPrezzo);
     const std::optional<qint64> quantita = whole(blankToZero(r.quantita));

@@ -1,5 +1,6 @@
 #include "documents/resielenco.h"
 
+#include "common/castelletto.h"
 #include "documents/documentkey.h"
 #include "documents/righe.h"
 
@@ -143,7 +144,7 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
                                   QVariant::fromValue(t.prezzo),
                                   QVariant::fromValue(Currency()),
                                   0.0,
-                                  QVariant::fromValue((t.prezzo * t.qtares).rounded(2)),
+                                  QVariant::fromValue(importoRiga(t.prezzo, t.qtares, 0)),
                                   t.ivart.left(2),
                                   t.umart.left(2),
                                   u"AR"_s,

@@ -11,6 +11,7 @@
 #include "db/transaction.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
+#include "sales/orderlines.h"
 #include "tables/tipodoc.h"
 
 #include <QMap>
@@ -38,6 +39,7 @@ struct Line {
     QVariant bflag2;   // as stored, a Null one Null: the invoice line keeps it to give it back
     Currency prezzo, costof, cosmp, totrig;
     qint32 quantita = 0, colli = 0;
+    Currency quantitaOrdine;   // an order's quantity to deliver as stored
     double sconto = 0;
     qint16 commesso = 0;
     QDate bdator;
@@ -72,9 +74,11 @@ QList<Line> openLines(Database& db, const Request& r)
         l.prezzo = q.currency(u"prezzo"_s);
         l.costof = q.currency(u"costof"_s);
         l.cosmp = q.currency(u"cosmp"_s);
-        l.totrig = q.currency(u"totrig"_s);
-        // An order holds the quantity to deliver as an amount.
-        l.quantita = r.ordine ? qint32(qRound64(q.currency(u"quantita"_s).toDouble())) : qint32(q.integer(u"quantita"_s));
+        // An amount stored with four decimals is taken as it counts: to the cent.
+        l.totrig = CastellettoIva::alCentesimo(q.currency(u"totrig"_s));
+        // An order holds the quantity to deliver as an amount (whole, checked before it is taken).
+        if (r.ordine) l.quantitaOrdine = q.currency(u"quantita"_s);
+        l.quantita = r.ordine ? qint32(l.quantitaOrdine.units() / Currency::Scale) : qint32(q.integer(u"quantita"_s));
         l.colli = qint32(q.integer(u"colli"_s));
         l.sconto = q.number(u"sconto"_s);
         l.commesso = qint16(q.integer(u"commesso"_s));
@@ -266,6 +270,13 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
     const std::optional<SaleHead> head = saleHead(db, r);
     if (!head) return refuse(kNessunaRiga);
+    // Copies are whole: an order line stored with fractional copies waits for its correction.
+    if (r.ordine)
+        for (const Line& l : lines)
+            if (std::optional<Refusal> f = Sales::OrdiniClienti::quantitaNonIntera(l.bns, l.quantitaOrdine)) {
+                out.refusal = f;
+                return out;
+            }
     // The lines are taken first: a second workstation invoicing the same
     // sale finds them taken and writes nothing.
     const QString saleLines = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s;

@@ -58,6 +58,9 @@ const QString kSenzaSocieta = u"ATTENZIONE!!! Errore grave: impossibile trovare 
 const QString kCodFisErrato = u"ATTENZIONE.... Codice Fiscale errato"_s;
 const QString kCodFisErrato2 = u"ATTENZIONE....Codice Fiscale errato"_s;
 const QString kPivaErrata = u"ATTENZIONE.... Cliente senza partita Iva o partita Iva errata"_s;
+const QString kRiepilogoNonRighe =
+    u"ATTENZIONE !!!! Fattura %1: l'imponibile %3 dell'aliquota %2 non è la somma delle sue righe (%4): "
+    "ricalcolare la fattura, file non creato ..."_s;
 
 // What an element accepts, as the schema and the exchange system read it.
 enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email, Latino60, Latino80, Latino100, Latino200, Latino1000, Base10, Base20, Base35, Codice28 };
@@ -129,6 +132,50 @@ QString prezzoUnitario(Currency c)
 QString quantita(qint64 q)
 {
     return QString::number(q) + u".000"_s;
+}
+
+// A discount or a surcharge of a line as written: its type ("SC", "MG") and
+// its percentage or its amount on the unit price.
+struct ScontoScritto {
+    QString tipo, percentuale, importo;
+};
+
+// An amount in hundred-millionths as the eight-decimal fields take it: at
+// least two decimals, no trailing zeros beyond them.
+QString ottoDecimali(qint64 v)
+{
+    const qint64 a = v < 0 ? -v : v;
+    QString frazione = QString::number(a % 100000000).rightJustified(8, u'0');
+    while (frazione.size() > 2 && frazione.endsWith(u'0')) frazione.chop(1);
+    return (v < 0 ? u"-"_s : QString()) + QString::number(a / 100000000) + u'.' + frazione;
+}
+
+// How a line's unit price and discount are written so that the exchange
+// system's check of the line (the unit price by the quantity, less its
+// discounts, is the line's total within a cent) gives its stored amount:
+// its own percentage where that gives it (a percentage of two decimals at
+// most), else the discount as an amount on the unit price, to eight
+// decimals, that gives it exactly (a surcharge where the amount is above the
+// price by the quantity). None when the price by the quantity gives it.
+std::optional<ScontoScritto> scontoScritto(Currency prezzo, qint64 q, double sconto, Currency totale)
+{
+    if (q == 0) return std::nullopt;   // no copies: a total of 0 whatever the price
+    using Wide = __int128;
+    const Wide lordo = Wide(prezzo.units()) * q;   // ten-thousandths
+    const Wide netto = totale.units();
+    const auto entroUnCentesimo = [](Wide a, Wide b, Wide scala) { return (a > b ? a - b : b - a) <= 100 * scala; };
+    const qint64 s = qint64(std::llround(sconto * 10000.0));   // the percentage in ten-thousandths
+    if (s == 0 && entroUnCentesimo(lordo, netto, 1)) return std::nullopt;
+    if (s > 0 && s <= 1000000 && s % 100 == 0 && entroUnCentesimo(lordo * (1000000 - s), netto * 1000000, 1000000))
+        return ScontoScritto{u"SC"_s, importo(Currency::fromUnits(s)), QString()};
+    // The amount per copy, in hundred-millionths, to the nearest (ties to even).
+    const Wide num = (lordo - netto) * 10000;
+    Wide per = num / q;
+    const Wide resto = num % q;
+    const Wide doppio = (resto < 0 ? -resto : resto) * 2;
+    if (doppio > q || (doppio == q && (per % 2) != 0)) per += num < 0 ? -1 : 1;
+    const qint64 v = qint64(per);
+    return ScontoScritto{v < 0 ? u"MG"_s : u"SC"_s, QString(), ottoDecimali(v < 0 ? -v : v)};
 }
 
 // The value of a VAT code: its leading digits.
@@ -768,7 +815,6 @@ TestoFatturaXml Compositore::componi()
             blocchi.append(tipo);
             return blocchi.last();
         };
-        QString chiavePrimo;
         for (int n = 1; n <= 7; ++n) {
             const QString suffisso = QString::number(n).rightJustified(2, u'0');
             const Currency imp = h.currency(u"imp"_s + suffisso);
@@ -781,15 +827,16 @@ TestoFatturaXml Compositore::componi()
             Blocco& b = blocco(bloccoDi(codice, valore));
             b.imponibile += imp;
             b.imposta += h.currency(u"ims"_s + suffisso);
-            if (n == 1) chiavePrimo = b.chiave();
         }
 
-        // Lines.
-        Currency resto;
+        // Lines: each line's total is its stored amount, the figure its
+        // invoice counts; its unit price and discount are written so that
+        // they give it. Each written total is counted in the block of its rate.
+        QHash<QString, Currency> righeDelBlocco;   // block -> its lines' written totals
         int contatore = 0;
         int scritte = 0;
         QList<Blocco> tipiRighe;
-        const auto dettaglio = [&](int numero, const QString& codice, const QString& descrizione, qint64 q,
+        const auto dettaglio = [&](int numero, const QString& codice, const QString& descrizione, std::optional<qint64> q,
                                    const QString& unita, Currency prezzo) {
             r_.apri(u"DettaglioLinee"_s);
             r_.elemento(u"NumeroLinea"_s, QString::number(numero));
@@ -801,9 +848,15 @@ TestoFatturaXml Compositore::componi()
                     throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(documento(), codice)};
             }
             scrivi(u"Descrizione"_s, descrizione, Regola::Latino1000);
-            r_.elemento(u"Quantita"_s, quantita(q));
+            if (q) r_.elemento(u"Quantita"_s, quantita(*q));
             if (!unita.isEmpty()) scrivi(u"UnitaMisura"_s, unita, Regola::Base10);
             r_.elemento(u"PrezzoUnitario"_s, prezzoUnitario(prezzo));
+        };
+        const auto totaleRiga = [&](const Blocco& tipo, Currency scritto) {
+            r_.elemento(u"PrezzoTotale"_s, importo(scritto));
+            aliquota(tipo);
+            natura(tipo);
+            righeDelBlocco[tipo.chiave()] += scritto;
         };
         for (int i = 0; i < righe.size(); ++i) {
             const QVariantMap& riga = righe[i];
@@ -815,6 +868,8 @@ TestoFatturaXml Compositore::componi()
             if (codiceIva.trimmed().isEmpty() || valore == 0)
                 throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
                     documento(), codiceIva.trimmed()).arg(riga.value(u"bns"_s).toInt())};
+            // The quantity is written positive: a line of copies taken back
+            // has its price and its total of the sign of its amount.
             qint64 q = riga.value(u"quantita"_s).toLongLong();
             Currency p = prezzoRiga;
             if (q <= 0) {
@@ -824,42 +879,30 @@ TestoFatturaXml Compositore::componi()
             p = segno(p);
             const QString tipo = riga.value(u"bflag1"_s).toString().trimmed();
             const double sconto = riga.value(u"sconto"_s).toDouble();
+            const Currency stored = CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s)));
+            // A goods discount is in no taxable amount: the whole line is discounted.
+            const Currency totale = tipo == u"S"_s ? Currency() : segno(stored);
+            if (tipo == u"O"_s) blocco(bloccoDi(codiceIva, valore)).omaggiImponibile += stored;
+            // No copies and an amount: the amount is the line's price.
+            const bool senzaCopie = q == 0 && !totale.isZero();
             // The e-invoice is the invoice: it carries the whole description.
             dettaglio(contatore, riga.value(u"articoli"_s).toString().left(15).trimmed(),
-                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString()), q,
-                      riga.value(u"unitam"_s).toString().trimmed(), p);
-            Currency totale;
-            if (tipo == u"S"_s) {
-                // A goods discount: the whole line is discounted.
+                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString()),
+                      senzaCopie ? std::nullopt : std::optional<qint64>(q), riga.value(u"unitam"_s).toString().trimmed(),
+                      senzaCopie ? totale : p);
+            const std::optional<ScontoScritto> sc =
+                senzaCopie ? std::nullopt
+                : tipo == u"S"_s ? std::optional<ScontoScritto>(ScontoScritto{u"SC"_s, u"100.00"_s, QString()})
+                                 : scontoScritto(p, q, sconto, totale);
+            if (sc) {
                 r_.apri(u"ScontoMaggiorazione"_s);
-                r_.elemento(u"Tipo"_s, u"SC"_s);
-                r_.elemento(u"Percentuale"_s, u"100.00"_s);
+                r_.elemento(u"Tipo"_s, sc->tipo);
+                if (!sc->percentuale.isEmpty()) r_.elemento(u"Percentuale"_s, sc->percentuale);
+                else r_.elemento(u"Importo"_s, sc->importo);
                 r_.chiudi(u"ScontoMaggiorazione"_s);
-            } else if (tipo == u"O"_s) {
-                // A free copy at the value the totals gave it: price by quantity.
-                totale = p * Currency::fromWhole(q);
-                Blocco& b = blocco(bloccoDi(codiceIva, valore));
-                b.omaggiImponibile += prezzoRiga * Currency::fromWhole(riga.value(u"quantita"_s).toLongLong());
-            } else if (sconto > 0) {
-                totale = Currency::fromDouble((p.toDouble() - sconto / 100.0 * p.toDouble()) * double(q));
-                r_.apri(u"ScontoMaggiorazione"_s);
-                r_.elemento(u"Tipo"_s, u"SC"_s);
-                // A percentage of more than two decimals cannot be written as
-                // such: the discount goes as its amount on the unit price, to
-                // eight decimals, so that the written figures give the total.
-                if (std::abs(sconto * 100.0 - std::round(sconto * 100.0)) < 1e-6)
-                    r_.elemento(u"Percentuale"_s, importo(Currency::fromDouble(sconto)));
-                else
-                    r_.elemento(u"Importo"_s, decimale(p.toDouble() * sconto / 100.0, 8));
-                r_.chiudi(u"ScontoMaggiorazione"_s);
-                resto += segno(currencyFromVariant(riga.value(u"totrig"_s))) - totale;
-            } else {
-                totale = p * Currency::fromWhole(q);
             }
-            r_.elemento(u"PrezzoTotale"_s, importo(totale));
             const Blocco tipoBlocco = bloccoDi(codiceIva, valore);
-            aliquota(tipoBlocco);
-            natura(tipoBlocco);
+            totaleRiga(tipoBlocco, totale);
             tipiRighe << tipoBlocco;
             // Each text row whole, in as many notes of 60 characters as it takes.
             for (int n : note.value(i))
@@ -885,10 +928,8 @@ TestoFatturaXml Compositore::componi()
                 throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
                                   .arg(documento(), codice.trimmed())};
             dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(spese));
-            r_.elemento(u"PrezzoTotale"_s, importo(segno(spese)));
             const Blocco tipo = bloccoDi(codice, valore);
-            aliquota(tipo);
-            natura(tipo);
+            totaleRiga(tipo, segno(spese));
             r_.chiudi(u"DettaglioLinee"_s);
             Blocco& b = blocco(tipo);
             b.imponibile += spese;
@@ -912,9 +953,8 @@ TestoFatturaXml Compositore::componi()
         }
         for (Blocco& b : blocchi) {
             if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
-            const Currency imposta = CastellettoIva::alCentesimo(b.omaggiImponibile.percent(b.aliquota));
-            b.imponibile += CastellettoIva::alCentesimo(b.omaggiImponibile);
-            b.imposta += imposta;
+            b.imponibile += b.omaggiImponibile;
+            b.imposta += CastellettoIva::impostaAlCentesimo(b.omaggiImponibile, b.aliquota);
         }
         // The stamp duty is due on the amounts without VAT the summary holds
         // (the stamp duty charged not among them); the customer is charged
@@ -942,9 +982,7 @@ TestoFatturaXml Compositore::componi()
             if (valore > 0) tipo = bloccoDi(codice, valore);
             else tipo.natura = u"N1"_s;
             dettaglio(++contatore, QString(), u"IMPOSTA DI BOLLO"_s, 1, QString(), segno(bolli));
-            r_.elemento(u"PrezzoTotale"_s, importo(segno(bolli)));
-            aliquota(tipo);
-            natura(tipo);
+            totaleRiga(tipo, segno(bolli));
             r_.chiudi(u"DettaglioLinee"_s);
             Blocco& b = blocco(tipo);
             b.imponibile += bolli;
@@ -959,9 +997,18 @@ TestoFatturaXml Compositore::componi()
             r_.apri(u"DatiRiepilogo"_s);
             aliquota(b);
             natura(b);
-            if (b.chiave() == chiavePrimo && resto > Currency::fromUnits(100))
-                r_.elemento(u"SpeseAccessorie"_s, importo(resto));
-            r_.elemento(u"ImponibileImporto"_s, importo(segno(b.imponibile)));
+            // The block's taxable amount as the invoice stores it; what its
+            // lines' totals leave of it (a header totalled before its lines
+            // were stored to the cent) is the block's rounding, with its
+            // sign. More than the exchange system's euro is no rounding:
+            // the header and its lines disagree.
+            const Currency imponibile = segno(CastellettoIva::alCentesimo(b.imponibile));
+            const Currency arrotondamento = imponibile - righeDelBlocco.value(b.chiave());
+            if (arrotondamento > Currency::fromWhole(1) || arrotondamento < Currency::fromWhole(-1))
+                throw Refusal{{}, kRiepilogoNonRighe.arg(documento(), b.chiave(), importo(imponibile),
+                                                         importo(righeDelBlocco.value(b.chiave())))};
+            if (!arrotondamento.isZero()) r_.elemento(u"Arrotondamento"_s, importo(arrotondamento));
+            r_.elemento(u"ImponibileImporto"_s, importo(imponibile));
             r_.elemento(u"Imposta"_s, importo(segno(b.imposta)));
             r_.elemento(u"EsigibilitaIVA"_s, u"I"_s);
             if (!b.natura.isEmpty() && !b.riferimento.isEmpty())

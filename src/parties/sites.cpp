@@ -1,5 +1,6 @@
 #include "parties/sites.h"
 
+#include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -62,10 +63,9 @@ std::optional<QVariantMap> readSite(Database& db, const SiteOwner& sites, qint64
 
 std::optional<qint16> siteCode(const QString& typed)
 {
-    bool ok = false;
-    const int n = typed.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > std::numeric_limits<qint16>::max()) return std::nullopt;
-    return qint16(n);
+    const std::optional<qint64> n = typedCode(typed, 16);
+    if (!n || *n < 1) return std::nullopt;
+    return qint16(*n);
 }
 
 std::optional<Refusal> addSite(Database& db, const SiteOwner& sites, qint64 owner, const QString& ownerName,

@@ -320,7 +320,7 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
                   {{u"codute"_s, doc.codutente}, {u"bannoc"_s, doc.anno}, {u"bnumer"_s, e.numero}, {u"bns"_s, e.num_riga}});
     }
 
-    const Currency totrig = *costo * *quantita;
+    const Currency totrig = importoRiga(*costo, quantita->units() / Currency::Scale, 0);
     const QString ean = r.eanw.isEmpty() ? QString(13, u' ') : r.eanw.left(13);
     QVariantMap v = k;
     v.insert(u"b"_s, e.num_riga);
@@ -363,8 +363,6 @@ TotaliInventario calcolaTotali(const QList<VoceTotali>& voci, Currency bolli)
         t.quantita += v.quantita;
         if (v.totrig.isZero()) continue;
         const QString code = v.iva.left(2).leftJustified(2, u' ');
-        const qint64 aliquota = valoreIntero(code);
-        const bool imposta = aliquota < 50;
         SlotInventario* slot = nullptr;
         for (SlotInventario& s : t.slot)
             if (s.codice == code) slot = &s;
@@ -378,8 +376,11 @@ TotaliInventario calcolaTotali(const QList<VoceTotali>& voci, Currency bolli)
         }
         if (!slot) continue;   // an eighth code: left out of the summary
         slot->imponibile += v.totrig;
-        if (imposta) slot->imposta += v.totrig.percent(aliquota);
     }
+    // Each code's VAT on the sum of its lines, to the cent, as every document's.
+    for (SlotInventario& s : t.slot)
+        if (s.codice != u"  " && valoreIntero(s.codice) < 50)
+            s.imposta = CastellettoIva::impostaAlCentesimo(s.imponibile, valoreIntero(s.codice));
     Currency imp, iva;
     for (const SlotInventario& s : t.slot) {
         imp += s.imponibile;
@@ -465,7 +466,7 @@ int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 ann
             stock.storno_inventario(l.code, copie, l.postato);
             stock.agg_inventario(l.code, copie, costo, false);
         }
-        const Currency totale = (costo * Currency::fromDouble(l.q)).rounded(2);
+        const Currency totale = importoRiga(costo, copie, 0);
         update.bind(k).bind(u"c"_s, costo).bind(u"t"_s, totale).bind(u"b"_s, l.bns).exec();
         ++changed;
     }

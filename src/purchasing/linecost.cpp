@@ -21,34 +21,14 @@ std::optional<double> number(const QString& text)
 
 } // namespace
 
-double leadingNumber(QStringView text)
-{
-    QString s;
-    bool point = false, digits = false;
-    for (QChar c : text) {
-        if (c == u' ') continue;
-        if ((c == u'-' || c == u'+') && s.isEmpty()) {
-            s += c;
-        } else if (c.isDigit()) {
-            s += c;
-            digits = true;
-        } else if (c == u'.' && !point) {
-            s += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? s.toDouble() : 0.0;
-}
-
 std::optional<ScontoMerce> scontoMerce(QStringView testo)
 {
     const QStringView first = testo.left(5);
     const qsizetype plus = first.indexOf(u'+');
     if (plus < 0) return std::nullopt;
-    return ScontoMerce{roundHalfEven(leadingNumber(first.left(plus)), 0),
-                       roundHalfEven(leadingNumber(first.mid(plus + 1)), 0)};
+    // Each side read as a plain number parser reads it (leadingDecimal).
+    return ScontoMerce{roundHalfEven(leadingDecimal(first.left(plus)), 0),
+                       roundHalfEven(leadingDecimal(first.mid(plus + 1)), 0)};
 }
 
 double ScontoMerce::applica(double x) const
@@ -64,7 +44,8 @@ EsitoCosto calcos(BoxCosto box)
     if (!number(box.costofw)) {
         out.avviso = Refusal{u"costofw"_s, kCostoFinito, Msg::Information, -1};
     } else {
-        if (box.costobw.startsWith(u' ')) box.costobw = u"0"_s;
+        // An empty cover cost reads 0; blanks before a number are no part of it.
+        if (box.costobw.trimmed().isEmpty()) box.costobw = u"0"_s;
         x = number(box.costobw).value_or(0);
         box.costobw = formatShown(x, u"0.00");
         for (const QString* d : {&box.sco1w, &box.sco2w, &box.sco3w}) x = x - number(*d).value_or(0) * x / 100;

@@ -41,9 +41,4 @@ struct ScontoMerce {
 };
 std::optional<ScontoMerce> scontoMerce(QStringView testo);
 
-// A text read as a plain number parser reads it: blanks ignored, digits (and
-// one "." as the decimal point) up to the first character that cannot
-// continue a number; nothing readable is 0.
-double leadingNumber(QStringView text);
-
 } // namespace Purchasing::Ordini

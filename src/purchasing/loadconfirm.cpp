@@ -77,7 +77,7 @@ bool testataEsiste(Database& db, const Carico& c)
 Currency scontato(Currency imponibile, double sconto)
 {
     if (sconto == 0) return imponibile;
-    return imponibile - Currency::fromDouble(imponibile.toDouble() * sconto / 100);
+    return imponibile - (imponibile * Currency::fromDouble(sconto)).mulDiv(1, 100);
 }
 
 } // namespace
@@ -171,10 +171,9 @@ std::optional<Refusal> leggiValori(const BoxConferma& box, const QString& iva_tr
     // (a series, letters, a sign) would lose its text without a word.
     const QString numero = box.numbow.trimmed();
     if (!numero.isEmpty()) {
-        bool whole = std::all_of(numero.cbegin(), numero.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-        const qint32 n = whole ? numero.toInt(&whole) : 0;
-        if (!whole) return Refusal{u"numbow"_s, kNumeroNonIntero, Msg::Critical, -1};
-        out.numfa = n;
+        const std::optional<qint64> n = typedCode(numero);
+        if (!n) return Refusal{u"numbow"_s, kNumeroNonIntero, Msg::Critical, -1};
+        out.numfa = qint32(*n);
     }
     struct Campo {
         const QString* testo;
@@ -207,7 +206,7 @@ std::optional<Currency> speseDaPercentuale(const QString& scotw, Currency merce)
 {
     const std::optional<Currency> pct = typedAmountOrZero(scotw.trimmed());
     if (!pct || pct->isZero()) return std::nullopt;
-    return Currency::fromDouble(roundHalfEven(merce.toDouble() * pct->toDouble() / 100, 2));
+    return quotaAlCentesimo(merce, *pct);
 }
 
 std::optional<Refusal> controllaDocumento(const BoxConferma& box, QDate today, QDate* data)

@@ -1,10 +1,14 @@
 #include "purchasing/loaddoc.h"
 
+#include "common/castelletto.h"
+
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +97,8 @@ TotaliCarico caltot(const QList<RigaCarico>& righe)
         if (r.tipmov != u"AR") continue;
         t.ordinate += r.quantita;
         t.consegnate += r.quanci;
-        t.imponibile += Currency::fromDouble(r.quanci * r.costof.toDouble());
+        // Each line's amount by the documents' line rule, as the load line stores it.
+        t.imponibile += importoRiga(r.costof, qint64(std::llround(r.quanci)), 0);
     }
     return t;
 }

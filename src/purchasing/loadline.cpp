@@ -1,5 +1,6 @@
 #include "purchasing/loadline.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/stock.h"
 #include "core/boxvalues.h"
@@ -303,6 +304,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     };
     const std::optional<Currency> quanci = readNumber(b.quanciw, {NumberKind::Quantity});
     if (!quanci) return refuse(u"quanciw"_s, kQuantitaNonValida, Msg::Information);
+    // The copies ordered are whole too; an empty box reads 0.
+    const std::optional<Currency> ordinate = readNumber(b.colliw, {.kind = NumberKind::Quantity, .emptyIsZero = true});
+    if (!ordinate) return refuse(u"colliw"_s, kQuantitaNonValida, Msg::Information);
 
     Transaction tx(db);
     Carico carico = r.carico;
@@ -334,7 +338,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     if (posted && storedCode != rightTrimmed(code)) return refuse(u"codarw"_s, kTitoloCaricato);
 
     const Currency costof = orZero(b.costofw);
-    const Currency quantita = orZero(b.colliw);
+    const Currency quantita = *ordinate;
     const bool nota = !rigaTitolo;
     QVariantMap row = lineKey(carico, bns);
     row.insert(u"articoli"_s, code.left(15));
@@ -351,7 +355,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     row.insert(u"sc2ord"_s, orZero(b.sco2w).toDouble());
     row.insert(u"sc3ord"_s, orZero(b.sco3w).toDouble());
     row.insert(u"costof"_s, QVariant::fromValue(costof));
-    row.insert(u"totrig"_s, QVariant::fromValue((costof * (quanci->isZero() ? quantita : *quanci)).rounded(2)));
+    // The line's amount by the documents' line rule, on the copies arrived once there are any.
+    row.insert(u"totrig"_s, QVariant::fromValue(importoRiga(costof, (quanci->isZero() ? quantita : *quanci).units() / Currency::Scale, 0)));
     row.insert(u"iva"_s, b.ivaw.left(2));
     row.insert(u"bflag2"_s, b.smw.left(5));
     row.insert(u"bflag3"_s, titolo ? titolo->tipart : u" "_s);

@@ -1,6 +1,8 @@
 #include "purchasing/ord02.h"
 #include "purchasing/prt15.h"
 
+#include "core/boxvalues.h"
+
 #include "common/emptydocument.h"
 #include "net/curlsmtpclient.h"
 #include "purchasing/ordermail.h"
@@ -221,10 +223,9 @@ void Ord02::apriPicker(qint32 from)
 
 void Ord02::apriScheda()
 {
-    bool ok = false;
-    const qint32 code = codforw->text().trimmed().toInt(&ok);
+    const qint32 code = qint32(typedCode(codforw->text()).value_or(0));
     Distributore d;
-    if (ok && code != 0 && !attempt([&] { d = distributore(*session().dati(), code); })) return;
+    if (code != 0 && !attempt([&] { d = distributore(*session().dati(), code); })) return;
     OpenRequest r;
     r.values.insert(u"cod_distributore"_s, d.trovato ? code : 0);
     registry().open(u"for01"_s, r);
@@ -405,9 +406,7 @@ bool Ord02::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key == Qt::Key_F3 || dbl) {
-            bool ok = false;
-            const qint32 from = codforw->text().trimmed().toInt(&ok);
-            apriPicker(ok ? from : 0);
+            apriPicker(qint32(typedCode(codforw->text()).value_or(0)));
             return true;
         }
         if (key == Qt::Key_F4) {

@@ -1,5 +1,6 @@
 #include "purchasing/ord04.h"
 
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "session/session.h"
 #include "ui/entrymanners.h"
@@ -185,8 +186,8 @@ void Ord04::creaBolla()
 
 void Ord04::elabora()
 {
-    rif_.anno = qint16(annordw->text().toInt());
-    rif_.numero = numordw->text().toInt();
+    rif_.anno = qint16(qint32(typedCode(annordw->text()).value_or(0)));
+    rif_.numero = qint32(typedCode(numordw->text()).value_or(0));
     const DatiBolla d{numbow->text(), datbolw->text(), pesow->text(), colliw->text(),
                       spesew->text(), notew->text(),   des_causale_trasp_};
     EsitoBolla e;

@@ -53,11 +53,11 @@ Ord13a::Ord13a(Session& session, WindowRegistry& registry) : FormWindow(session,
     auto* form = new RecordForm(this);
     form->onEnter(desarw, [] {}, quanciw);
     form->onEnter(quanciw, [this] {
-        const std::optional<Currency> q = typedAmount(quanciw->text());
+        const std::optional<qint64> q = readWhole(quanciw->text());
         if (!q) {
             mostra_msg(kQuantitaNonValida, Msg::Information);
             quanciw->setFocus();
-        } else if (q->isZero() && !codarw->text().isEmpty()) {
+        } else if (*q == 0 && !codarw->text().isEmpty()) {
             mostra_msg(kQuantitaZero, Msg::Critical);
         }
     });

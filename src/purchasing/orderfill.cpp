@@ -65,7 +65,7 @@ QVariantMap rigaRiempita(const Clock& clock, const RifOrdine& rif, qint32 bns, c
                   {u"bdator"_s, clock.today()},
                   {u"bflag1"_s, u"O"_s},
                   {u"tipmov"_s, u"AR"_s}};
-    if (copie != 0) v.insert(u"totrig"_s, importoRiga(t.costo, double(copie)));
+    if (copie != 0) v.insert(u"totrig"_s, importoCosto(t.costo, double(copie)));
     return v;
 }
 

@@ -26,7 +26,7 @@ EsitoLinea rifiuta(const QString& message, int style, bool chiudi)
 std::optional<EsitoLinea> guardie(const RifOrdine& rif, const QString& testo, Via via)
 {
     if (via == Via::Invio) {
-        const std::optional<double> n = numeroBox(testo);
+        const std::optional<double> n = copieBox(testo);
         if (n && *n == 0) return rifiuta(kQuantitaZero, Msg::Critical, false);
     }
     if (rif.numero == 0) return rifiuta(kNumeroOrdineZero, Msg::Critical, false);
@@ -40,7 +40,7 @@ EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& 
                              const QString& quantita, Via via)
 {
     if (std::optional<EsitoLinea> g = guardie(rif, quantita, via)) return *g;
-    const std::optional<double> q = numeroBox(quantita);
+    const std::optional<double> q = copieBox(quantita);
     if (!q) return rifiuta(kDatiNonValidi, Msg::Information, true);
     Transaction tx(db);
     if (ordineEvaso(db, rif)) return rifiuta(kOrdineEvaso, Msg::Critical, false);
@@ -62,7 +62,7 @@ EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& 
         {u"quantita"_s, *q}, {u"quanci"_s, *q}, {u"colli"_s, *q}, {u"collic"_s, *q},
         {u"bdator"_s, clock.today()}, {u"bflag1"_s, QString()}, {u"tipmov"_s, u"AR"_s},
     };
-    if (*q != 0) v.insert(u"totrig"_s, importoRiga(t.currency(u"costo"_s), *q));
+    if (*q != 0) v.insert(u"totrig"_s, importoCosto(t.currency(u"costo"_s), *q));
     t.raw().finish();
     EsitoLinea e;
     e.bns = prossimaRiga(db, rif);
@@ -76,7 +76,7 @@ EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, Quanti
                           Via via)
 {
     if (std::optional<EsitoLinea> g = guardie(rif, testo, via)) return *g;
-    const std::optional<double> q = numeroBox(testo);
+    const std::optional<double> q = copieBox(testo);
     if (!q) return rifiuta(kDatiNonValidi, Msg::Information, true);
     Transaction tx(db);
     if (ordineEvaso(db, rif)) return rifiuta(kOrdineEvaso, Msg::Critical, false);
@@ -89,7 +89,7 @@ EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, Quanti
     l.raw().finish();
     key.insert(u"q"_s, *q);
     if (quale == QuantitaRiga::Ordinata) {
-        key.insert(u"t"_s, importoRiga(costof, *q));
+        key.insert(u"t"_s, importoCosto(costof, *q));
         run(db, u"UPDATE ordini SET quantita = :q, quanci = :q, colli = :q, collic = :q, totrig = :t"_s + where, key);
     } else {
         run(db, u"UPDATE ordini SET qtredi = :q, qtredic = :q"_s + where, key);

@@ -1,4 +1,5 @@
 #include "purchasing/orderprint.h"
+#include "purchasing/orders_p.h"
 
 #include "db/query.h"
 #include "print/page.h"
@@ -187,10 +188,9 @@ void stampaOrdine(Page& page, const OrdineStampa& o)
         ++righePagina;
         if (!r.quantita.isNull()) {
             quantita += r.quantita.toDouble();
-            if (!r.costof.isNull()) {
-                const Currency costo = r.costof.value<Currency>().roundedAwayFromZero(3);
-                imponibile += Currency::fromUnits(qint64(std::llround(double(costo.units()) * r.quantita.toDouble())));
-            }
+            // Each line's copies at its cost by the documents' line rule.
+            if (!r.costof.isNull())
+                imponibile += Currency::fromUnits(detail::importoCosto(r.costof.value<Currency>(), r.quantita.toDouble()));
         }
         if (righePagina == 32) {
             page.newPage();

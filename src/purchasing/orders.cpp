@@ -1,6 +1,8 @@
 #include "purchasing/orders.h"
 #include "purchasing/orders_p.h"
 
+#include "common/castelletto.h"
+
 #include "core/boxvalues.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
@@ -61,10 +63,16 @@ std::optional<double> numeroBox(const QString& text)
     return c->toDouble();
 }
 
-qint64 importoRiga(Currency costo, double quantita)
+std::optional<double> copieBox(const QString& text)
 {
-    // Multiplied in ten-thousandths first, so a tie such as 12,345 x 3 is seen as one.
-    return Currency::fromDouble(roundHalfEven(double(costo.units()) * quantita / 10000.0, 2)).units();
+    const std::optional<qint64> q = readWhole(text);
+    if (!q) return std::nullopt;
+    return double(*q);
+}
+
+qint64 importoCosto(Currency costo, double copie)
+{
+    return ::importoRiga(costo, qint64(std::llround(copie)), 0).units();
 }
 
 } // namespace detail
@@ -415,7 +423,7 @@ QVariant denaro(const QString& text)
 
 QVariant quantita(const QString& text)
 {
-    const std::optional<double> v = numeroBox(text);
+    const std::optional<double> v = copieBox(text);
     return v ? QVariant(*v) : QVariant();
 }
 
@@ -445,7 +453,7 @@ std::optional<Refusal> controllo(const BoxRiga& box)
     if (!typedDiscount(c.sco2w, true)) return info(u"sco2w"_s, kSconto);
     if (!typedDiscount(c.sco3w, true)) return info(u"sco3w"_s, kSconto);
     if (!numeroBox(c.costofw)) return info(u"costofw"_s, kCostoFinito);
-    if (!numeroBox(box.colliw)) return info(u"colliw"_s, kCampo);
+    if (!copieBox(box.colliw)) return info(u"colliw"_s, kCampo);
     // Left empty the levy counts 0; typed, it must be a number.
     if (!c.conaiw.trimmed().isEmpty() && !numeroBox(c.conaiw)) return info(u"conaiw"_s, kConai);
     return std::nullopt;
@@ -557,7 +565,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     // The amount follows the copies received once there are any.
     const double costof = numeroBox(box.costo.costofw).value_or(0);
     const double base = quanci.toDouble() != 0 ? quanci.toDouble() : qta.toDouble();
-    if (base != 0) v.insert(u"totrig"_s, importoRiga(Currency::fromDouble(costof), base));
+    if (base != 0) v.insert(u"totrig"_s, importoCosto(Currency::fromDouble(costof), base));
     if (nuova) {
         v.insert(u"codutente"_s, rif.codutente);
         v.insert(u"bannoc"_s, rif.anno);

@@ -30,7 +30,12 @@ bool ordineEvaso(Database& db, const RifOrdine& rif);
 // A box in the Italian form ("1.234,5"); nullopt when it is not a number.
 std::optional<double> numeroBox(const QString& text);
 
-// A line's amount: cost x quantity to 2 decimals, ties to even, in ten-thousandths.
-qint64 importoRiga(Currency costo, double quantita);
+// A box of copies: a whole number the columns hold; nullopt for any other
+// text ("1,5" copies included). The columns keep it as a plain number.
+std::optional<double> copieBox(const QString& text);
+
+// A line's amount: the documents' line rule on its cost and copies
+// (importoRiga, no discount: the cost is net), in ten-thousandths.
+qint64 importoCosto(Currency costo, double copie);
 
 } // namespace Purchasing::Ordini::detail

@@ -1,5 +1,6 @@
 #include "purchasing/pricelistgrid.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -133,7 +134,7 @@ EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute
                    {u"prezzo"_s, QVariant::fromValue(s.przart)},
                    {u"quantita"_s, QVariant::fromValue(Currency::fromUnits(s.colli * 10000))},
                    {u"colli"_s, colli},
-                   {u"totrig"_s, QVariant::fromValue(s.przart * colli)},
+                   {u"totrig"_s, QVariant::fromValue(importoRiga(s.przart, colli, 0))},
                    {u"descrizione"_s, s.desart},
                    {u"iva"_s, s.ivart},
                    {u"eanrig"_s, s.ea1art}});

@@ -1,5 +1,6 @@
 #include "reports/distributorstats.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/fixedtext.h"
@@ -172,8 +173,10 @@ RigheLette leggiRighe(Database& db, const LetturaRighe& l, const Avanzamento& av
         if (!c->somma) continue;
         const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
         g.valven += currencyFromVariant(q.value(kTotrig));
-        g.valcos += (currencyFromVariant(q.value(kCostof)) * quantita).rounded(2);
-        g.valcop += (currencyFromVariant(q.value(kPrezzo)) * quantita).rounded(2);
+        // Copies at cost and at the cover price by the documents' line rule.
+        const qint64 copie = quantita.rounded(0).units() / Currency::Scale;
+        g.valcos += importoRiga(currencyFromVariant(q.value(kCostof)), copie, 0);
+        g.valcop += importoRiga(currencyFromVariant(q.value(kPrezzo)), copie, 0);
         g.qua += quantita;
     }
     return r;
@@ -282,10 +285,9 @@ std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QStr
 {
     const QString testo = typed.trimmed();
     if (testo.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qint64 numero = testo.toLongLong(&ok);
-    if (!isWholeNumber(testo) || !ok || numero > std::numeric_limits<qint32>::max())
-        return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
+    const std::optional<qint64> letto = typedCode(testo);
+    if (!letto) return Refusal{u"codforw"_s, nonNumerico, Msg::Information};
+    const qint64 numero = *letto;
     const QVariant trovato = scalar(db, sql, {{u"c"_s, numero}});
     if (!trovato.isValid()) return Refusal{u"codforw"_s, inesistente, Msg::Information};
     codice = qint32(numero);

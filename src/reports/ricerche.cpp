@@ -23,11 +23,9 @@ std::optional<qint32> intero(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0;
-    if (!isWholeNumber(t)) return std::nullopt;
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<qint32>::max()) return std::nullopt;
-    return qint32(n);
+    const std::optional<qint64> n = typedCode(t);
+    if (!n) return std::nullopt;
+    return qint32(*n);
 }
 
 // --- Sales document search ---------------------------------------------------

@@ -1,5 +1,6 @@
 #include "reports/sta01.h"
 
+#include "core/boxvalues.h"
 #include "reports/distributorstats.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -30,9 +31,7 @@ void Sta01::pickParty(bool daCodice)
 {
     OpenRequest r;
     if (daCodice) {
-        bool ok = false;
-        const qint64 code = codforw->text().trimmed().toLongLong(&ok);
-        r.values.insert(u"cod_distributore"_s, ok ? code : 0);
+        r.values.insert(u"cod_distributore"_s, typedCode(codforw->text(), 64).value_or(0));
         r.values.insert(u"des_distributore"_s, QString());
     } else {
         r.values.insert(u"cod_distributore"_s, 0);

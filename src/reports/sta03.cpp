@@ -1,5 +1,6 @@
 #include "reports/sta03.h"
 
+#include "core/boxvalues.h"
 #include "reports/publisherstats.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -35,9 +36,8 @@ Sta03::Sta03(Session& session, WindowRegistry& registry)
 void Sta03::pickParty(bool daCodice)
 {
     OpenRequest r;
-    bool ok = false;
-    const qint64 code = daCodice ? codforw->text().trimmed().toLongLong(&ok) : 0;
-    r.values.insert(u"cod_editore"_s, ok ? code : 0);
+    const qint64 code = daCodice ? typedCode(codforw->text(), 64).value_or(0) : 0;
+    r.values.insert(u"cod_editore"_s, code);
     r.values.insert(u"des_editore_sel"_s, daCodice ? QString() : desforw->text().trimmed().left(50));
     r.handBack = HandBack(this, [this](const Choice& c) {
         codforw->setText(c.text(u"codeditore"_s));

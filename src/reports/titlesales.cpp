@@ -1,5 +1,6 @@
 #include "reports/titlesales.h"
 
+#include "common/castelletto.h"
 #include "common/titlecode.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
@@ -113,10 +114,12 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
     QList<Riga> cambiate;
     while (q.next()) {
         t.righe = true;
-        const Currency quantita = Currency::fromWhole(q.value(3).toLongLong());
-        if (!q.value(4).isNull()) copertina += currencyFromVariant(q.value(4)) * quantita;
-        if (!q.value(5).isNull()) vendite += currencyFromVariant(q.value(5)) * quantita;
-        if (!q.value(6).isNull()) costi += currencyFromVariant(q.value(6)) * quantita;
+        // Each line's copies at the cover price, at the price sold and at
+        // cost, by the documents' line rule.
+        const qint64 quantita = q.value(3).toLongLong();
+        if (!q.value(4).isNull()) copertina += importoRiga(currencyFromVariant(q.value(4)), quantita, 0);
+        if (!q.value(5).isNull()) vendite += importoRiga(currencyFromVariant(q.value(5)), quantita, 0);
+        if (!q.value(6).isNull()) costi += importoRiga(currencyFromVariant(q.value(6)), quantita, 0);
         const Currency przsco = currencyFromVariant(q.value(5));
         if (przsco.isZero()) continue;
         QVariant nuovo;   // no cost: no margin

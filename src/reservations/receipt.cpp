@@ -1,5 +1,6 @@
 #include "reservations/receipt.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "print/page.h"
@@ -140,7 +141,7 @@ CompanyBlock companyBlock(Database& db, qint16 codutente)
 ReceiptAmounts receiptAmounts(const QVariantMap& row)
 {
     ReceiptAmounts a;
-    a.totale = currencyFromVariant(row.value(u"przsco"_s)) * row.value(u"quantita"_s).toLongLong();
+    a.totale = importoRiga(currencyFromVariant(row.value(u"przsco"_s)), row.value(u"quantita"_s).toLongLong(), 0);
     a.acconto = currencyFromVariant(row.value(u"acconto"_s));
     a.saldo = a.totale - a.acconto;
     return a;

@@ -1,5 +1,6 @@
 #include "reservations/reservation.h"
 
+#include "common/castelletto.h"
 #include "core/boxvalues.h"
 #include "core/messages.h"
 #include "db/claim.h"
@@ -175,7 +176,7 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
                        {u"przsco"_s, QVariant::fromValue(przsco.units())},
                        {u"quantita"_s, copie},
                        {u"colli"_s, copie},
-                       {u"totrig"_s, QVariant::fromValue((prezzo * qint64(copie)).rounded(2).units())},
+                       {u"totrig"_s, QVariant::fromValue(importoRiga(prezzo, copie, 0).units())},
                        {u"unitam"_s, u"PZ"_s},
                        {u"iva"_s, QString()},
                        {u"costof"_s, currencyFromVariant(title->value(u"costo"_s)).units()},

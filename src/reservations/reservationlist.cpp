@@ -1,5 +1,6 @@
 #include "reservations/reservationlist.h"
 
+#include "common/castelletto.h"
 #include "db/query.h"
 #include "print/page.h"
 
@@ -88,7 +89,7 @@ ListQuery listQuery(const Selection& sel, qint16 codutente, ListOrder order, boo
 
 void ListTotals::add(const QVariant& quantita, const QVariant& przsco, const QVariant& acconto)
 {
-    if (!przsco.isNull()) importo += (currencyFromVariant(przsco) * quantita.toLongLong()).rounded(2);
+    if (!przsco.isNull()) importo += importoRiga(currencyFromVariant(przsco), quantita.toLongLong(), 0);
     if (!acconto.isNull()) acconti += currencyFromVariant(acconto);
 }
 

@@ -1,5 +1,6 @@
 #include "sales/consignment.h"
 
+#include "common/castelletto.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -159,8 +160,7 @@ struct Costruzione {
                 // The author of the title the note line carries.
                 r.autorev = q.text(u"autore"_s);
                 r.colli = 0;
-                r.totrig = r.prezzo ? std::optional<Currency>((*r.prezzo * Currency::fromWhole(*r.quantita)).rounded(2))
-                                    : std::nullopt;
+                r.totrig = r.prezzo ? std::optional<Currency>(importoRiga(*r.prezzo, *r.quantita, 0)) : std::nullopt;
                 r.saldoq = 0;
                 r.saldov = Currency();
             }
@@ -277,7 +277,7 @@ namespace {
 std::optional<Currency> valoreSaldo(const Riga& r)
 {
     if (!r.prezzo || !r.saldoq) return std::nullopt;
-    return (*r.prezzo * Currency::fromWhole(*r.saldoq)).rounded(2);
+    return importoRiga(*r.prezzo, *r.saldoq, 0);
 }
 
 } // namespace
@@ -293,7 +293,7 @@ Totali caltot(QList<Riga>& righe)
         const bool continua = prima && prima->cliente == r.cliente && prima->articoli == r.articoli;
         Currency importo;
         if (r.prezzo && (r.colli || r.quantita))
-            importo = (*r.prezzo * Currency::fromWhole(r.colli ? *r.colli : *r.quantita)).rounded(2);
+            importo = importoRiga(*r.prezzo, r.colli ? *r.colli : *r.quantita, 0);
         if (r.colli) {
             t.fatturate += *r.colli;
             saldo = continua ? saldo - *r.colli : -*r.colli;
@@ -317,7 +317,7 @@ Totali caltot2(QList<Riga>& righe)
     Totali t;
     t.vuoto = righe.isEmpty();
     for (Riga& r : righe) {
-        if (r.prezzo && r.quantita) t.importo += (*r.prezzo * Currency::fromWhole(*r.quantita)).rounded(2);
+        if (r.prezzo && r.quantita) t.importo += importoRiga(*r.prezzo, *r.quantita, 0);
         if (r.quantita) t.consegnate += *r.quantita;
         if (r.colli) t.fatturate += *r.colli;
         r.saldoq = r.quantita && r.colli ? std::optional<qint64>(*r.quantita - *r.colli) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "sales/dailyclosing.h"
 
+#include "common/castelletto.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -83,7 +84,7 @@ TotaliGiornata totaliGiornata(Database& db, qint16 cod_utente, qint16 anno)
         if (!q.isNull(u"prezzo"_s)) {
             // A voucher bought as a sale is no takings of the day.
             if (voucher && totrig > Currency()) continue;
-            const Currency lordo = q.currency(u"prezzo"_s) * quantita;
+            const Currency lordo = importoRiga(q.currency(u"prezzo"_s), quantita, 0);
             t.repartiScritti[0] = true;
             if (usato == u"U") {
                 t.repartiScritti[2] = t.repartiScritti[3] = true;

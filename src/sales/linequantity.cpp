@@ -1,5 +1,6 @@
 #include "sales/linequantity.h"
 
+#include "common/castelletto.h"
 #include "core/clock.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -41,7 +42,7 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     // No customer: a changed line closes no further reservation.
     movimentoRiga(db, stock, l, key.codutente, 0, Verso::Indietro, ora);
     l.quantita = quantita;
-    l.totrig = (l.przsco * quantita).rounded(2);
+    l.totrig = importoRiga(l.przsco, quantita, 0);
     if (l.sconto == 50 && quantita < 1) l.costof = l.cosmp = l.przsco;
     movimentoRiga(db, stock, l, key.codutente, 0, Verso::Avanti, ora);
     QVariantMap v = keyValues(key);

@@ -45,12 +45,18 @@ std::optional<Currency> numero(const QString& text, NumberKind kind = NumberKind
 
 } // namespace
 
-Currency totaleRiga(Currency prezzo, Currency quantita, double sconto, bool titolo)
+std::optional<Refusal> quantitaNonIntera(qint64 bns, Currency quantita)
 {
-    Currency totale = prezzo * quantita;
-    if (titolo) totale = totale.rounded(2);
-    if (sconto != 0) totale -= (totale * Currency::fromDouble(sconto)).mulDiv(1, 100);
-    return totale;
+    if (quantita == quantita.rounded(0)) return std::nullopt;
+    return Refusal{QString(), kQuantitaNonIntera.arg(bns).arg(quantita.format(u"0.####")), Msg::Critical, -1};
+}
+
+RigaImporto importoRigaOrdine(const QString& iva, const QString& bflag1, Currency totrig, Currency prezzo,
+                              Currency przpro, Currency quantita)
+{
+    RigaImporto r = RigaImporto::di(iva, bflag1, totrig);
+    r.lordo = ((przpro.isZero() ? prezzo : przpro) * quantita).rounded(2);
+    return r;
 }
 
 EsitoDear dear(Database& db, qint16 codute, qint32 cliente, double sconto_cliente, const QString& cod_articolo,
@@ -107,9 +113,10 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     // The numbers, in the order the boxes are typed.
     std::optional<Currency> colli, quantita, prezzo, sconto, sconto2;
     const std::tuple<std::optional<Currency>*, QString, QString, NumberKind> boxes[] = {
-        {&colli, u"colliw"_s, r.colliw, NumberKind::Quantity}, {&quantita, u"quanw"_s, r.quanw, NumberKind::Amount},
+        {&colli, u"colliw"_s, r.colliw, NumberKind::Quantity}, {&quantita, u"quanw"_s, r.quanw, NumberKind::Quantity},
         {&prezzo, u"prezzow"_s, r.prezzow, NumberKind::Price}, {&sconto, u"scow"_s, r.scow, NumberKind::Discount}};
-    // The quantity to deliver is stored with four decimals, as an amount.
+    // Copies are whole in both quantities; the column keeps the quantity to
+    // deliver with four decimals, as an amount.
     for (const auto& [value, box, text, kind] : boxes) {
         *value = numero(text, kind);
         if (!*value) return refuse(box, kNumerici, Msg::Information);
@@ -149,7 +156,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     if (!r.nota && !trovato) return refuse(u"codarw"_s, kNonInListino);
 
     const double d1 = comeNumero(*sconto);
-    out.totrig = totaleRiga(*prezzo, *quantita, d1, !r.nota);
+    out.totrig = importoRiga(*prezzo, quantita->units() / Currency::Scale, d1);
     QVariantMap v{{u"descrizione"_s, r.descrw.left(50)},
                   {u"colli"_s, colli->units() / Currency::Scale},
                   {u"quantita"_s, money(*quantita)},
@@ -261,7 +268,9 @@ QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
         QStringList row;
         row.reserve(fields.size());
         for (const QString& f : fields) {
-            if (money.contains(f))
+            if (f == u"totrig")
+                row.append(boxText(CastellettoIva::alCentesimo(q.currency(f)), NumberKind::Amount));   // as it counts
+            else if (money.contains(f))
                 row.append(q.currency(f).format(f == u"quantita" ? u"0.####" : u"0.00##"));
             else if (reals.contains(f))
                 row.append(percentuale(q.number(f)));
@@ -279,31 +288,29 @@ Totali caltot(Database& db, const OrderKey& key)
 {
     Totali t;
     const AliquoteIva aliquote = AliquoteIva::carica(db);
-    CastellettoIva castelletto(aliquote);
+    QList<RigaImporto> importi;
     Query q = run(db, u"SELECT bflag2, totrig, quantita, przpro, prezzo, colli, iva, bflag1 FROM movimenti WHERE "_s
                           + kDellOrdine + u" ORDER BY bannoc, bnumer, bns"_s,
                   keyValues(key));
     while (q.next()) {
         t.righe = true;
         if (q.text(u"bflag2"_s) != u"O") continue;
-        const Currency totrig = q.currency(u"totrig"_s);
         const Currency quantita = q.currency(u"quantita"_s);
-        const Currency przpro = q.currency(u"przpro"_s);
-        t.impnew += totrig;
-        t.totimp += quantita * (!przpro.isZero() ? przpro : q.currency(u"prezzo"_s));
         t.quanti += quantita;
         t.totcol += q.integer(u"colli"_s);
-        if (!totrig.isZero()) {
-            const QString kind = q.text(u"bflag1"_s);
-            // A code missing from the VAT table adds nothing, as the summary refuses it.
-            castelletto.aggiungi(q.text(u"iva"_s), totrig, kind.isEmpty() ? u'V' : kind.at(0));
-        }
+        importi.append(importoRigaOrdine(q.text(u"iva"_s), q.text(u"bflag1"_s), q.currency(u"totrig"_s),
+                                         q.currency(u"prezzo"_s), q.currency(u"przpro"_s), quantita));
     }
-    for (const SlotIva& s : castelletto.vendite()) t.totiva += s.imposta;
-    t.totsc = t.totimp - t.impnew;
-    t.totale = t.totiva + t.impnew;
-    t.iva = castelletto.vendite();
-    t.omaggi = castelletto.omaggi();
+    // The figures a note or an invoice of these lines carries.
+    const FigureDocumento f = figureDocumento(aliquote, importi);
+    t.errore = f.errore;
+    t.totimp = f.lordo;
+    t.totsc = f.sconti;
+    t.impnew = f.imponibile;
+    t.totiva = f.imposta;
+    t.totale = f.totale;
+    t.iva = f.vendite;
+    t.omaggi = f.omaggi;
     return t;
 }
 
@@ -324,13 +331,16 @@ std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QSt
                            keyValues(key));
     while (lines.next())
         open.append({lines.integer(u"bns"_s), lines.currency(u"prezzo"_s), lines.currency(u"quantita"_s)});
+    lines.raw().finish();
+    for (const Open& l : std::as_const(open))
+        if (std::optional<Refusal> r = quantitaNonIntera(l.bns, l.quantita)) return r;
+    // Each line's amount by the line's own rule, as its entry saves it.
     Query update(db, u"UPDATE movimenti SET sconto = :s, totrig = :t WHERE "_s + kDellOrdine + u" AND bns = :b"_s);
     for (const Open& l : std::as_const(open)) {
-        const Currency netto = (l.prezzo - (l.prezzo * *d).mulDiv(1, 100)).rounded(2);
         QVariantMap v = keyValues(key);
         v.insert(u"b"_s, l.bns);
         v.insert(u"s"_s, sconto);
-        v.insert(u"t"_s, money(netto * l.quantita));
+        v.insert(u"t"_s, money(importoRiga(l.prezzo, l.quantita.units() / Currency::Scale, sconto)));
         update.bind(v).exec();
     }
     tx.commit();

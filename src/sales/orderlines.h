@@ -47,10 +47,23 @@ constexpr qint32 paginaDi(qint32 bns) { return bns / kPagina * kPagina; }
 // After a removal: the first page up to line 14, else the page of the line.
 constexpr qint32 paginaDopoEliminazione(qint32 bns) { return bns <= kPagina ? 0 : paginaDi(bns); }
 
-// The amount of a line: price x quantity to deliver (to the cent, half to
-// even, for a title line; unrounded for a note), less the discount. The
-// second discount is never applied.
-Currency totaleRiga(Currency prezzo, Currency quantita, double sconto, bool titolo);
+// A line's amount is the documents' (importoRiga): price x quantity to
+// deliver to the cent, less its discount to the cent, for a title line and a
+// note alike; the second discount is never applied. A line stored before
+// with four decimals keeps them and counts to the cent (its amount as the
+// figures take it), wherever it is totalled, printed or carried.
+
+// Copies are whole. A line stored before with a fractional quantity to
+// deliver is carried into no note or invoice, and takes no order-wide
+// discount, until it is corrected: the refusal names it.
+inline const QString kQuantitaNonIntera = QStringLiteral(
+    "ATTENZIONE !!!! La riga %1 dell'ordine ha una quantità da evadere con decimali (%2): correggere la riga ...");
+std::optional<Refusal> quantitaNonIntera(qint64 bns, Currency quantita);
+
+// A stored line as the figures take it: an empty kind is a sale; its gross
+// at its second price (`przpro`) when that is not 0, else at its price.
+RigaImporto importoRigaOrdine(const QString& iva, const QString& bflag1, Currency totrig, Currency prezzo,
+                              Currency przpro, Currency quantita);
 
 // `dear`: what the title lookup puts in the entry row.
 struct EsitoDear : Outcome {
@@ -97,18 +110,24 @@ enum ColonnaGriglia {
     cIva, cSt, cPos, cTipmov = 25
 };
 
-// `caltot`: the panel of the open lines, with their VAT summary.
+// `caltot`: the panel of the open lines, with their VAT summary. Its
+// amounts are the figures a note or an invoice of these lines carries
+// (figureDocumento): "Importo" the sold lines' gross, "Importo Netto" their
+// taxable amount, "Totale Iva" every VAT (free copies' included),
+// "Importo Totale" the two; a goods discount is in none of them.
 struct Totali {
     bool righe = false;             // the order has lines
     qint64 totcol = 0;              // "Q.ordinate"
     Currency quanti, totimp, totsc, impnew, totiva, totale;
     std::array<SlotIva, CastellettoIva::Slots> iva, omaggi;
+    QString errore;                 // a line the summary cannot take: the amounts are not the order's
 };
 Totali caltot(Database& db, const OrderKey& key);
 
 // The order-wide discount typed in `perscow`: every open line takes it and
-// its amount again; a closed line keeps what it was delivered with.
-// A text that is no number is refused.
+// its amount again by the line's rule; a closed line keeps what it was
+// delivered with. A text that is no number is refused, and so is an open
+// line of fractional copies (kQuantitaNonIntera).
 std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QString& perscow);
 
 // The lines the hand-over buttons take: open with something to deliver.

@@ -1,5 +1,6 @@
 #include "sales/orderprints.h"
 
+#include "common/castelletto.h"
 #include "db/query.h"
 #include "print/page.h"
 
@@ -161,7 +162,8 @@ public:
         const std::optional<Currency> evasa = importoDi(q, u"quantita"_s);
         const std::optional<Currency> prezzo = importoDi(q, u"prezzo"_s);
         std::optional<Currency> importo;
-        if (evasa && prezzo) importo = *evasa * *prezzo;
+        // The copies at the price, no discount, to the cent as the line rule takes them.
+        if (evasa && prezzo) importo = CastellettoIva::alCentesimo(*evasa * *prezzo);
         const QString cells[] = {q.text(u"articoli"_s),    q.text(u"eanrig"_s),
                                  q.text(u"descrizione"_s), q.text(u"unitam"_s),
                                  semplice(ordine),         semplice(evasa),

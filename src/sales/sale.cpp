@@ -110,17 +110,19 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
 {
     SaleTotals t;
     if (key.numero == 0) return t;
-    // Money is held in ten-thousandths: the sums are exact on both engines.
+    // Money is held in ten-thousandths: the sums are exact on both engines;
+    // each line's gross by the line rule, as its line adds it.
     Query q = run(db,
-                  sql(u"SELECT SUM(quantita), SUM(totrig), SUM(prezzo * quantita), SUM(acconto) FROM {righe} "
+                  sql(u"SELECT quantita, totrig, prezzo, acconto FROM {righe} "
                       "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero"_s,
                       tables),
                   keyValues(key));
-    if (q.next()) {
-        t.quantita = q.value(0).toLongLong();
-        t.netto = currencyFromVariant(q.value(1));
-        t.lordo = currencyFromVariant(q.value(2));
-        t.acconti = currencyFromVariant(q.value(3));
+    while (q.next()) {
+        const qint64 quantita = q.integer(u"quantita"_s);
+        t.quantita += quantita;
+        t.netto += q.currency(u"totrig"_s);
+        t.lordo += importoRiga(q.currency(u"prezzo"_s), quantita, 0);
+        t.acconti += q.currency(u"acconto"_s);
     }
     t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
     return t;

@@ -204,7 +204,7 @@ Esito mayChangeHeader(const std::optional<SaleHeader>& h, bool header)
 SaleTotals withLine(SaleTotals t, const SaleLine& l)
 {
     t.quantita += l.quantita;
-    t.lordo += l.prezzo * l.quantita;
+    t.lordo += importoRiga(l.prezzo, l.quantita, 0);
     t.netto += l.totrig;
     t.acconti += l.acconto;
     t.sconto = CastellettoIva::alCentesimo(t.lordo - t.netto);
@@ -353,7 +353,7 @@ PrezzoRiga prezzoRiga(const TitoloBanco& t, std::optional<qint32> cogru, Currenc
         p.sconto = speciale->toDouble();
         p.przsco = t.prezzo - t.prezzo.mulDiv(speciale->units(), Currency::Scale * 100);
     }
-    p.totrig = (p.przsco * colli).rounded(2);
+    p.totrig = importoRiga(p.przsco, colli, 0);
     return p;
 }
 
@@ -530,7 +530,7 @@ void reprice(Database& db, const SaleTables& tables, const SaleKey& key, const S
     v.insert(u"prezzo"_s, QVariant::fromValue(prezzo));
     v.insert(u"sconto"_s, sconto);
     v.insert(u"przsco"_s, QVariant::fromValue(przsco));
-    v.insert(u"totrig"_s, QVariant::fromValue(przsco * l.quantita));
+    v.insert(u"totrig"_s, QVariant::fromValue(importoRiga(przsco, l.quantita, 0)));
     run(db,
         sql(u"UPDATE {righe} SET prezzo = :prezzo, sconto = :sconto, przsco = :przsco, totrig = :totrig "
             "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s,

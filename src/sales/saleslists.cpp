@@ -1,5 +1,6 @@
 #include "sales/saleslists.h"
 
+#include "common/castelletto.h"
 #include "db/query.h"
 
 using namespace Qt::StringLiterals;
@@ -153,8 +154,8 @@ SoldLinesTotals caltot(const QList<SoldLineAmounts>& lines)
     t.progressivi.reserve(lines.size());
     for (const SoldLineAmounts& l : lines) {
         const qint64 quantita = l.quantita.isNull() ? 0 : l.quantita.toLongLong();
-        const Currency netto = (amountOf(l.przsco) * quantita).rounded(2);
-        const Currency copertina = (amountOf(l.prezzo) * quantita).rounded(2);
+        const Currency netto = importoRiga(amountOf(l.przsco), quantita, 0);
+        const Currency copertina = importoRiga(amountOf(l.prezzo), quantita, 0);
         const bool usato = l.usato.trimmed() == u"U";
         if (usato && quantita < 0) t.usatoAcquisto += netto;
         if (usato && quantita > 0) t.usatoVendita += netto;

@@ -1,5 +1,6 @@
 #include "sales/salevoucher.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -63,7 +64,7 @@ EsitoBuono emettiBuono(Database& db, const RichiestaBuono& r)
     l.quantita = l.colli = 1;
     l.unitam = u"PZ"_s;
     l.prezzo = l.przsco = valore;
-    l.totrig = (valore * l.colli).rounded(2);
+    l.totrig = importoRiga(valore, l.colli, 0);
     l.iva = t->ivart;
     l.costof = t->costo;
     l.cosmp = t->cosmp;

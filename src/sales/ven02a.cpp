@@ -113,7 +113,7 @@ void Ven02a::prepare(const OpenRequest& request)
 
 void Ven02a::anagr()
 {
-    const qint32 code = isWholeNumber(codcliw->text()) ? codcliw->text().trimmed().toInt() : 0;
+    const qint32 code = qint32(typedCode(codcliw->text()).value_or(0));
     std::optional<ClienteAbbuono> c;
     if (!attempt([&] { c = clienteAbbuono(*session().dati(), code); }) || !c) return;
     codcliw->setText(QString::number(c->codcliente));

@@ -297,7 +297,7 @@ void Ven02::carica()
                 {cUM, umw->text()},
                 {cFormato, lottow->text()},
                 {cOrdine, stored(colliw, NumberKind::Quantity)},
-                {cEvasa, quanw->text()},
+                {cEvasa, stored(quanw, NumberKind::Quantity)},
                 {cPrezzo, stored(prezzow, NumberKind::Price)},
                 {cSco1, stored(scow, NumberKind::Discount)},
                 {cSco2, stored(sco2w, NumberKind::Discount)},

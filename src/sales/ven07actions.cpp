@@ -154,7 +154,7 @@ void Ven07::testStampante()
 void Ven07::abbuoni()
 {
     OpenRequest r;
-    r.values = {{u"num_doc_nuovo"_s, numerw->text().toInt()}, {u"anno_sel"_s, key_.anno},
+    r.values = {{u"num_doc_nuovo"_s, qint32(typedCode(numerw->text()).value_or(0))}, {u"anno_sel"_s, key_.anno},
                 {u"archivio_vendite"_s, tables_.archivio() ? 2 : 1}, {u"cod_cliente"_s, cliente_.cod_cliente},
                 {u"des_cliente"_s, cliente_.des_cliente}, {u"cod_listino"_s, cod_listino_}};
     r.handBack = HandBack(this, [this](const Choice& c) {
@@ -214,7 +214,7 @@ void Ven07::fattura()
 {
     Database& db = *session().dati();
     // The invoice is made for the customer in the box.
-    if (codcliw->text().trimmed().toInt() != cliente_.cod_cliente && !anagr()) return;
+    if (qint32(typedCode(codcliw->text()).value_or(0)) != cliente_.cod_cliente && !anagr()) return;
     if (!attempt([&] { header_ = leggiTestata(db, tables_, key_); })) return;
     switch (controllaFattura(key_, cliente_, header_)) {
     case InvoiceCheck::NumeroZero: mostra_msg(kNumeroZero, Msg::Information); return;

@@ -32,7 +32,7 @@ using namespace Sales;
 
 bool Ven07::anagr()
 {
-    const qint32 code = codcliw->text().trimmed().toInt();
+    const qint32 code = qint32(typedCode(codcliw->text()).value_or(0));
     std::optional<ClienteVendita> found;
     if (!attempt([&] { found = Sales::anagr(*session().dati(), code); })) return false;
     if (!found) {
@@ -106,7 +106,7 @@ void Ven07::openCustomerEditor()
 {
     OpenRequest r;
     r.handBack = newCustomerHandBack();
-    r.values.insert(u"cod_cliente"_s, codcliw->text().trimmed().toInt());
+    r.values.insert(u"cod_cliente"_s, qint32(typedCode(codcliw->text()).value_or(0)));
     registry().open(Parties::customerEditorName(session().settings), r);
 }
 

@@ -1,5 +1,6 @@
 #include "sales/ven07e.h"
 
+#include "core/boxvalues.h"
 #include "db/claim.h"
 
 #include "core/messages.h"
@@ -74,9 +75,10 @@ Ven07e::Dopo Ven07e::carica()
         mostra_msg(kQuantitaVuota, Msg::Critical);
         return Dopo::Chiudi;
     }
-    bool number = false;
-    const qint32 quantita = text.toInt(&number);
-    if (!number) {
+    // Copies, whole: the number reader's quantity kind.
+    const std::optional<qint64> letta = readWhole(text);
+    const qint32 quantita = qint32(letta.value_or(0));
+    if (!letta) {
         mostra_msg(kNumeriNonValidi, Msg::Critical);
         quanciw->setFocus();
         quanciw->selectAll();
@@ -97,9 +99,8 @@ Ven07e::Dopo Ven07e::carica()
 void Ven07e::quanciwEnter()
 {
     if (quanciw->text().trimmed().isEmpty()) quanciw->setText(u"0"_s);
-    bool number = false;
-    const qint32 quantita = quanciw->text().trimmed().toInt(&number);
-    if (number && quantita == 0) {
+    const std::optional<qint64> quantita = readWhole(quanciw->text());
+    if (quantita && *quantita == 0) {
         mostra_msg(kQuantitaZero, Msg::Critical);
         quanciw->setFocus();
         quanciw->selectAll();

@@ -72,9 +72,9 @@ void Ven07::caricap(qint16 anno, qint32 numero)
 
 void Ven07::numprewEnter()
 {
-    bool whole = false;
-    const qint32 numero = numprew->text().trimmed().toInt(&whole);
-    if (!whole || !isWholeNumber(numprew->text())) {
+    const std::optional<qint64> letto = typedCode(numprew->text());
+    const qint32 numero = qint32(letto.value_or(0));
+    if (!letto) {
         mostra_msg(kNumeriNonValidi, Msg::Information);
         numprew->setFocus();
         numprew->selectAll();

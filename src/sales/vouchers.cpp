@@ -1,5 +1,6 @@
 #include "sales/vouchers.h"
 
+#include "common/castelletto.h"
 #include "core/fixedtext.h"
 #include "db/listquery.h"
 #include "db/query.h"
@@ -68,8 +69,8 @@ VoucherTotals voucherTotals(const QList<VoucherAmounts>& rows)
     VoucherTotals t;
     for (const VoucherAmounts& r : rows) {
         const qint64 q = r.quantita.toLongLong();
-        const Currency net = (amountOf(r.przsco) * q).rounded(2);
-        const Currency gross = (amountOf(r.prezzo) * q).rounded(2);
+        const Currency net = importoRiga(amountOf(r.przsco), q, 0);
+        const Currency gross = importoRiga(amountOf(r.prezzo), q, 0);
         t.sconto += gross - net;
         t.netto += net;
         t.lordo += gross;
@@ -145,7 +146,7 @@ SpendResult spendVoucher(Database& db, const SpendRequest& r)
     }
 
     l.sconto = 0;
-    l.totrig = (l.przsco * l.colli).rounded(2);
+    l.totrig = importoRiga(l.przsco, l.colli, 0);
     l.unitam = u"PZ"_s;
     l.iva = u"51"_s;
     l.commesso = r.testata.commesso;

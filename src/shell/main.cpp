@@ -1,5 +1,6 @@
 #include "shell/main.h"
 
+#include "core/boxvalues.h"
 #include "core/fixedtext.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -180,9 +181,8 @@ void Main::reload()
 
 void Main::lampeggio()
 {
-    bool ok = false;
-    const int shown = annow->text().trimmed().toInt(&ok);
-    if (!ok || shown != session().clock.today().year()) Frame1->setVisible(!Frame1->isVisible());
+    const std::optional<qint64> shown = typedCode(annow->text());
+    if (!shown || *shown != session().clock.today().year()) Frame1->setVisible(!Frame1->isVisible());
 }
 
 void Main::costruisciMenu()

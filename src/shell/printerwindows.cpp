@@ -1,5 +1,6 @@
 #include "shell/printerwindows.h"
 
+#include "core/boxvalues.h"
 #include "db/database.h"
 #include "session/session.h"
 
@@ -94,9 +95,9 @@ Selprint::Selprint(Session& session, WindowRegistry& registry)
 void Selprint::conferma()
 {
     Session& s = session();
-    bool ok = false;
-    const int copie = copiew->text().trimmed().toInt(&ok);
-    if (!ok || copie < 1) {
+    const std::optional<qint64> lette = readWhole(copiew->text(), {.kind = NumberKind::Quantity, .negative = false});
+    const int copie = int(lette.value_or(0));
+    if (copie < 1) {
         mostra_msg(QStringLiteral("Attenzione !!! Indicare il numero di copie."), Msg::Critical);
         return;
     }

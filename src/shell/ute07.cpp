@@ -486,8 +486,8 @@ void Ute07::dcont(int row)
     if (!session().dati() || row < 0 || row >= accounts_.size()) return;
     const AccountRow& a = accounts_[row];
     attempt([&] {
-        if (auto found = Shell::subAccountDescription(*session().dati(), cod_utente_, a.gruppo->text().toInt(),
-                                               a.conto->text().toInt(), a.sottoconto->text().toLongLong()))
+        if (auto found = Shell::subAccountDescription(*session().dati(), cod_utente_, qint32(typedCode(a.gruppo->text()).value_or(0)),
+                                               qint32(typedCode(a.conto->text()).value_or(0)), typedCode(a.sottoconto->text(), 64).value_or(0)))
             a.descrizione->setText(*found);
     });
 }

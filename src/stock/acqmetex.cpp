@@ -1,5 +1,6 @@
 #include "stock/acqmetex.h"
 
+#include "core/boxvalues.h"
 #include "core/dates.h"
 #include "db/database.h"
 #include "session/session.h"
@@ -111,7 +112,7 @@ void Acqmetex::senzaFile()
 
 void Acqmetex::ultimoOrdine()
 {
-    numDocumento_ = numulw->text().toInt();
+    numDocumento_ = qint32(typedCode(numulw->text()).value_or(0));
     Check2->setChecked(false);
     Command1->hide();
     Command2->show();
@@ -119,7 +120,7 @@ void Acqmetex::ultimoOrdine()
 
 void Acqmetex::primoLibero()
 {
-    numDocumento_ = numerow->text().toInt();
+    numDocumento_ = qint32(typedCode(numerow->text()).value_or(0));
     Check1->setChecked(false);
     Command1->show();
     Command2->hide();

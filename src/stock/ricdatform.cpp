@@ -1,5 +1,6 @@
 #include "stock/ricdatform.h"
 
+#include "core/boxvalues.h"
 #include "db/database.h"
 #include "documents/ddt.h"
 #include "session/session.h"
@@ -81,7 +82,7 @@ void RicdatForm::elabora()
         close();
         return;
     }
-    const qint16 anno = qint16(annow->text().trimmed().toInt());
+    const qint16 anno = qint16(qint32(typedCode(annow->text()).value_or(0)));
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     Label2->show();

@@ -269,7 +269,9 @@ QVariantMap Art03a::campiDaSalvare() const
     };
     if (!artfow->text().isEmpty()) f.insert(u"codafo"_s, artfow->text());
     if (stato_ == Stato::Esistente) {
-        for (int m = 0; m < 12; ++m) f.insert(u"q%1"_s.arg(m + 1), mes.at(m)->text().toLongLong());
+        for (int m = 0; m < 12; ++m)
+            f.insert(u"q%1"_s.arg(m + 1),
+                     readWhole(mes.at(m)->text(), {.kind = NumberKind::Quantity, .emptyIsZero = true}).value_or(0));
         // The average cost is the stock routines'; one never set takes the
         // figure worked out here.
         if (record_ && currencyFromVariant(record_->value(u"cosmp"_s)).isZero()) f.insert(u"cosmp"_s, amount(cosmpw));

@@ -1,5 +1,6 @@
 #include "titles/stockvariation.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
@@ -109,7 +110,7 @@ Esito registra(Database& db, const Variazione& v)
         return e;   // the number taken goes back with the rollback
     }
 
-    const QVariant totale = QVariant::fromValue(*prezzo * *importo);
+    const QVariant totale = QVariant::fromValue(importoRiga(*prezzo, *importo, 0));
     const QVariant price = QVariant::fromValue(*prezzo);
     insertRow(db, u"invte"_s,
               {{u"anno"_s, v.anno},

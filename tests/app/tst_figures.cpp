@@ -2,7 +2,8 @@
 // own logic on the demo company (invoices typed in the editor and confirmed,
 // deferred invoices of one and of three notes, a credit note, a return, a
 // valued delivery note with a charge, a note invoiced in part and its
-// invoice), each read back from every output it has: the editor's panel, the
+// invoice, large invoices whose lines' discounts leave half cents), each
+// read back from every output it has: the editor's panel, the
 // stored header, the A4 print's VAT rows, body rows (each adding up) and
 // totals, the reference to the note an invoice was made from, the
 // continuous form, the shipping label, the e-invoice's lines and
@@ -39,6 +40,7 @@
 #include "windowfixture.h"
 
 #include "../printing/recordedpages.h"
+#include "printedtexts.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -101,37 +103,6 @@ QList<Currency> ordinati(QList<Currency> l)
     return l;
 }
 
-// One text of a recorded print: its place and what it says.
-struct Testo {
-    double x = 0, y = 0;
-    QString s;
-};
-QList<Testo> testi(const QString& recorded)
-{
-    static const QRegularExpression re(u"^text (\\S+) (\\S+) \"(.*)\"$"_s);
-    QList<Testo> out;
-    for (const QString& l : recorded.split(u'\n')) {
-        const auto m = re.match(l);
-        if (m.hasMatch()) out.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3)});
-    }
-    return out;
-}
-// The amount at exactly (x, y); nullopt when nothing or no amount is there.
-std::optional<Currency> importoA(const QList<Testo>& t, double x, double y)
-{
-    for (const Testo& s : t)
-        if (s.x == x && s.y == y) return Currency::parse(s.s.trimmed());
-    return std::nullopt;
-}
-// The amounts printed at `x` between `y1` and `y2` (texts that are no amount left out).
-QList<Currency> colonna(const QList<Testo>& t, double x, double y1, double y2)
-{
-    QList<Currency> out;
-    for (const Testo& s : t)
-        if (s.x == x && s.y > y1 && s.y < y2)
-            if (const auto c = Currency::parse(s.s.trimmed())) out << *c;
-    return out;
-}
 // The VAT rows of a summary printed with the code at `xCodice`, the taxable
 // amount at `xImp`, the VAT at `xIva`, a free copies' row marked at `xMarca`.
 QList<RigaIva> righeStampate(const QList<Testo>& t, double xCodice, double xImp, double xIva, double xMarca, double y1,
@@ -493,6 +464,32 @@ private slots:
                      {eur(u"12,51"_s), eur(u"0,50"_s), eur(u"13,01"_s), {r(u"04"_s, "12,51", "0,50")},
                       imp({"12,51", "0"})});
         }
+        // 60 lines of 3 x 1,15 less 10 % (0,345: 0,34): 3,11 each, 186,60 + 7,46.
+        {
+            QList<Documents::Fatture::Riga> righe;
+            QList<Currency> attesi;
+            for (int i = 0; i < 60; ++i) {
+                righe << riga(u"3"_s, u"1,15"_s, u"04"_s, u"V"_s, u"10"_s);
+                attesi << eur(u"3,11"_s);
+            }
+            const qint32 n = scrivi(u"FATTIMM"_s, righe);
+            aggiungi(u"60 lines of 3 x 1,15 less 10 %"_s, n, u"FATTIMM"_s,
+                     {eur(u"186,60"_s), eur(u"7,46"_s), eur(u"194,06"_s), {r(u"04"_s, "186,60", "7,46")}, attesi});
+        }
+        // 120 lines of 0,05 less 10 % at 4 % and 120 at 22 % (0,005: 0,00):
+        // 6,00 + 0,24 and 6,00 + 1,32, each block its own.
+        {
+            QList<Documents::Fatture::Riga> righe;
+            QList<Currency> attesi;
+            for (int i = 0; i < 240; ++i) {
+                righe << riga(u"1"_s, u"0,05"_s, i % 2 ? u"22"_s : u"04"_s, u"V"_s, u"10"_s);
+                attesi << eur(u"0,05"_s);
+            }
+            const qint32 n = scrivi(u"FATTIMM"_s, righe);
+            aggiungi(u"120 + 120 lines of 0,05 less 10 %"_s, n, u"FATTIMM"_s,
+                     {eur(u"12"_s), eur(u"1,56"_s), eur(u"13,56"_s),
+                      {r(u"04"_s, "6,00", "0,24"), r(u"22"_s, "6,00", "1,32")}, attesi});
+        }
         // Three notes, one line of 5 copies invoiced in part (3 of 5 at 8,00):
         // 10,00 + 30,00 + 24,00 at 4 %: 64,00 + 2,56.
         {
@@ -648,7 +645,8 @@ private slots:
         const Printing::CorsaFatture c = Printing::preparaStampaFatture(db(), {1, 2026, u"FA"_s, f.numero, f.numero, false});
         QVERIFY(c.ok());
         QCOMPARE(c.fatture.size(), 1);
-        const QList<Testo> t = testi(recorded([&](Page& p) { Printing::stampaFattureA4(p, c.societa, c.fatture); }));
+        const QString stampa = recorded([&](Page& p) { Printing::stampaFattureA4(p, c.societa, c.fatture); });
+        const QList<Testo> t = testi(stampa);
         QCOMPARE(importoA(t, 350, 521), f.conto.imponibile);   // TOTALE IMPONIBILE
         QCOMPARE(importoA(t, 380, 536), f.conto.iva);          // TOTALE IVA
         QCOMPARE(importoA(t, 410, 556), f.conto.totale);       // NETTO A PAGARE
@@ -660,8 +658,8 @@ private slots:
         const QList<Currency> importi = colonna(t, 430, 220, 512);
         QCOMPARE(ordinati(importi), ordinati(f.conto.importi));
         QCOMPARE(somma(importi), f.conto.imponibile);
-        // Every row the customer receives adds up, its discount printed.
-        QCOMPARE(righeCheNonSommano(t, 220, 512), QStringList());
+        // Every row the customer receives adds up, its discount printed, on every page.
+        for (const QList<Testo>& pagina : pagine(stampa)) QCOMPARE(righeCheNonSommano(pagina, 220, 512), QStringList());
     }
 
     // The invoice made from a note names it above its lines, bold, as a

@@ -237,6 +237,8 @@ private slots:
         QTest::addColumn<bool>("enter");
         for (const Box& b : prices) {
             for (const QString& t : {u"12.50"_s, u"12,50"_s, u"12.500"_s}) add(b, t, u"12,5"_s);
+            // Blanks before a number are no part of it.
+            add(b, u" 12"_s, u"12"_s);
             for (const QString& t : {u"1.250,50"_s, u"12,55555"_s, u"abc"_s}) add(b, t, kRefused);
         }
         // An empty price box reads 0; on the invoice Enter fills it with
@@ -247,6 +249,7 @@ private slots:
         add(prices[3], QString(), u"0"_s);
         for (const Box& b : copies) {
             add(b, u"2"_s, u"2"_s);
+            add(b, u" 2"_s, u"2"_s);
             for (const QString& t : {u"1.5"_s, u"2,5"_s, u"abc"_s, u"2147483648"_s}) add(b, t, kRefused);
         }
         // An empty quantity is no number in the note and the invoice; the

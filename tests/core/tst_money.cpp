@@ -27,6 +27,8 @@ private slots:
     void roundHalfEvenDouble();
     void formatShown_data();
     void formatShown();
+    void typedCodes_data();
+    void typedCodes();
 };
 
 void TestMoney::fromDouble_data()
@@ -331,6 +333,38 @@ void TestMoney::formatShown()
     QCOMPARE(::formatShown(value, pattern), expected);
     // The stored conversion keeps its ties to even.
     QCOMPARE(formatNumber(2.125, u"0.00"), u"2,12"_s);
+}
+
+// A code box holds digits, blanks around them aside, within its bits;
+// anything else is no code.
+void TestMoney::typedCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("code");   // -1: no code
+    QTest::newRow("digits") << u"12"_s << 32 << qint64(12);
+    QTest::newRow("blanks around") << u"  900001 "_s << 32 << qint64(900001);
+    QTest::newRow("leading zeros") << u"007"_s << 16 << qint64(7);
+    QTest::newRow("empty") << QString() << 32 << qint64(-1);
+    QTest::newRow("blanks") << u"   "_s << 32 << qint64(-1);
+    QTest::newRow("letters after") << u"12abc"_s << 32 << qint64(-1);
+    QTest::newRow("a sign") << u"-3"_s << 32 << qint64(-1);
+    QTest::newRow("a plus") << u"+3"_s << 32 << qint64(-1);
+    QTest::newRow("decimals") << u"3,0"_s << 32 << qint64(-1);
+    QTest::newRow("blank inside") << u"1 2"_s << 32 << qint64(-1);
+    QTest::newRow("32 bits") << u"2147483647"_s << 32 << qint64(2147483647);
+    QTest::newRow("beyond 32 bits") << u"2147483648"_s << 32 << qint64(-1);
+    QTest::newRow("beyond 16 bits") << u"32768"_s << 16 << qint64(-1);
+    QTest::newRow("Arabic digits") << u"\u0661\u0662"_s << 32 << qint64(-1);
+}
+
+void TestMoney::typedCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, bits);
+    QFETCH(qint64, code);
+    const std::optional<qint64> got = typedCode(text, bits);
+    QCOMPARE(got.value_or(-1), code);
 }
 
 QTEST_GUILESS_MAIN(TestMoney)

@@ -2,15 +2,19 @@
 // the window totals the order's open lines (not a counter sale of the same
 // number), the run invoices what is to deliver, leaves the rest open in the
 // order, closes the order once nothing is open, moves the stock once, and
-// a refused run changes nothing; the exit goes back to the order.
+// a refused run changes nothing; the exit goes back to the order. A line of
+// fractional copies is refused naming it, by the invoice and by the note;
+// lines stored with four decimals are carried to the cent.
 
 #include "fatturafixture.h"
 #include "documents/bol02.h"
+#include "documents/ddtorder.h"
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "documents/windows.h"
 #include "faults.h"
 #include "recordingwindow.h"
+#include "sales/orderlines.h"
 #include "windowfixture.h"
 
 using namespace Qt::StringLiterals;
@@ -152,6 +156,49 @@ private slots:
         w->Command2->click();
         QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 2);
         QCOMPARE(stock(kTitoloA), 8);
+    }
+
+    // Copies are whole: an order line stored with 1,5 copies at 10,00 (15,00)
+    // is invoiced by no road until it is corrected; the refusal names the
+    // line, and nothing is written (neither the invoice nor the note).
+    void fractionalLineRefused()
+    {
+        orderLine(1, kTitoloA, 2, 20000, 200000);
+        orderLine(2, kTitoloB, 2, 15000, 150000);
+        const QString atteso = Sales::OrdiniClienti::kQuantitaNonIntera.arg(2).arg(u"1,5"_s);
+        open()->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), atteso);
+        Documents::Ddt::Elabora e;
+        e.codutente = 1;
+        e.anno = 2026;
+        e.ordine = 8;
+        e.cod_tipo_doc = u"DDTVEN"_s;
+        e.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        e.trasporto.data_doc = kOggi;
+        const Documents::Ddt::EsitoElabora n = Documents::Ddt::elabora(db(), clock_, e);
+        QVERIFY(n.refusal);
+        QCOMPARE(n.refusal->message, atteso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE bflag2 = 'O'"_s).toInt(), 2);
+        QCOMPARE(stock(kTitoloB), 10);
+        // Corrected to 2 copies, it is invoiced: 2 x 10,00.
+        run(db(), u"UPDATE movimenti SET quantita = 20000, totrig = 200000 WHERE bns = 2"_s);
+        open()->Command2->click();
+        QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 2"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT totale FROM fatte"_s).toLongLong(), 416000);   // 40,00 + 1,60
+    }
+
+    // Lines stored with four decimals before (1 x 14,30 less 12,5 %: 12,5125)
+    // go to the invoice as they count, to the cent: ten of them 125,10 + 5,00.
+    void fourDecimalLinesToTheCent()
+    {
+        for (int i = 1; i <= 10; ++i) orderLine(i, kTitoloA, 1, 10000, 125125);
+        open()->Command2->click();
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo WHERE totrig = 125100"_s).toInt(), 10);
+        QCOMPARE(value(u"SELECT totimp FROM fatte"_s).toLongLong(), 1251000);
+        QCOMPARE(value(u"SELECT totiva FROM fatte"_s).toLongLong(), 50000);
+        QCOMPARE(value(u"SELECT totale FROM fatte"_s).toLongLong(), 1301000);
     }
 
     void nothingOpenIsRefused()

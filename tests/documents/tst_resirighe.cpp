@@ -117,7 +117,7 @@ void TestResiRighe::lineRefused_data()
     QTest::addColumn<QString>("column");
 
     QTest::newRow("empty quantity") << kTipoIniziale << u"quantita"_s << QString() << Documents::Fatture::kQuantitaZero << u"quantita"_s;
-    QTest::newRow("quantity with a blank") << kTipoIniziale << u"quantita"_s << u" 5"_s << Documents::Fatture::kQuantitaZero << u"quantita"_s;
+    QTest::newRow("quantity of blanks") << kTipoIniziale << u"quantita"_s << u"     "_s << Documents::Fatture::kQuantitaZero << u"quantita"_s;
     QTest::newRow("small letter kind") << kTipoIniziale << u"stato"_s << u"v"_s << Documents::Fatture::kStato << u"stato"_s;
     QTest::newRow("entered in negative") << u"RESONEG"_s << u"quantita"_s << u"3"_s << Documents::Fatture::kNegativo << u"quantita"_s;
     QTest::newRow("missing VAT code") << kTipoIniziale << u"iva"_s << u"99"_s << Documents::Fatture::kIva << u"iva"_s;
@@ -173,6 +173,8 @@ void TestResiRighe::lineWritten_data()
     QTest::newRow("empty price") << kTipoIniziale << u"AR"_s << u"2"_s << QString() << u"0"_s << u"99"_s << qint64(2) << u"0"_s;
     QTest::newRow("10 % on 20 x 3") << kTipoIniziale << u"AR"_s << u"3"_s << u"20"_s << u"10"_s << u"04"_s << qint64(3) << u"54"_s;
     QTest::newRow("discounted note line") << kTipoIniziale << u"NO"_s << u"2"_s << u"10"_s << u"50"_s << QString() << qint64(2) << u"10"_s;
+    // Blanks before a number are no part of it: the number is read.
+    QTest::newRow("blanks before the numbers") << kTipoIniziale << u"AR"_s << u" 5"_s << u" 12"_s << u"0"_s << u"04"_s << qint64(5) << u"60"_s;
 }
 
 void TestResiRighe::lineWritten()

@@ -248,7 +248,8 @@ private slots:
         QCOMPARE(r.righe, 4);
         QCOMPARE(invoiceLine(1).value(u"totrig"_s).toLongLong(), eur(u"12"_s).units());   // free copy copied
         QCOMPARE(invoiceLine(2).value(u"prezzo"_s).toLongLong(), eur(u"2,34"_s).units());  // half to the even cent
-        QCOMPARE(invoiceLine(2).value(u"totrig"_s).toLongLong(), eur(u"2,345"_s).units()); // not recomputed
+        // Not priced again: its amount to the cent, as it counts (half to the even cent).
+        QCOMPARE(invoiceLine(2).value(u"totrig"_s).toLongLong(), eur(u"2,34"_s).units());
         QCOMPARE(invoiceLine(3).value(u"articoli"_s).toString(), u" 123"_s);
         QCOMPARE(value(u"SELECT tipges FROM articoli WHERE codart = ' 123'"_s).toString(), u"D"_s);   // no look-up
         QCOMPARE(invoiceLine(4).value(u"quantita"_s).toInt(), 0);

@@ -99,7 +99,8 @@ QString controlliSdi(const QByteArray& xml)
     for (const auto& r : riep) {
         const double imponibile = num(r.value(u"ImponibileImporto"_s));
         if (std::abs(imponibile * num(r.value(u"AliquotaIVA"_s)) / 100.0 - num(r.value(u"Imposta"_s))) > 1.0) errori << u"00421 "_s + chiave(r);
-        if (std::abs(totaliRighe.value(chiave(r)) + num(r.value(u"SpeseAccessorie"_s)) - imponibile) > 1.0)
+        if (std::abs(totaliRighe.value(chiave(r)) + num(r.value(u"SpeseAccessorie"_s)) + num(r.value(u"Arrotondamento"_s))
+                     - imponibile) > 1.0)
             errori << u"00422 "_s + chiave(r);
     }
     // Destination and certified mail: XXXXXXX only for a customer abroad,
@@ -341,26 +342,48 @@ private slots:
         QVERIFY(!xml.contains("SpeseAccessorie"));
     }
 
-    void restoDegliSconti_data()
+    // Each line's total is its stored amount and each block's taxable amount
+    // the header's: what the lines leave of a block (a line stored with four
+    // decimals before, a header totalled apart from its lines) is that
+    // block's rounding, with its sign, and no other block's; more than a
+    // euro is no rounding and no file is made.
+    void arrotondamento_data()
     {
         QTest::addColumn<QString>("totrig");
-        QTest::addColumn<QString>("spese");
-        QTest::newRow("0,007 nothing") << u"31,7545"_s << QString();
-        QTest::newRow("0,02 first block") << u"31,7675"_s << u"0.02"_s;
-        QTest::newRow("negative nothing") << u"31,70"_s << QString();
+        QTest::addColumn<QString>("prezzoTotale");
+        QTest::addColumn<QString>("arrotondamento");   // of the 22 % block; "-": refused
+        QTest::newRow("lines to the cent") << u"31,75"_s << u"31.75"_s << QString();
+        QTest::newRow("a line of four decimals") << u"31,7675"_s << u"31.77"_s << u"-0.02"_s;
+        QTest::newRow("header above its lines") << u"31,70"_s << u"31.70"_s << u"0.05"_s;
+        QTest::newRow("below by a euro") << u"30,75"_s << u"30.75"_s << u"1.00"_s;
+        QTest::newRow("more than a euro") << u"30,70"_s << QString() << u"-"_s;
     }
-    void restoDegliSconti()
+    void arrotondamento()
     {
         QFETCH(QString, totrig);
-        QFETCH(QString, spese);
+        QFETCH(QString, prezzoTotale);
+        QFETCH(QString, arrotondamento);
         Testata t;
         t.slot = {{u"04"_s, u"10,00"_s, u"0,40"_s}, {u"22"_s, u"31,75"_s, u"6,99"_s}};
         t.totale = u"49,14"_s;
         salva(t, {{u"9788806219352"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"04"_s},
                   {u"9788804668237"_s, u"B"_s, 3, u"12,45"_s, 15, totrig}});
-        const auto riep = blocchi(testo(t), u"DatiRiepilogo"_s);
-        QCOMPARE(riep[0].value(u"SpeseAccessorie"_s), spese);
-        QVERIFY(!riep[1].contains(u"SpeseAccessorie"_s));
+        const TestoFatturaXml x = componiFatturaXml(db(), {1, t.anno, t.numero, t.serie}, impostazioni());
+        if (arrotondamento == u"-") {
+            QVERIFY(x.refusal);
+            QVERIFY2(x.refusal->message.contains(u"non è la somma delle sue righe"_s), qPrintable(x.refusal->message));
+            return;
+        }
+        QVERIFY2(x.ok(), qPrintable(x.refusal ? x.refusal->message : QString()));
+        QCOMPARE(validaFatturaXml(x.xml), QString());
+        QCOMPARE(controllaFatturaXml(x.xml, t.tipodoc), QString());
+        QCOMPARE(controlliSdi(x.xml), QString());
+        QCOMPARE(blocchi(x.xml, u"DettaglioLinee"_s)[1].value(u"PrezzoTotale"_s), prezzoTotale);
+        const auto riep = blocchi(x.xml, u"DatiRiepilogo"_s);
+        QVERIFY(!riep[0].contains(u"Arrotondamento"_s));
+        QCOMPARE(riep[1].value(u"Arrotondamento"_s), arrotondamento);
+        QCOMPARE(riep[1].value(u"ImponibileImporto"_s), u"31.75"_s);
+        QVERIFY(!x.xml.contains("SpeseAccessorie"));
     }
 
     void notaDiCredito()
@@ -398,7 +421,7 @@ private slots:
         t.ivabol = u"  "_s;
         t.totale = u"120,80"_s;   // 20 + 4,40 + 2,20 (free copy's VAT) + 80 + 10 + 2,20 + 2
         salva(t, {{u"9788804668237"_s, u"VENDUTO"_s, 2, u"10,00"_s, 0, u"20,00"_s},
-                  {u"9788806219352"_s, u"OMAGGIO"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"O"_s},
+                  {u"9788806219352"_s, u"OMAGGIO"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"22"_s, u"O"_s},
                   {u"9788806219352"_s, u"SCONTO MERCE"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"S"_s},
                   {u"9788806219353"_s, u"ESENTE"_s, 1, u"80,00"_s, 0, u"80,00"_s, u"50"_s}});
         const QByteArray xml = testo(t);
@@ -728,9 +751,10 @@ private slots:
             QTest::newRow("PEC alone") << c;
         }
         {
-            // 7 x 99,99 less 33,333 %: 699,93 x 0,66667 = 466,62 (466,6223);
-            // the discount goes as 33,3296667 a copy (99,99 x 0,33333).
-            Caso c = caso({{u"PrezzoTotale"_s, u"466.62"_s}, {u"Importo"_s, u"33.3296667"_s}, {u"Percentuale"_s, QString()}});
+            // 7 x 99,99 less 33,333 %, stored 466,62: a percentage of three
+            // decimals cannot be written, so the discount goes as the amount a
+            // copy that gives the stored total, (699,93 - 466,62) / 7 = 33,33.
+            Caso c = caso({{u"PrezzoTotale"_s, u"466.62"_s}, {u"Importo"_s, u"33.33"_s}, {u"Percentuale"_s, QString()}});
             c.testata.slot = {{u"22"_s, u"466,62"_s, u"102,66"_s}};
             c.testata.totale = u"569,28"_s;
             c.righe = {{u"9788804668237"_s, u"A"_s, 7, u"99,99"_s, 33.333, u"466,62"_s}};
@@ -929,9 +953,9 @@ private slots:
         QTest::newRow("public administration") << u"UPDATE clienti SET codiceae = 'UFE3QZ'"_s << 57 << kTrasmittente << QString()
                                                << kPubblicaAmministrazione.arg(u"Libreria d'Arte & Co."_s, u"UFE3QZ"_s);
         // A header whose summary disagrees with its lines (50,00 + 11,00
-        // against a line of 10,00): valid for the schema, refused by content.
+        // against a line of 10,00): no rounding, no file.
         QTest::newRow("summary against lines") << u"UPDATE fatte SET imp01 = 500000, ims01 = 110000"_s << 57 << kTrasmittente
-                                               << QString() << u"controlli del Sistema di Interscambio: riepilogo Iva 22"_s;
+                                               << QString() << u"l'imponibile 50.00 dell'aliquota 22 non è la somma delle sue righe (10.00)"_s;
         QTest::newRow("letter outside Latin") << u"UPDATE fatmo SET descrizione = 'ΑΛΦΑ'"_s << 57 << kTrasmittente << QString()
                                               << u"Descrizione"_s;
     }

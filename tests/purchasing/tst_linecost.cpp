@@ -43,8 +43,11 @@ private slots:
                                           << u"30,00"_s << u"smw"_s;
         QTest::newRow("discounts 100") << u"30"_s << u"100/0/0"_s << QString() << u"0,07"_s << u"1"_s << u"0,07"_s
                                        << u"30,00"_s << QString();
-        QTest::newRow("leading blank base") << u" 15"_s << u"0/0/0"_s << QString() << QString() << u"1"_s << u"0,00"_s
-                                            << u"0,00"_s << QString();
+        // Blanks before a number are no part of it; blanks alone read 0.
+        QTest::newRow("leading blank base") << u" 15"_s << u"0/0/0"_s << QString() << QString() << u"1"_s << u"15,00"_s
+                                            << u"15,00"_s << QString();
+        QTest::newRow("blank base") << u"   "_s << u"0/0/0"_s << QString() << QString() << u"1"_s << u"0,00"_s
+                                    << u"0,00"_s << QString();
         QTest::newRow("finished cost empty") << u"20"_s << u"0/0/0"_s << QString() << QString() << QString() << u"0,00"_s
                                              << u"20"_s << u"costofw"_s;
         QTest::newRow("points as decimal signs") << u"20.50"_s << u"12.5/0/0"_s << QString() << u"0.5"_s << u"1"_s

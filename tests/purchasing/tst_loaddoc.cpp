@@ -150,7 +150,9 @@ void TestLoadDoc::totals()
     QVERIFY(!t.vuoto);
     QCOMPARE(t.ordinate, 12.0);
     QCOMPARE(t.consegnate, 5.0);
-    QCOMPARE(t.imponibile, Currency::fromDouble(3 * 2.375 + 2 * 1.2345));
+    // Each line's copies at its cost to the cent (the line rule), as its line
+    // stores it: 7,125 to the even cent 7,12, and 2,469 is 2,47.
+    QCOMPARE(t.imponibile, Currency::fromDouble(7.12 + 2.47));
 }
 
 void TestLoadDoc::noLinesLeavesTotals()

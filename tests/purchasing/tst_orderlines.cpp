@@ -100,6 +100,8 @@ private slots:
         const QString a = kTitoloA;
         QTest::newRow("zero on Enter") << Via::Invio << 1 << qint16(2026) << a << u"0"_s << u" "_s << kQuantitaZero << false;
         QTest::newRow("letters") << Via::Pulsante << 1 << qint16(2026) << a << u"tre"_s << u" "_s << kDatiNonValidi << true;
+        // Copies are whole.
+        QTest::newRow("decimal copies") << Via::Invio << 1 << qint16(2026) << a << u"2,5"_s << u" "_s << kDatiNonValidi << true;
         QTest::newRow("empty box") << Via::Invio << 1 << qint16(2026) << a << QString() << u" "_s << kDatiNonValidi << true;
         QTest::newRow("order zero") << Via::Pulsante << 0 << qint16(2026) << a << u"2"_s << u" "_s << kNumeroOrdineZero
                                     << false;
@@ -145,7 +147,6 @@ private slots:
         QTest::addColumn<qint64>("totrig");
         QTest::addColumn<double>("tre");        // qtredi, qtredic after
         QTest::newRow("10 to 4 at 12,345") << QuantitaRiga::Ordinata << Via::Invio << u"4"_s << 4.0 << 493800LL << 1.0;
-        QTest::newRow("decimal copies") << QuantitaRiga::Ordinata << Via::Invio << u"2,5"_s << 2.5 << 308600LL << 1.0;
         QTest::newRow("0 by button") << QuantitaRiga::Ordinata << Via::Pulsante << u"0"_s << 0.0 << 0LL << 1.0;
         QTest::newRow("extra copies") << QuantitaRiga::Tre << Via::Invio << u"3"_s << 10.0 << 999LL << 3.0;
         QTest::newRow("extra copies 0 by button") << QuantitaRiga::Tre << Via::Pulsante << u"0"_s << 10.0 << 999LL << 0.0;

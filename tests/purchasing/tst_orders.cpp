@@ -501,13 +501,13 @@ private slots:
     void lineSaveWrites()
     {
         scriviOrdine(db(), 1, {});
-        BoxRiga b = riga(kTitoloA, normalizza(u"12.5"_s), u"2,00"_s);
+        BoxRiga b = riga(kTitoloA, normalizza(u"12.0"_s), u"2,05"_s);
         b.costo.smw = u"10+1"_s;
         b.editorew = u"MONDADORI"_s;
         QVERIFY(!salvaRiga(db(), clock_, ordine(1), 0, b).refusal);
-        QCOMPARE(campo(u"quantita"_s).toDouble(), 12.5);
-        QCOMPARE(campo(u"colli"_s).toDouble(), 12.5);
-        QCOMPARE(campo(u"totrig"_s).toLongLong(), 250000);   // 12,5 x 2,00
+        QCOMPARE(campo(u"quantita"_s).toDouble(), 12.0);
+        QCOMPARE(campo(u"colli"_s).toDouble(), 12.0);
+        QCOMPARE(campo(u"totrig"_s).toLongLong(), 246000);   // 12 x 2,05
         QCOMPARE(campo(u"tipmov"_s).toString(), u"AR"_s);
         QCOMPARE(campo(u"unitam"_s).toString(), u"PZ"_s);
         QCOMPARE(campo(u"desgru"_s).toString(), u"."_s);
@@ -535,14 +535,14 @@ private slots:
     void lineBoxesAsTyped_data()
     {
         // An order line of title A saved with its boxes as the clerk left
-        // them: points are decimal signs (1,5 x 2,00 = 3,00, never 15 copies
-        // at 200); an empty discount box reads 0; a discount outside 0-100 or
-        // not one number is refused on its box. "" total: refused.
+        // them: points are decimal signs (3 x 2,00 = 6,00, never 3 copies at
+        // 200); an empty discount box reads 0; a discount outside 0-100 or not
+        // one number is refused on its box. "" total: refused.
         QTest::addColumn<QString>("quantita");
         QTest::addColumn<QString>("costof");
         QTest::addColumn<QString>("sconti");   // "s1/s2/s3"
         QTest::addColumn<QString>("totrig");
-        QTest::newRow("points in quantity and cost") << u"1.5"_s << u"2.00"_s << u"0/0/0"_s << u"3"_s;
+        QTest::newRow("points in quantity and cost") << u"3.0"_s << u"2.00"_s << u"0/0/0"_s << u"6"_s;
         QTest::newRow("empty discounts read 0") << u"2"_s << u"10,00"_s << u"//"_s << u"20"_s;
         QTest::newRow("discount with a point") << u"2"_s << u"10,00"_s << u"12.5/0/0"_s << u"20"_s;
         QTest::newRow("discount 100") << u"2"_s << u"10,00"_s << u"0/0/100"_s << u"20"_s;
@@ -584,6 +584,8 @@ private slots:
         QTest::newRow("cost not a number") << kTitoloA << u"1"_s << u"abc"_s << QString() << u" "_s << kCostoBase;
         QTest::newRow("conai not a number") << kTitoloA << u"1"_s << u"1"_s << u"x"_s << u" "_s << kConai;
         QTest::newRow("quantity not a number") << kTitoloA << u"tre"_s << u"1"_s << QString() << u" "_s << kCampo;
+        // Copies are whole.
+        QTest::newRow("quantity with decimals") << kTitoloA << u"1,5"_s << u"1"_s << QString() << u" "_s << kCampo;
         QTest::newRow("unknown title") << u"NONESISTE"_s << u"1"_s << u"1"_s << QString() << u" "_s
                                        << kArticoloInesistente;
         QTest::newRow("leading blank sought as typed")

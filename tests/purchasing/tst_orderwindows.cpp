@@ -258,12 +258,18 @@ private slots:
         QCOMPARE(w->focusWidget(), w->colliw);
         for (QLineEdit* b : {w->sco1w, w->sco2w, w->sco3w}) b->setText(u"0"_s);
         w->costofw->setText(u"10"_s);
+        // Copies are whole: "2.5" is refused, nothing written.
         w->colliw->setText(u"2.5"_s);
         QTest::keyClick(w->colliw, Qt::Key_Return);
+        QCOMPARE(msgs_.lastPrompt(), kCampo);
+        QVERIFY(!value(u"SELECT 1 FROM ordini WHERE bns = 2"_s).isValid());
+        msgs_.shown.clear();
+        w->colliw->setText(u"3"_s);
+        QTest::keyClick(w->colliw, Qt::Key_Return);
         QCOMPARE(msgs_.lastPrompt(), QString());
-        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 2.5);
+        QCOMPARE(value(u"SELECT quantita FROM ordini WHERE bns = 2"_s).toDouble(), 3.0);
         // The save computes the cost again: 12,00 with no discount.
-        QCOMPARE(value(u"SELECT totrig FROM ordini WHERE bns = 2"_s).toLongLong(), 300000);
+        QCOMPARE(value(u"SELECT totrig FROM ordini WHERE bns = 2"_s).toLongLong(), 360000);
         // The editor shows the new line; the window waits, empty, on the next one.
         QCOMPARE(ed->lines()->lines()->rowCount(), 2);
         QCOMPARE(w->codarw->text(), QString());

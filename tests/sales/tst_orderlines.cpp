@@ -1,7 +1,9 @@
-// The lines of a customer order on both engines: the line amount, the title
-// lookup's precedence of prices and discounts, the save's refusals and its
-// numbering, the removal of a line, the grid's pages, the panel's totals and
-// the discount put on the whole order.
+// The lines of a customer order on both engines: the line amount (the
+// documents' line rule) and copies whole, the title lookup's precedence of
+// prices and discounts, the save's refusals and its numbering, the removal
+// of a line, the grid's pages, the panel's totals (the documents' figures,
+// lines of four decimals stored before to the cent), the discount put on the
+// whole order and a line of fractional copies refused.
 
 #include "app/schema.h"
 #include "core/clock.h"
@@ -102,30 +104,73 @@ private:
     }
 
 private slots:
+    // A line's amount is the documents' (importoRiga): price x quantity to
+    // deliver to the cent, less its discount to the cent, on a title line and
+    // on a note alike, as the save stores it.
     void lineTotal_data()
     {
         QTest::addColumn<QString>("prezzo");
         QTest::addColumn<QString>("quantita");
-        QTest::addColumn<double>("sconto");
+        QTest::addColumn<QString>("sconto");
         QTest::addColumn<bool>("titolo");
         QTest::addColumn<QString>("totale");
-        QTest::newRow("discount after the product") << u"10"_s << u"3"_s << 10.0 << true << u"27"_s;
-        QTest::newRow("product to the cent") << u"3,333"_s << u"3"_s << 0.0 << true << u"10"_s;
-        QTest::newRow("half cent to even") << u"0,125"_s << u"1"_s << 0.0 << true << u"0,12"_s;
-        QTest::newRow("odd cent half up") << u"0,135"_s << u"1"_s << 0.0 << true << u"0,14"_s;
-        QTest::newRow("note not rounded") << u"3,333"_s << u"3"_s << 0.0 << false << u"9,999"_s;
-        QTest::newRow("discount not rounded again") << u"3,33"_s << u"1"_s << 12.5 << true << u"2,91375"_s;
-        QTest::newRow("nothing to deliver") << u"10"_s << u"0"_s << 10.0 << true << u"0"_s;
+        QTest::newRow("discount after the product") << u"10"_s << u"3"_s << u"10"_s << true << u"27"_s;
+        QTest::newRow("product to the cent") << u"3,333"_s << u"3"_s << u"0"_s << true << u"10"_s;
+        QTest::newRow("half cent to even") << u"0,125"_s << u"1"_s << u"0"_s << true << u"0,12"_s;
+        QTest::newRow("odd cent half up") << u"0,135"_s << u"1"_s << u"0"_s << true << u"0,14"_s;
+        QTest::newRow("note to the cent too") << u"3,333"_s << u"3"_s << u"0"_s << false << u"10"_s;
+        QTest::newRow("discount to the cent") << u"3,33"_s << u"1"_s << u"12,5"_s << true << u"2,91"_s;
+        QTest::newRow("12,5 % of 14,30") << u"14,30"_s << u"1"_s << u"12,5"_s << true << u"12,51"_s;
+        QTest::newRow("half cent of discount to even") << u"9,95"_s << u"1"_s << u"10"_s << true << u"8,95"_s;
+        QTest::newRow("nothing to deliver") << u"10"_s << u"0"_s << u"10"_s << true << u"0"_s;
     }
     void lineTotal()
     {
         QFETCH(QString, prezzo);
         QFETCH(QString, quantita);
-        QFETCH(double, sconto);
+        QFETCH(QString, sconto);
         QFETCH(bool, titolo);
         QFETCH(QString, totale);
-        const Currency got = totaleRiga(*Currency::parse(prezzo), *Currency::parse(quantita), sconto, titolo);
-        QCOMPARE(got.units(), Currency::parse(totale)->units());
+        RigaDigitata r = titolo ? ::titolo(u"A1"_s, quantita, prezzo) : nota();
+        r.quanw = quantita;
+        r.prezzow = prezzo;
+        r.scow = sconto;
+        r.Ivaw = u"04"_s;
+        const EsitoCarica e = save(r);
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.totrig, money(qPrintable(totale)));
+        QCOMPARE(value(u"SELECT totrig FROM movimenti"_s).toLongLong(), money(qPrintable(totale)).units());
+    }
+
+    // Copies are whole in both quantity boxes: "1,5" copies are refused, in
+    // the box of the quantity to deliver as in that of the quantity ordered.
+    void copiesWhole_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        for (const char* b : {"colliw", "quanw"}) {
+            const QString box = QString::fromLatin1(b);
+            QTest::addRow("%s 1,5", b) << box << u"1,5"_s << false;
+            QTest::addRow("%s 2.5", b) << box << u"2.5"_s << false;
+            QTest::addRow("%s 2,0", b) << box << u"2,0"_s << true;
+            QTest::addRow("%s 3", b) << box << u"3"_s << true;
+            QTest::addRow("%s 2147483648", b) << box << u"2147483648"_s << false;
+        }
+    }
+    void copiesWhole()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        RigaDigitata r = titolo();
+        (box == u"colliw" ? r.colliw : r.quanw) = text;
+        const EsitoCarica e = carica(db(), clock_, kOrdine, r);
+        QCOMPARE(!e.refusal, accepted);
+        if (accepted) return;
+        QCOMPARE(e.refusal->message, kNumerici);
+        QCOMPARE(e.refusal->column, box);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
     }
 
     void lookupPrecedence_data()
@@ -291,12 +336,12 @@ private slots:
         QVERIFY(q.text(u"articoli"_s).trimmed().isEmpty());
         QCOMPARE(q.currency(u"totrig"_s).units(), 0);
         QCOMPARE(q.text(u"bflag2"_s), u"O"_s);
-        // A priced note: its price is its cost, its product not rounded.
+        // A priced note: its price is its cost, its amount to the cent as a title line's.
         RigaDigitata priced = nota();
         priced.prezzow = u"3,333"_s;
         priced.quanw = u"3"_s;
         priced.Ivaw = u"04"_s;
-        QCOMPARE(save(priced).totrig.units(), 99990);
+        QCOMPARE(save(priced).totrig.units(), 100000);
         QCOMPARE(value(u"SELECT costof FROM movimenti WHERE bns = 2"_s).toLongLong(), 33330);
         // A catalogue code in note mode, numbers that are no numbers.
         RigaDigitata coded = nota();
@@ -337,6 +382,9 @@ private slots:
         QCOMPARE(righeGriglia(db(), kOrdine, 28).size(), 0);
     }
 
+    // The panel shows the figures a note or an invoice of the open lines
+    // carries: the sold lines' gross and taxable amount, every VAT (the free
+    // copies' included), their total; a goods discount counts nowhere.
     void panel()
     {
         Totali t = caltot(db(), kOrdine);
@@ -350,18 +398,52 @@ private slots:
         lineWith(6, "99", "9", 9, u"F"_s, u"V"_s, "891");            // delivered
         t = caltot(db(), kOrdine);
         QVERIFY(t.righe);
+        QVERIFY(t.errore.isEmpty());
         QCOMPARE(t.totcol, 12);
         QCOMPARE(t.quanti.units(), 60000);
-        QCOMPARE(t.totimp.units(), (20 + 12 + 10 + 5) * 10000);
-        QCOMPARE(t.impnew.units(), (20 + 8 + 10 + 5) * 10000);
-        QCOMPARE(t.totsc.units(), 4 * 10000);
-        QCOMPARE(t.totiva.units(), 11200);   // 4 % of 28
-        QCOMPARE(t.totale.units(), 43 * 10000 + 11200);
+        QCOMPARE(t.totimp, money("32"));     // 20 + 12 at the second price
+        QCOMPARE(t.impnew, money("28"));     // 20 + 8
+        QCOMPARE(t.totsc, money("4"));
+        QCOMPARE(t.totiva, money("1,52"));   // 4 % of 28, and of the free copy's 10
+        QCOMPARE(t.totale, money("29,52"));
         QCOMPARE(t.iva[0].codice, u"04"_s);
         QCOMPARE(t.iva[0].imponibile.units(), 28 * 10000);
         QCOMPARE(t.omaggi[0].imponibile.units(), 10 * 10000);
         QCOMPARE(t.omaggi[0].imposta.units(), 4000);
         QVERIFY(t.iva[1].libero());
+    }
+
+    // Lines stored with four decimals before keep them, and count to the
+    // cent: ten of 1 x 14,30 less 12,5 % (12,5125 each) total 125,10 + 5,00,
+    // as a note or an invoice of the same lines; their grid shows 12,51.
+    void fourDecimalLinesCountToTheCent()
+    {
+        for (int i = 1; i <= 10; ++i) lineWith(i, "14,30", "1", 1, u"O"_s, u"V"_s, "12,5125");
+        const Totali t = caltot(db(), kOrdine);
+        QCOMPARE(t.impnew, money("125,10"));
+        QCOMPARE(t.totiva, money("5"));
+        QCOMPARE(t.totale, money("130,10"));
+        QCOMPARE(righeGriglia(db(), kOrdine, 0).first().at(cTotale), u"12,51"_s);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 125125);
+    }
+
+    // A line stored with fractional copies waits for its correction: the
+    // order-wide discount refuses it naming the line, and writes nothing.
+    void fractionalLineRefused()
+    {
+        lineWith(1, "10", "3", 3, u"O"_s, u"V"_s, "30");
+        lineWith(2, "10", "1,5", 2, u"O"_s, u"V"_s, "15");
+        const std::optional<Refusal> r = scontoOrdine(db(), kOrdine, u"10"_s);
+        QVERIFY(r);
+        QCOMPARE(r->message, kQuantitaNonIntera.arg(2).arg(u"1,5"_s));
+        QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 0.0);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 300000);
+        // Corrected, it is taken.
+        RigaDigitata c = titolo(u"A1"_s, u"2"_s);
+        c.riga_sel = 2;
+        QVERIFY(!save(c).refusal);
+        QVERIFY(!scontoOrdine(db(), kOrdine, u"10"_s));
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 2"_s).toLongLong(), 180000);
     }
 
     void orderDiscount()
@@ -371,15 +453,17 @@ private slots:
         save(nota());
         QVERIFY(!scontoOrdine(db(), kOrdine, u"12,5"_s));
         QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 1"_s).toDouble(), 12.5);
-        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 262500);   // 8,75 x 3
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 262500);   // 30 - 3,75
         QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 3"_s).toDouble(), 12.5);
         QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 3"_s).toLongLong(), 0);
         // The delivered line keeps what it was delivered with.
         QCOMPARE(value(u"SELECT sconto FROM movimenti WHERE bns = 2"_s).toDouble(), 0.0);
         QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 2"_s).toLongLong(), 99900);
-        // The discounted price is taken to the cent before the quantity.
+        // Each line by the line's rule, as its entry saves it: 30,00 less
+        // 33,33 % (9,999: 10,00) is 20,00, where the discounted price to the
+        // cent by the quantity would be 3 x 6,67 = 20,01.
         QVERIFY(!scontoOrdine(db(), kOrdine, u"33,33"_s));
-        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 3 * 66700);
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bns = 1"_s).toLongLong(), 200000);
         const std::optional<Refusal> r = scontoOrdine(db(), kOrdine, u"1,x"_s);
         QVERIFY(r);
         QCOMPARE(r->message, kNumerici);

@@ -100,18 +100,27 @@ private slots:
         enter(w->prezzow);
         QCOMPARE(w->focusWidget(), w->scow);
         enter(w->scow);
+        // Copies are whole: the box takes the cursor back, nothing is written.
+        QCOMPARE(msgs_.lastPrompt(), kNumerici);
+        QCOMPARE(w->focusWidget(), w->quanw);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 0);
+        msgs_.shown.clear();
+        type(w->quanw, u"2"_s);
+        enter(w->prezzow);
+        enter(w->scow);
         QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
-        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bnumer = 1 AND bns = 1"_s).toLongLong(), 296875);
+        // 2 x 12,50 less 5 % (1,25): 23,75.
+        QCOMPARE(value(u"SELECT totrig FROM movimenti WHERE bnumer = 1 AND bns = 1"_s).toLongLong(), 237500);
         QCOMPARE(column(w, cNs), QStringList{u"1"_s});
         QVERIFY(w->codarw->text().isEmpty());
         QCOMPARE(w->Statow->text(), u"V"_s);
         QCOMPARE(w->focusWidget(), w->codarw);
         QCOMPARE(w->totcolw->text(), u"3"_s);
-        QCOMPARE(w->quantiw->text(), u"2,50"_s);
-        QCOMPARE(w->totimpw->text(), u"31,25"_s);
-        QCOMPARE(w->impnew->text(), u"29,69"_s);
-        QCOMPARE(w->totivaw->text(), u"1,19"_s);
-        QCOMPARE(w->totalew->text(), u"30,88"_s);
+        QCOMPARE(w->quantiw->text(), u"2,00"_s);
+        QCOMPARE(w->totimpw->text(), u"25,00"_s);
+        QCOMPARE(w->impnew->text(), u"23,75"_s);
+        QCOMPARE(w->totivaw->text(), u"0,95"_s);
+        QCOMPARE(w->totalew->text(), u"24,70"_s);
     }
 
     void unknownCodeThenItsSave()

@@ -465,15 +465,16 @@ void TestSaleLines::recalculation()
     Database& db = inst_->db();
     const EsitoRiga e = add(kUno);
     add(kUno, e.chiave.numero);
-    // Cover price 9.99 and 5% with the company's bands off: 9.4905 a copy.
+    // Cover price 9.99 and 5% with the company's bands off: 9.4905 a copy,
+    // the line to the cent (the line rule) as the receipt charges it.
     EsitoVariazione v = calcola(db, SaleTables::per(1), e.chiave, 2, eur("9,99"), eur("5,7"), true, false);
     QCOMPARE(int(v.esito), int(EsitoVariazione::Esito::Fatto));
     SaleLine l = line(e.chiave.numero, 2);
     QCOMPARE(l.prezzo, eur("9,99"));
     QCOMPARE(l.sconto, 5.7);
     QCOMPARE(l.przsco, eur("9,4905"));
-    QCOMPARE(l.totrig, eur("9,4905"));
-    QCOMPARE(v.totali.netto, eur("28,4905"));
+    QCOMPARE(l.totrig, eur("9,49"));
+    QCOMPARE(v.totali.netto, eur("28,49"));
     // No discount in the cell counts as none.
     calcola(db, SaleTables::per(1), e.chiave, 2, eur("9,60"), std::nullopt, true, true);
     QCOMPARE(line(e.chiave.numero, 2).przsco, eur("9,80"));
@@ -536,12 +537,13 @@ void TestSaleLines::totalsRoundHalfToEven()
 {
     Database& db = inst_->db();
     const EsitoRiga e = add(kUno);
-    // Gross 20.0050 against 20.00 net: half a cent, to the even cent.
+    // Gross 20.0050 against 20.00 net: the line's gross to the cent (the
+    // line rule), half a cent to the even cent.
     run(db, u"UPDATE venmot SET prezzo = :p, totrig = :t"_s,
         {{u"p"_s, QVariant::fromValue(eur("20,005"))}, {u"t"_s, QVariant::fromValue(eur("20"))}});
     SaleTotals t = scriviTotali(db, SaleTables::per(1), e.chiave);
     QCOMPARE(t.sconto, Currency());
-    QCOMPARE(t.lordo, eur("20,005"));
+    QCOMPARE(t.lordo, eur("20"));
     run(db, u"UPDATE venmot SET prezzo = :p"_s, {{u"p"_s, QVariant::fromValue(eur("20,015"))}});
     t = scriviTotali(db, SaleTables::per(1), e.chiave);
     QCOMPARE(t.sconto, eur("0,02"));

@@ -201,6 +201,11 @@ void TestShared::lineAmount_data()
     QTest::newRow("3 x 0,835") << "0,835" << qint64(3) << 0.0 << "2,50";   // 2,505 to the even cent
     QTest::newRow("whole discount") << "20" << qint64(1) << 100.0 << "0";
     QTest::newRow("credit note") << "14,30" << qint64(-1) << 12.5 << "-12,51";
+    // The discount rounded once, from the exact product: 0,01495 is 0,01
+    // (through four decimals first, 0,0150, it would be 0,02); 0,00495 is 0,00.
+    QTest::newRow("14,95 less 0,10 %") << "14,95" << qint64(1) << 0.1 << "14,94";
+    QTest::newRow("9,90 less 0,05 %") << "9,90" << qint64(1) << 0.05 << "9,90";
+    QTest::newRow("a tie to even") << "9,95" << qint64(1) << 10.0 << "8,95";   // 0,995: 1,00
 }
 
 void TestShared::lineAmount()

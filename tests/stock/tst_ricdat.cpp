@@ -304,15 +304,21 @@ private slots:
             run(db(), u"INSERT INTO fatte (codutente, anno, numero, codtipdoc, dataor, bolli, imsbol) VALUES "
                       "(1, 2026, :n, 'F2', :d, 5, 1)"_s,
                 {{u"n"_s, n}, {u"d"_s, QDate(2012, 3, 5)}});
-        auto line = [&](int numero, int bns, const char* iva, const char* tipo, qint64 prezzo, int q, double sconto) {
+        // Each line with the amount the import stored for it (the file's,
+        // less its discounts in turn): the totals take that amount, as every
+        // document's figures do.
+        auto line = [&](int numero, int bns, const char* iva, const char* tipo, qint64 prezzo, int q, double sconto,
+                        const char* totrig) {
             run(db(), u"INSERT INTO fatmo (codute, bannoc, bnumer, codtipdoc, bns, prezzo, quantita, totrig, sconto, iva, "
-                      "bflag1) VALUES (1, 2026, :n, 'F2', :b, :p, :q, 1, :s, :i, :t)"_s,
+                      "bflag1) VALUES (1, 2026, :n, 'F2', :b, :p, :q, :tot, :s, :i, :t)"_s,
                 {{u"n"_s, numero}, {u"b"_s, bns}, {u"p"_s, QVariant::fromValue(Currency::fromWhole(prezzo))},
-                 {u"q"_s, q}, {u"s"_s, sconto}, {u"i"_s, QString::fromLatin1(iva)}, {u"t"_s, QString::fromLatin1(tipo)}});
+                 {u"q"_s, q}, {u"tot"_s, QVariant::fromValue(*Currency::parse(QString::fromLatin1(totrig)))},
+                 {u"s"_s, sconto}, {u"i"_s, QString::fromLatin1(iva)}, {u"t"_s, QString::fromLatin1(tipo)}});
         };
-        line(1, 1, "X9", "V", 50, 1, 0);
-        line(2, 1, "X4", "V", 10, 3, 10);
-        if (freeCopy) line(2, 2, "X4", "O", 10, 1, 0);
+        line(1, 1, "X9", "V", 50, 1, 0, "50");
+        // 3 x 10,00 less 10 %, the file's first discount of 0 % among them.
+        line(2, 1, "X4", "V", 10, 3, 10, "27");
+        if (freeCopy) line(2, 2, "X4", "O", 10, 1, 0, "10");
         QCOMPARE(Stock::Ricdat::caltot(db(), 1, 2026, u"F2"_s, QDate(2012, 3, 5)), 2);
         Query f = run(db(), u"SELECT * FROM fatte WHERE numero = 2"_s);
         QVERIFY(f.next());

@@ -1,5 +1,6 @@
 #include "stock/handheld/ricdat.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/stock.h"
 #include "common/titlecode.h"
@@ -186,13 +187,14 @@ Br leggiBr(Campi& c, qint64 riga)
 // A stored quantity is whole: hundredths are rounded, halves to even.
 qint32 intera(Currency q) { return qint32(q.rounded(0).units() / Currency::Scale); }
 
-// The line total: the amount less each discount in turn, on the running total.
+// The line total: the amount less each discount in turn, on the running
+// total, to the cent as every line is stored.
 Currency totaleRiga(const Rf& r)
 {
-    double t = r.importo.toDouble();
-    for (double s : {r.sconto1, r.sconto2, r.sconto3}) t -= t * s / 100;
-    if (r.tipoRiga == u"R") t = -t;
-    return Currency::fromDouble(t);
+    Currency t = r.importo;
+    for (double s : {r.sconto1, r.sconto2, r.sconto3}) t -= (t * Currency::fromDouble(s)).mulDiv(1, 100);
+    t = CastellettoIva::alCentesimo(t);
+    return r.tipoRiga == u"R" ? -t : t;
 }
 
 struct Titolo {
@@ -650,7 +652,7 @@ Esito elabora(Database& db, const Clock& clock, const PrimoPasso& letto, const Q
                 l.insert(u"quantita"_s, intera(q));
                 l.insert(u"colli"_s, intera(q));
                 l.insert(u"iva"_s, tt.ivart.trimmed().isEmpty() ? QVariant() : QVariant(tt.ivart));
-                l.insert(u"totrig"_s, QVariant::fromValue(Currency::fromDouble(tt.cofart.toDouble() * q.toDouble())));
+                l.insert(u"totrig"_s, QVariant::fromValue(importoRiga(tt.cofart, intera(q), 0)));
                 l.insert(u"unitam"_s, tt.trovato ? tt.umart.left(2) : u"  "_s);
                 l.insert(u"sconto"_s, 0.0);
                 l.insert(u"scopro"_s, 0.0);

@@ -25,8 +25,8 @@ int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QD
     }
     Transaction tx(db);
     for (qint32 numero : numeri) {
-        // Each invoice's lines valued from their prices, quantities and
-        // discounts; a line of no amount is not summed.
+        // Each invoice's lines at their stored amounts, the file's, as
+        // every document's figures take them; a line of no amount is not summed.
         QList<RigaImporto> importi;
         Query l = run(db,
                       u"SELECT prezzo, quantita, totrig, sconto, iva, bflag1 FROM fatmo WHERE bannoc = :a AND codute = :u "
@@ -36,8 +36,7 @@ int caltot(Database& db, qint16 codutente, qint16 anno, const QString& serie, QD
             if (l.currency(u"totrig"_s).isZero()) continue;
             const Currency prezzo = l.currency(u"prezzo"_s);
             const qint64 quantita = l.integer(u"quantita"_s);
-            importi.append(RigaImporto::di(l.text(u"iva"_s), l.text(u"bflag1"_s),
-                                           importoRiga(prezzo, quantita, l.number(u"sconto"_s)), prezzo, quantita));
+            importi.append(RigaImporto::di(l.text(u"iva"_s), l.text(u"bflag1"_s), l.currency(u"totrig"_s), prezzo, quantita));
         }
         // Free copies lower the sales of their own VAT code; a line whose
         // code is not in the table is left out.

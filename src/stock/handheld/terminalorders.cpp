@@ -1,5 +1,6 @@
 #include "stock/handheld/terminalorders.h"
 
+#include "common/castelletto.h"
 #include "common/titlecode.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
@@ -194,7 +195,8 @@ const QString kNuovaRiga =
 void bindRiga(Query& q, qint16 codutente, qint16 anno, qint32 numero, qint32 bns, const Titolo& t,
               const QString& ean, Currency prezzo, Currency quantita)
 {
-    const Currency totale = (quantita * qint64(t.imballo)) * prezzo;
+    // The line's amount by the documents' line rule, on its copies.
+    const Currency totale = importoRiga(prezzo, colliDi(t.imballo, quantita), 0);
     q.bind({{u"u"_s, codutente},
             {u"a"_s, anno},
             {u"n"_s, numero},
@@ -389,7 +391,7 @@ Esito aggiungiAOrdine(Database& db, const Clock& clock, const QString& percorso,
         }
         it->quantita += r.quantita;
         it->colli += colliDi(t.imballo, r.quantita);
-        const Currency totale = (it->quantita * qint64(t.imballo)) * t.prezzo;
+        const Currency totale = importoRiga(t.prezzo, it->colli, 0);
         aumenta.bind(ordine)
             .bind(u"bns"_s, it->bns)
             .bind(u"colli"_s, it->colli)

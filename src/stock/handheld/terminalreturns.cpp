@@ -1,5 +1,6 @@
 #include "stock/handheld/terminalreturns.h"
 
+#include "common/castelletto.h"
 #include "common/counters.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
@@ -197,7 +198,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
         }
         bar.avanza();
         ++bns;
-        const Currency totale = r.titolo.prezzo * qint64(r.quantita);
+        const Currency totale = importoRiga(r.titolo.prezzo, r.quantita, 0);
         riga.bind({{u"anno"_s, e.anno}, {u"u"_s, codutente}, {u"n"_s, numero}, {u"art"_s, r.titolo.codice}, {u"ean"_s, r.titolo.codice}, {u"colli"_s, r.quantita},
                    {u"s"_s, kSerie}, {u"bns"_s, bns}, {u"prezzo"_s, qlonglong(r.titolo.prezzo.units())},
                    {u"q"_s, r.quantita}, {u"desfor"_s, r.titolo.editore}, {u"descr"_s, r.titolo.descrizione},
