@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "golden.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -544,15 +545,7 @@ void TestJournalExport::twoWorkstationsExportAtOnce()
     Outcome marzo, april;
     // April waits inside its documents until March is done, or waits for it.
     aprile.avanzamento = [&](qint64) {
-        if (inMezzo.exchange(true)) return;
-        for (int i = 0; i < 500 && !marzoFatto; ++i) {
-            if (scalar(*watcher, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                 "AND wait_event_type = 'Lock'"_s)
-                    .toLongLong()
-                > 0)
-                return;
-            QThread::msleep(20);
-        }
+        if (!inMezzo.exchange(true)) untilOneWaits(*watcher, [&] { return bool(marzoFatto); });
     };
     std::thread altra([&] {
         std::unique_ptr<Database> own = inst_->openAnother();

@@ -18,7 +18,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace Exchange::WebShop;
@@ -416,14 +415,7 @@ void TestWebShop::coverGivenWhilePicturesTakenOver()
                                                {{u"p"_s, suaCopertina}});
                                            return;
                                        }
-                                       for (int i = 0; i < 500; ++i) {
-                                           if (scalar(own, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                                           "current_database() AND wait_event_type = 'Lock'"_s)
-                                                   .toLongLong()
-                                               > 0)
-                                               break;
-                                           QThread::msleep(20);
-                                       }
+                                       untilOneWaits(own);
                                        e = caricaImmagini(own, paths(), kOggi);
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));

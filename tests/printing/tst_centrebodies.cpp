@@ -23,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <QThread>
 
 #include <atomic>
 #include <thread>
@@ -351,15 +350,7 @@ private slots:
                 }
                 bDone = true;
             });
-            for (int i = 0; i < 100 && !bDone; ++i) {
-                if (inst_->engine() == Engine::Postgres
-                    && scalar(*watcher, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                        "AND wait_event_type = 'Lock'"_s)
-                               .toLongLong()
-                           > 0)
-                    break;
-                QThread::msleep(20);
-            }
+            untilOneWaits(*watcher, [&] { return bool(bDone); }, 2000);
         };
         const EsitoCentro a = eseguiCentroStampa(aa, richiesta(std::pair{1, 9}, std::nullopt),
                                                  corpoFattureCentro(ca), corpoDdtCentro(ca));
@@ -394,14 +385,7 @@ private slots:
                                                tx.commit();
                                                return;
                                            }
-                                           for (int i = 0; i < 500; ++i) {
-                                               if (scalar(own, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
-                                                               "current_database() AND wait_event_type = 'Lock'"_s)
-                                                       .toLongLong()
-                                                   > 0)
-                                                   break;
-                                               QThread::msleep(20);
-                                           }
+                                           untilOneWaits(own);
                                            AmbienteCentro a{own, dir_.path(), u"ACME"_s, session_->postazione,
                                                             dir_.filePath(kResoconto),
                                                             [] { return QDateTime(kOggi, QTime(10, 5)); },

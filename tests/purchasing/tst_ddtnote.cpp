@@ -14,8 +14,6 @@
 #include "purchasing/supplierddt.h"
 #include "workstations.h"
 
-#include <QThread>
-
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Ordini;
 
@@ -312,14 +310,7 @@ private slots:
                                                cancellata = cancellaNota(own, clock_, ordine(5));
                                                return;
                                            }
-                                           for (int i = 0; annullaPrima && i < 500; ++i) {
-                                               if (scalar(own, u"SELECT COUNT(*) FROM pg_stat_activity WHERE "
-                                                               "datname = current_database() AND wait_event_type = 'Lock'"_s)
-                                                       .toLongLong()
-                                                   > 0)
-                                                   break;
-                                               QThread::msleep(20);
-                                           }
+                                           if (annullaPrima) untilOneWaits(own);
                                            evaso = evadi(own, ordine(5));
                                        });
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
