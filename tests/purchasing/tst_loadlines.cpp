@@ -1,8 +1,10 @@
 // The lines of a distributor load on both engines: the finished cost, the
 // title's look-up, the save (numbering the load with its header, line
-// numbers, amounts, the stock of posted lines, refusals that write nothing),
-// the delete, and the arrived copies handed to the reservations (two
-// windows, or two workstations, never handing out the same copies).
+// numbers, amounts, the stock of posted lines, refusals that write nothing,
+// a load another workstation deleted that takes no line, a deferred load's
+// lines left as they are), the delete, and the arrived copies handed to the
+// reservations (two windows, or two workstations, never handing out the
+// same copies).
 
 #include "core/clock.h"
 #include "db/claim.h"
