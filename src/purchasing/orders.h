@@ -149,15 +149,17 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 
 // "Elimina ": header, lines and the reservations the lines served ("O" back
 // to "P", one per line, by title and customer name), and the counter when
-// the order held the series' last number; refused on a fulfilled order, and
-// on an order gone meanwhile (`kModificatoAltrove`: another workstation
-// deleted it), nothing written.
+// the order held the series' last number; refused on a fulfilled order (its
+// state read with the header held: fulfilled meanwhile at another
+// workstation counts), and on an order gone meanwhile (`kModificatoAltrove`:
+// another workstation deleted it), nothing written.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
-// ("O" back to "P", at most one); the other lines keep their numbers. A
-// fulfilled order is refused, nothing written; so is a line another
-// workstation deletes first while this one runs (`kModificatoAltrove`).
+// ("O" back to "P", at most one); the other lines keep their numbers. The
+// order's header is held first: a fulfilled order is refused, nothing
+// written; so are an order or a line another workstation deleted
+// (`kModificatoAltrove`).
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered
@@ -207,16 +209,20 @@ std::optional<Refusal> controllo(const BoxRiga& box);
 // title has the code. A code beginning with a blank is not looked up.
 bool artico(Database& db, const QString& code, BoxRiga& box);
 
-// The number a new line takes: the highest of the order + 1, or 1.
+// The number a new line takes: the highest of the order + 1, or 1. Read
+// with the order's header held, so no other workstation takes it meanwhile.
 qint32 prossimaRiga(Database& db, const RifOrdine& rif);
 
 // The line `bns` of the order, shown in the boxes; false when there is none.
 bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
 
 // `carica`: checks, then writes line `bns` (0: a new line numbered inside
-// the transaction) from the boxes. Refused, nothing written, on a fulfilled
-// order, a failed check, an empty quantity or a code no title has. Returns
-// the line number written. Never moves stock.
+// the transaction, after the order's header is held) from the boxes.
+// Refused, nothing written, on a fulfilled order, a failed check, an empty
+// quantity or a code no title has, and with `kModificatoAltrove` when
+// another workstation deleted the order or line `bns` meanwhile (a line
+// shown is never written again as a new one). Returns the line number
+// written. Never moves stock.
 struct EsitoRiga : Outcome {
     qint32 bns = 0;
 };
@@ -231,7 +237,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
 void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled, or
-// when another workstation marks it first while this one runs (`kPresoAltrove`).
+// deleted (`kModificatoAltrove`). The header is held before its state is
+// read, so the answer tells the state another workstation left it in.
 // An order already turned into a delivery note has its open lines closed:
 // the rest they wait for will not come (refused as fulfilled when none is open).
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);
