@@ -199,8 +199,8 @@ void TestFigureCheck::disagreementNamed_data()
     QTest::newRow("settled with nothing less to settle")
         << u"UPDATE scadenze SET impsal = 10000 WHERE codscadenza = (SELECT MIN(codscadenza) FROM scadenze WHERE tipmov = 'C')"_s
         << u"left to settle (saldare)"_s;
-    QTest::newRow("marked paid with nothing settled")
-        << u"UPDATE scadenze SET pagato = 'Si' WHERE codscadenza = (SELECT MIN(codscadenza) FROM scadenze WHERE tipmov = 'C')"_s
+    QTest::newRow("marked paid with part settled")
+        << u"UPDATE scadenze SET pagato = 'Si', impsal = 10000, saldare = importo - 10000 WHERE codscadenza = (SELECT MIN(codscadenza) FROM scadenze WHERE tipmov = 'C')"_s
         << u"marked paid (pagato)"_s;
     QTest::newRow("instalments short of their document")
         << u"UPDATE scadenze SET importo = importo - 10000, saldare = saldare - 10000 "

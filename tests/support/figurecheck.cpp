@@ -57,11 +57,14 @@ qint64 whole(const QVariant& v)
 
 // What each instalment's and each document's instalments' figures say
 // against what they store, keyed so that a finding can be recognised again.
-QHash<QString, QString> instalmentFindings(Database& db)
+QHash<QString, QString> instalmentFindings(Database& db, std::optional<qint16> company)
 {
     QHash<QString, QString> out;
-    Query rows = run(db, u"SELECT codscadenza, nrata, importo, impsal, saldare, pagato FROM scadenze "
-                         "ORDER BY codscadenza, nrata"_s);
+    const QString only = company ? u" WHERE codutente = :u"_s : QString();
+    const QVariantMap values = company ? QVariantMap{{u"u"_s, *company}} : QVariantMap();
+    Query rows = run(db, u"SELECT codscadenza, nrata, importo, impsal, saldare, pagato FROM scadenze"_s + only
+                             + u" ORDER BY codscadenza, nrata"_s,
+                     values);
     while (rows.next()) {
         const QString name = u"instalment %1/%2"_s.arg(rows.integer(u"codscadenza"_s)).arg(rows.integer(u"nrata"_s));
         const Currency importo = rows.currency(u"importo"_s), impsal = rows.currency(u"impsal"_s);
@@ -71,14 +74,18 @@ QHash<QString, QString> instalmentFindings(Database& db)
                                                  .arg(name, saldare.toPlainText(), (importo - impsal).toPlainText()));
         const bool settled = importo >= Currency() ? impsal >= importo : impsal <= importo;
         const bool marked = rows.text(u"pagato"_s).trimmed().compare(u"Si"_s, Qt::CaseInsensitive) == 0;
-        if (!importo.isZero() && settled != marked)
+        // A payment registered as it is made marks its row paid with nothing
+        // settled on it; what is settled says whether it is paid.
+        if (!importo.isZero() && !impsal.isZero() && settled != marked)
             out.insert(name + u" pagato"_s, u"%1: marked paid (pagato) '%2' with %3 of %4 settled"_s
                                                 .arg(name, rows.text(u"pagato"_s), impsal.toPlainText(), importo.toPlainText()));
     }
     Query documents = run(db, u"SELECT codutente, tipmov, annopa, numpa, tipodoc, SUM(importo) AS rate, "
                               "MIN(timporto) AS lowest, MAX(timporto) AS highest FROM scadenze "
-                              "WHERE timporto IS NOT NULL AND timporto <> 0 "
-                              "GROUP BY codutente, tipmov, annopa, numpa, tipodoc"_s);
+                              "WHERE timporto IS NOT NULL AND timporto <> 0"_s
+                                  + (company ? u" AND codutente = :u"_s : QString())
+                                  + u" GROUP BY codutente, tipmov, annopa, numpa, tipodoc"_s,
+                              values);
     while (documents.next()) {
         const QString name = u"instalments of %1 %2/%3 %4"_s.arg(documents.text(u"tipmov"_s).trimmed(),
                                                                documents.text(u"numpa"_s).trimmed())
@@ -161,12 +168,20 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
 
 qint64 storedDocumentsMoved(Database& db, const QString& title)
 {
-    qint64 moved = 0;
-    for (const Source& s : sources()) moved += s.sign * whole(scalar(db, s.sql, {{u"c"_s, title.trimmed()}}));
-    return moved;
+    // Every source in one statement, each its own scalar subquery.
+    static const QString sql = [] {
+        QStringList parts;
+        for (int i = 0; i < sources().size(); ++i)
+            parts.append(u"%1 (%2)"_s.arg(sources()[i].sign > 0 ? u"+"_s : u"-"_s,
+                                          QString(sources()[i].sql).replace(u":c"_s, u":c%1"_s.arg(i))));
+        return u"SELECT 0 "_s + parts.join(u' ');
+    }();
+    QVariantMap values;
+    for (int i = 0; i < sources().size(); ++i) values.insert(u"c%1"_s.arg(i), title.trimmed());
+    return whole(scalar(db, sql, values));
 }
 
-FigureCheck::FigureCheck(Database& db, const QStringList& titles)
+FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<qint16> company) : company_(company)
 {
     for (const QString& t : titles) {
         const QString code = t.trimmed();
@@ -180,7 +195,7 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles)
             if (it->open && it->quantita > 0 && it->ricevute >= it->quantita) openAtStart_.insert(it.key());
         }
     }
-    const QHash<QString, QString> found = instalmentFindings(db);
+    const QHash<QString, QString> found = instalmentFindings(db, company_);
     for (auto it = found.cbegin(); it != found.cend(); ++it) wrongAtStart_.insert(it.key());
 }
 
@@ -211,7 +226,7 @@ QStringList FigureCheck::check(Database& db) const
                 wrong.append(u"%1: open with %2 of %3 received"_s.arg(it.key()).arg(l.ricevute).arg(l.quantita));
         }
     }
-    const QHash<QString, QString> found = instalmentFindings(db);
+    const QHash<QString, QString> found = instalmentFindings(db, company_);
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         if (!wrongAtStart_.contains(it.key())) wrong.append(it.value());
     return wrong;

@@ -38,7 +38,8 @@
 // received beyond what it ordered while it stays open.
 //
 // Every instalment (`scadenze`) holds what is left to settle as its amount
-// less what was settled, is marked paid exactly when settled in full, and
+// less what was settled, is marked paid exactly when settled in full (a
+// payment registered as it is made is marked paid with nothing settled), and
 // the instalments of a document add up to the document's amount they carry.
 // Only instalments that agreed when the checker was made are checked, so
 // older rows of another test's making do not speak here.
@@ -52,13 +53,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 
 class FigureCheck {
 public:
     // The figures of `titles` (codes as the tests write them) and of every
-    // instalment as they stand.
-    FigureCheck(Database& db, const QStringList& titles);
+    // instalment (of `company` alone, when given) as they stand.
+    FigureCheck(Database& db, const QStringList& titles, std::optional<qint16> company = std::nullopt);
 
     // Every figure that disagrees with the stored documents now, one line
     // each: "9788804668237: stock (qgia) 7, its documents make it 4".
@@ -86,6 +89,7 @@ private:
     // Order lines as they were (older lines may hold receipts never recorded).
     QHash<QString, OrderLine> linesAtStart_;
     QSet<QString> openAtStart_;
+    std::optional<qint16> company_;
     QSet<QString> wrongAtStart_;   // instalment findings already there
 };
 
