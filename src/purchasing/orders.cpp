@@ -359,6 +359,9 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie)
 {
     Transaction tx(db);
+    // Held before its state is read: an order fulfilled or turned into a
+    // note at another workstation meanwhile is read so, and stays.
+    lockRows(db, u"testao"_s, kKey, keyValues(rif));
     if (ordineEvaso(db, rif)) return refusal(kNonCancellabile);
     // The header goes first and holds a second workstation deleting the same
     // order, which then finds it gone.

@@ -829,7 +829,7 @@ bool resoEsiste(Database& db, const Stage& s)
 // of the first title; the second title proposed for return (2 copies).
 void setUpReso(Database& db, Stage& s)
 {
-    const qint32 codice = 1000 + s.pair;
+    const qint32 codice = s.fresh();
     const QString nome = u"DISTRIBUTORE %1"_s.arg(s.pair);
     copyRows(db, u"distributori"_s, u"coddistrib = 1"_s, {{u"coddistrib"_s, codice}, {u"dscdistrib"_s, nome}});
     copyRows(db, u"sedid"_s, u"coddis = 1"_s, {{u"coddis"_s, codice}});

@@ -303,7 +303,7 @@ QVariantMap chiavePrenotazione(const Stage& s)
 // the pick-list; its copy counted among the title's reserved ones.
 void setUpPrenotazione(Database& db, Stage& s)
 {
-    const qint32 numero = 1000 + s.pair;
+    const qint32 numero = s.fresh();
     insertRow(db, u"prenotazioni"_s,
               {{u"codute"_s, s.company},     {u"bannoc"_s, 2026},
                {u"bnumer"_s, numero},        {u"bns"_s, 1},
