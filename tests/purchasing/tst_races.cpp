@@ -464,8 +464,7 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  const qint32 libere = Carichi::copieLibere(db, caricoDi(s), s.title(0));
                  return Told::of(Carichi::assegna(db, caricoDi(s), 2026, s.number(u"prenotazione"_s), u"1"_s, libere).refusal);
              },
-             .marks = {u"prenotazione.assegnata"_s},
-             .knownFault = u"the reservation's copies and state as the allocation reads them"_s});
+             .marks = {u"prenotazione.assegnata"_s}});
 
     t.write({.name = p + u"copie tolte"_s,
              .sites = {u"purchasing/loadline.cpp:toglie"_s},
@@ -476,8 +475,7 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return told(Carichi::toglie(db, s.company, 2026, s.number(u"prenotazione"_s), libere).has_value(),
                              "prenotazione non trovata");
              },
-             .clears = {u"prenotazione.assegnata"_s},
-             .knownFault = u"the reservation's copies and state as the allocation reads them"_s});
+             .clears = {u"prenotazione.assegnata"_s}});
 }
 
 void addLoads(Race::Table& t)
