@@ -10,6 +10,11 @@
 #include "shell/clerks.h"
 #include "shell/datadeletion.h"
 #include "shell/login.h"
+#include "agents/commissions.h"
+#include "exchange/arianna.h"
+#include "exchange/editoriarianna.h"
+#include "session/secrets.h"
+#include "tables/pricelists.h"
 
 #include <QTest>
 
@@ -116,10 +121,73 @@ void addShell(Race::Table& t)
              }});
 }
 
+
+// The small tables' editors: a price list, an agent's rate, the catalogue
+// service's settings, the service's producers replaced from its file.
+struct Quiet final : Exchange::EditoriSink {
+    void append(const QString&, bool) override {}
+    void contatore(qint64) override {}
+    void message(const QString&) override {}
+};
+
+void addTables(Race::Table& t)
+{
+    t.scene({u"tabelle"_s, [](Database&, Stage& s) { s.values.insert(u"listino"_s, QString::number(s.pair % 90 + 10)); }, {}});
+    t.write({.name = u"listino: salvato"_s,
+             .sites = {u"tables/pricelists.cpp:write"_s},
+             .scene = u"tabelle"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 const Tables::PriceList l{s.values.value(u"listino"_s).toString(), u"LISTINO %1"_s.arg(side), kRaceDay, QString()};
+                 const Tables::PriceListSave r = Tables::savePriceList(db, schema(), std::nullopt, l);
+                 return r == Tables::PriceListSave::Saved ? Told::ok() : Told::refusal(u"listino non salvato"_s);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM fistini WHERE codlis = :c"_s, {{u"c"_s, s.values.value(u"listino"_s)}});
+                 return unless(n <= 1, u"the list is stored %1 times"_s.arg(n));
+             }});
+    t.write({.name = u"agente: provvigione salvata"_s,
+             .sites = {u"agents/commissions.cpp:scrivi"_s},
+             .scene = u"tabelle"_s,
+             .act = [](Database& db, const Stage&, int side) {
+                 return Told::of(Agents::salvaProvvigione(db, 1, u"01"_s, u"LISTINO"_s, QString::number(5 + side)));
+             },
+             .left = [](Database& db, const Stage&, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM provvigioni WHERE codage = 1 AND codlis = '01'"_s);
+                 return unless(n <= 1, u"the rate is stored %1 times"_s.arg(n));
+             }});
+    t.write({.name = u"servizio catalogo: parametri salvati"_s,
+             .sites = {u"exchange/arianna.cpp:salvaParametriArianna"_s},
+             .scene = u"tabelle"_s,
+             .act = [](Database& db, const Stage&, int side) {
+                 Exchange::ParametriArianna p;
+                 p.codice_produttore = u"PROD%1"_s.arg(side);
+                 p.sito_ftp = u"ftp.example.it"_s;
+                 Exchange::SalvataggioArianna extra;
+                 extra.passwordInvariata = true;
+                 Exchange::salvaParametriArianna(db, SecretBox::forInstallation(Paths(u"/nonexistent"_s)), p, extra);
+                 return Told::ok();
+             }});
+    t.write({.name = u"servizio catalogo: produttori sostituiti"_s,
+             .sites = {u"exchange/editoriarianna.cpp:sostituisci"_s},
+             .scene = u"tabelle"_s,
+             .act = [](Database& db, const Stage&, int side) {
+                 Quiet sink;
+                 QList<QVariantMap> rows;
+                 for (int i = 1; i <= 3; ++i) rows.append({{u"codice"_s, u"P%1"_s.arg(i)}, {u"descrizione"_s, u"PRODUTTORE %1 %2"_s.arg(i).arg(side)}});
+                 Exchange::EditoriArianna::sostituisci(db, u"produttori"_s, rows, sink);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage&, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM produttori"_s);
+                 return unless(n == 3, u"%1 producers after a file of 3"_s.arg(n));
+             }});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
     addShell(t);
+    addTables(t);
     return t;
 }
 
