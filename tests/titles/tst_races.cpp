@@ -96,8 +96,11 @@ void addTitles(Race::Table& t)
                  return told(c.esito == Titles::CambioCodice::Esito::Fatto, "codice non cambiato");
              },
              .left = [](Database& db, const Stage& s, const Side&) {
-                 // The title under one code: never two copies of it, never none.
-                 const qint64 n = count(db, u"SELECT COUNT(*) FROM articoli WHERE codart LIKE :p"_s, {{u"p"_s, s.title(0).left(12) + u'%'}});
+                 // The title under one code: never two copies of it, never none
+                 // (the abstract editor may start a title of its own under the
+                 // old code meanwhile: it holds no stock).
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM articoli WHERE codart LIKE :p AND qgia <> 0"_s,
+                                        {{u"p"_s, s.title(0).left(12) + u'%'}});
                  return unless(n == 1, u"the title is under %1 codes"_s.arg(n));
              },
              .marks = {u"titolo.codice"_s}});
