@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "db/servertime.h"
 #include "documents/ddtorder.h"
 #include "documents/saleinvoice.h"
 #include "racetest.h"
@@ -256,6 +257,38 @@ void addCounterSale(Race::Table& t)
                  const Sales::ScontrinoSeriale r =
                      Sales::scontrinoSeriale(db, reg, kGiorno, venditaDi(s), Currency::fromWhole(12), false, true);
                  return r.inviato.ok ? Told::ok() : Told::refusal(r.inviato.message);
+             }});
+
+    // A till that stopped while it held the sale: two tills take it over at
+    // once, and only one of them may (the other is told the sale is taken).
+    t.scene({u"vendita di una cassa ferma"_s,
+             [](Database& db, Stage& s) {
+                 setUpVendita(db, s);
+                 QVariantMap v = chiaveVendita(s);
+                 v.insert(u"ora"_s, serverSeconds(db) - 10 * Sales::kScadenzaTenuta);
+                 run(db, u"UPDATE ventet SET dubbiopos = 'CASSA9#1#1', dubbioora = :ora "
+                         "WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                     v);
+             },
+             holdVendita});
+    t.write({.name = u"vendita di una cassa ferma: presa da un'altra"_s,
+             .sites = {u"sales/saleclosing.cpp:subentra"_s},
+             .scene = u"vendita di una cassa ferma"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 const std::optional<Sales::TenutaChiusura> t = Sales::leggiTenuta(db, kGiorno, venditaDi(s));
+                 if (!t || !t->scaduta) return Told::refusal(u"vendita tenuta da una cassa attiva"_s);
+                 if (!Sales::subentra(db, kGiorno, venditaDi(s), *t, u"CASSA%1#2#2"_s.arg(side)))
+                     return Told::refusal(u"vendita presa da un'altra cassa"_s);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 QVariantMap v = chiaveVendita(s);
+                 v.insert(u"p"_s, u"CASSA%1#2#2"_s.arg(x.side));
+                 return unless(count(db, u"SELECT COUNT(*) FROM ventet WHERE codutente = :u AND anno = 2026 "
+                                         "AND numero = :n AND dubbiopos = :p"_s,
+                                     v) == 1,
+                               u"the sale taken over is not held by the till told so"_s);
              }});
 
     t.write({.name = u"vendita: presa per il buono"_s,
