@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "core/codes.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -452,7 +453,9 @@ CustomerDeletion deleteCustomer(Database& db, const Schema& schema, qint32 code)
     if (code == genericCustomer) return CustomerDeletion::Generic;
     const QVariantMap key{{u"k"_s, code}};
     Transaction tx(db);
-    if (!exists(db, u"SELECT 1 FROM clienti WHERE codcliente = :k"_s, key)) return CustomerDeletion::NotFound;
+    // Held before its sites are deleted: a site added at another workstation
+    // meanwhile is either deleted with it or refused.
+    if (lockRows(db, u"clienti"_s, u"codcliente = :k"_s, key) == 0) return CustomerDeletion::NotFound;
     // The customer's own delivery sites go with it; every other user refuses.
     if (customerInUse(db, schema, code, [](const QString& table) { return table != u"sedi"; }))
         return CustomerDeletion::InUse;
