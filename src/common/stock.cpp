@@ -412,6 +412,26 @@ bool AggiornaMagazzino::storno_inventario(QStringView cod_articolo, qint32 q, Cu
     return true;
 }
 
+std::optional<QString> codiceSenzaTitolo(Database& db, const QStringList& codici)
+{
+    Query q(db, u"SELECT 1 FROM articoli WHERE codart IN (:padded, :trimmed)"_s);
+    for (const QString& c : codici) {
+        const TitleCode code = TitleCode::of(c);
+        if (code.blank) continue;
+        q.bind(u"padded"_s, code.padded()).bind(u"trimmed"_s, code.trimmed).exec();
+        const bool found = q.next();
+        q.raw().finish();
+        if (!found) return code.trimmed;
+    }
+    return std::nullopt;
+}
+
+QString rigaSenzaTitolo(const QString& codice)
+{
+    return u"ATTENZIONE !!!! Il codice testo %1 della riga d'ordine non esiste in archivio: correggere la riga "
+           "prima di consegnarla ..."_s.arg(codice);
+}
+
 std::optional<double> priceBand(double f, bool aboveTen)
 {
     if (aboveTen) {

@@ -148,6 +148,15 @@ Currency valoreGiacenza(Currency cosmp, qint64 qgia);
 // runs that set many titles' stock in one statement.
 QString valoreGiacenzaSql(const QString& qgia, const QString& cosmp = QStringLiteral("cosmp"));
 
+// A movement forward from an open order line (a delivery note or an
+// invoice made from a customer order) must find its title: the routines
+// pass a code no title has over in silence, which would deliver copies
+// without moving them. The first of `codici` that no title has (blank codes,
+// text lines, are none; a title marked "D" is a title), nullopt when every
+// one names a title; its message names the code.
+std::optional<QString> codiceSenzaTitolo(Database& db, const QStringList& codici);
+QString rigaSenzaTitolo(const QString& codice);
+
 // The house's price bands: the ending a price whose fraction of a unit is
 // `fraction` moves up to (0.30, 0.50, 0.80 or 1), or nullopt when it stays.
 //   cover price above 10:  (0, 0.50) -> .50; above 0.50 -> next whole;

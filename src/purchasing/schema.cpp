@@ -333,6 +333,7 @@ void declarePurchasingTables(Schema& s)
               .text(u"codart"_s, 15)
               .primaryKey({u"cnt"_s})
               .index(u"codart"_s, {u"codart"_s}));
+    s.reference(u"selart"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 
     // Stock-value snapshots taken from the title list, by company and day.
     s.add(Table(u"invtot"_s)
