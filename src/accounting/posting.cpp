@@ -332,7 +332,14 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
             ++e.altrove;
             continue;
         }
-        // Marked: what the note asks and what an invoice took from it is read again now.
+        // Marked: the invoice as stored now (a line another workstation was
+        // saving meanwhile was waited for), what the note asks and what an
+        // invoice took from it, read again.
+        if (run == Run::Fatture) {
+            const std::vector<Documento> ora = documenti(
+                db, run, p.codutente, u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s, chiave);
+            if (!ora.empty()) d = ora.front();
+        }
         if (run == Run::Bolle) {
             righe.leggi(p.codutente, d);
             if (!d.errore.isEmpty()) {

@@ -320,10 +320,13 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     NumberCounters counters = NumberCounters::documents(db);
     Transaction tx(db);
     // A stored note is held first; one invoiced or blocked at another
-    // workstation meanwhile is not changed (nor made "B" again).
-    if (!t.nuovo)
-        if (const std::optional<QString> stato = statoTenuto(db, t.rif); stato && !aperta(*stato))
-            return refusal(QString(), kNonModificabile);
+    // workstation meanwhile is not changed (nor made "B" again), one deleted
+    // meanwhile is not written again.
+    if (!t.nuovo) {
+        const std::optional<QString> stato = statoTenuto(db, t.rif);
+        if (!stato) return refusal(QString(), kModificatoAltrove);
+        if (!aperta(*stato)) return refusal(QString(), kNonModificabile);
+    }
     if (t.rif.numero != 0) {
         counters.raiseTo(counterKey(t.rif), t.rif.numero);
         if (t.nuovo && headerExists(db, t.rif)) {
@@ -442,6 +445,9 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     // The row as stored now, held: the stock moves by the change from it.
     std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
     if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
+    // A row invoiced since the editor showed it (its frame is closed to an
+    // invoiced row) stays as the invoice took it.
+    if (before && before->bflag2 == u"F") return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!before) {
         // A new row: the highest number + 1.

@@ -203,7 +203,11 @@ struct EsitoRiga : Outcome {
     qint32 bns = 0;                   // the row written
 };
 // `carica`: checks, the header save, the row, its last price and its stock
-// movement, the totals; all or nothing.
+// movement, the totals; all or nothing. The stored note is held first, then
+// the row: a note deleted meanwhile at another workstation, or a row shown
+// that is gone or invoiced since ("F", its frame closed), is refused with
+// `kModificatoAltrove`; a note invoiced or blocked since with
+// `kNonModificabile`.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& riga);
 // The row total of a title row: price x quantity (to invoice when not zero),
 // rounded to cents, less the discount rounded to cents.

@@ -343,9 +343,12 @@ SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla
 bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const QString& causa, const QString& gestione)
 {
     Transaction tx(db);
-    const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return false;
-    QString flagfa = h->value(u"flagfa"_s).toString();
+    // Held: a note invoiced at another workstation meanwhile is read as
+    // invoiced, and stays so.
+    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::kChiaveTestata, chiaveDocumento(rif));
+    if (!h.next()) return false;
+    QString flagfa = h.text(u"flagfa"_s);
+    h.raw().finish();
     // An invoiced note stays invoiced; a cause without a flag keeps the state.
     if (flagfa != u"F" && !gestione.trimmed().isEmpty()) flagfa = gestione.left(1);
     run(db,

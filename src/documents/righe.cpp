@@ -5,6 +5,7 @@
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "db/transaction.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -118,7 +119,17 @@ void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
     const bool found = q.next();
     const QDate last = found ? q.date(u"bdator"_s) : QDate();
     if (found && last.isValid() && last > u.bdator) return;
-    if (!found) run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+    if (!found) {
+        // Another workstation may store the same customer's title at the same
+        // moment: its row is then the one written below.
+        Transaction add(db);
+        try {
+            run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+            add.commit();
+        } catch (const DbError& e) {
+            if (!e.isDuplicateKey()) throw;
+        }
+    }
     k.insert(u"d"_s, u.bdator);
     k.insert(u"q"_s, u.quantita);
     k.insert(u"q2"_s, u.quantita);

@@ -303,17 +303,19 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
     }
     e.numero = head.numero;
     const QVariantMap k = chiave(doc.codutente, doc.anno, e.numero);
-    bool esiste = false;
     if (r.riga_sel != 0) {
+        // The line picked, held: one another workstation deleted since is
+        // not written again as a new line; the clerk is told to reopen.
         QVariantMap v = k;
         v.insert(u"b"_s, r.riga_sel);
-        esiste = scalar(db, u"SELECT 1 FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v)
-                     .isValid();
-    }
-    if (esiste) {
+        if (!readHeld(db, u"SELECT bns FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v)
+                 .next()) {
+            e.refusal = Refusal{QString(), kModificatoAltrove};
+            return e;
+        }
         e.num_riga = r.riga_sel;
     } else {
-        // A new line, or a picked one since deleted: after the last, never a number in use.
+        // A new line: after the last, the head held, never a number in use.
         e.num_riga = qint32(scalar(db, u"SELECT MAX(bns) FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k)
                                 .toLongLong()) + 1;
         insertRow(db, u"invmo"_s,

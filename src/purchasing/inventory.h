@@ -148,7 +148,9 @@ struct EsitoRiga : Outcome {
 // `carica`: the checks in order (confirmed document, quantity of a title
 // line, date, numbers, VAT code at a cost), then line, head and totals in
 // one transaction; the head is held and looked at again first, so a line
-// never lands in a document another workstation has just confirmed.
+// never lands in a document another workstation has just confirmed. A line
+// picked (`riga_sel`) that another workstation deleted since is refused
+// (`kModificatoAltrove`), never written again as a new line.
 EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, const RigaBox& r, QDate oggi);
 
 // A line as the grid shows it.

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/linecost.h"
+#include "purchasing/loaddoc.h"
 #include "purchasing/orderreceipts.h"
 
 #include <cmath>
@@ -310,6 +311,24 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         const std::optional<qint32> n = creot(db, carico, r.oggi);
         if (!n) return refuse(QString(), kNumeroZero);
         carico.numero = *n;
+    } else {
+        // The load's header held first, then its line: a load another
+        // workstation deleted meanwhile takes no line (the next load would
+        // take its number back, and the line with it).
+        QVariantMap testata = lineKey(carico, 0);
+        testata.remove(u"bns"_s);
+        QString tipodoc;
+        if (Query h = readHeld(db, u"SELECT tipodoc FROM testaof WHERE codutente = :codutente AND anno = :bannoc "
+                                   "AND numero = :bnumer"_s,
+                               testata);
+            h.next())
+            tipodoc = h.text(u"tipodoc"_s);
+        else
+            return refuse(QString(), kModificatoAltrove);
+        // A deferred invoice's lines are its notes' (the editor opens none of them).
+        const std::optional<TipoCarico> tipo = tipoCarico(db, tipodoc);
+        if (r.num_riga != 0 && r.esistente && tipo && !tipo->magazzino)
+            return refuse(QString(), kDifferitaNonModificabile);
     }
     if (leadingNumber(b.ivaw) == 0) return refuse(u"ivaw"_s, kIvaErrata);
     const QString code = b.codarw;
@@ -371,22 +390,19 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     row.insert(u"tipmov"_s, code.startsWith(u' ') ? u"NO"_s : u"AR"_s);
 
     if (stored.isEmpty()) {
+        // A new line (a number that finds no line is one too) takes the next
+        // number under the key: a line another workstation added meanwhile
+        // pushes it on, and is never the line written.
         row.insert(u"bdator"_s, r.oggi);
-        if (r.num_riga != 0) {
-            insertRow(db, u"ordinif"_s, row);
-        } else {
-            // A new line takes the next number under the key: a line another
-            // workstation added meanwhile pushes it on.
-            QVariantMap where = lineKey(carico, 0);
-            where.remove(u"bns"_s);
-            bns = insertNumbered(db,
-                                 u"SELECT MAX(bns) FROM ordinif WHERE codutente = :codutente AND bannoc = :bannoc "
-                                 "AND bnumer = :bnumer"_s,
-                                 where, [&](qint32 n) {
-                                     row.insert(u"bns"_s, n);
-                                     insertRow(db, u"ordinif"_s, row);
-                                 });
-        }
+        QVariantMap where = lineKey(carico, 0);
+        where.remove(u"bns"_s);
+        bns = insertNumbered(db,
+                             u"SELECT MAX(bns) FROM ordinif WHERE codutente = :codutente AND bannoc = :bannoc "
+                             "AND bnumer = :bnumer"_s,
+                             where, [&](qint32 n) {
+                                 row.insert(u"bns"_s, n);
+                                 insertRow(db, u"ordinif"_s, row);
+                             });
     } else {
         QStringList sets;
         for (auto it = row.cbegin(); it != row.cend(); ++it)

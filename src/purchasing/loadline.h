@@ -145,7 +145,12 @@ struct EsitoRiga : Outcome {
 // moves the stock value by the difference on them). The stored line is read
 // held, so the change is made on what is stored when another workstation's
 // confirmation or change is done; a line opened as stored and gone since is
-// refused (`kModificatoAltrove`). One transaction.
+// refused (`kModificatoAltrove`), and a number that finds no line is a new
+// line numbered after the last. The load's header is held before the line:
+// a load another workstation deleted takes no line (`kModificatoAltrove`),
+// and a line of a load whose type moves no stock (a deferred invoice, whose
+// lines are its notes') is not changed (`kDifferitaNonModificabile`). One
+// transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
 // The line of the load with that number, as stored (empty map: none);

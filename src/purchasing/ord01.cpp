@@ -92,6 +92,8 @@ void Ord01::prepare(const OpenRequest& request)
         editorew->clear();
         smw->clear();
     } else {
+        // A line not found by its number is a new line, numbered at the save.
+        num_riga_ = 0;
         nuovaRiga(request.values.value(u"cod_articolo"_s).toString());
     }
     changesSaved();

@@ -325,8 +325,9 @@ void Ord13::salva(Avvio avvio)
     if (!calcos() || !calcos()) return;
     RichiestaRiga r;
     r.carico = riga_.carico;
-    // A new line takes its number inside the save, past any another workstation took meanwhile.
-    r.num_riga = esistente_ || riga_.num_riga != 0 ? num_riga_ : 0;
+    // A new line (one asked for by a number that found none too) takes its
+    // number inside the save, past any another workstation took meanwhile.
+    r.num_riga = esistente_ ? num_riga_ : 0;
     r.esistente = esistente_;
     r.tipo_riga = tipo_riga_;
     r.box = boxes();

@@ -79,10 +79,12 @@ EsitoRiempimento car_sce(Database& db, const Clock& clock, Testata& t, qint32 co
         return e;
     }
     Transaction tx(db);
-    if (t.rif.numero != 0 && ordineEvaso(db, t.rif)) {
-        e.refusal = refusal(kOrdineEvaso);
-        return e;
-    }
+    // A stored order is held before its lines are numbered.
+    if (t.rif.numero != 0 && !t.doc_nuovo)
+        if (std::optional<Refusal> r = tieniPerRighe(db, t.rif)) {
+            e.refusal = r;
+            return e;
+        }
     struct Proposta {
         Titolo titolo;
         qint64 qtario, qtatre;
@@ -126,8 +128,9 @@ EsitoRiempimento solo_pre(Database& db, const Clock& clock, const RifOrdine& rif
         return e;
     }
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) {
-        e.refusal = refusal(kOrdineEvaso);
+    // The order held first, then the reservations, then its lines numbered.
+    if (std::optional<Refusal> r = tieniPerRighe(db, rif)) {
+        e.refusal = r;
         return e;
     }
     struct Prenotata {

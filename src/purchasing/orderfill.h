@@ -8,7 +8,10 @@
 // left on other distributors' publishers (another workstation's, or a
 // session that ended without clearing them) never bring their titles in.
 // Each run is one transaction: a refusal or a failure leaves the order, its
-// counter and the reservations as they were. The runs move no stock.
+// counter and the reservations as they were. A stored order is held before
+// its lines are numbered; one another workstation deleted or fulfilled
+// meanwhile takes none (kModificatoAltrove, kOrdineEvaso). The runs move no
+// stock.
 
 #include "core/outcome.h"
 #include "purchasing/orders.h"

@@ -1,6 +1,7 @@
 #include "purchasing/orderlines.h"
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/orders_p.h"
@@ -43,7 +44,7 @@ EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& 
     const std::optional<double> q = numeroBox(quantita);
     if (!q) return rifiuta(kDatiNonValidi, Msg::Information, true);
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) return rifiuta(kOrdineEvaso, Msg::Critical, false);
+    if (std::optional<Refusal> r = tieniPerRighe(db, rif)) return rifiuta(r->message, r->style, r->message != kOrdineEvaso);
     Query t = run(db, u"SELECT desart, autore, editore, umart, ivart, codafo, tipart, prezzo, costo FROM articoli "
                       u"WHERE codart = :c"_s,
                   {{u"c"_s, codart}});
@@ -65,7 +66,7 @@ EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& 
     if (*q != 0) v.insert(u"totrig"_s, importoRiga(t.currency(u"costo"_s), *q));
     t.raw().finish();
     EsitoLinea e;
-    e.bns = prossimaRiga(db, rif);
+    e.bns = prossimaRiga(db, rif);   // the header is held
     v.insert(u"bns"_s, e.bns);
     insertRow(db, u"ordini"_s, v);
     tx.commit();
@@ -79,12 +80,13 @@ EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, Quanti
     const std::optional<double> q = numeroBox(testo);
     if (!q) return rifiuta(kDatiNonValidi, Msg::Information, true);
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) return rifiuta(kOrdineEvaso, Msg::Critical, false);
+    if (std::optional<Refusal> r = tieniPerRighe(db, rif)) return rifiuta(r->message, r->style, r->message != kOrdineEvaso);
     QVariantMap key = lineKeyValues(rif, bns);
     const QString where = u" WHERE "_s + kLineKey + u" AND bns = :b"_s;
-    // Read afresh: a line deleted meanwhile is left alone.
-    Query l = run(db, u"SELECT costof FROM ordini"_s + where, key);
-    if (!l.next()) return EsitoLinea{};
+    // Read afresh, held: a line deleted meanwhile is not changed, and the
+    // clerk is told so.
+    Query l = readHeld(db, u"SELECT costof FROM ordini"_s + where, key);
+    if (!l.next()) return rifiuta(kModificatoAltrove, Msg::Critical, true);
     const Currency costof = l.isNull(u"costof"_s) ? Currency() : l.currency(u"costof"_s);
     l.raw().finish();
     key.insert(u"q"_s, *q);

@@ -2,8 +2,9 @@
 // The small windows on one line of the open supplier order: the quick entry
 // of a title (Ord01a, also the title editor's reorder road) and the two
 // quantity changes (Ord01c copies ordered, Ord01e extra copies). Each write
-// is one transaction that reads the order's state first: a fulfilled order
-// ("E") is changed by no road. No widgets: each call returns what the
+// is one transaction that holds the order's header and reads its state
+// first: a fulfilled order ("E") is changed by no road, a deleted one takes
+// no line. No widgets: each call returns what the
 // window shows and whether it is to close.
 
 #include "core/outcome.h"
@@ -31,10 +32,11 @@ struct EsitoLinea : Outcome {
 // copies (the box as typed, Italian form), every other value from the
 // title: cover price as base cost, its cost as finished cost, no discount,
 // `bflag1` empty, the four quantities equal, `totrig` only for a quantity
-// that is not 0. The line number is taken inside the transaction.
-// Refusals: zero on Enter, no order number or year, not a number, a
-// fulfilled order (the window stays open on these but "not a number"), no
-// such title.
+// that is not 0. The line number is taken inside the transaction, with the
+// order's header held. Refusals: zero on Enter, no order number or year,
+// not a number, a fulfilled order (the window stays open on these but "not
+// a number"), no such title, an order another workstation deleted
+// (`kModificatoAltrove`).
 EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& rif, const QString& codart,
                              const QString& quantita, Via via);
 
@@ -44,8 +46,9 @@ enum class QuantitaRiga {
     Tre,        // Ord01e: qtredi, qtredic
 };
 
-// `carica` of Ord01c / Ord01e on line `bns`. A line that no longer exists
-// changes nothing and says nothing. Refusals as the quick entry's.
+// `carica` of Ord01c / Ord01e on line `bns`. A line another workstation
+// deleted meanwhile changes nothing and is refused (`kModificatoAltrove`,
+// the window closes). Refusals as the quick entry's.
 EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, QuantitaRiga quale, const QString& testo,
                           Via via);
 

@@ -53,6 +53,14 @@ bool ordineEvaso(Database& db, const RifOrdine& rif)
     return stato && *stato == u"E"_s;
 }
 
+std::optional<Refusal> tieniPerRighe(Database& db, const RifOrdine& rif)
+{
+    Query q = readHeld(db, u"SELECT fl1ts FROM testao WHERE "_s + kKey, keyValues(rif));
+    if (!q.next()) return refusal(kModificatoAltrove);
+    if (q.text(u"fl1ts"_s).trimmed() == u"E") return refusal(kOrdineEvaso);
+    return std::nullopt;
+}
+
 std::optional<double> numeroBox(const QString& text)
 {
     // Read as every amount box is read (a point typed is the decimal sign).
@@ -516,8 +524,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
         return e;
     }
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) {
-        e.refusal = refusal(kOrdineEvaso);
+    if (std::optional<Refusal> r = tieniPerRighe(db, rif)) {
+        e.refusal = r;
         return e;
     }
     const QString& code = box.codarw;
@@ -537,11 +545,19 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     } else {
         desgru = u" "_s;
     }
-    if (bns == 0) bns = prossimaRiga(db, rif);
-    QVariantMap key = keyValues(rif);
-    key.insert(u"b"_s, bns);
-    const QVariant quanci = scalar(db, u"SELECT COALESCE(quanci, 0) FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
-    const bool nuova = !quanci.isValid();
+    // A line shown is changed only while it is stored: one another
+    // workstation deleted meanwhile is not written again as a new one.
+    const bool nuova = bns == 0;
+    double quanci = 0;
+    if (!nuova) {
+        Query stored = readHeld(db, u"SELECT quanci FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s,
+                                lineKeyValues(rif, bns));
+        if (!stored.next()) {
+            e.refusal = refusal(kModificatoAltrove);
+            return e;
+        }
+        quanci = stored.number(u"quanci"_s);
+    }
     const QVariant qta = quantita(box.colliw);
     QVariantMap v{
         {u"unitam"_s, unitam}, {u"bflag3"_s, bflag3}, {u"articoli"_s, code.left(15)},
@@ -556,9 +572,11 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     };
     // The amount follows the copies received once there are any.
     const double costof = numeroBox(box.costo.costofw).value_or(0);
-    const double base = quanci.toDouble() != 0 ? quanci.toDouble() : qta.toDouble();
+    const double base = quanci != 0 ? quanci : qta.toDouble();
     if (base != 0) v.insert(u"totrig"_s, importoRiga(Currency::fromDouble(costof), base));
     if (nuova) {
+        // Numbered with the header held: after the last line stored now.
+        bns = prossimaRiga(db, rif);
         v.insert(u"codutente"_s, rif.codutente);
         v.insert(u"bannoc"_s, rif.anno);
         v.insert(u"bnumer"_s, rif.numero);
@@ -567,7 +585,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
     } else {
         QStringList sets;
         for (auto it = v.cbegin(); it != v.cend(); ++it) sets << it.key() + u" = :"_s + it.key();
-        v.insert(key);
+        v.insert(lineKeyValues(rif, bns));
         run(db, u"UPDATE ordini SET "_s + sets.join(u", "_s) + u" WHERE "_s + kLineKey + u" AND bns = :b"_s, v);
     }
     tx.commit();
@@ -614,26 +632,32 @@ void evaso(Database& db, const RifOrdine& rif, qint32 bns)
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    if (stato && *stato == u"E"_s) {
+    // The header held before its state is read: a note cancelled meanwhile
+    // at another workstation is an open order again by then, and is
+    // fulfilled as one; one cancelled later waits for this run.
+    QString stato, nota;
+    if (Query h = readHeld(db, u"SELECT fl1ts, fl2ts FROM testao WHERE "_s + kKey, keyValues(rif)); h.next()) {
+        stato = h.text(u"fl1ts"_s).trimmed();
+        nota = h.text(u"fl2ts"_s).trimmed();
+    } else {
+        return refusal(kModificatoAltrove);   // deleted meanwhile
+    }
+    if (stato == u"E"_s) {
         // An order turned into a note is fulfilled already; what it still
-        // waits for of its lines will not come: the rest is closed. The note
-        // is held: cancelled meanwhile, it would have reopened the lines.
-        const bool nota =
-            lockRows(db, u"testao"_s, kKey + u" AND COALESCE(fl2ts, '') IN ('B', 'F')"_s, keyValues(rif)) > 0;
-        if (nota && run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
-                        keyValues(rif))
-                            .rowsAffected()
-                        > 0) {
+        // waits for of its lines will not come: the rest is closed.
+        const bool inNota = nota == u"B"_s || nota == u"F"_s;
+        if (inNota && run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s,
+                          keyValues(rif))
+                              .rowsAffected()
+                          > 0) {
             tx.commit();
             return std::nullopt;
         }
         return refusal(kGiaEvaso, Msg::Information);
     }
-    // Taken once: another workstation marking it meanwhile wins.
-    if (stato && !claim(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
-                        keyValues(rif)))
-        return refusal(kPresoAltrove);
+    // Open as it is held: a second workstation pressing "Evaso" meanwhile
+    // waits, then finds it fulfilled.
+    run(db, u"UPDATE testao SET fl1ts = 'E' WHERE "_s + kKey, keyValues(rif));
     run(db, u"UPDATE ordini SET bflag1 = 'E' WHERE "_s + kLineKey, keyValues(rif));
     tx.commit();
     return std::nullopt;

@@ -207,16 +207,20 @@ std::optional<Refusal> controllo(const BoxRiga& box);
 // title has the code. A code beginning with a blank is not looked up.
 bool artico(Database& db, const QString& code, BoxRiga& box);
 
-// The number a new line takes: the highest of the order + 1, or 1.
+// The number a new line takes: the highest of the order + 1, or 1. Read
+// with the order's header held, so no other workstation takes it meanwhile.
 qint32 prossimaRiga(Database& db, const RifOrdine& rif);
 
 // The line `bns` of the order, shown in the boxes; false when there is none.
 bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
 
 // `carica`: checks, then writes line `bns` (0: a new line numbered inside
-// the transaction) from the boxes. Refused, nothing written, on a fulfilled
-// order, a failed check, an empty quantity or a code no title has. Returns
-// the line number written. Never moves stock.
+// the transaction, after the order's header is held) from the boxes.
+// Refused, nothing written, on a fulfilled order, a failed check, an empty
+// quantity or a code no title has, and with `kModificatoAltrove` when
+// another workstation deleted the order or line `bns` meanwhile (a line
+// shown is never written again as a new one). Returns the line number
+// written. Never moves stock.
 struct EsitoRiga : Outcome {
     qint32 bns = 0;
 };
@@ -231,7 +235,8 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
 void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled, or
-// when another workstation marks it first while this one runs (`kPresoAltrove`).
+// deleted (`kModificatoAltrove`). The header is held before its state is
+// read, so the answer tells the state another workstation left it in.
 // An order already turned into a delivery note has its open lines closed:
 // the rest they wait for will not come (refused as fulfilled when none is open).
 std::optional<Refusal> evadi(Database& db, const RifOrdine& rif);

@@ -26,6 +26,12 @@ Refusal refusal(const QString& message, int style = Msg::Critical);
 std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif);
 // The stored header is fulfilled ("E"): no line may change.
 bool ordineEvaso(Database& db, const RifOrdine& rif);
+// The header held until the end of the transaction, before any line of the
+// order is added, changed or numbered: refused when another workstation has
+// deleted the order (kModificatoAltrove) or fulfilled it (kOrdineEvaso).
+// Every road that adds a line holds it first, so the highest line number
+// read after it is one no other workstation takes meanwhile.
+std::optional<Refusal> tieniPerRighe(Database& db, const RifOrdine& rif);
 
 // A box in the Italian form ("1.234,5"); nullopt when it is not a number.
 std::optional<double> numeroBox(const QString& text);

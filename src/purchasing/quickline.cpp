@@ -19,6 +19,14 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
 {
     EsitoProposta e;
     Transaction tx(db);
+    // The header held first: of two workstations proposing the same title
+    // at once, the second finds the first one's line and changes it. (No
+    // order yet: the quick entry says so.)
+    if (rif.numero != 0 && rif.anno != 0)
+        if (std::optional<Refusal> r = tieniPerRighe(db, rif)) {
+            e.refusal = r;
+            return e;
+        }
     QVariantMap key = keyValues(rif);
     const TitleCode title = TitleCode::of(code);
     key.insert(codeValues(title));
@@ -35,10 +43,6 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
         }
         tx.commit();
         e.aggiunta = true;
-        return e;
-    }
-    if (ordineEvaso(db, rif)) {
-        e.refusal = refusal(kOrdineEvaso);
         return e;
     }
     QVariantMap v = keyValues(rif);

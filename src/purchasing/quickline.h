@@ -3,7 +3,8 @@
 // waits for it. No widgets here.
 //
 // A fulfilled order (`testao.fl1ts` "E") takes no line and no change:
-// kOrdineEvaso, nothing written.
+// kOrdineEvaso, nothing written; one another workstation deleted,
+// kModificatoAltrove. The order's header is held first.
 
 #include "core/outcome.h"
 #include "purchasing/orders.h"

@@ -120,12 +120,13 @@ bool takeOver(Database& db, const SaleTables& tables, SaleKey& key, const DatiTe
 
 } // namespace
 
-std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero)
+std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta)
 {
     Query q = run(db,
                   u"SELECT "_s + kColumns
                       + u" FROM prenotazioni WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-                        "ORDER BY bns"_s,
+                        "ORDER BY bns"_s
+                      + (tenuta ? heldForChange(db) : QString()),
                   {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
     if (!q.next()) return std::nullopt;
     return fromRow(q);
@@ -150,23 +151,34 @@ EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
     EsitoPrenotazione out;
     out.chiave = r.chiave;
     Transaction tx(db, Durability::UntilNextFull);   // the sale is still being rung up
-    const std::optional<Prenotazione> p = leggiPrenotazione(db, r.chiave.codutente, r.anno, r.numero);
-    if (!p) {
-        out.esito = Esito::Inesistente;
-        return out;
-    }
-    if (!p->disposta()) {
-        out.esito = presaNellaVendita(db, r.tabelle, r.chiave, r.anno, r.numero) ? Esito::GiaPresa : Esito::NonDisposta;
+    // What the reservation says, read plain to answer at once; read again
+    // held once the sale is.
+    const auto nonDisponibile = [&](const std::optional<Prenotazione>& p) -> std::optional<Esito> {
+        if (!p) return Esito::Inesistente;
+        if (!p->disposta())
+            return presaNellaVendita(db, r.tabelle, r.chiave, r.anno, r.numero) ? Esito::GiaPresa : Esito::NonDisposta;
+        return std::nullopt;
+    };
+    std::optional<Prenotazione> p = leggiPrenotazione(db, r.chiave.codutente, r.anno, r.numero);
+    if (const std::optional<Esito> no = nonDisponibile(p)) {
+        out.esito = *no;
         return out;
     }
     if (!r.testata.dataor.isValid() || r.testata.dataor.year() != r.chiave.anno) {
         out.esito = Esito::AnnoDiverso;
         return out;
     }
-    // The sale held before the title, in the order every change of a sale takes them.
+    // The sale held first, then the reservation, then the title: the order
+    // every road of the counter takes them in, so two tills taking the same
+    // reservation (or selling its title) never wait on each other crosswise.
     SaleKey key = r.chiave;
     out.esito = saleOpen(db, r.tabelle, key, Esito::Aggiunta, Esito::Registrata, Esito::Fatturata, Esito::InDubbio);
     if (out.esito != Esito::Aggiunta) return out;
+    p = leggiPrenotazione(db, r.chiave.codutente, r.anno, r.numero, true);
+    if (const std::optional<Esito> no = nonDisponibile(p)) {
+        out.esito = *no;
+        return out;
+    }
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
     if (!t) {
         out.esito = Esito::TitoloInesistente;
@@ -301,7 +313,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     // A sale closed, invoiced or deleted meanwhile is not joined: a new one
     // starts. One whose receipt is in doubt is left as it was sent, and the
     // reservation waits until the doubt is settled. The sale is held first,
-    // then the title and the reservation, read again as stored now.
+    // then the reservation, read again as stored now, then the title.
     SaleKey key = out.chiave;
     if (key.numero != 0) {
         switch (mayChange(db, day, key, true, LetturaTestata::Tenuta)) {
@@ -313,11 +325,11 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
         case EsitoVariazione::Esito::NonTrovata: key.numero = 0; break;
         }
     }
-    const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
-    if (!t) return refused(Esito::TitoloInesistente);
     read(heldForChange(db));
     if (!p) return refused(Esito::Inesistente);
     if (p->venduta()) return refused(Esito::NonDisposta);
+    const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
+    if (!t) return refused(Esito::TitoloInesistente);
     DatiTestata d;
     d.dataor = r.ora.date();
     d.cliente = clienteGenerico();

@@ -29,8 +29,10 @@ struct Prenotazione {
     bool venduta() const { return bflag1 == u"V"; }
 };
 
-// The reservation of that company, year and number (its line 1).
-std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero);
+// The reservation of that company, year and number (its line 1);
+// `tenuta`: held until the caller's transaction ends.
+std::optional<Prenotazione> leggiPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero,
+                                              bool tenuta = false);
 
 // A line of the sale sold that reservation (taken over, or by a title scanned).
 bool presaNellaVendita(Database& db, const SaleTables& tables, const SaleKey& key, qint16 anno, qint32 numero);

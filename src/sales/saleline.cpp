@@ -433,6 +433,19 @@ EsitoRiga carica(Database& db, const RichiestaRiga& r)
         case Esito::ScontoNonValido: break;
         }
     }
+    // The customer's reservations of the title the line may sell, held
+    // before the title: the sale's header, its reservations, then its
+    // titles, as a reservation taken over by number or from a list takes
+    // them, so two tills never wait on each other crosswise.
+    if (r.usato != Usato::Acquisto && r.testata.cliente.cod_cliente > 0 && !TitleCode::of(r.codice).blank) {
+        QVariantMap where = storedForms(TitleCode::of(r.codice));
+        where.insert(u"codute"_s, key.codutente);
+        where.insert(u"cliente"_s, r.testata.cliente.cod_cliente);
+        lockRows(db, u"prenotazioni"_s,
+                 u"codute = :codute AND cliente = :cliente AND articoli IN (:padded, :trimmed) "
+                 "AND bflag1 IN ('A', 'I') AND bns = 1"_s,
+                 where);
+    }
     // The counters too: the line moves them from this read, held until it commits.
     const std::optional<TitoloBanco> t = leggi(db, r.codice, true);
     if (!t) {

@@ -3,6 +3,7 @@
 #include "common/emptydocument.h"
 #include "core/messages.h"
 #include "core/refusal.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "print/pagedevice.h"
 #include "session/session.h"
@@ -55,6 +56,12 @@ bool FormWindow::attempt(const std::function<void()>& work, int style)
 
 void FormWindow::showDbError(const DbError& error, int style)
 {
+    // Two workstations' writes met and the server gave this one up: it
+    // wrote nothing, as any refusal of a changed document.
+    if (const std::optional<QString> refusal = conflictRefusal(error)) {
+        mostra_msg(*refusal, Msg::Critical);
+        return;
+    }
     mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
 }
 

@@ -158,6 +158,7 @@ private slots:
     void paymentRegisteredOnce_data();
     void paymentRegisteredOnce();
     void orderDiscountedWhileALineChanges();
+    void noteLineChangedWhileInvoiced_data();
     void noteLineChangedWhileInvoiced();
     void orderDelivered_data();
     void orderDelivered();
@@ -496,16 +497,30 @@ void TestHeldLines::returns()
 
 // --- A note line changed while the note is invoiced ------------------------------------------
 
+void TestHeldLines::noteLineChangedWhileInvoiced_data()
+{
+    QTest::addColumn<QString>("colli");    // the copies to invoice typed on the line
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("flagfa");
+    QTest::newRow("the whole line invoiced") << QString() << Documents::Ddt::kNonModificabile << u"F"_s;
+    QTest::newRow("two copies invoiced, one left") << u"2"_s << kModificatoAltrove << u"B"_s;
+}
+
 void TestHeldLines::noteLineChangedWhileInvoiced()
 {
     // A change of the note's line (3 to 5 copies) while the invoice from the
-    // note runs: the change waits, finds the note invoiced and leaves it; the
-    // invoiced note is never open again with a line the invoice did not take.
+    // note runs: the change waits, finds the note or its line invoiced and
+    // leaves it; the invoiced line is never open again, the note offering
+    // only the copies the invoice left.
+    QFETCH(QString, colli);
+    QFETCH(QString, message);
+    QFETCH(QString, flagfa);
     fillCreditNoteData(db());
     run(db(), u"DELETE FROM bolte"_s);
     using namespace Documents::Ddt;
     const TipoBolla tipo = leggiTipo(db(), u"DDTVEN"_s);
     Riga r = rigaBolla();
+    r.colli = colli;
     Testata t = testata(0);
     QVERIFY(!salvaRiga(db(), clock_, t, tipo, r).refusal);
     r.riga_sel = 1;
@@ -541,13 +556,14 @@ void TestHeldLines::noteLineChangedWhileInvoiced()
     QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
     QVERIFY(!got[0]);
     QVERIFY(got[1]);
-    QCOMPARE(got[1]->message, kNonModificabile);
-    const qint64 noteLine = count(u"SELECT quantita FROM bolmo WHERE bns = 1"_s);
-    QCOMPARE(noteLine, 3);
-    QCOMPARE(count(u"SELECT SUM(quantita) FROM fatmo"_s), noteLine);
-    QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), u"F"_s);
+    QCOMPARE(got[1]->message, message);
+    QCOMPARE(count(u"SELECT quantita FROM bolmo WHERE bns = 1"_s), 3);
+    const qint64 invoiced = colli.isEmpty() ? 3 : colli.toLongLong();
+    QCOMPARE(count(u"SELECT SUM(quantita) FROM fatmo"_s), invoiced);
+    QCOMPARE(count(u"SELECT COALESCE(SUM(quantita), 0) FROM bolmo WHERE bflag2 = 'B'"_s), 3 - invoiced);
+    QCOMPARE(value(u"SELECT flagfa FROM bolte"_s).toString(), flagfa);
     QCOMPARE(value(u"SELECT bflag2 FROM bolmo WHERE bns = 1"_s).toString(), u"F"_s);
-    QCOMPARE(title("qgia"), 10 - noteLine);
+    QCOMPARE(title("qgia"), 10 - 3);
 }
 
 // --- A customer order delivered into a note ----------------------------------------------------

@@ -835,6 +835,56 @@ private slots:
 
     // --- Two workstations, failures --------------------------------------------------
 
+    // The note editor shows line 1 (3 copies at 10,80, the copies to invoice
+    // as typed) while another workstation invoices the note. A save of the
+    // line as the editor shows it is refused and writes nothing: the line
+    // stays invoiced, and a copy left to invoice stays on its own line.
+    void noteLineShownWhileInvoiced_data()
+    {
+        QTest::addColumn<QVariant>("colli");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("aperte");   // copies still to invoice
+        QTest::newRow("two of the three invoiced") << QVariant(2) << kModificatoAltrove << qint64(1);
+        QTest::newRow("the whole note invoiced") << QVariant(3) << Documents::Ddt::kNonModificabile << qint64(0);
+    }
+    void noteLineShownWhileInvoiced()
+    {
+        QFETCH(QVariant, colli);
+        QFETCH(QString, message);
+        QFETCH(qint64, aperte);
+        storeNote(1);
+        Linea l;
+        l.quantita = 3;
+        l.colli = colli;
+        l.prezzo = "10,80";
+        storeLine(1, l);
+        Documents::Ddt::Testata t;
+        t.rif = Documents::Ddt::RifBolla{1, 2026, 1, u"B6"_s};
+        t.nuovo = false;
+        t.cod_tipo_doc = u"DDTSEMPL"_s;
+        t.dataor = kOggi;
+        t.cliente = 2;
+        t.dsccliente = u"ROSSI MARIO"_s;
+        Documents::Ddt::Riga shown;
+        shown.riga_sel = 1;
+        shown.codice = kTitoloA;
+        shown.descrizione = u"RIGA 1"_s;
+        shown.quantita = u"3"_s;
+        shown.colli = colli.toString();
+        shown.prezzo = u"10,80"_s;
+        shown.iva = u"04"_s;
+        shown.unitam = u"CP"_s;
+        shown.stato = u"V"_s;
+        QVERIFY(!invoice(request(1)).refusal);
+        const Documents::Ddt::EsitoRiga e =
+            Documents::Ddt::salvaRiga(db(), clock_, t, Documents::Ddt::leggiTipo(db(), u"DDTSEMPL"_s), shown);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, message);
+        QCOMPARE(noteLine(1).value(u"bflag2"_s).toString(), u"F"_s);
+        QCOMPARE(count(u"SELECT COALESCE(SUM(quantita), 0) FROM bolmo WHERE bflag2 = 'B'"_s), aperte);
+        QCOMPARE(count(u"SELECT COALESCE(SUM(totrig), 0) FROM bolmo WHERE bflag2 = 'B'"_s), aperte * 108000);
+    }
+
     void twoWorkstationsMakeOneInvoice()
     {
         storeNote(1);

@@ -50,6 +50,17 @@ inline Purchasing::Carichi::Carico caricoNuovo(qint16 codutente = 1)
     return c;
 }
 
+// The header of load `numero` of 2026, as the load editor stores it before
+// its lines.
+inline void testataCarico(Database& db, qint32 numero, const QString& tipodoc = QStringLiteral("FATTACQIMM"),
+                          qint16 codutente = 1)
+{
+    insertRow(db, QStringLiteral("testaof"),
+              {{QStringLiteral("codutente"), codutente}, {QStringLiteral("anno"), 2026}, {QStringLiteral("numero"), numero},
+               {QStringLiteral("tipodoc"), tipodoc}, {QStringLiteral("dataor"), QDate(2026, 6, 10)},
+               {QStringLiteral("codfor"), 1}, {QStringLiteral("dscfornitore"), QStringLiteral("MESSAGGERIE LIBRARIE")}});
+}
+
 // The boxes of a title line as the window leaves them before a save.
 inline Purchasing::Carichi::BoxRiga rigaTitolo(const QString& code = kTitoloUno, const QString& quanci = QStringLiteral("3"),
                                    const QString& costof = QStringLiteral("2,375"))

@@ -4,6 +4,7 @@
 // totals with their VAT summary, the cost refresh and the list.
 
 #include "core/clock.h"
+#include "db/claim.h"
 #include "inventoryfixture.h"
 #include "workstations.h"
 
@@ -29,6 +30,7 @@ private slots:
     void quantityAndVatChecks();
     void confirmedDocument();
     void lineSavedWhileAnotherConfirms();
+    void lineChangedWhileAnotherDeletesIt();
     void totals_data();
     void totals();
     void noLinesStoresZeros();
@@ -211,9 +213,16 @@ void TestInventory::lineNumbers()
     QCOMPARE(save(picked).num_riga, 2);
     QCOMPARE(value(u"SELECT quantita FROM invmo WHERE bns = 2"_s).toDouble(), 7.0);
     QCOMPARE(count(u"invmo"_s), 4);
-    // A picked line deleted since: a new line after the last.
+    // A picked line another workstation deleted since is not brought back
+    // (this window's own deletion leaves no line picked).
     run(db(), u"DELETE FROM invmo WHERE bns = 2"_s);
-    QCOMPARE(save(picked).num_riga, 7);
+    const EsitoRiga gone = save(picked);
+    QVERIFY(gone.refusal);
+    QCOMPARE(gone.refusal->message, kModificatoAltrove);
+    QCOMPARE(gone.refusal->style, int(Msg::Critical));
+    QCOMPARE(count(u"invmo"_s), 3);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bns = 2"_s).toInt(), 0);
+    QCOMPARE(save(rigaLibro()).num_riga, 7);
 }
 
 void TestInventory::vatCodeStored()
@@ -309,6 +318,34 @@ void TestInventory::lineSavedWhileAnotherConfirms()
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788806219352'"_s).toLongLong(),
              prima + (salvata.refusal ? 0 : 2));
     QCOMPARE(confermato.righe, salvata.refusal ? 1 : 2);
+}
+
+// One workstation deletes line 2 of document 12 while another saves a
+// change of it, both having picked it (the head held by a third connection
+// until both wait): the line is gone at the end, never brought back under
+// another number; the save either came first or was refused.
+void TestInventory::lineChangedWhileAnotherDeletesIt()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    for (int i = 0; i < 3; ++i) QVERIFY(!save(rigaLibro()).refusal);
+    RigaBox picked = rigaLibro(u"9"_s);
+    picked.riga_sel = 2;
+    EsitoCancellaRiga cancellata;
+    EsitoRiga salvata;
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM invte WHERE codutente = 1 AND anno = 2026 AND numero = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       const FixedClock clock(kOggiInventario);
+                                       if (which == 0) cancellata = cancellaRiga(own, clock, 1, 2026, 12, 2);
+                                       else salvata = carica(own, documento(), intestazione(), picked, kOggiInventario);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(cancellata);
+    if (salvata.refusal) QCOMPARE(salvata.refusal->message, kModificatoAltrove);
+    else QCOMPARE(salvata.num_riga, 2);
+    QCOMPARE(count(u"invmo"_s), 2);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bns = 2"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT MAX(bns) FROM invmo"_s).toInt(), 3);
 }
 
 void TestInventory::totals_data()

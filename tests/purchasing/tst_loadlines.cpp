@@ -8,6 +8,7 @@
 #include "db/claim.h"
 #include "loadfixture.h"
 #include "purchasing/loadconfirm.h"
+#include "purchasing/loaddoc.h"
 #include "purchasing/loadimport.h"
 #include "workstations.h"
 
@@ -44,6 +45,11 @@ private slots:
     void twoWindowsShareTheArrivedCopies();
     void twoWorkstationsShareTheArrivedCopies();
     void loadDeletedWhileLineChanged();
+    void lineIntoADeletedLoad_data();
+    void lineIntoADeletedLoad();
+    void twoWorkstationsLineIntoADeletedLoad();
+    void numberFindingNoLineIsANewLine();
+    void deferredLoadLinesStay();
     void twoWorkstationsDeleteALineOnce();
 
 private:
@@ -346,6 +352,7 @@ void TestLoadLines::lineAmountsAndNumbers()
 {
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     for (qint32 bns : {1, 2, 4})
         insertRow(inst_->db(), u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 20}, {u"bns"_s, bns},
                                               {u"articoli"_s, kTitoloDue}, {u"bdator"_s, QDate(2026, 1, 2)}});
@@ -374,6 +381,7 @@ void TestLoadLines::noteLine()
 {
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     BoxRiga b = rigaTitolo(u" Rif.Bolla nr. 3"_s, u"0"_s, u"0"_s);
     b.colliw = u"2"_s;
     const EsitoRiga e = save(c, b, 0, u"NO"_s);
@@ -415,6 +423,7 @@ void TestLoadLines::postedLineCorrectsStock()
     QFETCH(QString, after);
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     c.flag_magazzino = moves;
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
@@ -428,6 +437,7 @@ void TestLoadLines::postedLineKeepsItsTitle()
 {
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     const QString before = written();
@@ -461,6 +471,7 @@ void TestLoadLines::deletePostedLine()
 {
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,
@@ -522,6 +533,7 @@ void TestLoadLines::deleteLineKeepsTheOtherLinesReservations()
     Database& db = inst_->db();
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"3"_s));
     save(c, rigaTitolo(kTitoloUno, u"2"_s));
     run(db, u"UPDATE ordinif SET bflag1 = 'E'"_s);
@@ -553,6 +565,7 @@ void TestLoadLines::waitingReservations()
 {
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     reservation(1, 1, u"A"_s);
     reservation(2, 1, u"V"_s);
     reservation(3, 1, u" "_s);
@@ -573,6 +586,7 @@ void TestLoadLines::allocation()
     Database& db = inst_->db();
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);   // X
     reservation(2, 4, u"P"_s);   // Y
@@ -620,6 +634,7 @@ void TestLoadLines::fullyAllocatedLineSavedAgain()
     Database& db = inst_->db();
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 2, u"P"_s);
@@ -641,6 +656,7 @@ void TestLoadLines::twoWindowsShareTheArrivedCopies()
     Database& db = inst_->db();
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 3, u"P"_s);
@@ -677,6 +693,7 @@ void TestLoadLines::twoWorkstationsShareTheArrivedCopies()
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 3, u"P"_s);
@@ -735,6 +752,116 @@ void TestLoadLines::loadDeletedWhileLineChanged()
     QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
 }
 
+// A line editor still open on load 20 (a new line, or the line it shows)
+// while another workstation deletes the whole load: the save is told the
+// load changed meanwhile and stores nothing, so the next load, taking the
+// number back, finds no stray line (nor posts its copies).
+void TestLoadLines::lineIntoADeletedLoad_data()
+{
+    QTest::addColumn<bool>("mostrata");
+    QTest::newRow("a new line") << false;
+    QTest::newRow("the line shown") << true;
+}
+
+void TestLoadLines::lineIntoADeletedLoad()
+{
+    QFETCH(bool, mostrata);
+    Carico c = caricoNuovo();
+    const EsitoRiga prima = save(c, rigaTitolo(kTitoloUno, u"2"_s));
+    QVERIFY(!prima.refusal);
+    c = prima.carico;
+    QVERIFY(eliminaCarico(inst_->db(), clock_, c).testata);
+    RichiestaRiga r;
+    r.carico = c;
+    r.num_riga = mostrata ? 1 : 0;
+    r.esistente = mostrata;
+    r.box = rigaTitolo(kTitoloUno, u"3"_s);
+    r.oggi = kOggiCarico;
+    const EsitoRiga e = salvaRiga(inst_->db(), clock_, r);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kModificatoAltrove);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM testaof"_s).toInt(), 0);
+    // The next load takes the number back with no line of its own.
+    const EsitoRiga nuovo = save(caricoNuovo(), rigaTitolo(kTitoloDue, u"1"_s));
+    QCOMPARE(nuovo.carico.numero, c.numero);
+    QCOMPARE(nuovo.bns, 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 1);
+}
+
+// A new line saved into load 20 while another workstation deletes it, both
+// having read it (its header held by a third connection until both wait):
+// the line is stored only with its load, never alone.
+void TestLoadLines::twoWorkstationsLineIntoADeletedLoad()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    testataCarico(inst_->db(), 20);
+    QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
+    EsitoRiga saved;
+    EsitoEliminazione deleted;
+    const auto errors = atOnceHeld(inst_->address(),
+                                   u"SELECT 1 FROM testaof WHERE codutente = 1 AND anno = 2026 AND numero = 20 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       if (which == 0) {
+                                           deleted = eliminaCarico(own, clock_, c);
+                                       } else {
+                                           RichiestaRiga r;
+                                           r.carico = c;
+                                           r.box = rigaTitolo(kTitoloDue, u"3"_s);
+                                           r.oggi = kOggiCarico;
+                                           saved = salvaRiga(own, clock_, r);
+                                       }
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY(deleted.testata);
+    if (saved.refusal) QCOMPARE(saved.refusal->message, kModificatoAltrove);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM testaof"_s).toInt(), 0);
+}
+
+// A line asked for by a number that finds no line (not one the window
+// showed) is a new line after the last, never written under that number,
+// where another workstation's next line would land.
+void TestLoadLines::numberFindingNoLineIsANewLine()
+{
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    testataCarico(inst_->db(), 20);
+    QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
+    const EsitoRiga e = save(c, rigaTitolo(kTitoloDue, u"3"_s), 2);
+    QVERIFY(!e.refusal);
+    QCOMPARE(e.bns, 2);
+    QCOMPARE(save(c, rigaTitolo(kTitoloDue, u"1"_s), 9).bns, 3);
+    QCOMPARE(value(u"SELECT MAX(bns) FROM ordinif"_s).toInt(), 3);
+}
+
+// The lines of a load whose type moves no stock (a deferred invoice) are its
+// notes': the editor opens none of them, and a save of one shown is refused
+// with the editor's own message. New lines are still taken.
+void TestLoadLines::deferredLoadLinesStay()
+{
+    run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
+                     "('FATTACQDIFF', 'Fattura differita', 'NO', 'CF', 'A')"_s);
+    Carico c = caricoNuovo();
+    c.numero = 20;
+    c.cod_tipo_doc = u"FATTACQDIFF"_s;
+    c.flag_magazzino = false;
+    testataCarico(inst_->db(), 20, u"FATTACQDIFF"_s);
+    QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
+    RichiestaRiga r;
+    r.carico = c;
+    r.num_riga = 1;
+    r.esistente = true;
+    r.box = rigaTitolo(kTitoloUno, u"5"_s);
+    r.oggi = kOggiCarico;
+    const EsitoRiga e = salvaRiga(inst_->db(), clock_, r);
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kDifferitaNonModificabile);
+    QCOMPARE(value(u"SELECT quanci FROM ordinif"_s).toDouble(), 2.0);
+}
+
 // The posted line of 4 copies deleted at two workstations at once: the
 // copies leave the stock once, the second workstation is told the load
 // changed meanwhile.
@@ -743,6 +870,7 @@ void TestLoadLines::twoWorkstationsDeleteALineOnce()
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
     Carico c = caricoNuovo();
     c.numero = 20;
+    testataCarico(inst_->db(), 20);
     save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,

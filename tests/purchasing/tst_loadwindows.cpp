@@ -91,6 +91,7 @@ private slots:
             }))
             QSKIP(qPrintable(skipReason()));
         fillLoadData(inst_->db());
+        testataCarico(inst_->db(), 20);   // the stored load the tests open
         session_->cod_utente = 1;
         session_->anno_contabile = 2026;
         editor_ = std::make_shared<FakeEditor>();

@@ -3,6 +3,7 @@
 // each road) and the two quantity changes. A fulfilled order is changed by
 // no road; a refusal writes nothing.
 
+#include "db/claim.h"
 #include "orderfixture.h"
 #include "purchasing/orderlines.h"
 
@@ -183,7 +184,7 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("stato");
         QTest::addColumn<int>("bns");
-        QTest::addColumn<QString>("message");   // empty: nothing said
+        QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("chiudi");
         const auto O = QuantitaRiga::Ordinata, T = QuantitaRiga::Tre;
         QTest::newRow("zero on Enter") << O << Via::Invio << u"0"_s << u" "_s << 1 << kQuantitaZero << false;
@@ -193,7 +194,8 @@ private slots:
         QTest::newRow("fulfilled, Enter") << O << Via::Invio << u"4"_s << u"E"_s << 1 << kOrdineEvaso << false;
         QTest::newRow("fulfilled, button") << O << Via::Pulsante << u"4"_s << u"E"_s << 1 << kOrdineEvaso << false;
         QTest::newRow("extra, fulfilled, button") << T << Via::Pulsante << u"4"_s << u"E"_s << 1 << kOrdineEvaso << false;
-        QTest::newRow("line gone") << O << Via::Invio << u"4"_s << u" "_s << 9 << QString() << true;
+        // Deleted at another workstation while the window showed it: said, so the clerk knows nothing changed.
+        QTest::newRow("line gone") << O << Via::Invio << u"4"_s << u" "_s << 9 << kModificatoAltrove << true;
     }
     void quantityChangeRefuses()
     {

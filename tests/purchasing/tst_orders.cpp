@@ -329,7 +329,8 @@ private slots:
     }
 
     // Two workstations mark order 1 fulfilled at the same moment, both having
-    // read it open: one marks it, the other is told another workstation just did.
+    // read it open: one marks it, the other waits on the order and is told it
+    // is fulfilled, as it is stored by then.
     void twoWorkstationsFulfilOnce()
     {
         if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
@@ -344,8 +345,8 @@ private slots:
         QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
         QCOMPARE(int(!got[0]) + int(!got[1]), 1);
         const Refusal& refused = got[0] ? *got[0] : *got[1];
-        QCOMPARE(refused.message, kPresoAltrove);
-        QCOMPARE(refused.style, int(Msg::Critical));
+        QCOMPARE(refused.message, kGiaEvaso);
+        QCOMPARE(refused.style, int(Msg::Information));
         QCOMPARE(value(u"SELECT fl1ts FROM testao"_s).toString(), u"E"_s);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bflag1 = 'E'"_s).toInt(), 2);
     }

@@ -64,6 +64,8 @@ private slots:
     void twoWorkstationsTakeOverOnce_data();
     void twoWorkstationsTakeOverOnce();
     void twoTillsScanTheReservedTitle();
+    void twoRoadsTakeOverOnce_data();
+    void twoRoadsTakeOverOnce();
     void takenOverWhileItsCopiesChange_data();
     void takenOverWhileItsCopiesChange();
     void quantityChange_data();
@@ -727,6 +729,57 @@ void TestReservations::twoTillsScanTheReservedTitle()
     QCOMPARE(currencyFromVariant(value(u"SELECT SUM(acconto) FROM venmot"_s)), eur("5"));
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
     QCOMPARE(value(u"SELECT qpreno FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 0);
+}
+
+void TestReservations::twoRoadsTakeOverOnce_data()
+{
+    QTest::addColumn<QString>("prima");
+    QTest::addColumn<QString>("seconda");
+    const QStringList vie{u"numero"_s, u"prelievo"_s, u"elenco"_s, u"scansione"_s};
+    for (qsizetype i = 0; i < vie.size(); ++i)
+        for (qsizetype j = i + 1; j < vie.size(); ++j)
+            QTest::newRow(qPrintable(vie[i] + u" + "_s + vie[j])) << vie[i] << vie[j];
+}
+
+// Reservation 12 taken into two sales at once by two different roads (by
+// number, the pick-list, the reservation list, the customer's scan of its
+// title), the reservation held by a third connection until both wait: each
+// road holds the sale, then the reservation, then the title, so neither
+// waits on the other crosswise (no deadlock reaches a till); one sale takes
+// the reservation, the other nothing of it.
+void TestReservations::twoRoadsTakeOverOnce()
+{
+    QFETCH(QString, prima);
+    QFETCH(QString, seconda);
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    Database& db = inst_->db();
+    reserve(db, {.numero = 12, .colli = 1, .sel = u"X"_s});
+    const ClienteVendita rossi = customer(2);
+    // Whether the road's sale took the reservation.
+    const auto takeOver = [&](Database& on, const QString& how) {
+        if (how == u"numero") return byNumber(12, rossi, 0, kToday, &on).esito == EsitoPrenotazione::Esito::Aggiunta;
+        if (how == u"elenco") return fromList(12, 0, 2026, &on).esito == EsitoPresa::Esito::Presa;
+        if (how == u"prelievo") {
+            const EsitoPrelievo e = fromPickList(2, 0, &on);
+            return e.righe.size() == 1 && e.righe[0].esito == RigaPrelievo::Esito::Presa;
+        }
+        RichiestaRiga r;
+        r.tabelle = kDay;
+        r.chiave = key(0);
+        r.testata.dataor = kToday;
+        r.testata.cliente = rossi;
+        r.codice = kUno;
+        r.ora = kOra;
+        const EsitoRiga e = carica(on, r);
+        return e.esito == EsitoRiga::Esito::Aggiunta && e.riga.numabb == 12;
+    };
+    bool took[2] = {false, false};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM prenotazioni WHERE bnumer = 12 FOR UPDATE"_s,
+                                   [&](Database& own, int which) { took[which] = takeOver(own, which == 0 ? prima : seconda); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(int(took[0]) + int(took[1]), 1);
+    QCOMPARE(stateOf(db, 12).left(1), u"V"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM venmot WHERE numabb = 12"_s).toInt(), 1);
 }
 
 void TestReservations::takenOverWhileItsCopiesChange_data()
