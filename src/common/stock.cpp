@@ -65,8 +65,9 @@ QString valoreGiacenzaSql(const QString& qgia, const QString& cosmp)
     // In ten-thousandths: the product rounded to a multiple of 100, ties to
     // the even cent, on its magnitude so both engines' integer division
     // (which truncates) agree.
-    // Both as 64-bit integers: a bound value's type is the statement's guess.
-    const QString p = u"(CAST(COALESCE(%1, 0) AS BIGINT) * CAST(%2 AS BIGINT))"_s.arg(cosmp, qgia);
+    // Both as 64-bit integers, a bound cost too: PostgreSQL would take a
+    // bound value beside 0 for a 32-bit one.
+    const QString p = u"(COALESCE(CAST(%1 AS BIGINT), 0) * CAST(%2 AS BIGINT))"_s.arg(cosmp, qgia);
     const QString a = u"ABS"_s + p;
     const QString intero = u"(%1 - %1 % 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 AND (%1 / 100) % 2 = 1) "
                            "THEN 100 ELSE 0 END)"_s.arg(a);

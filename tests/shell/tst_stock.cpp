@@ -310,7 +310,7 @@ void TestStock::loadLowersReorderProposal()
 void TestStock::valueRuleSameInSql()
 {
     Database& db = inst_->db();
-    const QList<qint64> costs{0, 1, 49, 50, 51, 150, 10050, 10051, 14333, 65000, -10050, -150, 123456789};
+    const QList<qint64> costs{0, 1, 49, 50, 51, 150, 10050, 10051, 14333, 65000, -10050, -150, 123456789, 3000000051};
     const QList<qint64> stocks{-3, 0, 1, 2, 3, 7, 10, 1000, 250000};
     Query q(db, QStringLiteral("SELECT %1").arg(valoreGiacenzaSql(QStringLiteral(":q"), QStringLiteral(":c"))));
     int cases = 0;
