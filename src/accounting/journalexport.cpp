@@ -537,6 +537,10 @@ Outcome esporta(Database& db, const Request& r)
 {
     Outcome out;
     Transaction tx(db);
+    // The marks live in the customer table, which every company and
+    // workstation shares: one run at a time clears, sets and reads them, or a
+    // run's customers file would list another's customers committed meanwhile.
+    lockNumbering(db, u"clienti.sel", 0);
     // Only the rows that hold something else are written.
     run(db, u"UPDATE clienti SET sel = :blank WHERE sel IS NULL OR sel <> :other"_s,
         {{u"blank"_s, u" "_s}, {u"other"_s, u" "_s}});

@@ -126,6 +126,19 @@ qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& w
     }
 }
 
+bool insertUnlessTaken(Database& db, const QString& table, const QVariantMap& row)
+{
+    Transaction tryInsert(db);
+    try {
+        insertRow(db, table, row);
+        tryInsert.commit();
+        return true;
+    } catch (const DbError& e) {
+        if (!e.isDuplicateKey()) throw;
+        return false;
+    }
+}
+
 void lockNumbering(Database& db, QStringView series, qint32 scope)
 {
     if (db.engine() != Engine::Postgres) return;

@@ -266,6 +266,10 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     }
     const std::optional<SaleHead> head = saleHead(db, r);
     if (!head) return refuse(kNessunaRiga);
+    // The sale's (or the order's) header held before its lines are taken, as
+    // every other write of it does: the day's closing moving the same sale
+    // waits, or is waited for, and the two never hold each other's rows.
+    lockRows(db, r.tables.testata, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
     // The lines are taken first: a second workstation invoicing the same
     // sale finds them taken and writes nothing.
     const QString saleLines = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s;

@@ -6,6 +6,7 @@
 #include "core/codes.h"
 #include "core/currency.h"
 #include "core/textconv.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -375,6 +376,20 @@ private:
     QHash<qint32, QVariantMap> bloccoTestate_;
     QHash<qint32, QList<QVariantMap>> bloccoRighe_;
 };
+
+// What the file of a document is made from of the document itself (its
+// header's and its lines' fields, as the reads hand them to the file), as
+// one fingerprint.
+size_t improntaDocumento(const std::optional<QVariantMap>& testata, const QList<QVariantMap>& righe)
+{
+    size_t h = qHash(testata.has_value());
+    const auto aggiungi = [&h](const QVariantMap& m) {
+        for (auto it = m.cbegin(); it != m.cend(); ++it) h = qHashMulti(h, it.key(), it.value().isNull(), it.value().toString());
+    };
+    if (testata) aggiungi(*testata);
+    for (const QVariantMap& r : righe) aggiungi(r);
+    return h;
+}
 
 class Compositore {
 public:
@@ -1024,6 +1039,7 @@ struct DaScrivere {
     std::unique_ptr<QTemporaryFile> temporaneo;
     QString progressivo;
     QString percorso;
+    size_t impronta = 0;   // the document as its file took it (improntaDocumento)
 };
 
 // Composes and checks the document's file and writes it aside: the message
@@ -1033,6 +1049,9 @@ QString scriviAParte(Letture& letture, const ChiaveFatturaXml& chiave, const Imp
                      const QString& cartella, QDate oggi, const std::function<void(const QString&)>& status,
                      std::vector<DaScrivere>& file, bool& senzaSocieta)
 {
+    // Taken before the file is made from the same reads: a change another
+    // workstation saves meanwhile shows when the file is marked.
+    const size_t impronta = improntaDocumento(letture.testata(chiave), letture.righe(chiave));
     TestoFatturaXml testo;
     if (const QString errore = componiEControlla(letture, chiave, impostazioni, testo, status); !errore.isEmpty()) {
         senzaSocieta = testo.senzaSocieta;
@@ -1046,7 +1065,7 @@ QString scriviAParte(Letture& letture, const ChiaveFatturaXml& chiave, const Imp
     if (!temporaneo->open() || temporaneo->write(testo.xml) != testo.xml.size() || !temporaneo->flush())
         return u"ATTENZIONE !!!! Impossibile scrivere nella cartella dei file XML: %1 ..."_s.arg(cartella);
     temporaneo->close();
-    file.push_back(DaScrivere{chiave, testo.tipodoc, std::move(temporaneo), QString(), QString()});
+    file.push_back(DaScrivere{chiave, testo.tipodoc, std::move(temporaneo), QString(), QString(), impronta});
     return QString();
 }
 
@@ -1070,6 +1089,18 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
     };
     try {
         Transaction t(db);
+        // Each document held, in number order, before it is marked (its
+        // file closes it to changes): one another workstation changed since
+        // its file was made is not marked with a file of what it held before.
+        {
+            Letture ora(db);
+            for (const DaScrivere& f : file) {
+                const ChiaveFatturaXml& k = f.chiave;
+                lockRows(db, u"fatte"_s, u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
+                         {{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}});
+                if (improntaDocumento(ora.testata(k), ora.righe(k)) != f.impronta) return kModificatoAltrove;
+            }
+        }
         lockNumbering(db, u"fatturexml:"_s + trasmittente, 0);
         {
             Query q = run(db,

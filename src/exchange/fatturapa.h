@@ -102,7 +102,10 @@ struct EsitoFatturaXml : Outcome {
 };
 
 // The run behind "Crea file XML". `stato` receives the status lines. A
-// document dated after `adesso` is refused (kDataFutura) until its day.
+// document dated after `adesso` is refused (kDataFutura) until its day. The
+// document is held before it is marked and read again: one another
+// workstation changed since its file was made is refused with
+// `kModificatoAltrove`, no file written and nothing marked.
 EsitoFatturaXml creaxml(Database& db, const ChiaveFatturaXml& chiave, const ImpostazioniFatturaXml& impostazioni,
                         const QDateTime& adesso, const std::function<void(const QString&)>& stato = {});
 

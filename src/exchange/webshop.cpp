@@ -3,6 +3,7 @@
 #include "common/titlecode.h"
 #include "core/codes.h"
 #include "core/textconv.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -208,14 +209,44 @@ QByteArray rigaProdotto(const QVariantMap& titolo, QDate oggi, const QString& si
     return riga(c, u';');
 }
 
+namespace {
+
+// Many codes to a statement: one round trip per row would cost more than the file.
+constexpr qsizetype kBlocco = 500;
+
+// The columns a title's product line is made from, as the run reads them.
+const QStringList kColonneLinea{u"codart"_s,   u"desart"_s, u"editore"_s,   u"autore"_s,  u"collana"_s,
+                                u"settore"_s,  u"pagine"_s, u"ar_numero"_s, u"prezzo"_s,  u"datacre"_s,
+                                u"copertina"_s, u"datacaricocopertina"_s};
+
+// Those columns of the current row as one fingerprint: equal while the
+// title is stored as it was read (the line is made from nothing else).
+size_t impronta(const Query& q)
+{
+    size_t h = 0;
+    for (int i = 0; i < kColonneLinea.size(); ++i) {
+        const QVariant v = q.value(i);
+        h = qHashMulti(h, v.isNull(), v.toString());
+    }
+    return h;
+}
+
+// A statement over `n` codes bound as :c0, :c1, ... (`testo` ends with the IN list's opening).
+Query perCodici(Database& db, const QString& testo, qsizetype n, const QString& coda = QString())
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i) marks << u":c"_s + QString::number(i);
+    return Query(db, testo + marks.join(u',') + u')' + coda);
+}
+
+} // namespace
+
 Esito creaFileProdotti(Database& db, const Paths& paths, Selezione sel, QDate dal, QDate al, QDate oggi,
                        const QString& sito, const Avanzamento& avanza)
 {
-    static const QString kColonne =
-        u"SELECT codart, desart, editore, autore, collana, settore, pagine, ar_numero, prezzo, datacre, "
-        "copertina, datacaricocopertina FROM articoli WHERE "_s;
+    static const QString kLette = u"SELECT "_s + kColonneLinea.join(u", "_s) + u" FROM articoli WHERE "_s;
     const bool modificati = sel == Selezione::SoloModificati;
-    const QString sql = kColonne + (modificati ? u"aggiornacopertina = :mark"_s
+    const QString sql = kLette + (modificati ? u"aggiornacopertina = :mark"_s
                                                : u"datreg BETWEEN :dal AND :al AND qgia <> 0"_s);
     const QVariantMap valori = modificati ? QVariantMap{{u"mark"_s, u"A"_s}}
                                           : QVariantMap{{u"dal"_s, dal}, {u"al"_s, al}};
@@ -233,39 +264,58 @@ Esito creaFileProdotti(Database& db, const Paths& paths, Selezione sel, QDate da
         esito.stato = out.file.commit() ? Esito::Vuoto : Esito::NonScrivibile;
         return esito;
     }
+    // Each title written with a fingerprint of its line: what the file holds of it.
     QStringList scritti;
+    QList<size_t> impronte;
     scritti.reserve(totale);
+    impronte.reserve(totale);
     bool ok = out.scrivi(intestazioneProdotti());
-    Query q = run(db, sql, valori);
-    while (ok && q.next()) {
+    for (Query q = run(db, sql, valori); ok && q.next();) {
         const QVariantMap titolo = q.row();
         ok = out.scrivi(rigaProdotto(titolo, oggi, sito));
         scritti << titolo.value(u"codart"_s).toString();
+        impronte << impronta(q);
         if (avanza && scritti.size() % 256 == 0) avanza(scritti.size(), totale);
     }
     if (!ok || !out.file.commit()) {
         esito.stato = Esito::NonScrivibile;
         return esito;
     }
-    // The file is complete: the titles it holds are no longer waiting for the shop.
-    // Many codes to a statement: one round trip per row would cost more than the file.
+    // The file is complete: the titles it holds as they are stored now are no
+    // longer waiting for the shop. Each is read again, held until the marks
+    // are cleared; one another workstation changed while the file was being
+    // written would go out differently now, and keeps its mark for the next
+    // run (the mark alone cannot tell: the title editor writes "A" again).
     Transaction t(db);
-    constexpr qsizetype kBlocco = 500;
-    const auto statement = [&db](qsizetype n) {
-        QStringList marks;
-        for (qsizetype i = 0; i < n; ++i) marks << u":c"_s + QString::number(i);
-        Query q(db, u"UPDATE articoli SET aggiornacopertina = :vuoto WHERE codart IN ("_s + marks.join(u',') + u')');
-        q.bind(u"vuoto"_s, u""_s);
-        return q;
-    };
-    Query pieno = statement(kBlocco);
+    const QString rileggi = kLette + u"codart IN ("_s;
+    const QString pulisci = u"UPDATE articoli SET aggiornacopertina = :vuoto WHERE codart IN ("_s;
+    const QString tenute = heldForChange(db);
+    Query leggiPieno = perCodici(db, rileggi, kBlocco, tenute);
+    Query pulisciPieno = perCodici(db, pulisci, kBlocco);
+    QStringList uguali;
     for (qsizetype first = 0; first < scritti.size(); first += kBlocco) {
         const qsizetype n = std::min(kBlocco, scritti.size() - first);
         std::optional<Query> ultimo;
-        if (n < kBlocco) ultimo.emplace(statement(n));
-        Query& q = ultimo ? *ultimo : pieno;
-        for (qsizetype i = 0; i < n; ++i) q.bind(u"c"_s + QString::number(i), scritti.at(first + i));
-        q.exec();
+        if (n < kBlocco) ultimo.emplace(perCodici(db, rileggi, n, tenute));
+        Query& leggi = ultimo ? *ultimo : leggiPieno;
+        for (qsizetype i = 0; i < n; ++i) leggi.bind(u"c"_s + QString::number(i), scritti.at(first + i));
+        leggi.exec();
+        QHash<QString, size_t> ora;
+        while (leggi.next()) ora.insert(leggi.value(0).toString(), impronta(leggi));
+        leggi.raw().finish();
+        uguali.clear();
+        for (qsizetype i = first; i < first + n; ++i) {
+            const auto it = ora.constFind(scritti.at(i));
+            if (it != ora.cend() && *it == impronte.at(i)) uguali << scritti.at(i);
+            else ++esito.cambiati;
+        }
+        if (uguali.isEmpty()) continue;
+        std::optional<Query> parte;
+        if (uguali.size() < kBlocco) parte.emplace(perCodici(db, pulisci, uguali.size()));
+        Query& segna = parte ? *parte : pulisciPieno;
+        segna.bind(u"vuoto"_s, u""_s);
+        for (qsizetype i = 0; i < uguali.size(); ++i) segna.bind(u"c"_s + QString::number(i), uguali.at(i));
+        segna.exec();
     }
     t.commit();
     if (avanza) avanza(scritti.size(), totale);
@@ -393,8 +443,10 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
     Spostamenti spostamenti(copertine);
     Transaction t(db);
     Query cerca(db, u"SELECT codart, copertina FROM articoli WHERE "_s + codeCondition(u"codart"_s));
+    // Only a title still without a cover takes the picture: one another
+    // workstation gave a cover after it was read keeps it.
     Query segna(db, u"UPDATE articoli SET datacaricocopertina = :oggi, datreg = :oggi, copertina = :p, "
-                    "aggiornacopertina = :mark WHERE codart = :c"_s);
+                    "aggiornacopertina = :mark WHERE codart = :c AND (copertina IS NULL OR TRIM(copertina) = :vuoto)"_s);
     for (const QString& nome : nomi) {
         if (!nome.startsWith(u'9')) continue;
         const QString da = arrivo + u'/' + nome;
@@ -407,8 +459,9 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
         }
         ++esito.spostate;
         if (!trovaTitolo(cerca, nome.section(u'.', 0, 0)) || !cerca.text(u"copertina"_s).trimmed().isEmpty()) continue;
-        segna.bind({{u"oggi"_s, oggi}, {u"p"_s, a}, {u"mark"_s, u"A"_s}, {u"c"_s, cerca.value(u"codart"_s)}}).exec();
-        ++esito.titoliAggiornati;
+        segna.bind({{u"oggi"_s, oggi}, {u"p"_s, a}, {u"mark"_s, u"A"_s}, {u"c"_s, cerca.value(u"codart"_s)},
+                    {u"vuoto"_s, u""_s}});
+        if (segna.exec().rowsAffected() == 1) ++esito.titoliAggiornati;
     }
     // The pictures already moved keep their titles' marks, even when a later one failed.
     t.commit();

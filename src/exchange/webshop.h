@@ -23,8 +23,9 @@ enum class Selezione { SoloModificati, Tutti };
 struct Esito {
     enum Stato { Scritto, Vuoto, NonScrivibile };
     Stato stato = Vuoto;
-    qint64 righe = 0;   // lines written after the header
-    QString file;       // the file written, or the one that could not be
+    qint64 righe = 0;      // lines written after the header
+    qint64 cambiati = 0;   // titles written that changed meanwhile: their mark stays for the next run
+    QString file;          // the file written, or the one that could not be
 };
 
 // Progress of a run: lines written so far out of the selected ones.
@@ -43,7 +44,9 @@ QString numeroTesto(Currency valore);
 Currency prezzoOfferta(Currency prezzo);
 
 // Writes kv/anag.csv. The file is complete or not replaced at all; only once
-// it is complete do the written titles lose their web-shop mark, together.
+// it is complete do the written titles lose their web-shop mark, together,
+// each only while it is stored as the file wrote it: a title another
+// workstation changed during the run keeps its mark for the next run.
 Esito creaFileProdotti(Database& db, const Paths& paths, Selezione sel, QDate dal, QDate al, QDate oggi,
                        const QString& sito, const Avanzamento& avanza = {});
 

@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "print/page.h"
 #include "printing/centreframe.h"
@@ -13,6 +14,7 @@
 #include "net/smtpclient.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +91,25 @@ RigaStampata rigaStampata(const QString& codart, const QString& descrizione, con
 void stampa2(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo)
 {
     const QString serie = fixedText(r.serie, 2);
+    // The waiting invoices held before they are read, as a change of an
+    // invoice holds it first: one changed at another workstation meanwhile
+    // goes out as it is stored once that change is in, never marked sent
+    // with what it held before. One another workstation sent meanwhile
+    // rolls the kind back, as when it is taken while the file is made.
+    if (r.fatture) {
+        const QString attesa =
+            u" FROM fatte WHERE codutente = :u AND anno = :y AND codtipdoc = :s AND numero >= :da AND numero <= :a "
+            "AND trxsta = 'S'"_s;
+        const QVariantMap v{{u"u"_s, c.codutente}, {u"y"_s, r.anno}, {u"s"_s, serie}, {u"da"_s, r.fatture->first},
+                            {u"a"_s, r.fatture->second}};
+        QList<qint32> trovate;
+        for (Query q = run(db, u"SELECT numero"_s + attesa + u" ORDER BY numero"_s, v); q.next();)
+            trovate << qint32(q.integer(u"numero"_s));
+        QSet<qint32> tenute;
+        for (Query q = readHeld(db, u"SELECT numero"_s + attesa, v); q.next();) tenute << qint32(q.integer(u"numero"_s));
+        for (qint32 n : std::as_const(trovate))
+            if (!tenute.contains(n)) throw DocumentoPreso(documentoPreso(u"fatte"_s, n));
+    }
     const QList<FatturaA4> fatture = leggiFattureInAttesa(db, intervalloFatture(c.codutente, r));
     bool passo_stampa = false;
     for (const FatturaA4& f : fatture) {

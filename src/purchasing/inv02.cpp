@@ -226,6 +226,7 @@ void Inv02::apri()
         return;
     nuovo_ = !t;
     creato_ = false;
+    doc_.memorizzato = t.has_value();
     numerw->setText(QString::number(doc_.numero));
     if (t) {
         doc_.tipodoc = t->tipodoc.trimmed();
@@ -299,6 +300,7 @@ bool Inv02::creot()
         return false;
     }
     if (nuovo_) creato_ = true;
+    doc_.memorizzato = true;
     testata_->settle();
     if (e.numero != doc_.numero) {
         doc_.numero = e.numero;
@@ -330,6 +332,7 @@ void Inv02::carica()
     }
     doc_.numero = e.numero;
     if (nuovo_) creato_ = true;
+    doc_.memorizzato = true;
     testata_->settle();
     svuota();
     leggiRighe();
@@ -517,6 +520,7 @@ void Inv02::cancellaTutto()
     changesSaved();
     creato_ = false;
     doc_.numero = 0;
+    doc_.memorizzato = false;
     tornaAllElenco();
 }
 

@@ -47,17 +47,18 @@ std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif)
     return v.toString();
 }
 
-bool ordineEvaso(Database& db, const RifOrdine& rif)
+std::optional<QString> statoTenuto(Database& db, const RifOrdine& rif)
 {
-    const std::optional<QString> stato = statoAttuale(db, rif);
-    return stato && *stato == u"E"_s;
+    Query q = readHeld(db, u"SELECT fl1ts FROM testao WHERE "_s + kKey, keyValues(rif));
+    if (!q.next()) return std::nullopt;
+    return q.text(u"fl1ts"_s).trimmed();
 }
 
 std::optional<Refusal> tieniPerRighe(Database& db, const RifOrdine& rif)
 {
-    Query q = readHeld(db, u"SELECT fl1ts FROM testao WHERE "_s + kKey, keyValues(rif));
-    if (!q.next()) return refusal(kModificatoAltrove);
-    if (q.text(u"fl1ts"_s).trimmed() == u"E") return refusal(kOrdineEvaso);
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    if (!stato) return refusal(kModificatoAltrove);
+    if (*stato == u"E") return refusal(kOrdineEvaso);
     return std::nullopt;
 }
 
@@ -341,11 +342,13 @@ void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns)
 {
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) return refusal(kOrdineEvaso);
+    // The header held first, its state read then: a line of an order
+    // fulfilled or deleted meanwhile is left as it is.
+    if (std::optional<Refusal> r = tieniPerRighe(db, rif)) return r;
     QVariantMap key = keyValues(rif);
     key.insert(u"b"_s, bns);
     Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
-    if (!q.next()) return std::nullopt;
+    if (!q.next()) return refusal(kModificatoAltrove);
     const QString code = q.text(u"articoli"_s), name = q.text(u"desgru"_s);
     q.raw().finish();
     // The line goes first: a second workstation deleting it meanwhile gives
@@ -359,9 +362,10 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie)
 {
     Transaction tx(db);
-    if (ordineEvaso(db, rif)) return refusal(kNonCancellabile);
-    // The header goes first and holds a second workstation deleting the same
-    // order, which then finds it gone.
+    // The header held before its state is read, and deleted first: an order
+    // fulfilled meanwhile at another workstation is not deleted, and a
+    // second workstation deleting the same order waits, then finds it gone.
+    if (statoTenuto(db, rif) == u"E"_s) return refusal(kNonCancellabile);
     const bool testata = run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif)).rowsAffected() > 0;
     // Each line gives back one reservation it served: the first of its title
     // and customer still "O" goes back to "P".

@@ -149,15 +149,17 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 
 // "Elimina ": header, lines and the reservations the lines served ("O" back
 // to "P", one per line, by title and customer name), and the counter when
-// the order held the series' last number; refused on a fulfilled order, and
-// on an order gone meanwhile (`kModificatoAltrove`: another workstation
-// deleted it), nothing written.
+// the order held the series' last number; refused on a fulfilled order (its
+// state read with the header held: fulfilled meanwhile at another
+// workstation counts), and on an order gone meanwhile (`kModificatoAltrove`:
+// another workstation deleted it), nothing written.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
-// ("O" back to "P", at most one); the other lines keep their numbers. A
-// fulfilled order is refused, nothing written; so is a line another
-// workstation deletes first while this one runs (`kModificatoAltrove`).
+// ("O" back to "P", at most one); the other lines keep their numbers. The
+// order's header is held first: a fulfilled order is refused, nothing
+// written; so are an order or a line another workstation deleted
+// (`kModificatoAltrove`).
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered

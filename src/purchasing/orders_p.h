@@ -24,8 +24,9 @@ Refusal refusal(const QString& message, int style = Msg::Critical);
 // The header's state as stored now: read inside the writing transaction, so
 // a window's stale view never decides. nullopt without a header.
 std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif);
-// The stored header is fulfilled ("E"): no line may change.
-bool ordineEvaso(Database& db, const RifOrdine& rif);
+// The header's state as stored, held until the end of the transaction;
+// nullopt without a header.
+std::optional<QString> statoTenuto(Database& db, const RifOrdine& rif);
 // The header held until the end of the transaction, before any line of the
 // order is added, changed or numbered: refused when another workstation has
 // deleted the order (kModificatoAltrove) or fulfilled it (kOrdineEvaso).

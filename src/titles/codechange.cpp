@@ -1,5 +1,6 @@
 #include "titles/codechange.h"
 
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "titles/titlerecord.h"
@@ -71,6 +72,9 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
         return result;
     }
     Transaction tx(db);
+    // The title held before it is read: another workstation changing the
+    // same code meanwhile is waited for, and then finds the old code gone.
+    lockRows(db, u"articoli"_s, codeCondition(u"codart"_s), codeValues(from));
     std::optional<QVariantMap> title = readTitle(db, from);
     if (!title) return result;
     if (readTitle(db, to)) {

@@ -9,10 +9,15 @@
 #include "db/query.h"
 #include "golden.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Accounting::JournalExport;
@@ -116,6 +121,7 @@ private slots:
     void run();
     void emptyPeriod();
     void twoRuns();
+    void twoWorkstationsExportAtOnce();
     void unwritableFolder();
     void filesPutInPlaceTogether_data();
     void filesPutInPlaceTogether();
@@ -517,6 +523,51 @@ void TestJournalExport::twoRuns()
     const QStringList customers = fileLines(QDir(folder()).filePath(kCustomersFile));
     QCOMPARE(customers.size(), 1);
     QCOMPARE(customers.at(0).mid(1, 15), QString(12, u' ') + u"104"_s);
+}
+
+// Two workstations export at once, one March (customer 201), the other
+// April (customer 202); the marks live in the customer table, shared by
+// every company and workstation. April's run is inside its documents when
+// March's runs whole: each customers file still lists its own run's
+// customers alone, and the marks left are the last run's.
+void TestJournalExport::twoWorkstationsExportAtOnce()
+{
+    if (!start()) QSKIP(qPrintable(inst_->skipReason()));
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    customer(201, u"MARZO"_s, {{u"sel"_s, u" "_s}});
+    customer(202, u"APRILE"_s, {{u"sel"_s, u" "_s}});
+    invoice(1, u"FATTIMM"_s, QDate(2026, 3, 2), 201, {{u"imp01"_s, money("100")}, {u"iva01"_s, u"22"_s}});
+    invoice(2, u"FATTIMM"_s, QDate(2026, 4, 2), 202, {{u"imp01"_s, money("100")}, {u"iva01"_s, u"22"_s}});
+    const QString aprileCartella = inst_->paths().file(u"altra/fattureelettroniche"_s);
+    Request aprile{1, 2026, QDate(2026, 4, 1), QDate(2026, 4, 30), false, aprileCartella};
+    std::unique_ptr<Database> watcher = inst_->openAnother();
+    std::atomic<bool> marzoFatto = false, inMezzo = false;
+    Outcome marzo, april;
+    // April waits inside its documents until March is done, or waits for it.
+    aprile.avanzamento = [&](qint64) {
+        if (!inMezzo.exchange(true)) untilOneWaits(*watcher, [&] { return bool(marzoFatto); });
+    };
+    std::thread altra([&] {
+        std::unique_ptr<Database> own = inst_->openAnother();
+        april = esporta(*own, aprile);
+    });
+    for (int i = 0; i < 500 && !inMezzo; ++i) QThread::msleep(10);
+    {
+        std::unique_ptr<Database> own = inst_->openAnother();
+        marzo = esporta(*own, march(false));
+        marzoFatto = true;
+    }
+    altra.join();
+    QVERIFY2(marzo.errore.isEmpty() && april.errore.isEmpty(), qPrintable(marzo.errore + april.errore));
+    QCOMPARE(marzo.clienti, 1);
+    QCOMPARE(april.clienti, 1);
+    const QStringList clientiMarzo = fileLines(QDir(folder()).filePath(kCustomersFile));
+    const QStringList clientiAprile = fileLines(QDir(aprileCartella).filePath(kCustomersFile));
+    QCOMPARE(clientiMarzo.size(), 1);
+    QCOMPARE(clientiAprile.size(), 1);
+    QCOMPARE(clientiMarzo.at(0).mid(1, 15).trimmed(), u"201"_s);
+    QCOMPARE(clientiAprile.at(0).mid(1, 15).trimmed(), u"202"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM clienti WHERE sel = 'X'"_s).toInt(), 1);
 }
 
 void TestJournalExport::unwritableFolder()

@@ -54,19 +54,6 @@ RigaBolla nota(qint64 q, const QVariant& prezzo, const QVariant& iva)
 
 const QString kPostazione = u"CASSA1"_s;
 
-// Until a connection of the database waits on a lock (the workstation that
-// started first is held), or ten seconds have passed.
-void untilOneWaits(Database& db)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until
-           && scalar(db, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                         "AND wait_event_type = 'Lock'"_s)
-                      .toLongLong()
-                  < 1)
-        QThread::msleep(20);
-}
-
 // Counts the statements that write the documents' tables (fatte, fatmo,
 // bolte, bolmo) on one connection: on SQLite through the library's statement
 // trace (the library the driver loaded), on PostgreSQL by a statement-level

@@ -38,20 +38,6 @@ struct Caso {
 
 const QString kHoldTitle = u"SELECT 1 FROM articoli WHERE codart = '9788804668237' FOR UPDATE"_s;
 
-// Waits until another connection of the database waits on a lock: the
-// workstation that goes second starts once the first is well inside its run.
-void afterTheFirstWaits(Database& db)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (scalar(db, u"SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                       "AND wait_event_type = 'Lock'"_s)
-                .toLongLong()
-            > 0)
-            return;
-        QThread::msleep(20);
-    }
-}
-
 // The title line of 3 copies of kTitoloA each kind of document starts with.
 Documents::Ddt::Riga rigaBolla()
 {
@@ -430,7 +416,7 @@ void TestHeldLines::totalsRecountedWhileALineChanges()
         if (which == 0) {
             got = change(own);
         } else {
-            afterTheFirstWaits(own);
+            untilOneWaits(own);
             recount(own, true);
         }
     });
@@ -458,7 +444,7 @@ void TestHeldLines::orderDiscountedWhileALineChanges()
                                        if (which == 0) {
                                            got[0] = Sales::OrdiniClienti::carica(own, clock, kOrdine, change).refusal;
                                        } else {
-                                           afterTheFirstWaits(own);
+                                           untilOneWaits(own);
                                            got[1] = Sales::OrdiniClienti::scontoOrdine(own, kOrdine, u"10"_s);
                                        }
                                    });
@@ -547,7 +533,7 @@ void TestHeldLines::noteLineChangedWhileInvoiced()
                                        if (which == 0) {
                                            got[0] = Documents::FatturaBolla::elabora(own, clock, invoice).refusal;
                                        } else {
-                                           afterTheFirstWaits(own);
+                                           untilOneWaits(own);
                                            Testata mine = t;
                                            got[1] = salvaRiga(own, clock, mine, tipo, r).refusal;
                                        }

@@ -14,7 +14,9 @@
 #include "db/query.h"
 #include "documents/ddt.h"
 #include "documents/ddtorder.h"
+#include "common/emptydocument.h"
 #include "documents/deferredinvoicing.h"
+#include "printing/invoicerun.h"
 #include "documents/fattura.h"
 #include "documents/invoiceconfirm.h"
 #include "documents/notacredito.h"
@@ -829,7 +831,7 @@ bool resoEsiste(Database& db, const Stage& s)
 // of the first title; the second title proposed for return (2 copies).
 void setUpReso(Database& db, Stage& s)
 {
-    const qint32 codice = 1000 + s.pair;
+    const qint32 codice = s.fresh();
     const QString nome = u"DISTRIBUTORE %1"_s.arg(s.pair);
     copyRows(db, u"distributori"_s, u"coddistrib = 1"_s, {{u"coddistrib"_s, codice}, {u"dscdistrib"_s, nome}});
     copyRows(db, u"sedid"_s, u"coddis = 1"_s, {{u"coddis"_s, codice}});
@@ -988,6 +990,81 @@ void addReturns(Race::Table& t)
              }});
 }
 
+// --- A note left without lines, and the invoice prints ---------------------------------------
+
+void addEmptyAndPrints(Race::Table& t)
+{
+    // A note whose header the editor wrote, with no line yet.
+    t.scene({u"bolla vuota"_s,
+             [](Database& db, Stage& s) {
+                 Ddt::Testata h = testataBolla(s);
+                 h.nuovo = true;
+                 h.rif.numero = 0;
+                 if (const std::optional<Refusal> r = Ddt::creot(db, h)) throw std::runtime_error(r->message.toStdString());
+                 s.values.insert(u"bolla"_s, h.rif.numero);
+             },
+             holdBolla});
+    t.write({.name = u"bolla vuota: tolta"_s,
+             .sites = {u"common/emptydocument.cpp:removeEmptyDocument"_s},
+             .scene = u"bolla vuota"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 EmptyDocument d;
+                 d.headers = u"bolte"_s;
+                 d.headerKey = Documents::kChiaveTestata;
+                 d.headerValues = Documents::chiaveDocumento(rifBolla(s));
+                 d.lines = u"bolmo"_s;
+                 d.lineKey = Documents::kChiaveRighe;
+                 d.lineValues = Documents::chiaveDocumento(rifBolla(s));
+                 d.counter = CounterKey{s.company, u"B1"_s, 2026};
+                 d.number = s.number(u"bolla"_s);
+                 const EmptyOutcome e = removeEmptyDocument(db, d);
+                 return e == EmptyOutcome::Removed ? Told::ok() : Told::refusal(u"bolla tenuta"_s);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // A line saved meanwhile keeps the note: never a line without it.
+                 return unless(righeBolla(db, s, u"1 = 1"_s) == 0 || bollaEsiste(db, s), u"lines of a note taken away"_s);
+             },
+             .marks = {u"bolla"_s},
+             .clears = {u"bolla.nuova"_s}});
+    t.write({.name = u"bolla vuota: riga aggiunta"_s,
+             .sites = {u"documents/ddt.cpp:salvaRiga"_s},
+             .scene = u"bolla vuota"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Ddt::Testata h = testataBolla(s);
+                 return Told::of(Ddt::salvaRiga(db, kClock, h, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBolla(s.title(1), 1 + side)).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = righeBolla(db, s, u"articoli = :c AND quantita = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, 1 + x.side}});
+                 if (x.told.done()) return unless(n == 1, u"the line added is not stored"_s);
+                 return unless(n == 0, u"a line refused is stored"_s);
+             },
+             .marks = {u"bolla.nuova"_s}});
+
+    t.write({.name = u"fattura: stampata"_s,
+             .sites = {u"printing/invoicerun.cpp:preparaStampaFatture"_s},
+             .scene = u"fattura"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Printing::IntervalloFatture r;
+                 r.codutente = s.company;
+                 r.anno = 2026;
+                 r.serie = u"FA"_s;
+                 r.dal = r.al = s.number(u"fattura"_s);
+                 Printing::preparaStampaFatture(db, r);
+                 return Told::ok();
+             }});
+    t.write({.name = u"fattura: letta per la stampa A4"_s,
+             .sites = {u"printing/invoicerun.cpp:leggiFatturePrt10a"_s},
+             .scene = u"fattura"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Printing::SelezionePrt10a r;
+                 r.codutente = s.company;
+                 r.anno = 2026;
+                 r.numero = s.number(u"fattura"_s);
+                 return Told::of(Printing::leggiFatturePrt10a(db, r).refusal);
+             }});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
@@ -995,6 +1072,7 @@ Race::Table makeTable()
     addInvoices(t);
     addCreditNotes(t);
     addReturns(t);
+    addEmptyAndPrints(t);
     return t;
 }
 

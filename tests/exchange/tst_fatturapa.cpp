@@ -6,6 +6,7 @@
 #include "app/setup.h"
 #include "core/currency.h"
 #include "core/textconv.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "exchange/fatturapa.h"
 #include "faults.h"
@@ -941,6 +942,51 @@ private slots:
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
         QCOMPARE(stato.last(), u"ELABORAZIONE TERMINATA "_s);
         QCOMPARE(e.senzaSocieta, QTest::currentDataTag() == QByteArray("no company"));
+    }
+
+    // Another workstation changes invoice 57's line while the run makes its
+    // file (after it is composed, before it is marked): the run writes no
+    // file and marks nothing, telling the clerk to repeat; repeated, the file
+    // takes the line as changed. Alone, or within a range.
+    void changedWhileItsFileIsMade_data()
+    {
+        QTest::addColumn<bool>("intervallo");
+        QTest::newRow("one invoice") << false;
+        QTest::newRow("a range") << true;
+    }
+    void changedWhileItsFileIsMade()
+    {
+        QFETCH(bool, intervallo);
+        const Testata t = semplice(57);
+        semplice(58);
+        std::unique_ptr<Database> altra = inst_->openAnother();
+        // The change comes once the last document of the run is composed.
+        const QString ultimo = intervallo ? u"58"_s : u"57"_s;
+        bool cambiata = false;
+        const auto stato = [&](const QString& s) {
+            if (cambiata || !s.startsWith(u"Elaboro fattura nr :"_s + ultimo + u' ')) return;
+            cambiata = true;
+            run(*altra, u"UPDATE fatmo SET descrizione = 'I PROMESSI SPOSI ILLUSTRATO' WHERE bnumer = 57"_s);
+        };
+        const auto esegui = [&]() -> std::optional<Refusal> {
+            if (intervallo)
+                return creaxmlIntervallo(db(), 1, 2026, u"FA"_s, 57, 58, impostazioni(), kAdesso, stato).refusal;
+            return creaxml(db(), {1, 2026, 57, u"FA"_s}, impostazioni(), kAdesso, stato).refusal;
+        };
+        const std::optional<Refusal> r = esegui();
+        QVERIFY(cambiata);
+        QVERIFY(r);
+        QCOMPARE(r->message, kModificatoAltrove);
+        QCOMPARE(gxml(t), QString());
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
+        QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files).size(), 0);
+        // Repeated: the file says what the invoice holds now.
+        QVERIFY(!esegui());
+        QCOMPARE(gxml(t), u"S"_s);
+        const QString nome = scalar(db(), u"SELECT nomefile FROM fatturexml WHERE numero = 57"_s).toString();
+        QFile f(nome);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("I PROMESSI SPOSI ILLUSTRATO"));
     }
 
     // A range of five invoices, 57 to 61, in one run: five files under the

@@ -1,7 +1,9 @@
 // The web-shop product file and the contacts file, byte for byte against
 // golden files; which titles each selection writes and which marks it clears;
-// an unwritable file that keeps every mark; the cover pictures taken over
-// from the incoming folder and the covers copied from the transfer database.
+// an unwritable file that keeps every mark, a title changed while the file is
+// written that keeps its own; the cover pictures taken over from the incoming
+// folder (never over a cover given meanwhile) and the covers copied from the
+// transfer database.
 
 #include "app/schema.h"
 #include "core/textconv.h"
@@ -9,6 +11,7 @@
 #include "exchange/webshop.h"
 #include "golden.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +96,8 @@ private slots:
     void selections();
     void emptySelection();
     void unwritableKeepsMarks();
+    void changedWhileWritten_data();
+    void changedWhileWritten();
     void contactLines_data();
     void contactLines();
     void contactsFile();
@@ -100,6 +105,7 @@ private slots:
     void noIncomingFolder();
     void picturesBackWhenTheDatabaseFails();
     void coversFindWholeCodes();
+    void coverGivenWhilePicturesTakenOver();
     void alignCovers();
 
 private:
@@ -241,6 +247,53 @@ void TestWebShop::unwritableKeepsMarks()
     QCOMPARE(mark(u"978880000002"_s), u"A"_s);
 }
 
+void TestWebShop::changedWhileWritten_data()
+{
+    QTest::addColumn<int>("selezione");
+    QTest::newRow("Solo Modificati") << int(Selezione::SoloModificati);
+    QTest::newRow("Tutti") << int(Selezione::Tutti);
+}
+
+// While the file of 300 marked titles is being written, another workstation
+// changes the price of two of them and marks them again (as the title editor
+// does). The file holds what was read; the two keep their mark, so the next
+// run sends them at their new price; the others lose it.
+void TestWebShop::changedWhileWritten()
+{
+    QFETCH(int, selezione);
+    const auto codice = [](int i) { return u"97888%1"_s.arg(i, 7, 10, QChar(u'0')); };
+    for (int i = 0; i < 300; ++i)
+        title(codice(i), {{u"desart"_s, u"TITOLO %1"_s.arg(i)}, {u"prezzo"_s, 100000LL}, {u"aggiornacopertina"_s, u"A"_s},
+                          {u"datreg"_s, kOggi}, {u"qgia"_s, 1}});
+    const QStringList cambiati{codice(0), codice(299)};
+    std::unique_ptr<Database> altra = Database::open(inst_->address());
+    bool fatto = false;
+    const Esito e = creaFileProdotti(db(), paths(), Selezione(selezione), kOggi, kOggi, kOggi, kSito,
+                                     [&](qint64 scritte, qint64) {
+                                         if (fatto || scritte >= 300) return;
+                                         fatto = true;
+                                         for (const QString& c : cambiati)
+                                             run(*altra, u"UPDATE articoli SET prezzo = 150000, aggiornacopertina = 'A' "
+                                                         "WHERE codart = :c"_s,
+                                                 {{u"c"_s, c}});
+                                     });
+    QVERIFY(fatto);
+    QCOMPARE(e.stato, Esito::Scritto);
+    QCOMPARE(e.righe, 300);
+    QCOMPARE(e.cambiati, 2);
+    const QByteArray file = readAll(e.file);
+    QCOMPARE(file.count(";9,5;10;"), 300);   // offer and list price as read
+    for (int i : {0, 1, 150, 298, 299})
+        QCOMPARE(mark(codice(i)), cambiati.contains(codice(i)) ? u"A"_s : QString());
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM articoli WHERE aggiornacopertina = 'A'"_s).toInt(), 2);
+    // The next run of the marked titles sends the two as they are now.
+    const Esito dopo = creaFileProdotti(db(), paths(), Selezione::SoloModificati, {}, {}, kOggi, kSito);
+    QCOMPARE(dopo.righe, 2);
+    QCOMPARE(dopo.cambiati, 0);
+    QCOMPARE(readAll(dopo.file).count(";14,25;15;"), 2);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM articoli WHERE aggiornacopertina = 'A'"_s).toInt(), 0);
+}
+
 void TestWebShop::contactLines_data()
 {
     QTest::addColumn<QVariant>("nome");
@@ -337,6 +390,41 @@ void TestWebShop::takeOverPictures()
     QCOMPARE(q.text(u"copertina"_s), u"C:\\kv\\copertineh\\978889999999.jpg"_s);
     QCOMPARE(q.date(u"datreg"_s), QDate(2020, 1, 1));
     QVERIFY(q.isNull(u"datacaricocopertina"_s));
+    QCOMPARE(q.text(u"aggiornacopertina"_s), QString());
+}
+
+// "Carica Immagini" takes over a picture of a title without a cover while
+// another workstation gives the title a cover (its row held by a third
+// connection until both wait; the run starts once the other waits, so the
+// other's cover is stored first): the title keeps that cover, and the run
+// does not count it as one it updated. PostgreSQL: on SQLite the run holds
+// the database from its start.
+void TestWebShop::coverGivenWhilePicturesTakenOver()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+    const QString in = paths().file(u"kv/copertine"_s);
+    QVERIFY(QDir().mkpath(in));
+    put(in + u"/9788812345678.jpg"_s, "new");
+    title(u"978881234567"_s, {{u"datreg"_s, QDate(2020, 1, 1)}});
+    const QString suaCopertina = u"C:\\kv\\copertineh\\scelta.jpg"_s;
+    EsitoImmagini e;
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '978881234567' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       if (which == 1) {
+                                           run(own, u"UPDATE articoli SET copertina = :p WHERE codart = '978881234567'"_s,
+                                               {{u"p"_s, suaCopertina}});
+                                           return;
+                                       }
+                                       untilOneWaits(own);
+                                       e = caricaImmagini(own, paths(), kOggi);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(e.stato, EsitoImmagini::Fatto);
+    QCOMPARE(e.spostate, 1);
+    QCOMPARE(e.titoliAggiornati, 0);
+    Query q = run(db(), u"SELECT copertina, aggiornacopertina FROM articoli WHERE codart = '978881234567'"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.text(u"copertina"_s), suaCopertina);
     QCOMPARE(q.text(u"aggiornacopertina"_s), QString());
 }
 

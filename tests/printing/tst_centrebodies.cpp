@@ -14,12 +14,18 @@
 #include "printing/prt10h.h"
 #include "recordedpages.h"
 #include "windowfixture.h"
+#include "workstations.h"
+#include "db/claim.h"
+#include "db/transaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Printing;
@@ -325,25 +331,78 @@ private slots:
                               return std::make_unique<KeptRecording>(recordingsA);
                           },
                           [](const QString&) {}};
+        // B runs on its own thread, as another workstation does, and goes
+        // as far as it can while A holds its invoices (it waits for A's
+        // commit, or gives up).
+        std::thread bThread;
+        std::atomic<bool> bDone = false;
+        std::unique_ptr<Database> watcher = inst_->openAnother();
         ContestoCorpi ca = contesto();
         ca.stato = [&](const QString& t) {
-            if (t != elaborando(4)) return;
-            const ContestoCorpi cb = contesto();
-            try {
-                b = eseguiCentroStampa(ab, richiesta(std::pair{4, 4}, std::nullopt), corpoFattureCentro(cb),
-                                       corpoDdtCentro(cb));
-            } catch (const std::exception&) {
-                bFailed = true;   // SQLite: the other workstation's write waits, then gives up
-            }
+            if (t != elaborando(4) || bThread.joinable()) return;
+            bThread = std::thread([&] {
+                const ContestoCorpi cb = contesto();
+                try {
+                    b = eseguiCentroStampa(ab, richiesta(std::pair{4, 4}, std::nullopt), corpoFattureCentro(cb),
+                                           corpoDdtCentro(cb));
+                } catch (const std::exception&) {
+                    bFailed = true;   // SQLite: the other workstation's write waits, then gives up
+                }
+                bDone = true;
+            });
+            untilOneWaits(*watcher, [&] { return bool(bDone); }, 2000);
         };
         const EsitoCentro a = eseguiCentroStampa(aa, richiesta(std::pair{1, 9}, std::nullopt),
                                                  corpoFattureCentro(ca), corpoDdtCentro(ca));
+        if (bThread.joinable()) bThread.join();
         const QSet<int> inA = a.nomefile.isEmpty() ? QSet<int>() : QSet<int>{3, 4};
         const QSet<int> inB = bFailed || b.nomefile.isEmpty() ? QSet<int>() : QSet<int>{4};
         QVERIFY(!inA.intersects(inB));
         QVERIFY(!inA.isEmpty() || !inB.isEmpty());
         for (int n : {3, 4}) QCOMPARE(trxsta(u"fatte"_s, n), (inA.contains(n) || inB.contains(n)) ? u"T"_s : u"S"_s);
         altra.reset();
+    }
+
+    // Another workstation changes invoice 4 (its header held first, as a
+    // change of an invoice holds it) while the print centre's run starts on
+    // the waiting invoices, the header held by a third connection until both
+    // wait and the change queued first: the file and its summary take the
+    // invoice as changed, never what it held before the change.
+    void invoiceChangedWhileTheRunStarts()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        storeInvoice(db(), 3, 2026, {{u"trxsta"_s, u"S"_s}});
+        storeInvoice(db(), 4, 2026, {{u"trxsta"_s, u"S"_s}});
+        title(u"9788800000001"_s);
+        QStringList recordings;
+        EsitoCentro e;
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM fatte WHERE numero = 4 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if (which == 1) {
+                                               Transaction tx(own);
+                                               lockRows(own, u"fatte"_s, u"numero = 4"_s, {});
+                                               run(own, u"UPDATE fatmo SET quantita = 5, totrig = 500000 WHERE bnumer = 4"_s);
+                                               tx.commit();
+                                               return;
+                                           }
+                                           untilOneWaits(own);
+                                           AmbienteCentro a{own, dir_.path(), u"ACME"_s, session_->postazione,
+                                                            dir_.filePath(kResoconto),
+                                                            [] { return QDateTime(kOggi, QTime(10, 5)); },
+                                                            [&recordings](const QString&) -> std::unique_ptr<PageDevice> {
+                                                                return std::make_unique<KeptRecording>(recordings);
+                                                            },
+                                                            [](const QString&) {}};
+                                           const ContestoCorpi c = contesto();
+                                           e = eseguiCentroStampa(a, richiesta(std::pair{1, 9}, std::nullopt),
+                                                                  corpoFattureCentro(c), corpoDdtCentro(c));
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY(!e.nomefile.isEmpty());
+        QCOMPARE(trxsta(u"fatte"_s, 4), u"T"_s);
+        // Two copies of invoice 3 and the five invoice 4 holds now.
+        QCOMPARE(scalar(db(), u"SELECT qua FROM stati01 WHERE codart = '9788800000001'"_s).toLongLong(),
+                 Currency::fromWhole(7).units());
     }
 
     void noteFile()

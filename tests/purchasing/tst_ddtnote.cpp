@@ -282,6 +282,46 @@ private slots:
         QCOMPARE(giacenze(), prima);
         QCOMPARE(testata(), u"null| | |O"_s);
     }
+
+    // "Evaso" on order 5 pressed while another workstation's "Cancella
+    // Bolla" of its note B9 waits to go first (its header held by a third
+    // connection until both wait; "Evaso" starts once the cancellation
+    // waits). "Evaso" answers by the state the order is in once it holds it:
+    // the note cancelled, it fulfils the open order with all its lines; it is
+    // never told "already fulfilled" of an order that is open again.
+    void fulfilledWhileItsNoteIsCancelled_data()
+    {
+        QTest::addColumn<bool>("annullaPrima");
+        QTest::newRow("the cancellation first") << true;
+        QTest::newRow("either first") << false;
+    }
+    void fulfilledWhileItsNoteIsCancelled()
+    {
+        QFETCH(bool, annullaPrima);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        tipoBolla(u"NO"_s);
+        bolla();
+        std::optional<Refusal> evaso;
+        EsitoCancellaNota cancellata;
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM testao WHERE codutente = 1 AND anno = 2026 AND numero = 5 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if (which == 1) {
+                                               cancellata = cancellaNota(own, clock_, ordine(5));
+                                               return;
+                                           }
+                                           if (annullaPrima) untilOneWaits(own);
+                                           evaso = evadi(own, ordine(5));
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QVERIFY2(!evaso, qPrintable(evaso ? evaso->message : QString()));
+        QVERIFY(!cancellata.refusal);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bnumer = 5 AND (bflag1 IS NULL OR bflag1 <> 'E')"_s).toInt(), 0);
+        const QString stato = testata();
+        // Cancelled first: fulfilled as an order; cancelled second: an open order again, its lines closed by "Evaso".
+        if (annullaPrima) QCOMPARE(stato, u"null| |E|O"_s);
+        else QVERIFY2(stato == u"null| |E|O"_s || stato == u"null| | |O"_s, qPrintable(stato));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDdtNote)

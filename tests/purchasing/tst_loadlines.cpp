@@ -1,8 +1,10 @@
 // The lines of a distributor load on both engines: the finished cost, the
 // title's look-up, the save (numbering the load with its header, line
-// numbers, amounts, the stock of posted lines, refusals that write nothing),
-// the delete, and the arrived copies handed to the reservations (two
-// windows, or two workstations, never handing out the same copies).
+// numbers, amounts, the stock of posted lines, refusals that write nothing,
+// a load another workstation deleted that takes no line, a deferred load's
+// lines left as they are), the delete, and the arrived copies handed to the
+// reservations (two windows, or two workstations, never handing out the
+// same copies).
 
 #include "core/clock.h"
 #include "db/claim.h"
@@ -53,15 +55,32 @@ private slots:
     void twoWorkstationsDeleteALineOnce();
 
 private:
-    EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
+    // The save of the line window: line `riga` (0 a new one), `esistente`
+    // when the window opened it as stored.
+    static RichiestaRiga richiesta(const Carico& c, const BoxRiga& b, qint32 riga = 0, bool esistente = false,
+                                   const QString& tipo = u"AR"_s)
     {
         RichiestaRiga r;
         r.carico = c;
         r.num_riga = riga;
+        r.esistente = esistente;
         r.tipo_riga = tipo;
         r.box = b;
         r.oggi = kOggiCarico;
-        return salvaRiga(inst_->db(), clock_, r);
+        return r;
+    }
+    EsitoRiga save(const Carico& c, const BoxRiga& b, qint32 riga = 0, const QString& tipo = u"AR"_s)
+    {
+        return salvaRiga(inst_->db(), clock_, richiesta(c, b, riga, false, tipo));
+    }
+    // Load 20 of 2026, its header stored as the load editor leaves it.
+    Carico carico20(const QString& tipodoc = u"FATTACQIMM"_s)
+    {
+        Carico c = caricoNuovo();
+        c.numero = 20;
+        c.cod_tipo_doc = tipodoc;
+        testataCarico(inst_->db(), 20, tipodoc);
+        return c;
     }
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
     QString stock(const QString& code)
@@ -350,9 +369,7 @@ void TestLoadLines::refusalsWriteNothing()
 
 void TestLoadLines::lineAmountsAndNumbers()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     for (qint32 bns : {1, 2, 4})
         insertRow(inst_->db(), u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 20}, {u"bns"_s, bns},
                                               {u"articoli"_s, kTitoloDue}, {u"bdator"_s, QDate(2026, 1, 2)}});
@@ -379,9 +396,7 @@ void TestLoadLines::lineAmountsAndNumbers()
 
 void TestLoadLines::noteLine()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     BoxRiga b = rigaTitolo(u" Rif.Bolla nr. 3"_s, u"0"_s, u"0"_s);
     b.colliw = u"2"_s;
     const EsitoRiga e = save(c, b, 0, u"NO"_s);
@@ -421,9 +436,7 @@ void TestLoadLines::postedLineCorrectsStock()
     QFETCH(QString, costof);
     QFETCH(bool, moves);
     QFETCH(QString, after);
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     c.flag_magazzino = moves;
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
@@ -435,9 +448,7 @@ void TestLoadLines::postedLineCorrectsStock()
 
 void TestLoadLines::postedLineKeepsItsTitle()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     const QString before = written();
@@ -469,9 +480,7 @@ void TestLoadLines::twoCompaniesLoadsStayApart()
 
 void TestLoadLines::deletePostedLine()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,
@@ -531,9 +540,7 @@ void TestLoadLines::postedLineCostEditedGoesBackWhole()
 void TestLoadLines::deleteLineKeepsTheOtherLinesReservations()
 {
     Database& db = inst_->db();
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"3"_s));
     save(c, rigaTitolo(kTitoloUno, u"2"_s));
     run(db, u"UPDATE ordinif SET bflag1 = 'E'"_s);
@@ -563,9 +570,7 @@ void TestLoadLines::deleteLineKeepsTheOtherLinesReservations()
 
 void TestLoadLines::waitingReservations()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     reservation(1, 1, u"A"_s);
     reservation(2, 1, u"V"_s);
     reservation(3, 1, u" "_s);
@@ -584,9 +589,7 @@ void TestLoadLines::allocation()
 {
     // 5 copies arrive for X (3 reserved) and Y (4 reserved).
     Database& db = inst_->db();
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);   // X
     reservation(2, 4, u"P"_s);   // Y
@@ -632,9 +635,7 @@ void TestLoadLines::allocation()
 void TestLoadLines::fullyAllocatedLineSavedAgain()
 {
     Database& db = inst_->db();
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 2, u"P"_s);
@@ -654,9 +655,7 @@ void TestLoadLines::fullyAllocatedLineSavedAgain()
 void TestLoadLines::twoWindowsShareTheArrivedCopies()
 {
     Database& db = inst_->db();
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 3, u"P"_s);
@@ -691,9 +690,7 @@ void TestLoadLines::twoWindowsShareTheArrivedCopies()
 void TestLoadLines::twoWorkstationsShareTheArrivedCopies()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 3, u"P"_s);
@@ -771,13 +768,8 @@ void TestLoadLines::lineIntoADeletedLoad()
     QVERIFY(!prima.refusal);
     c = prima.carico;
     QVERIFY(eliminaCarico(inst_->db(), clock_, c).testata);
-    RichiestaRiga r;
-    r.carico = c;
-    r.num_riga = mostrata ? 1 : 0;
-    r.esistente = mostrata;
-    r.box = rigaTitolo(kTitoloUno, u"3"_s);
-    r.oggi = kOggiCarico;
-    const EsitoRiga e = salvaRiga(inst_->db(), clock_, r);
+    const EsitoRiga e =
+        salvaRiga(inst_->db(), clock_, richiesta(c, rigaTitolo(kTitoloUno, u"3"_s), mostrata ? 1 : 0, mostrata));
     QVERIFY(e.refusal);
     QCOMPARE(e.refusal->message, kModificatoAltrove);
     QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
@@ -795,9 +787,7 @@ void TestLoadLines::lineIntoADeletedLoad()
 void TestLoadLines::twoWorkstationsLineIntoADeletedLoad()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
     EsitoRiga saved;
     EsitoEliminazione deleted;
@@ -807,11 +797,7 @@ void TestLoadLines::twoWorkstationsLineIntoADeletedLoad()
                                        if (which == 0) {
                                            deleted = eliminaCarico(own, clock_, c);
                                        } else {
-                                           RichiestaRiga r;
-                                           r.carico = c;
-                                           r.box = rigaTitolo(kTitoloDue, u"3"_s);
-                                           r.oggi = kOggiCarico;
-                                           saved = salvaRiga(own, clock_, r);
+                                           saved = salvaRiga(own, clock_, richiesta(c, rigaTitolo(kTitoloDue, u"3"_s)));
                                        }
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
@@ -826,9 +812,7 @@ void TestLoadLines::twoWorkstationsLineIntoADeletedLoad()
 // where another workstation's next line would land.
 void TestLoadLines::numberFindingNoLineIsANewLine()
 {
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
     const EsitoRiga e = save(c, rigaTitolo(kTitoloDue, u"3"_s), 2);
     QVERIFY(!e.refusal);
@@ -844,19 +828,10 @@ void TestLoadLines::deferredLoadLinesStay()
 {
     run(inst_->db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
                      "('FATTACQDIFF', 'Fattura differita', 'NO', 'CF', 'A')"_s);
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    c.cod_tipo_doc = u"FATTACQDIFF"_s;
+    Carico c = carico20(u"FATTACQDIFF"_s);
     c.flag_magazzino = false;
-    testataCarico(inst_->db(), 20, u"FATTACQDIFF"_s);
     QVERIFY(!save(c, rigaTitolo(kTitoloUno, u"2"_s)).refusal);
-    RichiestaRiga r;
-    r.carico = c;
-    r.num_riga = 1;
-    r.esistente = true;
-    r.box = rigaTitolo(kTitoloUno, u"5"_s);
-    r.oggi = kOggiCarico;
-    const EsitoRiga e = salvaRiga(inst_->db(), clock_, r);
+    const EsitoRiga e = salvaRiga(inst_->db(), clock_, richiesta(c, rigaTitolo(kTitoloUno, u"5"_s), 1, true));
     QVERIFY(e.refusal);
     QCOMPARE(e.refusal->message, kDifferitaNonModificabile);
     QCOMPARE(value(u"SELECT quanci FROM ordinif"_s).toDouble(), 2.0);
@@ -868,9 +843,7 @@ void TestLoadLines::deferredLoadLinesStay()
 void TestLoadLines::twoWorkstationsDeleteALineOnce()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
-    Carico c = caricoNuovo();
-    c.numero = 20;
-    testataCarico(inst_->db(), 20);
+    Carico c = carico20();
     save(c, rigaTitolo(kTitoloUno, u"4"_s, u"10"_s));
     run(inst_->db(), u"UPDATE ordinif SET bflag1 = 'E'"_s);
     run(inst_->db(), u"UPDATE articoli SET qgia = 14, valgia = 1400000, qacq = 14 WHERE codart = :c"_s,

@@ -264,6 +264,58 @@ private slots:
         QCOMPARE(count(u"ordini"_s), salvata.refusal ? 1 : 2);
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bflag1 IS NULL OR bflag1 <> 'E'"_s).toInt(), 0);
     }
+
+    // The order, or its line, deleted at one workstation while another
+    // presses "Evaso", both having read the order open (its header held by a
+    // third connection until both wait). Whichever comes first, the other
+    // answers by what it finds once it holds the order: a fulfilled order
+    // keeps itself and its line (the deletion is refused as fulfilled); a
+    // deleted order is not fulfilled (changed meanwhile); a line deleted
+    // first leaves the rest fulfilled.
+    void deletedWhileAnotherFulfils_data()
+    {
+        QTest::addColumn<bool>("soloRiga");
+        QTest::addColumn<bool>("evasoPrima");   // "Evaso" queues first on the order, else the deletion
+        QTest::newRow("the order, Evaso first") << false << true;
+        QTest::newRow("the order, the deletion first") << false << false;
+        QTest::newRow("its line, Evaso first") << true << true;
+        QTest::newRow("its line, the deletion first") << true << false;
+    }
+    void deletedWhileAnotherFulfils()
+    {
+        QFETCH(bool, soloRiga);
+        QFETCH(bool, evasoPrima);
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        std::optional<Refusal> evaso, cancellato;
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM testao WHERE codutente = 1 AND anno = 2026 AND numero = 1 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if ((which == 0) != evasoPrima) untilOneWaits(own);
+                                           if (which == 0) evaso = evadi(own, ordine(1));
+                                           else cancellato = soloRiga ? cancellaRiga(own, ordine(1), 1)
+                                                                      : elimina(own, ordine(1), u"OF"_s);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        const QString stato = value(u"SELECT fl1ts FROM testao WHERE numero = 1"_s).toString();
+        QCOMPARE(bool(cancellato), evasoPrima);
+        if (cancellato) {
+            // Fulfilled first: nothing deleted.
+            QCOMPARE(cancellato->message, soloRiga ? kOrdineEvaso : kNonCancellabile);
+            QVERIFY(!evaso);
+            QCOMPARE(stato, u"E"_s);
+            QCOMPARE(value(u"SELECT COUNT(*) FROM ordini WHERE bflag1 = 'E'"_s).toInt(), 1);
+        } else if (soloRiga) {
+            QVERIFY(!evaso);
+            QCOMPARE(stato, u"E"_s);
+            QCOMPARE(count(u"ordini"_s), 0);
+        } else {
+            // Deleted first: not fulfilled, nothing left.
+            QVERIFY(evaso);
+            QCOMPARE(evaso->message, kModificatoAltrove);
+            QCOMPARE(count(u"testao"_s), 0);
+            QCOMPARE(count(u"ordini"_s), 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderLineRaces)

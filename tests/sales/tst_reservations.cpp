@@ -83,7 +83,8 @@ private:
     QVariant value(const QString& sql, const QVariantMap& v = {}) { return scalar(inst_->db(), sql, v); }
     SaleLine line(qint32 numero, qint32 bns);
     // A copy of kUno scanned for customer 2 into a new sale.
-    EsitoRiga scanned(Usato usato = Usato::Nessuno);
+    // Title one scanned into a new sale of customer 2.
+    EsitoRiga scanned(Usato usato = Usato::Nessuno, Database* db = nullptr);
     ClienteVendita customer(qint32 code) { return *anagr(inst_->db(), code); }
 
     Schema schema_;
@@ -145,17 +146,18 @@ EsitoPresa TestReservations::fromList(qint32 numero, qint32 sale, qint16 anno_co
     return carica_pre(db ? *db : inst_->db(), r);
 }
 
-EsitoRiga TestReservations::scanned(Usato usato)
+EsitoRiga TestReservations::scanned(Usato usato, Database* db)
 {
+    Database& on = db ? *db : inst_->db();
     RichiestaRiga r;
     r.tabelle = kDay;
     r.chiave = key(0);
     r.testata.dataor = kToday;
-    r.testata.cliente = customer(2);
+    r.testata.cliente = *anagr(on, 2);
     r.codice = kUno;
     r.usato = usato;
     r.ora = kOra;
-    return carica(inst_->db(), r);
+    return carica(on, r);
 }
 
 SaleLine TestReservations::line(qint32 numero, qint32 bns)
@@ -763,14 +765,7 @@ void TestReservations::twoRoadsTakeOverOnce()
             const EsitoPrelievo e = fromPickList(2, 0, &on);
             return e.righe.size() == 1 && e.righe[0].esito == RigaPrelievo::Esito::Presa;
         }
-        RichiestaRiga r;
-        r.tabelle = kDay;
-        r.chiave = key(0);
-        r.testata.dataor = kToday;
-        r.testata.cliente = rossi;
-        r.codice = kUno;
-        r.ora = kOra;
-        const EsitoRiga e = carica(on, r);
+        const EsitoRiga e = scanned(Usato::Nessuno, &on);
         return e.esito == EsitoRiga::Esito::Aggiunta && e.riga.numabb == 12;
     };
     bool took[2] = {false, false};

@@ -43,6 +43,30 @@ inline std::optional<Purchasing::Carichi::BoxRiga> loadLineBox(Database& db, con
     return b;
 }
 
+// The confirmation of `carico` as its window hands it on `oggi`: the
+// distributor's document of the day before, two packages, no charge.
+inline Purchasing::Carichi::RichiestaConferma loadConfirmation(const Purchasing::Carichi::Carico& carico, QDate oggi)
+{
+    Purchasing::Carichi::RichiestaConferma conferma;
+    conferma.carico = carico;
+    conferma.des_causale_trasp = QStringLiteral("ACQUISTO");
+    conferma.iva_trasporto = QStringLiteral("22");
+    const QString data = oggi.toString(QStringLiteral("dd/MM/yyyy"));
+    conferma.box = {data,
+                    QStringLiteral("123"),
+                    QString::number(oggi.year()),
+                    oggi.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")),
+                    QStringLiteral("2"),
+                    QStringLiteral("0"),
+                    QString(),
+                    QStringLiteral("0"),
+                    QString(),
+                    QStringLiteral("0"),
+                    QStringLiteral("0"),
+                    QStringLiteral("0")};
+    return conferma;
+}
+
 // A purchase invoice ("FATTACQIMM", series CF) of the distributor for the
 // titles and copies, each line entered, then confirmed on `oggi`.
 inline Purchasing::Carichi::EsitoConferma demoLoad(Database& db, const Clock& clock, QDate oggi, qint32 distributore,
@@ -63,22 +87,5 @@ inline Purchasing::Carichi::EsitoConferma demoLoad(Database& db, const Clock& cl
         if (!riga.ok()) return {};
         carico = riga.carico;
     }
-    Purchasing::Carichi::RichiestaConferma conferma;
-    conferma.carico = carico;
-    conferma.des_causale_trasp = QStringLiteral("ACQUISTO");
-    conferma.iva_trasporto = QStringLiteral("22");
-    const QString data = oggi.toString(QStringLiteral("dd/MM/yyyy"));
-    conferma.box = {data,
-                    QStringLiteral("123"),
-                    QString::number(oggi.year()),
-                    oggi.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")),
-                    QStringLiteral("2"),
-                    QStringLiteral("0"),
-                    QString(),
-                    QStringLiteral("0"),
-                    QString(),
-                    QStringLiteral("0"),
-                    QStringLiteral("0"),
-                    QStringLiteral("0")};
-    return Purchasing::Carichi::elabora(db, clock, conferma);
+    return Purchasing::Carichi::elabora(db, clock, loadConfirmation(carico, oggi));
 }

@@ -266,6 +266,7 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
         if (!w->failure.isEmpty()) return {u"a workstation could not connect: "_s + w->failure};
     const Write* writes[2] = {&table.writes()[pair.first], &table.writes()[pair.second]};
     Stage stage;
+    QHash<const Scene*, QVariantMap> sceneValues;
     stage.pair = ++pairs_;
     stage.round = round;
     QList<const Scene*> scenes;
@@ -277,8 +278,14 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
     try {
         if (!companyTables_.isEmpty()) stage.company = makeCompany();
         stage.titles = makeTitles(2);
-        for (const Scene* s : scenes)
-            if (s->setUp) s->setUp(setUp_, stage);
+        for (const Scene* s : scenes) {
+            Stage own = stage;
+            own.values.clear();
+            if (s->setUp) s->setUp(setUp_, own);
+            stage.serial = own.serial;
+            sceneValues.insert(s, own.values);
+            for (auto it = own.values.cbegin(); it != own.values.cend(); ++it) stage.values.insert(it.key(), it.value());
+        }
     } catch (const DbError& e) {
         return {u"the set-up failed: "_s + e.fullText()};
     } catch (const std::exception& e) {
@@ -296,6 +303,12 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
     holder_->execute(u"BEGIN"_s);
     for (const Hold& h : holds) ::run(*holder_, h.first, h.second);
 
+    // Each side on its own scene's values.
+    Stage sides[2] = {stage, stage};
+    for (int side = 0; side < 2; ++side) {
+        const QVariantMap own = sceneValues.value(table.sceneNamed(writes[side]->scene));
+        for (auto it = own.cbegin(); it != own.cend(); ++it) sides[side].values.insert(it.key(), it.value());
+    }
     Told told[2];
     std::latch start(2);
     for (int side = 0; side < 2; ++side) {
@@ -303,7 +316,7 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
         ws_[side]->post([&, w, side](Database& db) {
             start.arrive_and_wait();
             try {
-                told[side] = w->act(db, stage, side);
+                told[side] = w->act(db, sides[side], side);
             } catch (const DbError& e) {
                 const std::optional<QString> refusal = conflictRefusal(e);
                 told[side] = refusal ? Told::refusal(*refusal) : Told::failed(e.fullText());
@@ -356,7 +369,7 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
         s.other = writes[1 - side];
         s.otherTold = told[1 - side];
         try {
-            const QString l = w.left(setUp_, stage, s);
+            const QString l = w.left(setUp_, sides[side], s);
             if (!l.isEmpty()) wrong.append(who + u", told "_s + t.shown() + u": "_s + l);
         } catch (const DbError& e) {
             wrong.append(who + u": its check failed: "_s + e.fullText());

@@ -74,9 +74,15 @@ struct Stage {
     // accounts when the runner copies companies; 1 otherwise).
     qint16 company = 1;
     QStringList titles;
+    // What the scenes stored; each side sees its own scene's values over the
+    // other's, when two scenes of one kind meet.
     QVariantMap values;
     const QString& title(int i = 0) const { return titles.at(i); }
     qint32 number(const QString& key) const { return values.value(key).toInt(); }
+    // A number of the pair's own, new at each call (a reservation's, a
+    // distributor's code).
+    qint32 fresh() { return pair * 10 + ++serial; }
+    int serial = 0;
 };
 
 struct Write;

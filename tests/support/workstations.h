@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <array>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <thread>
@@ -69,4 +70,24 @@ std::array<QString, 2> atOnceHeld(const QString& address, const QString& holdSql
     holder->execute(QStringLiteral("ROLLBACK"));
     runs.join();
     return errors;
+}
+
+// Waits until a connection of the database waits on a lock, or `done` says
+// so, for `ms` milliseconds at most: the workstation that is to come second
+// starts once the first waits inside its run, so it queues behind it.
+// `watcher` is a connection outside any transaction (one transaction sees
+// one picture of the waits). SQLite lists no waits: there only `done` or the
+// time ends it.
+inline void untilOneWaits(Database& watcher, const std::function<bool()>& done = {}, int ms = 10000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until && !(done && done())) {
+        if (watcher.engine() == Engine::Postgres
+            && scalar(watcher, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                              "AND wait_event_type = 'Lock'"))
+                       .toLongLong()
+                   > 0)
+            return;
+        QThread::msleep(20);
+    }
 }
