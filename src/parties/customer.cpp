@@ -382,17 +382,20 @@ void writeCustomerSubAccount(Database& db, const CustomersLedger& ledger, qint32
         run(db, u"UPDATE pconti SET tipo = 'P', stato = 'S', clifo = 'C', descrizione = :d"_s + where, key);
         return;
     }
-    insertRow(db, u"pconti"_s,
-              {{u"codutente"_s, ledger.company},
-               {u"gruppo"_s, ledger.group},
-               {u"desgru"_s, ledger.desgru},
-               {u"conto"_s, ledger.account},
-               {u"descon"_s, ledger.descon},
-               {u"sottoco"_s, code},
-               {u"tipo"_s, u"P"_s},
-               {u"stato"_s, u"S"_s},
-               {u"clifo"_s, u"C"_s},
-               {u"descrizione"_s, name.left(nameWidth)}});
+    // Another workstation writing the same sub-account at the same moment
+    // added it: it is renamed as one found.
+    if (!insertUnlessTaken(db, u"pconti"_s,
+                           {{u"codutente"_s, ledger.company},
+                            {u"gruppo"_s, ledger.group},
+                            {u"desgru"_s, ledger.desgru},
+                            {u"conto"_s, ledger.account},
+                            {u"descon"_s, ledger.descon},
+                            {u"sottoco"_s, code},
+                            {u"tipo"_s, u"P"_s},
+                            {u"stato"_s, u"S"_s},
+                            {u"clifo"_s, u"C"_s},
+                            {u"descrizione"_s, name.left(nameWidth)}}))
+        run(db, u"UPDATE pconti SET tipo = 'P', stato = 'S', clifo = 'C', descrizione = :d"_s + where, key);
 }
 
 CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context, Cliente& row)

@@ -274,8 +274,11 @@ void TestDatabase::crossedWritesAreAConflict()
             run(ws, QStringLiteral("UPDATE clienti SET dsccliente = 'Y' WHERE codcliente = :c"), theirs);
             tx.commit();
         } catch (const DbError& e) {
-            if (e.isConflict())
-                ++conflicts;
+            if (e.isConflict()) {
+                // What the user is told of it: the write was given up, nothing written.
+                if (conflictRefusal(e) == kModificatoAltrove) ++conflicts;
+                else other[which] = QStringLiteral("no refusal for a conflict");
+            }
             else
                 other[which] = e.nativeCode() + u' ' + e.driverText();
         }
@@ -297,6 +300,7 @@ void TestDatabase::errorsCarrySqlAndDriverText()
         QVERIFY(!e.driverText().isEmpty());
         QVERIFY(e.fullText().contains(sql));
         QVERIFY(!e.isDuplicateKey());
+        QVERIFY(!conflictRefusal(e));
     }
     // Nothing of an unknown database is created by opening it.
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open(inst_->paths().file(u"manca.db")));

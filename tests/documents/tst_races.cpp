@@ -618,7 +618,9 @@ void addInvoices(Race::Table& t)
                  return unless(rate == totale, u"instalments of %1 posted for an invoice of %2"_s.arg(rate.toPlainText(),
                                                                                                     totale.toPlainText()));
              },
-             .marks = {u"fattura.contabilizzata"_s}});
+             // The posting and the lock write the same mark.
+             .marks = {u"fattura.contabilizzata"_s},
+             .clears = {u"fattura.stato"_s}});
 }
 
 // --- The older credit notes ---------------------------------------------------------------

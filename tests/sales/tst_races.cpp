@@ -21,6 +21,7 @@
 #include "sales/reservationtakeover.h"
 #include "sales/saleclosing.h"
 #include "sales/saleline.h"
+#include "sales/serialregister.h"
 #include "sales/salevoucher.h"
 #include "sales/slsrpt.h"
 #include "sales/vouchers.h"
@@ -245,6 +246,17 @@ void addCounterSale(Race::Table& t)
                                u"the sale closed is not registered"_s);
              },
              .marks = {u"vendita.chiusa"_s}});
+
+    t.write({.name = u"vendita: scontrino al registratore"_s,
+             .sites = {u"sales/serialregister.cpp:scontrinoSeriale"_s},
+             .scene = u"vendita"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 CashRegister reg(std::make_unique<MemorySerialLine>());
+                 reg.setPortName(u"MEMORIA"_s);
+                 const Sales::ScontrinoSeriale r =
+                     Sales::scontrinoSeriale(db, reg, kGiorno, venditaDi(s), Currency::fromWhole(12), false, true);
+                 return r.inviato.ok ? Told::ok() : Told::refusal(r.inviato.message);
+             }});
 
     t.write({.name = u"vendita: presa per il buono"_s,
              .sites = {u"sales/saleclosing.cpp:prendiPerBuono"_s},

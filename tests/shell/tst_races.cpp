@@ -4,6 +4,7 @@
 // the data deletions of a year and of the unused customers.
 
 #include "common/counters.h"
+#include "db/catalog.h"
 #include "db/query.h"
 #include "db/upgrade.h"
 #include "demorace.h"
@@ -85,12 +86,26 @@ void addShell(Race::Table& t)
                  return unless(n == tipi && n > 0, u"%1 counters of 2027 for %2 series"_s.arg(n).arg(tipi));
              }});
 
+    // An archive one release behind: a column and a set-up row missing,
+    // as two workstations find it logging in after the program's update.
+    t.scene({u"aggiornamento"_s,
+             [](Database& db, Stage&) {
+                 db.execute(u"ALTER TABLE articoli DROP COLUMN IF EXISTS datacaricocopertina"_s);
+                 run(db, u"DELETE FROM tipodoc WHERE coddoc = 'USATO'"_s);
+             },
+             {}});
     t.write({.name = u"accesso: archivio aggiornato"_s,
              .sites = {u"shell/login.cpp:inserisco_nuovi_campi"_s},
-             .scene = u"contatori"_s,
+             .scene = u"aggiornamento"_s,
              .act = [](Database& db, const Stage&, int) {
                  Shell::inserisco_nuovi_campi(db, schema());
                  return Told::ok();
+             },
+             .left = [](Database& db, const Stage&, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 const bool colonna = existingColumns(db, u"articoli"_s).contains(u"datacaricocopertina"_s, Qt::CaseInsensitive);
+                 const qint64 riga = count(db, u"SELECT COUNT(*) FROM tipodoc WHERE coddoc = 'USATO'"_s);
+                 return unless(colonna && riga == 1, u"the archive is not upgraded: column %1, set-up rows %2"_s.arg(colonna).arg(riga));
              }});
 
     t.scene({u"cancellazione"_s,

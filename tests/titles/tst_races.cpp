@@ -90,14 +90,18 @@ void addTitles(Race::Table& t)
              .sites = {u"titles/codechange.cpp:cambiaCodice"_s},
              .scene = u"titolo"_s,
              .movesTitles = true,
+             // On the pair's second title: the abstract editor starts a title
+             // of its own under a code that is not there (a new title's
+             // abstract typed first), as it would under the old code.
              .act = [](Database& db, const Stage& s, int side) {
-                 const QString nuovo = s.title(0).left(12) + QString::number(side == 0 ? 0 : 5);
-                 const Titles::CambioCodice c = Titles::cambiaCodice(db, s.title(0), nuovo);
+                 const QString nuovo = s.title(1).left(12) + QString::number(side == 0 ? 0 : 5);
+                 const Titles::CambioCodice c = Titles::cambiaCodice(db, s.title(1), nuovo);
                  return told(c.esito == Titles::CambioCodice::Esito::Fatto, "codice non cambiato");
              },
              .left = [](Database& db, const Stage& s, const Side&) {
                  // The title under one code: never two copies of it, never none.
-                 const qint64 n = count(db, u"SELECT COUNT(*) FROM articoli WHERE codart LIKE :p"_s, {{u"p"_s, s.title(0).left(12) + u'%'}});
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM articoli WHERE codart LIKE :p"_s,
+                                        {{u"p"_s, s.title(1).left(12) + u'%'}});
                  return unless(n == 1, u"the title is under %1 codes"_s.arg(n));
              },
              .marks = {u"titolo.codice"_s}});
@@ -199,9 +203,15 @@ void addTitles(Race::Table& t)
                  r.testata.dataor = kRaceDay;
                  r.testata.cliente = Sales::clienteGenerico();
                  r.testata.codlis = u"01"_s;
-                 r.codice = s.title(0);
                  r.ora = kClock.now();
-                 return told(Sales::carica(db, r).esito == Sales::EsitoRiga::Esito::Aggiunta, "riga non aggiunta");
+                 // Both titles, one line each.
+                 for (const QString& code : s.titles) {
+                     r.codice = code;
+                     const Sales::EsitoRiga e = Sales::carica(db, r);
+                     if (e.esito != Sales::EsitoRiga::Esito::Aggiunta) return Told::refusal(u"riga non aggiunta"_s);
+                     r.chiave = e.chiave;
+                 }
+                 return Told::ok();
              }});
 }
 
