@@ -44,6 +44,14 @@ Table& Table::primaryKey(const QStringList& columns)
     return *this;
 }
 
+Table& Table::keyGained(const QString& name, const QVariant& older)
+{
+    if (!column(name) || !key_.contains(name.toLower()))
+        throw std::logic_error(("key gained on a column out of the key " + name_ + "." + name).toStdString());
+    keyGained_.append({name.toLower(), older});
+    return *this;
+}
+
 Table& Table::index(const QString& name, const QStringList& columns)
 {
     QStringList cols;

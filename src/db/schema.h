@@ -75,6 +75,10 @@ public:
     // older table, numbering the rows already there.
     Table& rowId(const QString& name);
     Table& primaryKey(const QStringList& columns);
+    // A column that joined the key after rows were stored (declared, and
+    // named in primaryKey): an older table gains it with `older` on the rows
+    // it holds, and its key is made again with it.
+    Table& keyGained(const QString& name, const QVariant& older);
     Table& index(const QString& name, const QStringList& columns);
     // A unique key; with `where`, over the rows that meet that fixed condition
     // only (the others may repeat the columns' values).
@@ -95,6 +99,7 @@ public:
     const QList<Index>& indexes() const { return indexes_; }
     const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
     const QStringList& retiredIndexes() const { return retiredIndexes_; }
+    const QList<std::pair<QString, QVariant>>& keyGained() const { return keyGained_; }
     const Column* column(const QString& name) const;   // whatever its case
 
 private:
@@ -105,6 +110,7 @@ private:
     QList<Index> indexes_;
     QList<EngineIndex> engineIndexes_;
     QStringList retiredIndexes_;
+    QList<std::pair<QString, QVariant>> keyGained_;
 };
 
 // A column that holds the key of a master record: the master cannot be

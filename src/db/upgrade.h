@@ -3,8 +3,10 @@
 // all their declared columns, keys and indexes; existing tables gain their
 // missing columns and indexes, and a text column that an older declaration
 // made narrower is widened to the declared size (PostgreSQL holds text to its
-// declared size; SQLite never cuts it). Nothing existing is dropped or
-// narrowed, but for the indexes a table declares retired. Runs in one
+// declared size; SQLite never cuts it); a key that gained a column
+// (Table::keyGained) is made again, the rows already there given its value.
+// Nothing existing is dropped or narrowed, but for the indexes a table
+// declares retired. Runs in one
 // transaction: a failure leaves the database as it was. A database whose
 // recorded release is later than the schema's is left untouched
 // (NewerDatabase thrown before anything is written).
@@ -36,11 +38,12 @@ struct UpgradeReport {
     QStringList widenedColumns;  // "table.column"
     QStringList createdIndexes;
     QStringList droppedIndexes;  // retired ones
+    QStringList remadeKeys;      // tables whose key gained columns (Table::keyGained)
     QStringList warnings;        // e.g. a unique index that old rows violate
     bool changed() const
     {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
-               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty();
+               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty() || !remadeKeys.isEmpty();
     }
 };
 

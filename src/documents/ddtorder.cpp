@@ -196,6 +196,16 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             out.refusal = r;
             return out;
         }
+    // A line whose code no title has would be delivered without its copies
+    // leaving the stock: refused, naming the code, when the type moves stock.
+    if (e.tipo.movimento.flag_magazzino || e.tipo.movimento.flag_conto_deposito) {
+        QStringList codici;
+        for (const QVariantMap& l : taken) codici << l.value(u"articoli"_s).toString();
+        if (const std::optional<QString> c = codiceSenzaTitolo(db, codici)) {
+            out.refusal = Refusal{QString(), rigaSenzaTitolo(*c), Msg::Critical, -1};
+            return out;
+        }
+    }
     const QString serie = fixedText(e.tipo.numeratore, 2);
     NumberCounters counters = NumberCounters::documents(db);
     const CounterKey key{e.codutente, e.tipo.numeratore, e.anno};

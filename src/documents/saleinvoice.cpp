@@ -326,6 +326,14 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
             movimento = d->movimento();
         }
     }
+    // A line whose code no title has would be invoiced without its copies
+    // leaving the stock: refused, naming the code.
+    if (stock) {
+        QStringList codici;
+        for (const Line& l : lines)
+            if (!l.buono()) codici << l.articoli;
+        if (const std::optional<QString> c = codiceSenzaTitolo(db, codici)) return refuse(rigaSenzaTitolo(*c));
+    }
     for (const Line& l : lines) {
         if (l.buono()) continue;
         const bool resto = l.colli - l.quantita != 0;

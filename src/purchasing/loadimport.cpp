@@ -303,7 +303,7 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
                       qint16(q.integer(u"annobo"_s))});
 
     // What its posted lines received on the order lines is given back, before the stock.
-    Purchasing::Ordini::restituisci(db, c.codutente, {c.anno, c.numero, 0});
+    Purchasing::Ordini::restituisci(db, c.codutente, Purchasing::Ordini::Fonte::Carico, {c.anno, c.numero, 0});
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
     tipo.flag_magazzino = c.flag_magazzino;

@@ -427,9 +427,12 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
                 propria = Purchasing::Ordini::RigaOrdine{qint16(stored.value(u"annord"_s).toLongLong()),
                                                          qint32(stored.value(u"numord"_s).toLongLong()),
                                                          qint32(stored.value(u"bnsord"_s).toLongLong())};
-            Purchasing::Ordini::ricevi(db, carico.codutente, carico.cod_distributore, {{code, d, propria, riga}});
+            Purchasing::Ordini::ricevi(db, carico.codutente, carico.cod_distributore,
+                                       Purchasing::Ordini::Ricevente{Purchasing::Ordini::Fonte::Carico, carico.anno,
+                                                                     carico.numero, carico.flag_magazzino},
+                                       {{bns, code, d, propria}});
         } else if (d < 0) {
-            Purchasing::Ordini::restituisci(db, carico.codutente, riga, -d);
+            Purchasing::Ordini::restituisci(db, carico.codutente, Purchasing::Ordini::Fonte::Carico, riga, -d);
         }
     }
     // A posted line's copies are in stock: the change of them goes there now.
@@ -485,7 +488,9 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
     }
     // A posted line gives back what it received on the order lines, then its copies.
     const bool postata = stored.value(u"bflag1"_s).toString().trimmed() == u"E";
-    if (postata) Purchasing::Ordini::restituisci(db, carico.codutente, {carico.anno, carico.numero, bns});
+    if (postata)
+        Purchasing::Ordini::restituisci(db, carico.codutente, Purchasing::Ordini::Fonte::Carico,
+                                        {carico.anno, carico.numero, bns});
     if (carico.flag_magazzino && postata) {
         AggiornaMagazzino stock(db, clock);
         TipoMovimento tipo;

@@ -327,7 +327,7 @@ std::optional<TitoloBanco> leggi(Database& db, QStringView code, bool contatori)
     t.qgia = qint32(q.value(13).toLongLong());
     t.qtario = qint32(q.value(14).toLongLong());
     t.qultord = qint32(q.value(15).toLongLong());
-    if (contatori) t.contatori = ContatoriBanco::letti(q, 16, stored, t.qgia);
+    if (contatori) t.contatori = ContatoriBanco::letti(q, 16, stored, t.qgia, t.cosmp);
     return t;
 }
 
@@ -389,9 +389,6 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     // Only a reservation arrived or committed counted among the reserved copies.
     m.prenotate = l.statopren == u"A" || l.statopren == u"I" ? 1 : 0;
     if (avanti) {
-        // A copy is worth its average cost: the title's for a new copy, a
-        // quarter of the cover price for a used one, for each copy moved.
-        m.valore = l.cosmp * l.quantita;
         m.ultima = MovimentoBanco::UltimaVendita{
             l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};
         const std::optional<EsitoBanco> done =
@@ -405,7 +402,6 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
         }
         if (titolo) proposeForReorder(db, l, *titolo, done ? done->qgia : titolo->qgia, ora, ultimoOrdine);
     } else {
-        m.valore = l.valmov;
         const std::optional<EsitoBanco> done = stock.agg_banco(l.articoli, m.inverso());
         withdrawFromReorder(db, l, done ? std::optional<qint32>(done->qgia) : std::nullopt);
     }

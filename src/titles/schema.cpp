@@ -258,7 +258,7 @@ void declareTitleTables(Schema& s)
     s.add(priceListTable(u"listi01"_s));
     for (const QString& table : {u"adozioni"_s, u"listi01"_s})
         s.reference(table, u"codart"_s, u"articoli"_s, u"codart"_s);
-    s.reference(u"codean"_s, u"codare"_s, u"articoli"_s, u"codart"_s);
+    for (const QString& table : {u"codean"_s, u"codeanvec"_s}) s.reference(table, u"codare"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"listi01"_s, u"codlis"_s, u"listini"_s, u"codlis"_s);
     s.reference(u"listi01"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }

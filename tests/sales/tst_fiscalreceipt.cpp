@@ -526,6 +526,7 @@ void TestFiscalReceipt::voucherSale()
     insertRow(db, u"abbuoni"_s, {{u"codute"_s, 2}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 30}, {u"bns"_s, 1},
                                  {u"articoli"_s, u"ABBUONO"_s}, {u"bflag1"_s, u"A"_s}});
     const qint64 qven = value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong();
+    run(inst_->db(), u"UPDATE articoli SET cosmp = 30000, valgia = 90000 WHERE codart = 'ABBUONO'"_s);
     const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
     ReceiptRequest r = request(key, "-20", app);
     r.buono_app = true;
@@ -591,6 +592,8 @@ void TestFiscalReceipt::voucherSale()
     QVERIFY(!v.next());
     QCOMPARE(value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong(), qven + 1);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'ABBUONO'"_s).toInt(), 0);
+    // No stock, no value (before, each voucher took the average cost off it, below zero).
+    QCOMPARE(value(u"SELECT valgia FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong(), 0);
     QCOMPARE(value(u"SELECT quantita FROM scelta WHERE codart = 'ABBUONO'"_s).toInt(), 1);
 }
 

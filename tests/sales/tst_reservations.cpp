@@ -885,7 +885,8 @@ void TestReservations::quantityChangeOfAUsedCopy()
 {
     Database& db = inst_->db();
     const EsitoRiga added = scanned(Usato::Vendita);
-    QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=1 qpreno=3 valgia=65,00"_s);
+    // The stock value is the copies at the title's average cost (14,00), a used copy as any other.
+    QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=1 qpreno=3 valgia=56,00"_s);
     // Sold at half price, taken back: it costs what the customer is paid.
     cambiaQuantita(db, kDay, added.chiave, 1, -1, kOra);
     const SaleLine l = line(added.chiave.numero, 1);
@@ -894,7 +895,7 @@ void TestReservations::quantityChangeOfAUsedCopy()
     QCOMPARE(l.cosmp, l.przsco);
     QCOMPARE(l.totrig, eur("-10"));
     // Bought back: no sale, one used copy more in stock.
-    QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=6 usato=3 qpreno=3 valgia=80,00"_s);
+    QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=6 usato=3 qpreno=3 valgia=84,00"_s);
     eliminaRiga(db, kDay, added.chiave, 1);
     QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=3 valgia=70,00"_s);
 }

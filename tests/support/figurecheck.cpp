@@ -142,7 +142,7 @@ Stored storedTitle(Database& db, const QString& code)
 QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, const QString& code)
 {
     QHash<QString, OrderLine> out;
-    Query lines = run(db, u"SELECT m.bannoc, m.bnumer, m.bns, m.quantita, m.quanci, m.ricevute, m.bflag1, h.maga, "
+    Query lines = run(db, u"SELECT m.bannoc, m.bnumer, m.bns, m.quantita, m.quanci, m.ricevute, m.bflag1, h.maga, h.ricevuta, "
                           "(SELECT COALESCE(SUM(r.copie), 0) FROM ricezioni r WHERE r.codutente = m.codutente "
                           "AND r.annord = m.bannoc AND r.numord = m.bnumer AND r.bnsord = m.bns) AS ricevuto "
                           "FROM ordini m JOIN testao h ON h.codutente = m.codutente AND h.anno = m.bannoc "
@@ -152,8 +152,10 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
         OrderLine l;
         l.quantita = lines.number(u"quantita"_s);
         const double quanci = lines.number(u"quanci"_s);
-        // A note that moved stock received its own delivered copies.
-        const double propria = lines.text(u"maga"_s).trimmed() == u"SI" ? (quanci != 0 ? quanci : l.quantita) : 0;
+        // A note that moved stock before notes recorded their receipts
+        // (`ricevuta` "S") received its own delivered copies, unrecorded.
+        const bool unrecorded = lines.text(u"maga"_s).trimmed() == u"SI" && lines.text(u"ricevuta"_s).trimmed() != u"S";
+        const double propria = unrecorded ? (quanci != 0 ? quanci : l.quantita) : 0;
         l.ricevute = lines.number(u"ricevute"_s);
         l.receipts = lines.number(u"ricevuto"_s) + propria;
         l.open = lines.text(u"bflag1"_s).trimmed() == u"O";

@@ -33,9 +33,10 @@
 // value agreed when the checker was made.
 //
 // The copies a supplier-order line has received (`ordini.ricevute`) move as
-// its recorded receipts (`ricezioni`) do, plus its own delivered copies
-// when it is a line of a note that moved stock; an order line is never
-// received beyond what it ordered while it stays open.
+// its recorded receipts (`ricezioni`, a load's or a note's) do, plus its own
+// delivered copies when it is a line of a note that moved stock before
+// notes recorded their receipts (`testao.ricevuta` not "S"); an order line
+// is never received beyond what it ordered while it stays open.
 //
 // Every instalment (`scadenze`) holds what is left to settle as its amount
 // less what was settled, is marked paid exactly when settled in full (a

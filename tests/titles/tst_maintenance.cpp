@@ -660,7 +660,8 @@ void TestMaintenance::transfer()
     insertRow(*side, u"articoli"_s,
               {{u"codart"_s, u"NUOVO"_s}, {u"desart"_s, u"Nuovo"_s}, {u"qinv"_s, 3}, {u"qgia"_s, 7}, {u"q5"_s, 2},
                {u"dultven"_s, QDate(2025, 3, 1)}, {u"qultven"_s, 1}, {u"costo"_s, Currency::fromWhole(4).units()},
-               {u"sco2"_s, 2.5}, {u"addiziona"_s, Currency::fromWhole(1).units()}, {u"qcont"_s, 9}});
+               {u"sco2"_s, 2.5}, {u"addiziona"_s, Currency::fromWhole(1).units()}, {u"qcont"_s, 9},
+               {u"cosmp"_s, Currency::parse(u"3,555").value().units()}});
     QList<qint64> counts;
     RunOutcome o = go(trasferisciArticoli, nullptr, &counts);
     QCOMPARE(o.state, RunOutcome::Done);
@@ -677,6 +678,8 @@ void TestMaintenance::transfer()
     QCOMPARE(field(u"NUOVO"_s, u"sco2"_s).toDouble(), 2.5);
     QCOMPARE(field(u"NUOVO"_s, u"addiziona"_s).toLongLong(), Currency::fromWhole(1).units());
     QVERIFY(field(u"NUOVO"_s, u"qcont"_s).isNull());   // not in the transfer
+    // Its stock comes with its average cost: 7 x 3,555 = 24,885, to the even cent.
+    QCOMPARE(field(u"NUOVO"_s, u"valgia"_s).toLongLong(), Currency::parse(u"24,88").value().units());
     QCOMPARE(scalar(*side, u"SELECT COUNT(*) FROM articoli"_s).toInt(), 0);
     // An empty side database: nothing to do.
     counts.clear();
@@ -729,6 +732,8 @@ void TestMaintenance::alignment()
     QCOMPARE(field(u"ESISTE"_s, u"prezzo"_s).toLongLong(), Currency::fromWhole(8).units());
     QCOMPARE(field(u"ESISTE"_s, u"costo"_s).toLongLong(), 3000);
     QCOMPARE(field(u"ESISTE"_s, u"cosmp"_s).toLongLong(), 2000);
+    // Its 4 copies are worth the house's average cost from now on.
+    QCOMPARE(field(u"ESISTE"_s, u"valgia"_s).toLongLong(), 8000);
     QCOMPARE(field(u"ESISTE"_s, u"sconto"_s).toDouble(), 5.0);
     QCOMPARE(field(u"ESISTE"_s, u"qgia"_s).toInt(), 4);
     QCOMPARE(field(u"ESISTE"_s, u"q3"_s).toInt(), 2);

@@ -322,7 +322,7 @@ void TestRecounts::monthlySalesStoredCodes()
 
 void TestRecounts::reloadDay()
 {
-    title(u"A"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}});
+    title(u"A"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}, {u"cosmp"_s, money(*Currency::parse(u"2,5"))}});
     title(u"B"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}});
     const QDate day(2010, 11, 18);
     auto load = [this](int n, const QString& code, const QDate& d, double q, const QString& state) {
@@ -341,6 +341,8 @@ void TestRecounts::reloadDay()
     QCOMPARE(positions.last().toPlainText(), u"20000"_s);
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 6);
     QCOMPARE(field(u"A"_s, u"qacq"_s).toInt(), 6);
+    // Copies counted, not costs: the stock at its average cost.
+    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::fromWhole(15).units());
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), 1);
     QCOMPARE(field(u"B"_s, u"qacq"_s).toInt(), 1);
     QCOMPARE(giornoRicarico().toJulianDay() - QDate(1899, 12, 30).toJulianDay(), 40500);
@@ -360,7 +362,8 @@ void TestRecounts::unloadDay()
     QCOMPARE(o.report.passedOver.size(), 1);
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), -1);
     QCOMPARE(field(u"A"_s, u"qven"_s).toInt(), 5);
-    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::fromWhole(10).units());
+    // A stock below zero has no value.
+    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), 0);
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), -1);
     QCOMPARE(field(u"B"_s, u"qven"_s).toInt(), 1);
 }
@@ -370,6 +373,7 @@ void TestRecounts::stockOnHand()
     const QVariantMap counters{{u"qinv"_s, 10}, {u"qacq"_s, 5}, {u"qres"_s, 2}, {u"qven"_s, 4}};
     QVariantMap wrong = counters;
     wrong.insert(u"qgia"_s, 3);
+    wrong.insert(u"cosmp"_s, money(*Currency::parse(u"1,255")));
     QVariantMap right = counters;
     right.insert(u"qgia"_s, 9);
     title(u"A"_s, wrong);
@@ -381,6 +385,8 @@ void TestRecounts::stockOnHand()
     QCOMPARE(counts.last(), 3);
     QCOMPARE(o.report.changed, 2);   // B already agreed
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 9);
+    // 9 x 1,255 = 11,295: to the cent, ties to even.
+    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::parse(u"11,30")->units());
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), 9);
     QCOMPARE(field(u"C"_s, u"qgia"_s).toInt(), 2);
 }

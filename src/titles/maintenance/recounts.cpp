@@ -1,5 +1,6 @@
 #include "titles/maintenance/recounts.h"
 
+#include "common/stock.h"
 #include "db/database.h"
 #include "db/query.h"
 
@@ -36,9 +37,12 @@ const QString kGiacenzaCalcolata =
 // The titles whose stock disagrees with their counters: the only ones written.
 const QString kGiacenzaDiversa = u"qgia IS NULL OR qgia <> "_s + kGiacenzaCalcolata;
 
-// Posts again the lines of one day of `table` into their titles' counters.
+// Posts again the lines of one day of `table` into their titles' counters:
+// `assignments` and the stock as `giacenza` leaves it, both over :qa and :qb
+// (the line's quantity). The stock is counted, costs are not: the value
+// follows the copies at the average cost.
 void ripostaGiorno(RunContext& ctx, RunReport& report, const QString& table, const QString& company,
-                   const QString& quantity, bool receivedOnly, const QString& assignments)
+                   const QString& quantity, bool receivedOnly, const QString& assignments, const QString& giacenza)
 {
     const QVariantMap day{{u"d"_s, giornoRicarico()}};
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM %1 WHERE bdator = :d"_s.arg(table), day).toLongLong();
@@ -46,8 +50,8 @@ void ripostaGiorno(RunContext& ctx, RunReport& report, const QString& table, con
     Query q(ctx.db, u"SELECT %3 AS codute, bannoc, bnumer, bns, articoli, %1 AS quantita, bflag1 FROM %2 "
                     "WHERE bdator = :d ORDER BY %3, bannoc, bnumer, bns"_s.arg(quantity, table, company));
     q.bind(day).exec();
-    // `assignments` uses :qa and :qb, both the line's quantity.
-    Query update(ctx.db, u"UPDATE articoli SET "_s + assignments + u" WHERE codart = :codart"_s);
+    Query update(ctx.db, u"UPDATE articoli SET "_s + assignments + u", qgia = "_s + giacenza + u", valgia = "_s
+                             + valoreGiacenzaSql(giacenza) + u" WHERE codart = :codart"_s);
     qint64 row = 0;
     while (q.next()) {
         ++row;
@@ -130,14 +134,14 @@ void ricalcolaVenduto(RunContext& ctx, RunReport& report)
 
 void ricaricaCarichi(RunContext& ctx, RunReport& report)
 {
-    ripostaGiorno(ctx, report, u"ordinif"_s, u"codutente"_s, u"quanci"_s, true,
-                  u"qgia = COALESCE(qgia, 0) + :qa, qacq = COALESCE(qacq, 0) + :qb"_s);
+    ripostaGiorno(ctx, report, u"ordinif"_s, u"codutente"_s, u"quanci"_s, true, u"qacq = COALESCE(qacq, 0) + :qb"_s,
+                  u"COALESCE(qgia, 0) + :qa"_s);
 }
 
 void scaricaVendite(RunContext& ctx, RunReport& report)
 {
-    ripostaGiorno(ctx, report, u"venmo"_s, u"codute"_s, u"quantita"_s, false,
-                  u"qven = COALESCE(qven, 0) + :qa, qgia = COALESCE(qgia, 0) - :qb"_s);
+    ripostaGiorno(ctx, report, u"venmo"_s, u"codute"_s, u"quantita"_s, false, u"qven = COALESCE(qven, 0) + :qa"_s,
+                  u"COALESCE(qgia, 0) - :qb"_s);
 }
 
 void sistemaGiacenze(RunContext& ctx, RunReport& report)
@@ -145,8 +149,9 @@ void sistemaGiacenze(RunContext& ctx, RunReport& report)
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.count(report.read);
     // Titles that already agree are not written.
-    report.changed =
-        run(ctx.db, u"UPDATE articoli SET qgia = %1 WHERE %2"_s.arg(kGiacenzaCalcolata, kGiacenzaDiversa)).rowsAffected();
+    report.changed = run(ctx.db, u"UPDATE articoli SET qgia = %1, valgia = %2 WHERE %3"_s.arg(
+                                     kGiacenzaCalcolata, valoreGiacenzaSql(kGiacenzaCalcolata), kGiacenzaDiversa))
+                         .rowsAffected();
 }
 
 QString domandaRicalcolaVenduto(const RunContext& ctx)
