@@ -1,5 +1,7 @@
 #include "core/filevalues.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -60,7 +62,11 @@ QString whyRefused(const QString& t, const NumberRule& rule)
 FieldNumber readField(QStringView text, const FieldRule& rule)
 {
     FieldNumber out;
-    const QString t = compact(text);
+    QString t = compact(text);
+    if (rule.italian) {
+        static const QRegularExpression thousands(u"^[+-]?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)?$"_s);
+        if (thousands.match(t).hasMatch()) t.remove(u'.');
+    }
     if (t.trimmed().isEmpty()) {
         switch (rule.empty) {
         case EmptyField::Zero: out.reading = FieldNumber::Reading::Number; break;
@@ -126,9 +132,15 @@ FieldRule discount(EmptyField empty)
     return {{.kind = NumberKind::Discount}, empty};
 }
 
+FieldRule italian(FieldRule rule)
+{
+    rule.italian = true;
+    return rule;
+}
+
 } // namespace FieldRules
 
 QString refusedField(const QString& what, QStringView text, const FieldNumber& read)
 {
-    return what + u" non valido \""_s + text.toString() + u"\" ("_s + read.why + u')';
+    return what + u" non valido \""_s + text.trimmed().toString() + u"\" ("_s + read.why + u')';
 }

@@ -6,11 +6,12 @@
 // box: no sign where the column cannot be negative, nothing outside its
 // range, no letters; what an empty field means is the column's own rule.
 //
-// Beside the box's rules a file's field keeps three of its own: a no-break
+// Beside the box's rules a file's field keeps a few of its own: a no-break
 // space (what Windows programs write for a blank) is a blank; a money column
 // rounds decimals past its fourth, ties to even, as every conversion into
-// money does; and a whole-number column refuses decimals other than zeros,
-// as its box does.
+// money does; a whole-number column refuses decimals other than zeros, as
+// its box does; and a file that writes amounts the Italian way keeps its
+// points parting thousands.
 
 #include "core/boxvalues.h"
 
@@ -27,6 +28,11 @@ enum class EmptyField {
 struct FieldRule {
     NumberRule number;                       // the box's kind, range, sign and bounds
     EmptyField empty = EmptyField::Refused;
+    // The file writes amounts the Italian way, as the workstation's regional
+    // format converts them: points part groups of three digits ("1.250",
+    // "1.250,00"); a point before the last one or two digits alone is the
+    // decimal sign, as in a box ("12.50").
+    bool italian = false;
 };
 
 // A field as read.
@@ -57,8 +63,10 @@ FieldRule count(EmptyField empty);
 FieldRule decimalQuantity(EmptyField empty);
 // A discount percentage, 0 to 100.
 FieldRule discount(EmptyField empty);
+// The same rule for a file that writes amounts the Italian way.
+FieldRule italian(FieldRule rule);
 } // namespace FieldRules
 
 // The line a run reports about a refused field: "<what> non valido
-// "<text as in the file>" (<why>)".
+// "<text as in the file, without the blanks around it>" (<why>)".
 QString refusedField(const QString& what, QStringView text, const FieldNumber& read);
