@@ -93,6 +93,17 @@ private slots:
         QTest::newRow("discount of 100") << u"100"_s << discount << u"1000000"_s;
         QTest::newRow("discount past 100") << u"100.01"_s << discount << u"refused: fuori misura"_s;
         QTest::newRow("discount, negative") << u"-5"_s << discount << u"refused: negativo"_s;
+        // Files written the Italian way: points part thousands.
+        const FieldRule italian = FieldRules::italian(FieldRules::price(EmptyField::Refused));
+        QTest::newRow("italian 1.250") << u"1.250"_s << italian << u"12500000"_s;
+        QTest::newRow("italian 1.250,00") << u"1.250,00"_s << italian << u"12500000"_s;
+        QTest::newRow("italian 1.250.000") << u"1.250.000"_s << italian << u"12500000000"_s;
+        QTest::newRow("italian 12.50") << u"12.50"_s << italian << u"125000"_s;
+        QTest::newRow("italian 12,5") << u"12,5"_s << italian << u"125000"_s;
+        QTest::newRow("italian 12.500 is thousands") << u"12.500"_s << italian << u"125000000"_s;
+        QTest::newRow("italian 1.2.3") << u"1.2.3"_s << italian << u"refused: non numerico"_s;
+        QTest::newRow("italian 1.25,0") << u"1.25,0"_s << italian << u"refused: non numerico"_s;
+        QTest::newRow("box 12.500") << u"12.500"_s << priceKept << u"125000"_s;
     }
     void fields()
     {
