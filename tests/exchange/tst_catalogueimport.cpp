@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "db/upgrade.h"
+#include "titles/schema.h"
 
 #include <QSqlRecord>
 
@@ -770,7 +771,10 @@ void TestCatalogueImport::searchIndexesComeBack()
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     f_.healed();
     QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
-    QCOMPARE(during, QStringList{u"-"_s});   // away while the titles went in
+    // Away while the titles went in; on PostgreSQL the function that folds
+    // them stays, its trigger folding them as they come in.
+    const QStringList stays = f_.engine() == Engine::Postgres ? QStringList{Titles::kTitleFold} : QStringList{};
+    QCOMPARE(during, stays + QStringList{u"-"_s});
     QCOMPARE(searchObjects(), before);
     QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
     QVERIFY(f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s));
