@@ -341,7 +341,7 @@ void TstTerminalFile::meteorOrderAndAddition()
 void TstTerminalFile::malformedTerminalFields_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("layout");   // 0 METEOR title, 1 PDT3100, 2 METEOR order
+    QTest::addColumn<int>("layout");   // 0 METEOR title, 1 PDT3100, 2 METEOR order, 3 METEOR title of a return
     QTest::addColumn<QString>("campo");
     QTest::newRow("letter O for zero") << meteorLine(u"978"_s, u"1O"_s) << 0 << u"quantità"_s;
     QTest::newRow("two points") << meteorLine(u"978"_s, u"1.2.3"_s) << 0 << u"quantità"_s;
@@ -354,6 +354,10 @@ void TstTerminalFile::malformedTerminalFields_data()
                                 << u"quantità"_s;
     QTest::newRow("pdt control in code") << (QString(17, u' ') + u"97888\x01"_s).toLatin1() << 1 << u"codice"_s;
     QTest::newRow("order customer") << QByteArray("xxxxx00X2") << 2 << u"cliente"_s;
+    // Whole columns: a customer's code and a return's copies take no decimals.
+    QTest::newRow("order customer with decimals") << QByteArray("xxxxx12.5") << 2 << u"cliente"_s;
+    QTest::newRow("return copies with decimals") << meteorLine(u"978"_s, u"1.5"_s) << 3 << u"quantità"_s;
+    QTest::newRow("return copies, sign") << meteorLine(u"978"_s, u"-1"_s) << 3 << u"quantità"_s;
 }
 
 void TstTerminalFile::malformedTerminalFields()
@@ -364,7 +368,8 @@ void TstTerminalFile::malformedTerminalFields()
     const auto recs = leggiRecord("\r\n" + line + "\r\n", 57);
     const LetturaTitolo t = layout == 0 ? titoloMeteor(recs[1], u"eacq.dat"_s)
         : layout == 1                  ? titoloPdt(recs[1], u"eacq.dat"_s)
-                                       : ordineMeteor(recs[1], u"eacq.dat"_s);
+        : layout == 2                  ? ordineMeteor(recs[1], u"eacq.dat"_s)
+                                       : titoloMeteor(recs[1], u"eacq.dat"_s, Copie::Intere);
     QVERIFY(t.errore);
     QCOMPARE(t.errore->messaggio(), u"ATTENZIONE !!! File eacq.dat, riga 2: "_s + campo + u" non valido ..."_s);
 }
