@@ -348,6 +348,16 @@ class TestWorkbook : public QObject {
     QString xlsx_;
     QString xls_;
 
+    // A legacy workbook around `stream`, written as `name` in the test's folder.
+    QString legacyFile(const QString& name, const QByteArray& stream)
+    {
+        const QString file = dir_.filePath(name);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        out.write(LegacyXls::compound(stream));
+        return file;
+    }
+
     // The shop's own workbook, the one the workbook fuzz target starts from.
     static QByteArray shopWorkbook()
     {
@@ -487,12 +497,7 @@ private slots:
         QFile f(xls_);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray stream = beforeTheEnd(LegacyXls::streamOf(f.readAll()), everyKindOfRecord());
-        const QString file = dir_.filePath(u"tipi.xls"_s);
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(LegacyXls::compound(stream));
-        out.close();
-        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        const SheetRead r = readSheet(legacyFile(u"tipi.xls"_s, stream), u"Foglio1"_s);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.sheet.cell(3, 1), u"5"_s);
         QCOMPARE(r.sheet.cell(3, 2), u"6"_s);
@@ -541,11 +546,7 @@ private slots:
     {
         QFETCH(QByteArray, stream);
         QFETCH(qsizetype, offset);
-        const QString file = dir_.filePath(u"danneggiato.xls"_s);
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(LegacyXls::compound(stream));
-        out.close();
+        const QString file = legacyFile(u"danneggiato.xls"_s, stream);
         const SheetRead r = readSheet(file, u"Foglio1"_s);
         QVERIFY(!r.ok);
         QCOMPARE(r.error, Sheet::Xls::damagedRecord(file, quint32(offset)));
@@ -562,11 +563,7 @@ private slots:
         QVERIFY(number.at >= 0);
         QByteArray cut = LegacyXls::withBody(stream, number, LegacyXls::bodyOf(stream, number).left(4));
         cut.append(QByteArray(number.length - 4, '\0'));   // the stream keeps its length
-        const QString file = dir_.filePath(u"vecchio-tagliato.xls"_s);
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(LegacyXls::compound(cut));
-        out.close();
+        const QString file = legacyFile(u"vecchio-tagliato.xls"_s, cut);
         const SheetRead r = readSheet(file, u"Foglio1"_s);
         QVERIFY(!r.ok);
         QCOMPARE(r.error, Sheet::Xls::damagedRecord(file, quint32(number.at)));
@@ -581,16 +578,12 @@ private slots:
         const QByteArray stream = LegacyXls::streamOf(shopWorkbook());
         QVERIFY(LegacyXls::declaredDimension(stream, u"Foglio1"_s));
         QRandomGenerator rnd(143);
-        const QString file = dir_.filePath(u"mutato.xls"_s);
         int refused = 0;
         for (int n = 0; n < 300; ++n) {
             QByteArray s = stream;
             QStringList done;
             for (int k = 1 + int(rnd.bounded(3)); k > 0; --k) s = mutated(s, rnd, done);
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(LegacyXls::compound(s));
-            out.close();
+            const QString file = legacyFile(u"mutato.xls"_s, s);
             const SheetRead r = readSheet(file, u"Foglio1"_s);
             const QString what = u"copia %1 (%2): %3"_s.arg(n).arg(done.join(u", "_s), r.error);
             QVERIFY2(r.ok == r.error.isEmpty(), qPrintable(what));
