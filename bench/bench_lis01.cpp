@@ -127,6 +127,7 @@ struct Sql {
     QString sql;
     QVariantMap values;
     QStringList before, after;
+    PlannerSettings planner;   // ours: the way chosen, as the list reads it (readPlanned)
 };
 using Maker = std::function<Sql(const QString&)>;
 struct Timing {
@@ -156,9 +157,11 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
             for (const QString& b : s.before) db.execute(b);
             setup = double(u.nsecsElapsed());
         }
-        Query q = run(db, s.sql, s.values);
         rows = 0;
-        while (q.next()) ++rows;
+        readPlanned(db, s.planner, [&] {
+            Query q = run(db, s.sql, s.values);
+            while (q.next()) ++rows;
+        });
         const double ms = (double(t.nsecsElapsed()) - setup) / 1e6;
         for (const QString& a : s.after) db.execute(a);
         return ms;
@@ -189,6 +192,18 @@ void line(const char* what, const Timing& ours, const Timing& best, const char* 
                 "rapporto %6.2f%s\n",
                 what, ours.min, ours.ms, ours.max, ours.p99, bestName, best.min, best.ms, best.max, best.p99, r,
                 r > kAim ? "  oltre l'obiettivo" : "");
+}
+
+const char* wayName(Titles::RicercaTesto how)
+{
+    switch (how) {
+    case Titles::RicercaTesto::TestoPieno: return "FTS5";
+    case Titles::RicercaTesto::Trigrammi: return "trigrammi";
+    case Titles::RicercaTesto::Scansione: return "scorre";
+    case Titles::RicercaTesto::RaraTitolo: return "raro tit.";
+    case Titles::RicercaTesto::RaraAutore: return "raro aut.";
+    }
+    return "?";
 }
 
 void bench(TestInstallation& inst, const char* engine)
@@ -288,7 +303,8 @@ void bench(TestInstallation& inst, const char* engine)
         const Titles::CriteriTitoli k = criteria(p);
         chosen = Titles::ricercaTesto(db, k);
         const SearchCondition c = Titles::condizioneTitoli(chosen, k);
-        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {}};
+        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {},
+                   c.planner};
     };
     // What choosing the way costs alone.
     const Maker choosing = [&](const QString& p) {
@@ -376,7 +392,7 @@ void bench(TestInstallation& inst, const char* engine)
         if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
             estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
         std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f %9.2f   %s\n", "",
-                    chosen == Titles::RicercaTesto::Scansione ? "scorre" : sqlite ? "FTS5" : "trigrammi",
+                    wayName(chosen),
                     matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
         crossings.append({c.what, t[1].ms, t[2].ms});
         // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
@@ -387,10 +403,12 @@ void bench(TestInstallation& inst, const char* engine)
             QString sql = s.sql;
             for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
                 sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
-            QSqlQuery q(db.connection());
-            if (!q.exec(QStringLiteral("EXPLAIN ") + sql))
-                std::printf("      %s\n", qPrintable(q.lastError().text()));
-            while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+            readPlanned(db, s.planner, [&] {
+                QSqlQuery q(db.connection());
+                if (!q.exec(QStringLiteral("EXPLAIN ") + sql))
+                    std::printf("      %s\n", qPrintable(q.lastError().text()));
+                while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+            });
         }
     }
     if (sqlite) {
