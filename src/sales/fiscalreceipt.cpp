@@ -207,7 +207,7 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
             try {
                 segnaDubbio(db, request.tables, request.key, {last.number, total, tipo});
             } catch (const DbError& e) {
-                return e.fullText();
+                return e.userText();
             }
             recorded = true;
             return QString();

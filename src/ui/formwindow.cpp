@@ -55,6 +55,19 @@ bool FormWindow::attempt(const std::function<void()>& work, int style)
 
 void FormWindow::showDbError(const DbError& error, int style)
 {
+    switch (error.kind()) {
+    case DbError::Kind::ConnectionLost:
+        // Never the server's text: the user is told what happened to the
+        // action; the log keeps the rest.
+        session_.log.scrivi(QStringLiteral("- ") + objectName() + QStringLiteral(" ") + error.fullText().replace(u'\n', u' '));
+        mostra_msg(error.userText(), Msg::Critical);
+        if (error.outcomeUnknown()) rereadShown();
+        return;
+    case DbError::Kind::Other:
+    case DbError::Kind::DuplicateKey:
+    case DbError::Kind::Conflict:
+        break;
+    }
     mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
 }
 

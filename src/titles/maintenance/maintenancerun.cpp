@@ -97,7 +97,8 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
         return out;
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
-        out.message = e.fullText();
+        out.message = e.userText();
+        out.outcomeUnknown = e.outcomeUnknown();
         return out;
     } catch (const std::exception& e) {
         out.state = RunOutcome::Failed;
@@ -109,7 +110,7 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
         for (const auto& work : ctx.afterCommit) work();
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
-        out.message = e.fullText();
+        out.message = e.userText();
         return out;
     }
     return out;
@@ -129,6 +130,7 @@ QString outcomeText(const RunOutcome& o)
     case RunOutcome::Declined: return u"Nessuna modifica"_s;
     case RunOutcome::Refused: return o.message;
     case RunOutcome::Failed:
+        if (o.outcomeUnknown) return o.message;
         return o.committed ? u"Elaborazione salvata, ma il completamento non è riuscito: "_s + o.message
                            : u"Elaborazione annullata, nessun dato modificato: "_s + o.message;
     }

@@ -205,6 +205,8 @@ struct RunOutcome {
     // The run's writes reached the database (a failure after the commit,
     // in the work queued for afterwards, leaves them there).
     bool committed = false;
+    // The session was lost at the commit: whether they did is not known.
+    bool outcomeUnknown = false;
 };
 
 // Runs `run`'s body in one transaction on ctx.db, then the queued work;
