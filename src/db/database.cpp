@@ -187,11 +187,15 @@ DbError Database::failure(const QString& message, const QString& sql, const QSql
         // A failure the server gave has its code; one the driver gave
         // without a code may be the session gone.
         if (!e.nativeCode().isEmpty()) return e;
-        QSqlQuery probe(db_);
-        if (probe.exec(QStringLiteral("SELECT 1"))) return e;
-        // An aborted transaction refuses the probe with a code of its own: alive.
-        const DbError answer(message, QString(), probe.lastError().text(), probe.lastError().nativeErrorCode());
-        if (!answer.nativeCode().isEmpty() && !answer.isConnectionLost()) return e;
+        // The driver's open state is the connection's status; a connection
+        // that says it is fine is asked.
+        if (db_.isOpen()) {
+            QSqlQuery probe(db_);
+            if (probe.exec(QStringLiteral("SELECT 1"))) return e;
+            // An aborted transaction refuses the probe with a code of its own: alive.
+            const DbError answer(message, QString(), probe.lastError().text(), probe.lastError().nativeErrorCode());
+            if (!answer.nativeCode().isEmpty() && !answer.isConnectionLost()) return e;
+        }
         e = e.sessionLost();
     }
     lost_ = true;

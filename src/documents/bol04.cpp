@@ -46,6 +46,14 @@ void Bol04::prepare(const OpenRequest& request)
     carica(request.documento, request.values.value(u"da_bol05"_s).toBool());
 }
 
+void Bol04::rereadShown()
+{
+    // The note as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false}, da_bol05_);
+    changesSaved();
+}
+
 // --- Opening ------------------------------------------------------------------------------
 
 void Bol04::carica(const RifDocumento& d, bool daSelezione)

@@ -26,6 +26,7 @@ public:
     Bol04(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *tipdocw, *tipnumw, *numerw, *dataw;

@@ -48,6 +48,14 @@ void Fat02::prepare(const OpenRequest& request)
     carica(request.documento);
 }
 
+void Fat02::rereadShown()
+{
+    // The invoice as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false});
+    changesSaved();
+}
+
 // --- Opening ------------------------------------------------------------------------------
 
 void Fat02::carica(const RifDocumento& d)

@@ -29,6 +29,7 @@ public:
     Fat02(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *numerw, *dataw, *tipdocw, *tipnumw;

@@ -59,6 +59,14 @@ void Fat07::prepare(const OpenRequest& request)
     apri(request.documento);
 }
 
+void Fat07::rereadShown()
+{
+    // The return as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    apri(::RifDocumento{t_.cod_tipo_reso, rif.serie, rif.anno, rif.numero, false});
+    changesSaved();
+}
+
 // --- Opening ------------------------------------------------------------------------------
 
 void Fat07::apri(const RifDocumento& d)
@@ -250,7 +258,7 @@ void Fat07::vai(qint32 numero, bool proposto)
     // Another number closes this return as closing the editor would.
     if (!mayDiscard()) return;
     togliSeVuoto();
-    apri(RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
+    apri(::RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
 }
 
 void Fat07::nuovoNumero()

@@ -33,6 +33,7 @@ public:
     Fat07(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *numerw, *tipnumw, *dataw, *tipdocw, *codforw, *desforw, *codsedw, *desedew, *indisew, *codlisw,

@@ -206,6 +206,12 @@ void Inv02::prepare(const OpenRequest& request)
     apri();
 }
 
+void Inv02::rereadShown()
+{
+    // The inventory as stored, whatever the save that failed meant to write.
+    apri();
+}
+
 void Inv02::apri()
 {
     setWindowTitle(u"Gestione inventario   %1  %2  %3"_s.arg(doc_.codutente)

@@ -27,6 +27,7 @@ class Inv02 : public FormWindow {
 public:
     Inv02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // The head boxes.
     QLineEdit *numerw, *dataw, *codtraw, *destraw, *tipdocw;

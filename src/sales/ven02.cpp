@@ -144,6 +144,13 @@ void Ven02::reload()
     prepare(r);
 }
 
+void Ven02::rereadShown()
+{
+    // The order as stored, whatever the save that failed meant to write.
+    reload();
+    changesSaved();
+}
+
 void Ven02::prepare(const OpenRequest& request)
 {
     key_ = OrderKey{session().cod_utente, request.documento.anno_documento, request.documento.num_documento};

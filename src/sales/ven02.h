@@ -25,6 +25,7 @@ class Ven02 : public FormWindow {
 public:
     Ven02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
     // The order read again (after the price-list grid added lines to it).
     void reload() override;
 

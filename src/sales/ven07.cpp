@@ -349,6 +349,12 @@ void Ven07::load()
     eanw->setFocus();
 }
 
+void Ven07::rereadShown()
+{
+    // The sale as stored, whatever the step that failed meant to write.
+    load();
+}
+
 void Ven07::newSale()
 {
     tables_ = SaleTables::per(1);

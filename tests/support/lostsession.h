@@ -46,14 +46,16 @@ inline void endSession(Database& db, const QString& address)
 
 // While alive: the session that writes a row of `table` (`event` INSERT,
 // UPDATE or DELETE) matching `condition` (NEW./OLD. as the event gives) is
-// ended there, inside the transaction that writes it. The row's trigger
-// waits on a lock a second connection holds; that connection ends the
-// waiting session and lets the lock go. Made and dropped through `db`,
+// ended there, inside the transaction that writes it, or, `atCommit`, as
+// that transaction commits (a trigger deferred to the commit). The row's
+// trigger waits on a lock a second connection holds; that connection ends
+// the waiting session and lets the lock go. Made and dropped through `db`,
 // outside any transaction.
 class SessionEndsWhen {
 public:
+    enum class At { Writing, Commit };
     SessionEndsWhen(Database& db, const QString& address, const QString& table, const QString& event,
-                    const QString& condition)
+                    const QString& condition, At at = At::Writing)
         : db_(db), table_(table)
     {
         const QString row = event == QStringLiteral("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
@@ -61,8 +63,13 @@ public:
                                   "IF %3 THEN PERFORM pg_advisory_xact_lock(%4); END IF; RETURN %2; END $$")
                        .arg(table, row, condition)
                        .arg(kLock));
-        db.execute(QStringLiteral("CREATE TRIGGER taglio_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION taglio_%1()")
-                       .arg(table, event));
+        if (at == At::Commit)
+            db.execute(QStringLiteral("CREATE CONSTRAINT TRIGGER taglio_%1 AFTER %2 ON %1 DEFERRABLE INITIALLY DEFERRED "
+                                      "FOR EACH ROW EXECUTE FUNCTION taglio_%1()")
+                           .arg(table, event));
+        else
+            db.execute(QStringLiteral("CREATE TRIGGER taglio_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION taglio_%1()")
+                           .arg(table, event));
         holder_ = Database::open(address);
         run(*holder_, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLock));
         watcher_ = std::thread([this, address] {
@@ -74,10 +81,11 @@ public:
                                 .arg(kLock));
                 if (waiting.isValid() && !waiting.isNull()) {
                     const qint64 pid = waiting.toLongLong();
+                    // Counted first: the session may be gone, and its owner told, at once.
+                    ++ended_;
                     scalar(*admin, QStringLiteral("SELECT pg_terminate_backend(CAST(:p AS INTEGER))"),
                            {{QStringLiteral("p"), pid}});
                     lostsession::waitUntilGone(*admin, pid);
-                    ++ended_;
                 }
                 QThread::msleep(10);
             }
