@@ -75,6 +75,56 @@ MaintenanceRun asksCounting(MaintenanceRun run, std::function<QString(const RunC
     return run;
 }
 
+std::optional<RunReport> trialRun(const RunBody& body, const RunContext& ctx)
+{
+    RunContext trial = ctx;
+    trial.progress = RunProgress();
+    trial.showCount = {};
+    trial.showLine = {};
+    trial.showMessage = {};
+    trial.afterCommit.clear();
+    RunReport report;
+    Transaction t(ctx.db);
+    try {
+        body(trial, report);
+    } catch (const RunRefused&) {
+        return std::nullopt;
+    } catch (const DbError& e) {
+        // A lost session is the panel's to tell; any other failure the run's own.
+        if (e.isConnectionLost()) throw;
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    t.rollback();
+    return report;
+}
+
+QString conteggioProva(const RunReport& r, const QString& righe)
+{
+    QStringList parts;
+    for (const auto& [n, what] : {std::pair{r.changed, u"da modificare"_s}, {r.added, u"da aggiungere"_s},
+                                  {r.deleted, u"da cancellare"_s}})
+        if (n != 0) parts.append(parts.isEmpty() ? u"%1 %2 %3"_s.arg(n).arg(righe, what) : u"%1 %2"_s.arg(n).arg(what));
+    return parts.join(u", "_s);
+}
+
+QString domandaProva(const QString& cosa, const RunReport& r, const QString& righe)
+{
+    const QString n = conteggioProva(r, righe);
+    if (n.isEmpty()) return QString();   // nothing would change: nothing to ask
+    return u"Attenzione!!! %1: %2. Sei sicuro di voler procedere ?"_s.arg(cosa, n);
+}
+
+MaintenanceRun asksTrying(MaintenanceRun run, const QString& cosa, const QString& righe)
+{
+    const RunBody body = run.body;
+    return asksCounting(std::move(run), [body, cosa, righe](const RunContext& ctx) {
+        const std::optional<RunReport> r = trialRun(body, ctx);
+        return r ? domandaProva(cosa, *r, righe) : QString();
+    });
+}
+
 RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
 {
     RunOutcome out;
