@@ -12,6 +12,7 @@
 #include "titles/art14.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -290,6 +291,7 @@ void Bol04::svuotaRiga(bool keepBatch)
     cod_articolo2_.clear();
     Command3->hide();
     Command7->hide();
+    if (titolo_) titolo_->filled();
 }
 
 void Bol04::selezionaRiga(int line)
@@ -312,6 +314,7 @@ void Bol04::selezionaRiga(int line)
     Frame7->setEnabled(r.value(u"bflag2"_s).toString() != u"F");
     cod_articolo2_ = codarw->text().isEmpty() ? u" "_s : codarw->text();
     tipo_riga_ = r.value(u"tipmov"_s).toString() == u"NO" ? u"NO"_s : u"AR"_s;
+    titolo_->filled(codarw->text());
     Command3->show();
     Command7->show();
     if (Frame7->isEnabled()) (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();

@@ -2,6 +2,7 @@
 
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -210,7 +211,15 @@ void Bol04::build()
     });
     h->onEnter(codtraw, [this] { anagr(); }, codcliw);
     h->setEntryChain({codlisw, codarw});
-    row_->onEnter(codarw, [this] { dear(); }, lottow);
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, colliw, prezzow, scow, ivaw, umw}, LineTitle::Manner::Ask);
+    row_->onEnter(codarw, [this] {
+        if (!titolo_->mayTake()) return;
+        dear();
+        titolo_->filled(codarw->text());
+        lottow->setFocus();
+    });
     row_->setEntryChain({descrw, quanw, colliw});
     row_->setEntryChain({lottow, colliw, prezzow});
     row_->onEnter(prezzow, [this] { caricaRiga(); });

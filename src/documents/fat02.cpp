@@ -9,6 +9,7 @@
 #include "session/session.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -377,6 +378,7 @@ void Fat02::svuotaRiga()
     riga_sel_ = 0;
     Statow->setText(u"V"_s);
     Command3->setEnabled(false);
+    if (titolo_) titolo_->filled();
 }
 
 void Fat02::selezionaRiga(int line)
@@ -397,6 +399,7 @@ void Fat02::selezionaRiga(int line)
     cod_articolo_ = codarw->text();
     cod_ean_.clear();
     Command3->setEnabled(true);
+    titolo_->filled(codarw->text());
     codarw->setFocus();
 }
 

@@ -23,6 +23,8 @@
 class DocumentLines;
 class RecordForm;
 
+class LineTitle;
+
 class Fat02 : public FormWindow {
     Q_OBJECT
 public:
@@ -88,6 +90,7 @@ private:
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     Documents::Fatture::Testata t_;
     Documents::Fatture::TipoFattura tipo_;
     bool chiusa_ = false;

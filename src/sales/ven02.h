@@ -20,6 +20,8 @@
 
 class Page;
 
+class LineTitle;
+
 class Ven02 : public FormWindow {
     Q_OBJECT
 public:
@@ -109,6 +111,7 @@ private:
     qint32 riga_sel_ = 0;
     ChangeWatch* testata_ = nullptr;   // the header's boxes, saved at each Enter
     ChangeWatch* riga_ = nullptr;      // the line row's boxes
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     qint32 prima_ = 0;
     QStandardItemModel* righe_ = nullptr;
     Sales::OrdiniClienti::Totali totali_;
