@@ -94,6 +94,8 @@ void Bol04::build()
     statow = Form::lineBox(Frame7, u"statow"_s, 1);
     Command3 = Form::button(Frame7, u"Command3"_s, u"Cancella"_s);
     Command7 = Form::button(Frame7, u"Command7"_s, u"Annulla"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command3, Command7});
     eanw = Form::lineBox(this, u"eanw"_s, 13);
     auto* rg = new QGridLayout(Frame7);
     Form::placeAbove(rg, 0, 0, u" Ns"_s, bnsw);

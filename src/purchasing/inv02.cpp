@@ -104,6 +104,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command9 = Form::button(this, u"Command9"_s, u"Conferma Inventario"_s, u"Conferma inventario e aggiorna giacenze"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Aggiorno costi"_s, u"Aggiorna costi da anagrafica prodotti"_s);
     Command11 = Form::button(this, u"Command11"_s, u"Inventario Confermato "_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command9, Command10, Command11});
     Form::paint(Command8, kNote);
 
     // Boxes as wide as what they hold.
