@@ -112,6 +112,8 @@ private slots:
     void owedVoucherPrintedOnce();
     void testPrint_data();
     void testPrint();
+    void companyAddress_data();
+    void companyAddress();
     void demoSale();
 
 private:
@@ -666,6 +668,33 @@ void TestFiscalReceipt::sessionLostAfterTheReceipt()
     QCOMPARE(regis(key), u"R"_s);
     QCOMPARE(printed(), QStringList());
     QCOMPARE(receiptsOf("30"), 1);
+}
+
+void TestFiscalReceipt::companyAddress_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("address alone: the printer's port") << u"192.168.1.20"_s << u"192.168.1.20"_s << 9101;
+    QTest::newRow("with a port of its own") << u"127.0.0.1:9102"_s << u"127.0.0.1"_s << 9102;
+    QTest::newRow("blanks around") << u" 127.0.0.1:9103 "_s << u"127.0.0.1"_s << 9103;
+    QTest::newRow("no number after the colon") << u"stampante:cassa"_s << u"stampante:cassa"_s << 9101;
+    QTest::newRow("port out of range") << u"127.0.0.1:70000"_s << u"127.0.0.1:70000"_s << 9101;
+}
+
+void TestFiscalReceipt::companyAddress()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    FiscalPrinter p(std::make_unique<TcpFiscalTransport>(3000, 2000));
+    p.setAddress(QString(), 9101);
+    const QString before = session_->settings.indirizzo_ip_cassa;
+    session_->settings.indirizzo_ip_cassa = setting;
+    atCompanyAddress(p, *session_);
+    session_->settings.indirizzo_ip_cassa = before;
+    QCOMPARE(p.host(), host);
+    QCOMPARE(int(p.port()), port);
 }
 
 void TestFiscalReceipt::twoTillsOnePrinter_data()
