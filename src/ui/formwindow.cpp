@@ -175,7 +175,14 @@ void FormWindow::leaveEmpty(const EmptyDocument& document, const QString& list)
     Database* db = session_.dati();
     if (!db) return;
     EmptyOutcome outcome = EmptyOutcome::NotEmpty;
-    if (!attempt([&] { outcome = removeEmptyDocument(*db, document); })) return;
+    try {
+        outcome = removeEmptyDocument(*db, document);
+    } catch (const DbError& e) {
+        showDbError(e);
+        // Left by the failure as it is: said, as when a later number keeps it.
+        if (e.isConnectionLost()) mostra_msg(noLinesLostMessage(document.number), Msg::Information);
+        return;
+    }
     if (outcome == EmptyOutcome::Kept) mostra_msg(noLinesMessage(document.number), Msg::Information);
     if (outcome == EmptyOutcome::Removed)
         if (FormWindow* shown = registry_.find(list)) shown->reload();

@@ -113,6 +113,26 @@ private slots:
         QCOMPARE(count(u"SELECT ultnum FROM numeri WHERE tipo = 'FA'"_s), 3);
     }
 
+    // The session lost as the invoice left without lines is taken away: it
+    // stays, and the editor says so.
+    void emptyInvoiceKeptWhenItCannotGo()
+    {
+        Fat02* w = invoice(4);
+        enter(w->codcliw, u"2"_s);
+        msgs_.shown.clear();
+        {
+            SessionEndsWhen cut(inst_->db(), inst_->address(), u"fatte"_s, u"DELETE"_s, u"TRUE"_s);
+            w->close();
+            QCOMPARE(cut.ended(), 1);
+        }
+        QVERIFY(!isOpen(u"fat02"_s));
+        QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(msgs_.shown[0].prompt, kConnessioneInterrotta);
+        QCOMPARE(msgs_.shown[1].prompt, noLinesLostMessage(4));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte WHERE numero = 4"_s), 1);
+        QCOMPARE(count(u"SELECT ultnum FROM numeri WHERE tipo = 'FA'"_s), 4);
+    }
+
     void lostAtTheCommitReadsAgain()
     {
         Fat02* w = invoice(4);
