@@ -76,11 +76,8 @@ Currency costoFinito(Currency base, const double (&sconti)[3], const ScontoMerce
 
 std::optional<Refusal> calcola(BoxTexts& boxes, bool doc_nuovo, QDate today)
 {
-    // A price the title never had (the voucher record's public price) is 0,
-    // as an empty cover price is: the editor works its figures out on
-    // opening a title of cost 0, and says nothing of what nobody typed.
     zeroWhenEmpty(boxes, {u"przcow"_s, u"sco1w"_s, u"sco2w"_s, u"sco3w"_s, u"cosmpw"_s, u"cosfiw"_s, u"addizw"_s,
-                          u"scontow"_s, u"przpuw"_s});
+                          u"scontow"_s});
     const QList<QPair<QString, QString>> checks{
         {u"przcow"_s, kPrezzoCopertina}, {u"scontow"_s, kSconto},    {u"przpuw"_s, kPrezzoPubblico},
         {u"cosfiw"_s, kDatiNumerici},    {u"sco1w"_s, kDatiNumerici}, {u"sco2w"_s, kDatiNumerici},
