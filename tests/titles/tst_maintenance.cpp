@@ -212,17 +212,13 @@ void TestMaintenance::runTableFollowsThePanel()
     QCOMPARE(lis03aRun(u"Command35"_s)->caption, u"Sistema Giacenze "_s);
     QVERIFY(lis03aRun(u"Command16"_s)->inert());
     QVERIFY(lis03aRun(u"Command19"_s)->inert());
-    // Questions: zeroing "usato", and the runs that delete rows of every
-    // company (the transfer, which empties the side database, and the "AP"
-    // journal lines); each has No for its default.
-    QStringList asking;
+    // Every run that writes asks first, counting what it would change, No
+    // the default (tst_maintenanceasks answers each one).
     for (const MaintenanceRun& r : lis03aRuns()) {
-        if (r.question.isEmpty()) continue;
-        asking.append(r.button);
+        if (!r.body) continue;
+        QVERIFY2(r.ask, qPrintable(r.button));
         QCOMPARE(r.questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
     }
-    QCOMPARE(asking, QStringList({u"Command2"_s, u"Command3"_s, u"Command11"_s}));
-    QCOMPARE(lis03aRun(u"Command3"_s)->question, kTrasferimentoDomanda);
 }
 
 // --- Cover paths -------------------------------------------------------------------

@@ -145,13 +145,12 @@ void TestRepairsImports::panelRows_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("hides");
-    QTest::addColumn<QString>("question");
-    QTest::newRow("10") << u"Command10"_s << u"Sistema protocolli"_s << true << QString();
-    // It deletes the lines of every company: it asks first, No the default.
-    QTest::newRow("11") << u"Command11"_s << u"Cancella Movimenti Iva"_s << true << kCancellaMovimentiIvaDomanda;
-    QTest::newRow("25") << u"Command25"_s << u"Importa elenco docenti da file Excel"_s << false << QString();
-    QTest::newRow("27") << u"Command27"_s << u"Importa Aree"_s << false << QString();
-    QTest::newRow("28") << u"Command28"_s << u"Importa indirizzi e-mail"_s << true << QString();
+    // Each writes: each asks first, counting what it would change, No the default.
+    QTest::newRow("10") << u"Command10"_s << u"Sistema protocolli"_s << true;
+    QTest::newRow("11") << u"Command11"_s << u"Cancella Movimenti Iva"_s << true;
+    QTest::newRow("25") << u"Command25"_s << u"Importa elenco docenti da file Excel"_s << false;
+    QTest::newRow("27") << u"Command27"_s << u"Importa Aree"_s << false;
+    QTest::newRow("28") << u"Command28"_s << u"Importa indirizzi e-mail"_s << true;
 }
 
 void TestRepairsImports::panelRows()
@@ -159,7 +158,6 @@ void TestRepairsImports::panelRows()
     QFETCH(QString, button);
     QFETCH(QString, caption);
     QFETCH(bool, hides);
-    QFETCH(QString, question);
     const MaintenanceRun* r = lis03aRun(button);
     QVERIFY(r);
     QVERIFY(r->body);
@@ -168,11 +166,8 @@ void TestRepairsImports::panelRows()
     QCOMPARE(r->hidesButton, hides);
     QVERIFY(r->startText.isEmpty());
     QVERIFY(r->endText.isEmpty());
-    QCOMPARE(r->question, question);
-    if (!question.isEmpty()) {
-        QCOMPARE(r->questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
-        QVERIFY(r->quietNo);
-    }
+    QVERIFY(r->ask);
+    QCOMPARE(r->questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
 }
 
 void TestRepairsImports::copyTables()

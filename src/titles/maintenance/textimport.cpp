@@ -313,6 +313,15 @@ RigaTesti rigaTesti(FileTesti file, const QString& line)
     return r;
 }
 
+QString domandaTestiKv(const RunContext& ctx)
+{
+    const std::optional<RunReport> r = trialRun(importaTestiKv, ctx);
+    if (!r) return QString();
+    return u"Attenzione !!! Verrà cancellato tutto l'archivio dei Testi (%1 testi), di tutte le società, e ricreato "
+           "dai file titoli.txt, editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\\kv (%2 testi). "
+           "Vuoi proseguire ?"_s.arg(r->deleted).arg(r->added);
+}
+
 void importaTestiKv(RunContext& ctx, RunReport& report)
 {
     checkFiles(ctx.paths);
