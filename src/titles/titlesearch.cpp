@@ -362,8 +362,9 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
         if (counted < 0 || (now >= 0 && superate(counted, now))) {
             Transaction tx(db, Durability::UntilNextFull);
             run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
-            run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli"_s.arg(
-                        kTitleWordCounts));
+            // Two workstations counting again at once: the first one's stays.
+            run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli "
+                    "ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(kTitleWordCounts));
             tx.commit();
             read();
         }
