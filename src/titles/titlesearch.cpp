@@ -150,7 +150,10 @@ const PlannerSettings& perTrigrammi()
 }
 const PlannerSettings& perScansione()
 {
-    static const PlannerSettings s{{u"enable_seqscan"_s, u"off"_s}, {u"enable_bitmapscan"_s, u"off"_s}};
+    // Its sort only within a description (the index holds no code): never
+    // the whole of the titles read and sorted.
+    static const PlannerSettings s{
+        {u"enable_seqscan"_s, u"off"_s}, {u"enable_bitmapscan"_s, u"off"_s}, {u"enable_sort"_s, u"off"_s}};
     return s;
 }
 

@@ -562,8 +562,10 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
             return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = :c AND parola = :p"_s.arg(kTitleWordCounts),
                           {{u"c"_s, column}, {u"p"_s, word}});
         };
-        QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 600);
-        QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 540);
+        // Counted up to a page's worth or a quarter of the titles: past
+        // that the count tells nothing more.
+        QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 200);
+        QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 200);
         QCOMPARE(counted(u"desart"_s, u"ARTURO"_s).toInt(), 1);
         // The same titles whichever way.
         for (const RicercaTesto how : {RicercaTesto::Trigrammi, RicercaTesto::Scansione, RicercaTesto::RaraTitolo,
@@ -715,7 +717,9 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
         db.execute(u"ANALYZE articoli"_s);
         QStringList plan;
         readPlanned(db, c.planner, [&] {
-            Query q = run(db, u"EXPLAIN "_s + sql);
+            // Not prepared: PostgreSQL prepares no EXPLAIN.
+            QSqlQuery q(db.connection());
+            QVERIFY2(q.exec(u"EXPLAIN "_s + sql), qPrintable(q.lastError().text()));
             while (q.next()) plan.append(q.value(0).toString());
         });
         const QString shown = plan.join(u'\n');
@@ -740,7 +744,7 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
             QVERIFY2(shown.contains(u"CTE Scan on rara"_s) || shown.contains(u"CTE rara"_s), qPrintable(shown));
             QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_%1_fold_gin"_s.arg(rarer)), qPrintable(shown));
             QVERIFY2(!shown.contains(u"articoli_%1_fold_gin"_s.arg(other)), qPrintable(shown));
-            QVERIFY2(shown.contains(u"codart = ANY"_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_pkey"_s), qPrintable(shown));
             break;
         }
         }
