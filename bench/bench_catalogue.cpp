@@ -45,7 +45,14 @@ namespace {
 
 struct CountingSink final : Exchange::ImportSink {
     qint64 shown = 0;
-    void lines(const QStringList& l) override { shown += l.size(); }
+    QElapsedTimer since;
+    double rebuildFrom = -1;   // seconds into the run when the search indexes' rebuild began
+    void lines(const QStringList& l) override
+    {
+        shown += l.size();
+        for (const QString& line : l)
+            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+    }
 };
 
 qint64 statusKb(const char* key)
@@ -92,6 +99,7 @@ double cpuSeconds()
 
 struct Figures {
     double seconds = 0, cpu = 0;
+    double rebuild = 0;   // of which the search indexes built again
     qint64 peakKb = 0, startKb = 0;
 };
 
@@ -109,9 +117,11 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
     f.startKb = statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
+    sink.since.start();
     const double cpu = cpuSeconds();
     const Exchange::ImportResult r = Exchange::elabora_file(db, o, sink);
     f.seconds = double(t.nsecsElapsed()) / 1e9;
+    if (sink.rebuildFrom >= 0) f.rebuild = f.seconds - sink.rebuildFrom;
     f.cpu = cpuSeconds() - cpu;
     f.peakKb = statusKb("VmHWM:");
     if (r.outcome != Exchange::ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
@@ -120,8 +130,8 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
 
 void print(const char* what, qint64 records, const Figures& f)
 {
-    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)\n", what, records,
-                f.seconds, f.cpu, double(records) / f.seconds, double(f.peakKb) / 1024,
+    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)\n",
+                what, records, f.seconds, f.cpu, f.rebuild, double(records) / f.seconds, double(f.peakKb) / 1024,
                 double(f.peakKb - f.startKb) / 1024);
     std::fflush(stdout);
 }
@@ -159,7 +169,8 @@ QStringList writeCsv(Database& from, const QString& path)
 // The CSV rows into the empty catalogue of `to` by the engine's bulk loader,
 // timed; `rebuild`: the search indexes dropped first and built again after,
 // inside the time.
-double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild)
+double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild,
+                double* rebuilt = nullptr)
 {
     Database& db = to.db();
     QElapsedTimer t;
@@ -217,7 +228,9 @@ double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, 
         }
         tx.commit();
     }
+    const double loaded = double(t.nsecsElapsed()) / 1e9;
     if (rebuild) buildEngineIndexes(db, schema, QStringLiteral("articoli"));
+    if (rebuilt) *rebuilt = double(t.nsecsElapsed()) / 1e9 - loaded;
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -272,11 +285,12 @@ int main(int argc, char** argv)
                 double best = 0;
                 for (const bool rebuild : {false, true}) {
                     TestInstallation bare(schema);
-                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild);
+                    double rebuilt = 0;
+                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt);
                     const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
-                    std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s %9.0f titoli/s\n", loader,
-                                rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows, seconds,
-                                double(rows) / seconds);
+                    std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s (indici %5.1f s) %9.0f titoli/s\n",
+                                loader, rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows,
+                                seconds, rebuilt, double(rows) / seconds);
                     if (best == 0 || seconds < best) best = seconds;
                 }
                 QFile::remove(csv);

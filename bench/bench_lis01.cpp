@@ -379,6 +379,7 @@ void bench(TestInstallation& inst, const char* engine)
                       pairedTitles.at(i) + u'|' + QString::fromUtf16(kAuthorWords[i].word)});
     cases.append({QStringLiteral("titolo raro + autore rossi"), QStringLiteral("GEOGRAFIA|ROSSI")});
     cases.append({QStringLiteral("titolo storia + autore raro"), QStringLiteral("STORIA|ESPOSITO")});
+    cases.append({QStringLiteral("titolo storia + autore rarissimo"), QStringLiteral("STORIA|GALLETTI")});
     // Rounds, each on statistics sampled afresh (BENCH_ROUNDS; 3 on
     // PostgreSQL, whose planner reads them, 1 on SQLite).
     const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"))

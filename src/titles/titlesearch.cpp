@@ -43,16 +43,22 @@ constexpr int kPagina = 200;
 constexpr double kVoce = 0.01;
 constexpr double kTrovato = 1.0;
 constexpr double kScorso = 0.15;
-// And on PostgreSQL, in the same unit, a title the trigram indexes find
-// (read from the table, compared again, sorted): a title of a word's in
-// its trigram index, a title the walk of the description order reads (the
-// row fetched and compared), and a title of the rarer of two words read by
-// its code with the other word compared on it. Measured by bench_lis01 on
-// 1,000,000 titles, where the bare ways cross (PLACEHOLDER).
-constexpr double kVocePg = 0.1;
+// And on PostgreSQL, in the unit of a title its trigram index finds (read
+// from the table, compared again, sorted: some 2.5 microseconds on
+// 1,000,000 titles): a title of a word's in its bitmap, a title the walk of
+// the description order reads (its row fetched and compared), and a title
+// of the rarer of two words read again by its code with the other word
+// compared on it. Measured by bench_lis01 on 1,000,000 titles: a found
+// title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so that
+// the bare ways cross at a word in 1 % of the titles; a title of the rarer
+// word 14.5 us; a title of two words' bitmaps 0.03-0.5 us, as their
+// trigrams are rare or common (the lower figure taken: the rarer word's
+// titles first only where the other word is some two hundred times as
+// common, the bitmaps being cheaper than their titles say).
+constexpr double kVocePg = 0.03;
 constexpr double kTrovatoPg = 1.0;
-constexpr double kScorsoPg = 0.1;
-constexpr double kChiavePg = 2.0;
+constexpr double kScorsoPg = 0.6;
+constexpr double kChiavePg = 6.0;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
 constexpr double kAltroCriterio = 0.1;
@@ -374,8 +380,9 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
         s.titoli = counts.value(u"*\n"_s);
         if (s.titoli <= 0) return std::nullopt;
         // Past a quarter of the titles a word is walked for, whatever it
-        // goes with: counting further would tell nothing.
-        const double tetto = std::max<double>(kPagina, std::ceil(s.titoli / 4));
+        // goes with: counting further would tell nothing (a thousand titles
+        // are counted whatever the catalogue).
+        const double tetto = std::max(1000.0, std::ceil(s.titoli / 4));
         QList<double> exact;
         for (Cercata& w : words) {
             const auto kept = counts.constFind(w.p.column + u'\n' + w.folded);

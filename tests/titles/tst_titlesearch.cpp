@@ -562,10 +562,8 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
             return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = :c AND parola = :p"_s.arg(kTitleWordCounts),
                           {{u"c"_s, column}, {u"p"_s, word}});
         };
-        // Counted up to a page's worth or a quarter of the titles: past
-        // that the count tells nothing more.
-        QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 200);
-        QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 200);
+        QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 600);
+        QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 541);
         QCOMPARE(counted(u"desart"_s, u"ARTURO"_s).toInt(), 1);
         // The same titles whichever way.
         for (const RicercaTesto how : {RicercaTesto::Trigrammi, RicercaTesto::Scansione, RicercaTesto::RaraTitolo,
@@ -665,10 +663,10 @@ void TestTitleSearch::postgresWaysKeepTheirPlans_data()
     QTest::addColumn<int>("wayNumber");
     // In every title: walked in the title order, nothing sorted.
     QTest::newRow("common") << u"storia"_s << QString() << int(RicercaTesto::Scansione);
-    // In one title in a hundred: its titles from its trigram index, sorted.
+    // In one title: its titles from its trigram index, sorted.
     QTest::newRow("rare") << u"viaggio"_s << QString() << int(RicercaTesto::Trigrammi);
-    // A common title word with a rare author: the author's few titles by
-    // their code, the title word checked on them.
+    // A title word in every title with an author in one: the author's
+    // title by its code, the title word checked on it.
     QTest::newRow("rare author") << u"storia"_s << u"galletti"_s << int(RicercaTesto::RaraAutore);
     QTest::newRow("rare title") << u"viaggio"_s << u"rossi"_s << int(RicercaTesto::RaraTitolo);
 }
@@ -685,14 +683,20 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
         Transaction tx(db);
         for (int i = 0; i < 3000; ++i)
             title(db, u"S%1"_s.arg(i, 4, 10, QLatin1Char('0')),
-                  u"STORIA %1%2"_s.arg(2999 - i, 4, 10, QLatin1Char('0')).arg(i % 100 == 7 ? u" VIAGGIO"_s : QString()),
-                  {{u"autore"_s, i % 300 == 0 ? u"GALLETTI"_s : i % 2 ? u"ROSSI MARIO"_s : u"BIANCHI"_s}});
+                  u"STORIA %1%2"_s.arg(2999 - i, 4, 10, QLatin1Char('0')).arg(i == 7 ? u" VIAGGIO"_s : QString()),
+                  {{u"autore"_s, i == 0 ? u"GALLETTI"_s : i % 2 ? u"ROSSI MARIO"_s : u"BIANCHI"_s}});
         tx.commit();
     }
+    // A catalogue of its own: counted afresh, as after a first load.
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
     CriteriTitoli k;
     k.filtro_titolo = titolo;
     k.filtro_autore = autore;
     QCOMPARE(ricercaTesto(db, k), way);
+    // Counted up to a quarter of the titles or a thousand: past that the
+    // count tells nothing more.
+    QCOMPARE(scalar(db, u"SELECT MAX(titoli) FROM %1 WHERE colonna <> '*'"_s.arg(kTitleWordCounts)).toInt(),
+             titolo == u"storia" || autore == u"rossi" ? 1000 : 1);
     const SearchCondition c = condizioneTitoli(way, k);
     // EXPLAIN takes no bound values: the words go in as literals.
     QString sql = u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201"_s.arg(c.condition);
@@ -705,8 +709,8 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     for (const QString& code : everyCode()) {
         if (!code.startsWith(u'S')) continue;
         const int i = code.mid(1).toInt();
-        const bool t = titolo == u"storia" || i % 100 == 7;
-        const bool a = autore.isEmpty() || (autore == u"galletti" ? i % 300 == 0 : i % 300 != 0 && i % 2);
+        const bool t = titolo == u"storia" || i == 7;
+        const bool a = autore.isEmpty() || (autore == u"galletti" ? i == 0 : i != 0 && i % 2);
         if (t && a) expected.append(code);
     }
     QCOMPARE(got, expected);
