@@ -7,9 +7,9 @@
 // anchor: the same titles it loaded, written to a CSV file, put by the
 // engine's own bulk loader into an empty catalogue of the same indexed
 // schema: `sqlite3 .import` on SQLite (a prepared insert of each row in one
-// transaction when the sqlite3 program is missing), COPY on PostgreSQL; once
-// with every index in place, once with the search indexes dropped and built
-// again at the end as the first load does. The ratio is taken against the
+// transaction when the sqlite3 program is missing), COPY on PostgreSQL; with
+// the search indexes dropped and built again at the end as the first load
+// does, and at the first size once more with every index in place. The ratio is taken against the
 // faster of the two, at each size, over BENCH_RUNS runs (3) with min /
 // median / max. The first load drops the titles' search indexes and
 // builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
@@ -283,7 +283,10 @@ int main(int argc, char** argv)
                 const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
                 const QStringList columns = writeCsv(inst->db(), csv);
                 double best = 0;
+                // With every index in place the loader is some two and a half
+                // times slower (the full-text triggers): shown at the first size.
                 for (const bool rebuild : {false, true}) {
+                    if (!rebuild && (run > 0 || size != sizes.first())) continue;
                     TestInstallation bare(schema);
                     double rebuilt = 0;
                     const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt);
