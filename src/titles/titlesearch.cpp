@@ -45,20 +45,18 @@ constexpr double kTrovato = 1.0;
 constexpr double kScorso = 0.15;
 // And on PostgreSQL, in the unit of a title its trigram index finds (read
 // from the table, compared again, sorted: some 2.5 microseconds on
-// 1,000,000 titles): a title of a word's in its bitmap, a title the walk of
-// the description order reads (its row fetched and compared), and a title
-// of the rarer of two words read again by its code with the other word
-// compared on it. Measured by bench_lis01 on 1,000,000 titles: a found
-// title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so that
-// the bare ways cross at a word in 1 % of the titles; a title of the rarer
-// word 14.5 us; a title of two words' bitmaps 0.03-0.5 us, as their
-// trigrams are rare or common (the lower figure taken: the rarer word's
-// titles first only where the other word is some two hundred times as
-// common, the bitmaps being cheaper than their titles say).
-constexpr double kVocePg = 0.03;
+// 1,000,000 titles): a title of a word's in its bitmap (two words' bitmaps
+// are ANDed), a title the walk of the description order reads (its row
+// fetched and compared), and a title of the rarer of two words read and the
+// other word compared on it. Measured by bench_lis01 on 1,000,000 titles: a
+// found title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so
+// that the bare ways cross at a word in 1 % of the titles; a title of a
+// second word's bitmap 0.25-0.65 us (as its trigrams are rare or common); a
+// title of the rarer word 6 us.
+constexpr double kVocePg = 0.1;
 constexpr double kTrovatoPg = 1.0;
 constexpr double kScorsoPg = 0.6;
-constexpr double kChiavePg = 6.0;
+constexpr double kChiavePg = 2.3;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
 constexpr double kAltroCriterio = 0.1;
@@ -461,21 +459,24 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // typed; on SQLite the full-text table first finds the titles that hold
     // them all, in one query: a phrase of each word (its quotes doubled) in
     // its column, which for trigrams is the text anywhere. On PostgreSQL the
-    // rarer of two words may go first: its titles by their code, from a CTE
-    // the planner cannot fold into the rest (its own bitmap of its trigram
-    // index), and the other word compared on those titles only.
+    // rarer of two words may go first: its titles from a CTE the planner
+    // cannot fold into the rest (its own bitmap of its trigram index, never
+    // ANDed with the other word's, far larger), the other word compared on
+    // those titles there, and the titles of both read again by their code.
     QStringList phrases;
     bool trigrams = false;
+    const bool rarerFirst = how == RicercaTesto::RaraTitolo || how == RicercaTesto::RaraAutore;
+    QString rarer;
+    QStringList others;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
         const SearchCondition word =
             searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param);
-        const bool first = (how == RicercaTesto::RaraTitolo && p.column == u"desart")
-                           || (how == RicercaTesto::RaraAutore && p.column == u"autore");
-        if (first && !word.condition.isEmpty()) {
-            parts.append(u"codart = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT codart FROM articoli WHERE %1) "
-                         "SELECT codart FROM rara))"_s.arg(word.condition));
+        if (rarerFirst && !word.condition.isEmpty()) {
+            const bool first = (how == RicercaTesto::RaraTitolo) == (p.column == u"desart");
+            if (first) rarer = word.condition;
+            else others.append(word.condition);
             values.insert(word.values);
         } else {
             add(word);
@@ -483,6 +484,16 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
         trigrams = trigrams || trigrammabile(*p.typed);
+    }
+    if (!rarer.isEmpty()) {
+        // The other word compared in the CTE on the rarer word's titles as
+        // read there: only the titles of both are read again by their code.
+        QString rara = u"SELECT codart FROM rara"_s;
+        if (!others.isEmpty()) rara += u" WHERE "_s + others.join(u" AND "_s);
+        parts.append(u"codart = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT codart, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
+            kFoldedTitle, kFoldedAuthor, rarer, rara));
+    } else {
+        for (const QString& o : others) parts.append(o);
     }
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);

@@ -753,7 +753,7 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
         }
         }
     }
-    db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1000, ALTER COLUMN %2 SET STATISTICS 1000"_s.arg(
+    db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS -1, ALTER COLUMN %2 SET STATISTICS -1"_s.arg(
         kFoldedTitle, kFoldedAuthor));
 }
 
