@@ -462,7 +462,7 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // rarer of two words may go first: its titles from a CTE the planner
     // cannot fold into the rest (its own bitmap of its trigram index, never
     // ANDed with the other word's, far larger), the other word compared on
-    // those titles there, and the titles of both read again by their code.
+    // those titles there, and the titles of both read again by their row.
     QStringList phrases;
     bool trigrams = false;
     const bool rarerFirst = how == RicercaTesto::RaraTitolo || how == RicercaTesto::RaraAutore;
@@ -487,11 +487,14 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     }
     if (!rarer.isEmpty()) {
         // The other word compared in the CTE on the rarer word's titles as
-        // read there: only the titles of both are read again by their code.
-        QString rara = u"SELECT codart FROM rara"_s;
+        // read there: only the titles of both are read again, by the place
+        // of their row (the statement reads one snapshot throughout, so the
+        // place holds the same row; no index to look it up in).
+        QString rara = u"SELECT riga FROM rara"_s;
         if (!others.isEmpty()) rara += u" WHERE "_s + others.join(u" AND "_s);
-        parts.append(u"codart = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT codart, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
-            kFoldedTitle, kFoldedAuthor, rarer, rara));
+        parts.append(
+            u"ctid = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT ctid AS riga, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
+                kFoldedTitle, kFoldedAuthor, rarer, rara));
     } else {
         for (const QString& o : others) parts.append(o);
     }

@@ -64,7 +64,7 @@ enum class RicercaTesto {
     Scansione,  // row by row, in the list's order: common words, or a SQLite
                 // database whose full-text table could not be made
     RaraTitolo, // PostgreSQL, two words: the titles of the title's word (the rarer)
-                // by their code, the author's word compared on them
+                // on their own, the author's word compared on them
     RaraAutore, // the same, the author's word the rarer
 };
 // What this database offers.

@@ -742,13 +742,13 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
             break;
         default: {
             // The rarer word's titles apart, from its own trigram index; the
-            // other word compared on them alone, read by their code.
+            // other word compared on them alone, read again by their row.
             const QString rarer = way == RicercaTesto::RaraAutore ? u"autore"_s : u"desart"_s;
             const QString other = way == RicercaTesto::RaraAutore ? u"desart"_s : u"autore"_s;
             QVERIFY2(shown.contains(u"CTE Scan on rara"_s) || shown.contains(u"CTE rara"_s), qPrintable(shown));
             QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_%1_fold_gin"_s.arg(rarer)), qPrintable(shown));
             QVERIFY2(!shown.contains(u"articoli_%1_fold_gin"_s.arg(other)), qPrintable(shown));
-            QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_pkey"_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Tid Scan on articoli"_s), qPrintable(shown));
             break;
         }
         }
