@@ -1,6 +1,7 @@
 #include "sales/saleline.h"
 
 #include "common/castelletto.h"
+#include "common/reservedcopies.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
@@ -98,31 +99,33 @@ bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const 
 // title for the customer ready for sale. Only copies sold close a
 // reservation: a copy bought back from the customer does not. A line that
 // sold nothing keeps no state and takes off no deposit. The reservation is
-// read held: its deposit is the one stored when the line sells it.
-void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
+// read held: its deposit and copies are those stored when the line sells it.
+// The copies it held reserved on its title (none once sold): what the
+// title's reserved copies fall by.
+qint32 sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
     l.acconto = Currency();
     if (l.presaDaPrenotazione()) {
         l.statopren.clear();
         Query q = run(db,
-                      u"SELECT bflag1, acconto FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                      u"SELECT bflag1, acconto, quantita FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
                       "AND bnumer = :numero AND bns = 1"_s
                           + heldForChange(db),
                       {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
-        if (!q.next()) return;
+        if (!q.next()) return 0;
         const QString state = q.text(u"bflag1"_s);
         const Currency acconto = q.currency(u"acconto"_s);
+        const qint32 quantita = qint32(q.integer(u"quantita"_s));
         q.raw().finish();
-        if (state.trimmed().isEmpty() || state == u"V") return;
-        if (sellIfStill(db, codute, l.annabb, l.numabb, state)) {
-            l.statopren = state;
-            l.acconto = acconto;
-        }
-        return;
+        if (state.trimmed().isEmpty() || state == u"V") return 0;
+        if (!sellIfStill(db, codute, l.annabb, l.numabb, state)) return 0;
+        l.statopren = state;
+        l.acconto = acconto;
+        return contaTraLePrenotate(state) ? quantita : 0;
     }
     // A quantity changed moves its line again with no customer: it closes no
     // further reservation.
-    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return;
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return 0;
     const auto code = TitleCode::of(l.articoli);
     QVariantMap where = storedForms(code);
     where.insert(u"codute"_s, codute);
@@ -132,18 +135,19 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         qint32 numero;
         QString state;
         Currency acconto;
+        qint32 quantita;
     };
     QList<Candidate> ready;
     {
         Query q = run(db,
-                      u"SELECT bannoc, bnumer, bflag1, acconto FROM prenotazioni WHERE codute = :codute "
+                      u"SELECT bannoc, bnumer, bflag1, acconto, quantita FROM prenotazioni WHERE codute = :codute "
                       "AND cliente = :cliente AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
                       "ORDER BY bannoc, bnumer"_s
                           + heldForChange(db),
                       where);
         while (q.next())
             ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString(),
-                          currencyFromVariant(q.value(3))});
+                          currencyFromVariant(q.value(3)), qint32(q.value(4).toLongLong())});
     }
     for (const Candidate& c : ready) {
         if (!sellIfStill(db, codute, c.anno, c.numero, c.state)) continue;
@@ -152,21 +156,34 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         l.nseqabb = 1;
         l.statopren = c.state;
         l.acconto = c.acconto;
-        return;
+        return c.quantita;
     }
+    return 0;
 }
 
-// Back to the state the line found it in, if it is still the sale's.
-void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
+// Back to the state the line found it in, if it is still the sale's: the
+// copies it holds reserved again on its title.
+qint32 giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 {
-    if (!l.presaDaPrenotazione()) return;
-    run(db,
-        u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-        "AND bns = 1 AND bflag1 = 'V'"_s,
-        {{u"s"_s, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren},
-         {u"codute"_s, codute},
-         {u"anno"_s, l.annabb},
-         {u"numero"_s, l.numabb}});
+    if (!l.presaDaPrenotazione()) return 0;
+    const QString state = l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren;
+    const QVariantMap key{{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
+    QVariantMap v = key;
+    v.insert(u"s"_s, state);
+    if (run(db,
+            u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+            "AND bns = 1 AND bflag1 = 'V'"_s,
+            v)
+            .rowsAffected()
+        == 0)
+        return 0;
+    // Held by the update: its copies as stored now.
+    if (!contaTraLePrenotate(state)) return 0;
+    return qint32(scalar(db,
+                         u"SELECT quantita FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                         "AND bnumer = :numero AND bns = 1"_s,
+                         key)
+                      .toLongLong());
 }
 
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
@@ -370,24 +387,26 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
 {
     // Inside the caller's transaction, which a failure rolls back whole.
     const bool avanti = verso == Verso::Avanti;
+    // The copies of the reservation the line sells, or gives back, leave the
+    // title's reserved copies, or come back to them.
+    qint32 prenotate = 0;
     if (avanti) {
         if (l.presaDaBuono())
             setVoucherState(db, codute, l, u"B"_s);
         else
-            sellReservation(db, l, codute, cliente);
+            prenotate = sellReservation(db, l, codute, cliente);
     } else {
         if (l.presaDaBuono())
             setVoucherState(db, codute, l, u"A"_s);
         else
-            giveReservationBack(db, l, codute);
+            prenotate = giveReservationBack(db, l, codute);
     }
 
     MovimentoBanco m;
     m.venduto = l.acquistoUsato() ? 0 : l.quantita;
     m.giacenza = l.quantita;
     m.usato = l.usata() ? l.quantita : 0;
-    // Only a reservation arrived or committed counted among the reserved copies.
-    m.prenotate = l.statopren == u"A" || l.statopren == u"I" ? 1 : 0;
+    m.prenotate = prenotate;
     if (avanti) {
         m.ultima = MovimentoBanco::UltimaVendita{
             l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};

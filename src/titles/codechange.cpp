@@ -1,5 +1,6 @@
 #include "titles/codechange.h"
 
+#include "common/reservedcopies.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -95,8 +96,16 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
         result.esito = CambioCodice::Esito::DaConfermare;
         return result;
     }
-    // The whole record, as the database holds it, under the new code.
+    // The whole record, as the database holds it, under the new code. Its
+    // reserved copies are its reservations' (every one follows it), with
+    // those of reservations already under the new code that count any.
+    const qint64 giaSotto =
+        scalar(db, u"SELECT SUM(quantita) FROM prenotazioni WHERE "_s + codeCondition(u"articoli"_s)
+                       + u" AND bflag1 IN ("_s + kStatiPrenotati + u")"_s,
+               next)
+            .toLongLong();
     title->insert(u"codart"_s, to.trimmed);
+    if (giaSotto != 0) title->insert(u"qpreno"_s, title->value(u"qpreno"_s).toLongLong() + giaSotto);
     insertRow(db, u"articoli"_s, *title);
     const QVariantMap old = codeValues(from);
     run(db, u"DELETE FROM articoli WHERE "_s + codeCondition(u"codart"_s), old);

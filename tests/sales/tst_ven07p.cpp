@@ -148,7 +148,7 @@ void TestVen07p::byNumber()
     QCOMPARE(w->Txttot->text(), u"18,00"_s);
     QCOMPARE(w->eanw->text(), QString());
     QCOMPARE(gridText(w->DBGrid1, 0, 3), u"1"_s);
-    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
     QCOMPARE(stateOf(inst_->db(), 12), u"V"_s);
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
 }
