@@ -462,7 +462,8 @@ void TestVen07p::deletionReopens()
         QCOMPARE(stateOf(db, 15), u"V"_s);
     } else {
         QCOMPARE(stateOf(db, 15), u"I"_s);
-        QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=3 valgia=70,00"_s);
+        // Committed again: its copy reserved again beside the title's other 3.
+        QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=4 valgia=70,00"_s);
         QCOMPARE(w->Txttot->text(), u"0,00"_s);
     }
 }

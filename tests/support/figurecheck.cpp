@@ -107,8 +107,30 @@ QHash<QString, QString> instalmentFindings(Database& db, std::optional<qint16> c
 struct Stored {
     bool found = false;
     qint64 qgia = 0;
+    qint64 qpreno = 0;
     Currency valgia, cosmp;
 };
+
+// The copies the title's reservations hold reserved: every company's, in
+// every state but sold.
+qint64 reservedByReservations(Database& db, const QString& code)
+{
+    return whole(scalar(db, u"SELECT COALESCE(SUM(quantita), 0) FROM prenotazioni WHERE RTRIM(articoli) = :c "
+                            "AND bflag1 IN ('P', 'O', 'A', 'I')"_s,
+                        {{u"c"_s, code}}));
+}
+
+// A reservation sold by a counter line that found it arrived.
+const QString kSoldWhileArrived =
+    u"p.bflag1 = 'V' AND (EXISTS (SELECT 1 FROM venmot m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
+    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO') "
+    "OR EXISTS (SELECT 1 FROM venmo m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
+    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'))"_s;
+
+QString loadName(const FigureCheck::Load& l, const QString& code)
+{
+    return u"%1: load %2/%3 of company %4"_s.arg(code).arg(l.number).arg(l.year).arg(l.company);
+}
 
 // The copies in stock at the average cost; none below one copy.
 Currency valueOf(const Stored& s)
@@ -127,11 +149,12 @@ bool valueAgrees(const Stored& s)
 
 Stored storedTitle(Database& db, const QString& code)
 {
-    Query q = run(db, u"SELECT qgia, valgia, cosmp FROM articoli WHERE RTRIM(codart) = :c"_s, {{u"c"_s, code}});
+    Query q = run(db, u"SELECT qgia, valgia, cosmp, qpreno FROM articoli WHERE RTRIM(codart) = :c"_s, {{u"c"_s, code}});
     Stored s;
     if (!q.next()) return s;
     s.found = true;
     s.qgia = q.integer(u"qgia"_s);
+    s.qpreno = q.integer(u"qpreno"_s);
     s.valgia = q.currency(u"valgia"_s);
     s.cosmp = q.currency(u"cosmp"_s);
     return s;
@@ -168,6 +191,36 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
     return out;
 }
 
+qint64 FigureCheck::freeCopies(Database& db, const Load& l, const QString& title)
+{
+    const QVariantMap v{{u"u"_s, l.company}, {u"a"_s, l.year}, {u"n"_s, l.number}, {u"c"_s, title.trimmed()}};
+    const qint64 brought = whole(scalar(db, u"SELECT COALESCE(SUM(quanci), 0) FROM ordinif WHERE codutente = :u "
+                                            "AND bannoc = :a AND bnumer = :n AND RTRIM(articoli) = :c"_s,
+                                        v));
+    const QString held = u"SELECT COALESCE(SUM(p.colli), 0) FROM prenotazioni p WHERE p.codute = :u AND p.annor = :a "
+                         "AND p.numor = :n AND RTRIM(p.articoli) = :c AND "_s;
+    return brought - whole(scalar(db, held + u"p.bflag1 = 'A'"_s, v)) - whole(scalar(db, held + kSoldWhileArrived, v));
+}
+
+QList<FigureCheck::Load> FigureCheck::loadsOf(Database& db, const QString& title, std::optional<qint16> company)
+{
+    QList<Load> out;
+    const QVariantMap v = company ? QVariantMap{{u"c"_s, title.trimmed()}, {u"u"_s, *company}}
+                                  : QVariantMap{{u"c"_s, title.trimmed()}};
+    const QString only = company ? u" AND codutente = :u"_s : QString();
+    const QString onlyP = company ? u" AND codute = :u"_s : QString();
+    for (Query q = run(db, u"SELECT DISTINCT codutente, bannoc, bnumer FROM ordinif WHERE RTRIM(articoli) = :c"_s + only
+                               + u" UNION SELECT DISTINCT codute, annor, numor FROM prenotazioni WHERE RTRIM(articoli) = :c "
+                                 "AND numor IS NOT NULL AND numor <> 0 AND bflag1 IN ('A', 'V')"_s
+                               + onlyP,
+                       v);
+         q.next();) {
+        const Load l{qint16(q.value(0).toLongLong()), qint16(q.value(1).toLongLong()), qint32(q.value(2).toLongLong())};
+        if (!out.contains(l)) out.append(l);
+    }
+    return out;
+}
+
 qint64 storedDocumentsMoved(Database& db, const QString& title)
 {
     // Every source in one statement, each its own scalar subquery.
@@ -190,7 +243,10 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
         if (baseline_.contains(code)) continue;
         titles_.append(code);
         const Stored now = storedTitle(db, code);
-        baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now)});
+        baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now), now.qpreno,
+                                     reservedByReservations(db, code)});
+        for (const Load& l : loadsOf(db, code, company_))
+            if (freeCopies(db, l, code) < 0) shortAtStart_.insert(loadName(l, code));
         const QHash<QString, OrderLine> lines = orderLines(db, code);
         for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
             linesAtStart_.insert(it.key(), it.value());
@@ -217,6 +273,15 @@ QStringList FigureCheck::check(Database& db) const
         if (was.valueAgreed && !valueAgrees(now))
             wrong.append(u"%1: stock value (valgia) %2, %3 copies at the average cost %4 make %5"_s.arg(
                 code, now.valgia.toPlainText(), QString::number(now.qgia), now.cosmp.toPlainText(), value.toPlainText()));
+        const qint64 reserved = reservedByReservations(db, code);
+        if (now.qpreno - was.qpreno != reserved - was.reserved)
+            wrong.append(u"%1: reserved copies (qpreno) %2, its reservations make it %3"_s.arg(code).arg(now.qpreno).arg(
+                was.qpreno + reserved - was.reserved));
+        for (const Load& l : loadsOf(db, code, company_)) {
+            const qint64 free = freeCopies(db, l, code);
+            if (free < 0 && !shortAtStart_.contains(loadName(l, code)))
+                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(l, code)).arg(free));
+        }
         const QHash<QString, OrderLine> now_lines = orderLines(db, code);
         for (auto it = now_lines.cbegin(); it != now_lines.cend(); ++it) {
             const OrderLine& l = it.value();
