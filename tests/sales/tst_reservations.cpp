@@ -788,8 +788,9 @@ void TestReservations::takenOverWhileItsCopiesChange_data()
 
 // The office saves the reservation with 2 copies while the counter takes it
 // over from the pick-list or the reservation list (its row held until both
-// wait): the line hands over the copies stored when it takes it, and a save
-// that comes second to the sale does not put the sold reservation back on sale.
+// wait): the line hands over the copy arrived, which the save of an arrived
+// reservation keeps, and a save that comes second to the sale does not put
+// the sold reservation back on sale.
 void TestReservations::takenOverWhileItsCopiesChange()
 {
     QFETCH(QString, how);
@@ -829,13 +830,15 @@ void TestReservations::takenOverWhileItsCopiesChange()
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(took);
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);   // the reservation list leaves its mark
-    const qint32 colli = value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt();
+    QCOMPARE(value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt(), 1);
     const SaleLine l = line(1, 1);
-    QCOMPARE(l.quantita, colli);
-    QCOMPARE(l.totrig, (eur("9,50") * colli).rounded(2));
-    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 5 - colli);
-    // Second to the sale: refused, nothing written.
-    if (colli == 1) QCOMPARE(saved.refusal ? saved.refusal->message : QString(), kModificatoAltrove);
+    QCOMPARE(l.quantita, 1);
+    QCOMPARE(l.totrig, eur("9,50"));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 4);
+    // First to the sale: its copies stored; second: refused, nothing written.
+    const qint32 quantita = value(u"SELECT quantita FROM prenotazioni WHERE bnumer = 12"_s).toInt();
+    QCOMPARE(quantita, saved.ok() ? 2 : 1);
+    if (!saved.ok()) QCOMPARE(saved.refusal->message, kModificatoAltrove);
 }
 
 // ---- Quantity change ------------------------------------------------------------
