@@ -81,6 +81,14 @@ void setVoucherState(Database& db, qint16 codute, const SaleLine& l, const QStri
         {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}, {u"bns"_s, l.nseqabb}});
 }
 
+// The copies of a reservation a line sold or gave back, and the title they
+// are reserved on (a code change since the sale leaves the line under the
+// old code and takes the reservation to the new one).
+struct Prenotate {
+    qint32 copie = 0;
+    QString articoli;
+};
+
 // Sells the reservation if it is still in the state `was` it was read in:
 // false when another workstation sold it meanwhile (on PostgreSQL the update
 // waits for that workstation and then finds the state changed).
@@ -100,32 +108,32 @@ bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const 
 // reservation: a copy bought back from the customer does not. A line that
 // sold nothing keeps no state and takes off no deposit. The reservation is
 // read held: its deposit and copies are those stored when the line sells it.
-// The copies it held reserved on its title (none once sold): what the
+// The copies it held reserved on its title (none once sold): what that
 // title's reserved copies fall by.
-qint32 sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
+Prenotate sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
     l.acconto = Currency();
     if (l.presaDaPrenotazione()) {
         l.statopren.clear();
         Query q = run(db,
-                      u"SELECT bflag1, acconto, quantita FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                      "AND bnumer = :numero AND bns = 1"_s
+                      u"SELECT bflag1, acconto, quantita, articoli FROM prenotazioni WHERE codute = :codute "
+                      "AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s
                           + heldForChange(db),
                       {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
-        if (!q.next()) return 0;
+        if (!q.next()) return {};
         const QString state = q.text(u"bflag1"_s);
         const Currency acconto = q.currency(u"acconto"_s);
-        const qint32 quantita = qint32(q.integer(u"quantita"_s));
+        const Prenotate copie{qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
         q.raw().finish();
-        if (state.trimmed().isEmpty() || state == u"V") return 0;
-        if (!sellIfStill(db, codute, l.annabb, l.numabb, state)) return 0;
+        if (state.trimmed().isEmpty() || state == u"V") return {};
+        if (!sellIfStill(db, codute, l.annabb, l.numabb, state)) return {};
         l.statopren = state;
         l.acconto = acconto;
-        return contaTraLePrenotate(state) ? quantita : 0;
+        return contaTraLePrenotate(state) ? copie : Prenotate{};
     }
     // A quantity changed moves its line again with no customer: it closes no
     // further reservation.
-    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return 0;
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return {};
     const auto code = TitleCode::of(l.articoli);
     QVariantMap where = storedForms(code);
     where.insert(u"codute"_s, codute);
@@ -156,16 +164,16 @@ qint32 sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         l.nseqabb = 1;
         l.statopren = c.state;
         l.acconto = c.acconto;
-        return c.quantita;
+        return {c.quantita, l.articoli};
     }
-    return 0;
+    return {};
 }
 
 // Back to the state the line found it in, if it is still the sale's: the
 // copies it holds reserved again on its title.
-qint32 giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
+Prenotate giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 {
-    if (!l.presaDaPrenotazione()) return 0;
+    if (!l.presaDaPrenotazione()) return {};
     const QString state = l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren;
     const QVariantMap key{{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
     QVariantMap v = key;
@@ -176,14 +184,15 @@ qint32 giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
             v)
             .rowsAffected()
         == 0)
-        return 0;
-    // Held by the update: its copies as stored now.
-    if (!contaTraLePrenotate(state)) return 0;
-    return qint32(scalar(db,
-                         u"SELECT quantita FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                         "AND bnumer = :numero AND bns = 1"_s,
-                         key)
-                      .toLongLong());
+        return {};
+    // Held by the update: its copies and title as stored now.
+    if (!contaTraLePrenotate(state)) return {};
+    Query q = run(db,
+                  u"SELECT quantita, articoli FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                  "AND bnumer = :numero AND bns = 1"_s,
+                  key);
+    if (!q.next()) return {};
+    return {qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
 }
 
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
@@ -389,7 +398,7 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     const bool avanti = verso == Verso::Avanti;
     // The copies of the reservation the line sells, or gives back, leave the
     // title's reserved copies, or come back to them.
-    qint32 prenotate = 0;
+    Prenotate prenotate;
     if (avanti) {
         if (l.presaDaBuono())
             setVoucherState(db, codute, l, u"B"_s);
@@ -406,7 +415,16 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     m.venduto = l.acquistoUsato() ? 0 : l.quantita;
     m.giacenza = l.quantita;
     m.usato = l.usata() ? l.quantita : 0;
-    m.prenotate = prenotate;
+    // On the line's title with the rest of its movement, or on the title the
+    // reservation has now.
+    if (TitleCode::of(prenotate.articoli).trimmed == TitleCode::of(l.articoli).trimmed) {
+        m.prenotate = prenotate.copie;
+    } else if (prenotate.copie != 0) {
+        const TitleCode altro = TitleCode::of(prenotate.articoli);
+        QVariantMap v = storedForms(altro);
+        v.insert(u"q"_s, avanti ? -prenotate.copie : prenotate.copie);
+        run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart IN (:padded, :trimmed)"_s, v);
+    }
     if (avanti) {
         m.ultima = MovimentoBanco::UltimaVendita{
             l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};

@@ -20,6 +20,9 @@ const QList<TabellaDelCodice>& tabelleDelCodice()
         // An open line is still to be received or delivered under the title.
         {u"ordini"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
         {u"movimenti"_s, u"articoli"_s, Trasloco::Aperte, u"bflag2 = 'O'"_s, {}},
+        // A load not confirmed yet brings its copies to the title, and its
+        // reservations hold them: its lines follow; a posted line is history.
+        {u"ordinif"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
         // Keyed by the code: rows of a title deleted earlier may stand there.
         {u"scelta"_s, u"codart"_s, Trasloco::Chiave, {}, u"scelta (proposte di riordino)"_s},
         {u"adozioni"_s, u"codart"_s, Trasloco::Chiave, {}, u"adozioni"_s},
@@ -33,7 +36,6 @@ const QList<TabellaDelCodice>& tabelleDelCodice()
         {u"venmot"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"venmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"abbuoni"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"ordinif"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"invmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         // The distributor's own list, as it came from the distributor.
         {u"listi02"_s, u"codart"_s, Trasloco::Storia, {}, {}},
