@@ -29,6 +29,7 @@
 #include "purchasing/orders.h"
 #include "titles/codechange.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -151,6 +152,7 @@ private:
     // `prima`, the reservations the step worked on); given every reservation
     // before the step, each one new is too.
     void registra(const QString& mossa, const QHash<qint32, Pren>& prima, bool ancheUguali = false);
+    void registraSolo(const QString& mossa, const QHash<qint32, Pren>& prima);   // no reservation made
     void registraCoppia(const QString& mossa, const QString& da, const QString& a);
     // The reservation to work on for `mossa`, favouring its pairs not made.
     std::optional<Pren> scegli(const QString& mossa, const QList<Pren>& candidate, const QStringList& verso = {});
@@ -179,11 +181,14 @@ private:
     bool venditaEliminata();
     bool codiceNuovo();
     bool perIlTitolo();
+    std::optional<QVariantMap> rigaDaTogliere(const QString& mossa);
+    bool vendiPrima_ = false;   // rigaDaTogliere sold a reservation instead
     QList<QVariantMap> righeServite();
 
     Database& db_;
     bool mira_ = false;   // the step goes for its move, preparing it when out of reach
     QString da_;          // the state `scegli` found no reservation in
+    std::optional<QHash<qint32, Pren>> lette_;   // the reservations as this step read them
     QRandomGenerator rng_;
     FixedClock clock_{kOra};
     QStringList codici_;
@@ -191,6 +196,8 @@ private:
 
 QHash<qint32, Pren> Sequenza::prenotazioni()
 {
+    // Read once a step until the step writes.
+    if (lette_) return *lette_;
     QHash<qint32, Pren> out;
     for (Query q = run(db_, u"SELECT bnumer, bflag1, articoli, dsccliente, cliente, quantita, colli, numor FROM prenotazioni "
                             "WHERE codute = 1 AND bannoc = 2026"_s);
@@ -206,6 +213,7 @@ QHash<qint32, Pren> Sequenza::prenotazioni()
         p.numor = qint32(q.integer(u"numor"_s));
         out.insert(p.numero, p);
     }
+    lette_ = out;
     return out;
 }
 
@@ -241,8 +249,10 @@ QList<QVariantMap> Sequenza::righeCarico(qint32 numero)
 QList<QVariantMap> Sequenza::righeVendita()
 {
     QList<QVariantMap> out;
-    for (Query q = run(db_, u"SELECT bnumer, bns, quantita, numabb FROM venmot WHERE codute = 1 AND bannoc = 2026 "
-                            "AND numabb <> 0 ORDER BY bnumer, bns"_s);
+    for (Query q = run(db_, u"SELECT v.bnumer, v.bns, v.quantita, v.numabb, v.statopren FROM venmot v "
+                            "JOIN prenotazioni p ON p.codute = v.codute AND p.bannoc = v.annabb AND p.bnumer = v.numabb "
+                            "WHERE v.codute = 1 AND v.bannoc = 2026 AND v.numabb <> 0 AND p.bflag1 = 'V' "
+                            "ORDER BY v.bnumer, v.bns"_s);
          q.next();)
         out << q.row();
     return out;
@@ -281,8 +291,20 @@ void Sequenza::registraCoppia(const QString& mossa, const QString& da, const QSt
     fatteCoppie.insert(coppia(mossa, da, a));
 }
 
+void Sequenza::registraSolo(const QString& mossa, const QHash<qint32, Pren>& prima)
+{
+    lette_.reset();
+    const QHash<qint32, Pren> dopo = prenotazioni();
+    for (const Pren& p : prima) {
+        const auto it = dopo.constFind(p.numero);
+        const QString ora = it == dopo.cend() ? u"-"_s : it->stato;
+        if (ora != p.stato) registraCoppia(mossa, p.stato, ora);
+    }
+}
+
 void Sequenza::registra(const QString& mossa, const QHash<qint32, Pren>& prima, bool ancheUguali)
 {
+    lette_.reset();
     const QHash<qint32, Pren> dopo = prenotazioni();
     for (const Pren& p : prima) {
         const auto it = dopo.constFind(p.numero);
@@ -675,6 +697,8 @@ bool Sequenza::tolta()
     QList<std::pair<qint32, Pren>> manca;
     for (const auto& c : candidate)
         if (!fatteCoppie.contains(coppia(u"tolta"_s, c.second.stato, u"O"_s))) manca << c;
+    // One to take back from arrived: copies given first.
+    if (mira_ && manca.isEmpty() && !fatteCoppie.contains(coppia(u"tolta"_s, u"A"_s, u"O"_s))) return assegnata();
     const auto [numero, p] = manca.isEmpty() || caso(3) == 0 ? uno(candidate) : uno(manca);
     const QHash<qint32, Pren> prima{{p.numero, p}};
     const Carichi::EsitoToglie e = Carichi::toglie(db_, carico(numero), Carichi::Mostrata{2026, p.numero, p.articoli, p.stato});
@@ -743,11 +767,45 @@ bool Sequenza::quantitaCambiata()
     return true;
 }
 
-bool Sequenza::rigaVenditaEliminata()
+// The day's lines whose removal gives their reservation back to a state
+// `mossa` has not given one back to yet; when the step goes for its move
+// and there is none, a reservation in such a state is sold first.
+std::optional<QVariantMap> Sequenza::rigaDaTogliere(const QString& mossa)
 {
     const QList<QVariantMap> righe = righeVendita();
-    if (righe.isEmpty()) return false;
-    const QVariantMap r = uno(righe);
+    QList<QVariantMap> manca;
+    QStringList stati;
+    for (const QString& st : {u"P"_s, u"O"_s, u"A"_s, u"I"_s})
+        if (!fatteCoppie.contains(coppia(mossa, u"V"_s, st))) stati << st;
+    for (const QVariantMap& r : righe)
+        if (stati.contains(r.value(u"statopren"_s).toString().trimmed())) manca << r;
+    if (!manca.isEmpty() && (mira_ || caso(2) == 0)) return uno(manca);
+    if (mira_ && !stati.isEmpty()) {
+        const QList<Pren> daVendere = in(stati);
+        vendiPrima_ = true;
+        if (!daVendere.isEmpty()) {
+            const Pren p = uno(daVendere);
+            const Venduta v = vendi(db_, Vendita::DallaScelta, p.numero, p.codcliente, p.articoli, 0);
+            descrizione = u"prenotazione %1 in \"%2\" venduta dalla scelta nella vendita %3"_s.arg(p.numero).arg(p.stato).arg(
+                v.chiave.numero);
+            if (!v.fatto) throw std::runtime_error("vendita rifiutata");
+            registraSolo(u"venduta dalla scelta"_s, {{p.numero, p}});
+            return std::nullopt;
+        }
+        const QString st = uno(stati);
+        if (st != u"A" && nuova(st)) return std::nullopt;
+        vendiPrima_ = false;
+    }
+    if (righe.isEmpty()) return std::nullopt;
+    return uno(righe);
+}
+
+bool Sequenza::rigaVenditaEliminata()
+{
+    vendiPrima_ = false;
+    const std::optional<QVariantMap> scelta = rigaDaTogliere(u"riga di vendita eliminata"_s);
+    if (!scelta) return vendiPrima_;
+    const QVariantMap r = *scelta;
     const Sales::SaleKey chiave{1, 2026, qint32(r.value(u"bnumer"_s).toLongLong())};
     const QHash<qint32, Pren> prima = prenotazioni();
     const Sales::EsitoVariazione e = Sales::eliminaRiga(db_, kGiorno, chiave, qint32(r.value(u"bns"_s).toLongLong()));
@@ -759,9 +817,10 @@ bool Sequenza::rigaVenditaEliminata()
 
 bool Sequenza::venditaEliminata()
 {
-    const QList<QVariantMap> righe = righeVendita();
-    if (righe.isEmpty()) return false;
-    const Sales::SaleKey chiave{1, 2026, qint32(uno(righe).value(u"bnumer"_s).toLongLong())};
+    vendiPrima_ = false;
+    const std::optional<QVariantMap> scelta = rigaDaTogliere(u"vendita eliminata"_s);
+    if (!scelta) return vendiPrima_;
+    const Sales::SaleKey chiave{1, 2026, qint32(scelta->value(u"bnumer"_s).toLongLong())};
     const QHash<qint32, Pren> prima = prenotazioni();
     const Sales::EsitoVariazione e = Sales::eliminaVendita(db_, kGiorno, chiave);
     descrizione = u"vendita %1 eliminata"_s.arg(chiave.numero);
@@ -774,19 +833,30 @@ bool Sequenza::venditaEliminata()
 
 bool Sequenza::codiceNuovo()
 {
-    if (prenotazioni().isEmpty()) return false;
-    const int i = caso(int(codici_.size()));
+    const QHash<qint32, Pren> tutte = prenotazioni();
+    if (tutte.isEmpty()) return false;
+    int i = caso(int(codici_.size()));
+    // The states the move still needs a title with a reservation in.
+    QStringList stati;
+    for (const QString& st : {u"P"_s, u"O"_s, u"A"_s, u"I"_s, u"V"_s})
+        if (!fatteCoppie.contains(coppia(u"codice cambiato"_s, st, st))) stati << st;
+    if (mira_ && !stati.isEmpty()) {
+        QList<int> titoli;
+        for (const Pren& p : in(stati)) titoli << int(codici_.indexOf(p.articoli));
+        titoli.removeAll(-1);
+        if (titoli.isEmpty()) return nuova(uno(stati));
+        i = uno(titoli);
+    }
     // Each title has two codes and takes the other.
     const QString prima = codici_[i];
     const QString dopo = prima == kTitoli[i] ? kTitoli[i].left(12) + u"X"_s : kTitoli[i];
-    const QHash<qint32, Pren> stati = prenotazioni();
     const Titles::CambioCodice e = Titles::cambiaCodice(db_, prima, dopo, {});
     descrizione = u"codice %1 cambiato in %2"_s.arg(prima, dopo);
     if (e.esito != Titles::CambioCodice::Esito::Fatto) throw std::runtime_error("codice non cambiato");
     codici_[i] = dopo;
     codiceCambiato = true;
     QHash<qint32, Pren> sue;
-    for (const Pren& p : stati)
+    for (const Pren& p : tutte)
         if (p.articoli == prima) sue.insert(p.numero, p);
     registra(u"codice cambiato"_s, sue, true);
     return true;
@@ -794,6 +864,7 @@ bool Sequenza::codiceNuovo()
 
 void Sequenza::passo(bool soloMancanti)
 {
+    lette_.reset();
     descrizione.clear();
     codiceCambiato = false;
     using Step = std::pair<QString, std::function<bool()>>;
@@ -847,23 +918,26 @@ void Sequenza::passo(bool soloMancanti)
     descrizione = u"nessun passo possibile"_s;
 }
 
+qint64 tempoFigure = 0;
+
 // What disagrees with the rules after a step, one line each.
 QStringList controlla(Database& db, const Sequenza& s, const FigureCheck& figure)
 {
     QStringList male;
     for (const QString& t : s.codici()) {
-        const qint64 dovute = scalar(db, u"SELECT COALESCE(SUM(quantita), 0) FROM prenotazioni WHERE articoli = :c "
-                                         "AND bflag1 IN ("_s + kStatiPrenotati + u")"_s,
-                                     {{u"c"_s, t}})
-                                  .toLongLong();
-        if (qpreno(db, t) != dovute)
-            male << u"%1: copie prenotate %2, le prenotazioni ne tengono %3"_s.arg(t).arg(qpreno(db, t)).arg(dovute);
-        for (const FigureCheck::Load& l : FigureCheck::loadsOf(db, t, qint16(1))) {
-            const qint64 regola = FigureCheck::freeCopies(db, l, t);
-            const qint32 programma = Carichi::copieLibere(db, carico(l.number), t);
-            if (regola < 0) male << u"%1, carico %2: %3 copie libere"_s.arg(t).arg(l.number).arg(regola);
+        Query q = run(db, u"SELECT qpreno, (SELECT COALESCE(SUM(quantita), 0) FROM prenotazioni WHERE articoli = :c "
+                          "AND bflag1 IN ("_s + kStatiPrenotati + u")) FROM articoli WHERE codart = :c"_s,
+                      {{u"c"_s, t}});
+        if (q.next() && q.value(0).toLongLong() != q.value(1).toLongLong())
+            male << u"%1: copie prenotate %2, le prenotazioni ne tengono %3"_s.arg(t).arg(q.value(0).toLongLong()).arg(
+                q.value(1).toLongLong());
+        const QHash<FigureCheck::Load, qint64> libere = FigureCheck::freeCopiesOf(db, t, qint16(1));
+        for (auto it = libere.cbegin(); it != libere.cend(); ++it) {
+            const qint64 regola = it.value();
+            const qint32 programma = Carichi::copieLibere(db, carico(it.key().number), t);
+            if (regola < 0) male << u"%1, carico %2: %3 copie libere"_s.arg(t).arg(it.key().number).arg(regola);
             if (regola != programma)
-                male << u"%1, carico %2: il programma conta %3 copie libere, la regola %4"_s.arg(t).arg(l.number).arg(
+                male << u"%1, carico %2: il programma conta %3 copie libere, la regola %4"_s.arg(t).arg(it.key().number).arg(
                     programma).arg(regola);
         }
     }
@@ -891,7 +965,10 @@ QStringList controlla(Database& db, const Sequenza& s, const FigureCheck& figure
         if (avvisi != attesi)
             male << u"carico %1: avvisi a %2, copie date a %3"_s.arg(c).arg(avvisi.join(u", "_s), attesi.join(u", "_s));
     }
+    QElapsedTimer t;
+    t.start();
     male << figure.check(db);
+    tempoFigure += t.elapsed();
     return male;
 }
 
@@ -934,6 +1011,7 @@ private slots:
 
 private:
     QSet<QString> coppie_;   // over the seeds run
+    qint64 tempoPasso_ = 0, tempoControllo_ = 0;
     int semi_ = 0;
 };
 
@@ -961,6 +1039,8 @@ void TestReservationSequences::sequences()
         // states of one, was not made yet.
         const bool oltre = n > kPassi;
         if (oltre && sequenza.mancanti().isEmpty() && sequenza.coppieMancanti().isEmpty()) break;
+        QElapsedTimer cronometro;
+        cronometro.start();
         try {
             sequenza.passo(oltre);
         } catch (const DbError& e) {
@@ -974,8 +1054,10 @@ void TestReservationSequences::sequences()
         }
         passi << u"%1. %2"_s.arg(n).arg(sequenza.descrizione);
         if (sequenza.codiceCambiato) figure.emplace(db, sequenza.codici(), qint16(1));
+        tempoPasso_ += cronometro.restart();
         aggiorna(db, sequenza);
         const QStringList male = controlla(db, sequenza, *figure);
+        tempoControllo_ += cronometro.elapsed();
         if (!male.isEmpty())
             QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u"\n"_s),
                                                                                    passi.join(u'\n'))));
@@ -983,7 +1065,11 @@ void TestReservationSequences::sequences()
     QVERIFY2(sequenza.mancanti().isEmpty(),
              qPrintable(u"seme %1: mai fatte %2\npassi:\n%3"_s.arg(seed).arg(sequenza.mancanti().join(u", "_s),
                                                                            passi.join(u'\n'))));
-    qInfo("seme %u: %d passi, %d mosse fatte", seed, int(passi.size()), int(sequenza.fatteCoppie.size()));
+    qInfo("passi %lld ms, controlli %lld ms, figure %lld ms", tempoPasso_, tempoControllo_, tempoFigure);
+    const QStringList tutte = coppie();
+    qInfo("seme %u: %d passi, %d coppie fatte; mancano %s", seed, int(passi.size()), int(sequenza.fatteCoppie.size()),
+          qPrintable(QStringList(QSet<QString>(tutte.cbegin(), tutte.cend()).subtract(sequenza.fatteCoppie).values())
+                         .join(u"; "_s)));
     coppie_.unite(sequenza.fatteCoppie);
     ++semi_;
 }

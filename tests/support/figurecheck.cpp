@@ -3,7 +3,9 @@
 #include "db/database.h"
 #include "db/query.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -191,33 +193,50 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
     return out;
 }
 
+QHash<FigureCheck::Load, qint64> FigureCheck::freeCopiesOf(Database& db, const QString& title, std::optional<qint16> company)
+{
+    // Every load the title's lines or its reservations name, with what its
+    // lines bring and what its reservations arrived, or sold while arrived,
+    // hold: one statement.
+    const QString onlyLines = company ? u" AND codutente = :u"_s : QString();
+    const QString onlyHeld = company ? u" AND p.codute = :u"_s : QString();
+    const QString held = u"SELECT p.codute AS u, p.annor AS a, p.numor AS n, SUM(p.colli) AS c FROM prenotazioni p "
+                         "WHERE RTRIM(p.articoli) = :c AND p.numor IS NOT NULL AND p.numor <> 0"_s
+                         + onlyHeld;
+    const QString sql =
+        u"SELECT k.u, k.a, k.n, COALESCE(b.q, 0) - COALESCE(h.c, 0) - COALESCE(s.c, 0) FROM ("
+        "SELECT codutente AS u, bannoc AS a, bnumer AS n FROM ordinif WHERE RTRIM(articoli) = :c"_s
+        + onlyLines
+        + u" UNION SELECT p.codute, p.annor, p.numor FROM prenotazioni p WHERE RTRIM(p.articoli) = :c "
+          "AND p.numor IS NOT NULL AND p.numor <> 0 AND p.bflag1 IN ('A', 'V')"_s
+        + onlyHeld
+        + u") k LEFT JOIN (SELECT codutente AS u, bannoc AS a, bnumer AS n, SUM(quanci) AS q FROM ordinif "
+          "WHERE RTRIM(articoli) = :c GROUP BY codutente, bannoc, bnumer) b ON b.u = k.u AND b.a = k.a AND b.n = k.n "
+          "LEFT JOIN ("_s
+        + held + u" AND p.bflag1 = 'A' GROUP BY p.codute, p.annor, p.numor) h ON h.u = k.u AND h.a = k.a AND h.n = k.n "
+                 "LEFT JOIN ("_s
+        + held + u" AND "_s + kSoldWhileArrived
+        + u" GROUP BY p.codute, p.annor, p.numor) s ON s.u = k.u AND s.a = k.a AND s.n = k.n"_s;
+    QVariantMap v{{u"c"_s, title.trimmed()}};
+    if (company) v.insert(u"u"_s, *company);
+    QHash<Load, qint64> out;
+    for (Query q = run(db, sql, v); q.next();)
+        out.insert(Load{qint16(q.value(0).toLongLong()), qint16(q.value(1).toLongLong()), qint32(q.value(2).toLongLong())},
+                   whole(q.value(3)));
+    return out;
+}
+
 qint64 FigureCheck::freeCopies(Database& db, const Load& l, const QString& title)
 {
-    const QVariantMap v{{u"u"_s, l.company}, {u"a"_s, l.year}, {u"n"_s, l.number}, {u"c"_s, title.trimmed()}};
-    const qint64 brought = whole(scalar(db, u"SELECT COALESCE(SUM(quanci), 0) FROM ordinif WHERE codutente = :u "
-                                            "AND bannoc = :a AND bnumer = :n AND RTRIM(articoli) = :c"_s,
-                                        v));
-    const QString held = u"SELECT COALESCE(SUM(p.colli), 0) FROM prenotazioni p WHERE p.codute = :u AND p.annor = :a "
-                         "AND p.numor = :n AND RTRIM(p.articoli) = :c AND "_s;
-    return brought - whole(scalar(db, held + u"p.bflag1 = 'A'"_s, v)) - whole(scalar(db, held + kSoldWhileArrived, v));
+    return freeCopiesOf(db, title, l.company).value(l, 0);
 }
 
 QList<FigureCheck::Load> FigureCheck::loadsOf(Database& db, const QString& title, std::optional<qint16> company)
 {
-    QList<Load> out;
-    const QVariantMap v = company ? QVariantMap{{u"c"_s, title.trimmed()}, {u"u"_s, *company}}
-                                  : QVariantMap{{u"c"_s, title.trimmed()}};
-    const QString only = company ? u" AND codutente = :u"_s : QString();
-    const QString onlyP = company ? u" AND codute = :u"_s : QString();
-    for (Query q = run(db, u"SELECT DISTINCT codutente, bannoc, bnumer FROM ordinif WHERE RTRIM(articoli) = :c"_s + only
-                               + u" UNION SELECT DISTINCT codute, annor, numor FROM prenotazioni WHERE RTRIM(articoli) = :c "
-                                 "AND numor IS NOT NULL AND numor <> 0 AND bflag1 IN ('A', 'V')"_s
-                               + onlyP,
-                       v);
-         q.next();) {
-        const Load l{qint16(q.value(0).toLongLong()), qint16(q.value(1).toLongLong()), qint32(q.value(2).toLongLong())};
-        if (!out.contains(l)) out.append(l);
-    }
+    QList<Load> out = freeCopiesOf(db, title, company).keys();
+    std::sort(out.begin(), out.end(), [](const Load& a, const Load& b) {
+        return std::tie(a.company, a.year, a.number) < std::tie(b.company, b.year, b.number);
+    });
     return out;
 }
 
@@ -245,8 +264,9 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
         const Stored now = storedTitle(db, code);
         baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now), now.qpreno,
                                      reservedByReservations(db, code)});
-        for (const Load& l : loadsOf(db, code, company_))
-            if (freeCopies(db, l, code) < 0) shortAtStart_.insert(loadName(l, code));
+        const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
+        for (auto it = free.cbegin(); it != free.cend(); ++it)
+            if (it.value() < 0) shortAtStart_.insert(loadName(it.key(), code));
         const QHash<QString, OrderLine> lines = orderLines(db, code);
         for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
             linesAtStart_.insert(it.key(), it.value());
@@ -277,11 +297,11 @@ QStringList FigureCheck::check(Database& db) const
         if (now.qpreno - was.qpreno != reserved - was.reserved)
             wrong.append(u"%1: reserved copies (qpreno) %2, its reservations make it %3"_s.arg(code).arg(now.qpreno).arg(
                 was.qpreno + reserved - was.reserved));
-        for (const Load& l : loadsOf(db, code, company_)) {
-            const qint64 free = freeCopies(db, l, code);
-            if (free < 0 && !shortAtStart_.contains(loadName(l, code)))
-                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(l, code)).arg(free));
-        }
+        const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
+        for (auto it = free.cbegin(); it != free.cend(); ++it)
+            if (it.value() < 0 && !shortAtStart_.contains(loadName(it.key(), code)))
+                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(it.key(), code))
+                                 .arg(it.value()));
         const QHash<QString, OrderLine> now_lines = orderLines(db, code);
         for (auto it = now_lines.cbegin(); it != now_lines.cend(); ++it) {
             const OrderLine& l = it.value();

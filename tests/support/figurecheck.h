@@ -85,7 +85,10 @@ public:
         bool operator==(const Load&) const = default;
     };
     static qint64 freeCopies(Database& db, const Load& load, const QString& title);
-    // The loads that bring copies of `title` or that reservations of it name.
+    // The same, of every load that brings copies of `title` or that its
+    // reservations name (of `company` alone, when given), in one statement.
+    static QHash<Load, qint64> freeCopiesOf(Database& db, const QString& title, std::optional<qint16> company = std::nullopt);
+    // Those loads, in order.
     static QList<Load> loadsOf(Database& db, const QString& title, std::optional<qint16> company = std::nullopt);
 
 private:
