@@ -53,6 +53,20 @@ void costoMedio(Titolo& t)
     t.cosmp = t.valgia.mulDiv(1, t.qgia);
 }
 
+// Copies bought at unit cost `c` come into stock: the value left over on an
+// empty or negative stock is replaced, not added to; the average cost follows.
+void entraAcquisto(Titolo& t, qint32 q, Currency c)
+{
+    if (t.qgia <= 0) {
+        t.qgia += q;
+        t.valgia = (c * t.qgia).rounded(2);
+    } else {
+        t.qgia += q;
+        t.valgia += c * q;
+    }
+    costoMedio(t);
+}
+
 } // namespace
 
 Currency valoreGiacenza(Currency cosmp, qint64 qgia)
@@ -94,7 +108,7 @@ TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto
 // run of thousands) does not prepare them again for every line.
 struct AggiornaMagazzino::Statements {
     std::optional<Query> read, vendita, reso, carico, scelta, costo, valore, banco, bancoStorno, inventario,
-        stornoInventario;
+        stornoInventario, ricalcolo;
 };
 
 AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
@@ -233,16 +247,8 @@ bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_ar
     const auto code = TitleCode::of(cod_articolo);
     std::optional<Titolo> t = leggi(db_, st_->read, code);
     if (!t) return false;
-    // The value left over on an empty or negative stock is replaced, not added to.
-    if (t->qgia <= 0) {
-        t->qgia += q;
-        t->valgia = (c * t->qgia).rounded(2);
-    } else {
-        t->qgia += q;
-        t->valgia += c * q;
-    }
+    entraAcquisto(*t, q, c);
     t->qacq += q;
-    costoMedio(*t);
     t->dultord = QDate();   // no order pending once the goods are in
     t->qultord = 0;
     t->dultcar = clock_.today();
@@ -280,6 +286,39 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
     }
     costoMedio(*t);
     scrivi(st_->costo, db_, *t, {u"valgia"_s, u"prezzo"_s, u"costo"_s, u"addiziona"_s, u"przpub"_s, u"cosmp"_s});
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_ricalcolo(QStringView cod_articolo, qint32 giacenza, qint32 acquistati, qint32 venduti,
+                                      std::optional<Currency> costo)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return false;
+    if (costo) {
+        entraAcquisto(*t, giacenza, *costo);
+    } else {
+        t->qgia += giacenza;
+        valoreDopoUscita(*t);
+    }
+    t->qacq += acquistati;
+    t->qven += venduti;
+    scrivi(st_->ricalcolo, db_, *t, {u"qgia"_s, u"valgia"_s, u"cosmp"_s, u"qacq"_s, u"qven"_s});
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_giacenza(QStringView cod_articolo)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return false;
+    const qint32 giacenza = t->qinv + t->qacq - t->qres - t->qven;
+    if (giacenza == t->qgia) return false;
+    t->qgia = giacenza;
+    valoreDopoUscita(*t);
+    scrivi(st_->ricalcolo, db_, *t, {u"qgia"_s, u"valgia"_s, u"cosmp"_s, u"qacq"_s, u"qven"_s});
     tx.commit();
     return true;
 }

@@ -107,6 +107,21 @@ public:
     // corrected); the average cost follows. Nothing else of the title changes.
     bool agg_valore(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency costo_prec,
                     Currency costo_nuovo);
+    // Copies the archive maintenance posts again outside any document (a
+    // day's loads or sales posted once more): the stock moves by `giacenza`,
+    // the purchased and sold counters by `acquistati` and `venduti`. Copies
+    // bought at `costo` come in as a load's do (agg_carico's value and
+    // average cost); any other move keeps the average cost, the value being
+    // the stock at it (none below zero). Nothing else of the title changes.
+    // Every title is moved, one kept out of the other routines ("D") too;
+    // false when the title is not in `articoli`.
+    bool agg_ricalcolo(QStringView cod_articolo, qint32 giacenza, qint32 acquistati, qint32 venduti,
+                       std::optional<Currency> costo = std::nullopt);
+    // The stock worked out again from the title's counters (inventory plus
+    // bought, less returned and sold), the value with it at the average cost
+    // (none below zero), as agg_ricalcolo moves it. True when the stock
+    // differed and the title was written.
+    bool agg_giacenza(QStringView cod_articolo);
     // A line of a counter sale, or its reversal; nullopt when the title is
     // not in `articoli`.
     std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);

@@ -203,10 +203,30 @@ QString quoted(const QString& identifier);
 // ASCII letters only), so "università" and "UNIVERSITÀ" are one text on both
 // engines. Built-in functions only: an index on it leaves the company file
 // readable by any SQLite tool, and the engine keeps it in step with every
-// write. The expression matches the caseless indexes.
+// write. The expression matches the caseless indexes. (One expression cannot
+// turn every Latin letter: SQLite nests at most some twenty calls in one; the
+// searches of a word use the whole folding, below.)
 QString caseless(const QString& expression);
-// The same folding for a search of `typed` inside the text, with less work on
-// each row: only the accented letters that `typed` holds are turned, since a
-// letter the typed text lacks cannot decide whether it is contained. Both
-// sides of the comparison take it with the same `typed`.
+// The searches' folding (core/textconv.h: searchFold) of the text for a
+// search of `typed` inside it: the engine's UPPER and, of the letters beyond
+// ASCII that the folding turns, those whose upper case the folded word
+// holds, since a letter the word lacks cannot decide whether it is
+// contained (the first twenty of them: a word of more letters beyond ASCII
+// compares the others as typed). Both sides of the comparison take it with
+// the same `typed`.
 QString caselessFor(const QString& expression, const QString& typed);
+
+// The searches' folding as the database keeps it in a column of its own
+// (the titles' folded description and author): the text's UPPER, then each
+// group of the letters beyond ASCII turned by one expression, where the text
+// holds a letter of the group. The groups together are core/textconv.h's
+// foldedLetters().
+struct FoldGroup {
+    QList<std::pair<QChar, QChar>> letters;
+    // A character class of the group's lower-case letters ("[àáâ]"), for
+    // GLOB (SQLite) and ~ (PostgreSQL).
+    QString lowerCase() const;
+    // `expression` with the group's letters in upper case.
+    QString turned(const QString& expression) const;
+};
+const QList<FoldGroup>& foldGroups();

@@ -35,6 +35,7 @@ private:
     bool open_ = true;
     bool relaxed_ = false;
     void endRelaxed();
+    static void step(Database& db, const QString& sql, bool retry = false);
 };
 
 // "Last number plus one" under a table's unique key, inside the caller's

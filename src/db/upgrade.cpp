@@ -438,7 +438,11 @@ QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString&
         if (db.engine() == Engine::Sqlite)
             for (const QString& trigger : firstColumn(db, triggers, key))
                 db.execute(QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)));
-        const bool index = scalar(db, byName, key).toString() == u"index";
+        // A PostgreSQL function (and the trigger that runs it) stays: it keeps
+        // the rows in step while they come in, as before.
+        const QVariant kind = scalar(db, byName, key);
+        if (!kind.isValid()) continue;
+        const bool index = kind.toString() == u"index";
         db.execute(QStringLiteral("DROP %1 %2").arg(index ? QStringLiteral("INDEX") : QStringLiteral("TABLE"),
                                                     quoted(name)));
         dropped.append(i.name);

@@ -55,7 +55,8 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema);
 // that keep them, trigram indexes): dropped before a load that would
 // otherwise spend most of its time keeping them, and built again from the
 // declaration by buildEngineIndexes (a missing one is also built again by
-// the next upgrade). Returns the names dropped. Throws DbError.
+// the next upgrade). A PostgreSQL function among them, with the trigger that
+// runs it, stays. Returns the names dropped. Throws DbError.
 QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table);
 UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table);
 

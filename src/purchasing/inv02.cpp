@@ -13,6 +13,7 @@
 #include "titles/art14.h"
 #include "ui/changewatch.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
@@ -103,6 +104,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command9 = Form::button(this, u"Command9"_s, u"Conferma Inventario"_s, u"Conferma inventario e aggiorna giacenze"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Aggiorno costi"_s, u"Aggiorna costi da anagrafica prodotti"_s);
     Command11 = Form::button(this, u"Command11"_s, u"Inventario Confermato "_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command9, Command10, Command11});
     Form::paint(Command8, kNote);
 
     // Boxes as wide as what they hold.
@@ -170,8 +173,13 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         cod_trasp_sel_ = qint32(leadingWhole(codtraw->text()));
         if (this->creot()) codarw->setFocus();
     });
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, prezzow, ivaw, umw, giacew}, LineTitle::Manner::Ask);
     form->onEnter(codarw, [this] {
+        if (!titolo_->mayTake()) return;
         dear();
+        titolo_->filled(codarw->text());
         quanw->setFocus();
     });
     form->setEntryChain({descrw, quanw, prezzow});
@@ -203,6 +211,12 @@ void Inv02::prepare(const OpenRequest& request)
     const RifDocumento& d = request.documento;
     doc_ = Documento{session().cod_utente, d.anno_documento != 0 ? d.anno_documento : session().anno_contabile,
                      d.num_documento, d.cod_tipo_doc.trimmed(), d.serie_num_doc.trimmed()};
+    apri();
+}
+
+void Inv02::rereadShown()
+{
+    // The inventory as stored, whatever the save that failed meant to write.
     apri();
 }
 
@@ -359,6 +373,7 @@ void Inv02::svuota()
     }
     tipo_vendita_riga_ = u"V"_s;
     if (riga_) riga_->settle();
+    if (titolo_) titolo_->filled();
 }
 
 void Inv02::caltot()
@@ -399,6 +414,7 @@ void Inv02::scegliRiga(int row)
     tipo_riga_ = r.tipmov.isEmpty() ? u"AR"_s : r.tipmov;
     tipo_vendita_riga_ = r.bflag1.isEmpty() ? u"V"_s : r.bflag1;
     for (QLineEdit* b : {codarw, eanw, descrw, quanw, prezzow, ivaw, umw}) Form::unmark(b);
+    titolo_->filled(codarw->text());
     Command3->setEnabled(true);
     Command7->setEnabled(true);
     Command10->hide();
@@ -556,11 +572,14 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         OpenRequest r;
         r.route.modo_ricerca_art = TitleRoute::Mode::RigaDocumento;
         r.route.target = HandBack(this, [this](const Choice& c) {
+            codarw->setText(c.text(u"codart"_s));
+            if (!titolo_->mayTake()) return;
             const RiceventeTitolo* rt = riceventeTitolo(u"inv02"_s);
             QVariantMap fields = c.fields();
             fields.insert(u"caselle"_s, caselleRiga(*rt, c.fields(), 0, QString()));
             fields.insert(u"fuoco"_s, u"quanw"_s);
             scriviRiga(this, Choice(fields));
+            titolo_->filled(codarw->text());
         });
         r.values.insert(u"cod_articolo"_s, codarw->text());
         registry().open(u"lis01"_s, r);
@@ -573,7 +592,9 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         r.handBack = HandBack(this, [this](const Choice& c) {
             if (c.value(u"eliminato"_s).toBool()) return;
             codarw->setText(c.text(u"codart"_s));
+            if (!titolo_->mayTake()) return;
             dear();
+            titolo_->filled(codarw->text());
         });
         registry().open(u"art03b"_s, r);
         return true;

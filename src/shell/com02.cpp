@@ -238,7 +238,7 @@ void Com02::accedi()
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
                                   "l'accesso non è possibile.\n%1")
-                       .arg(e.fullText()),
+                       .arg(e.userText()),
                    Msg::Critical);
         return;
     }

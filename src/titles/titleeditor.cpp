@@ -46,6 +46,15 @@ void TitleEditor::calcola()
     if (r) showRefusal(*r);
 }
 
+void TitleEditor::calcolaAllApertura(const QVariant& przpub)
+{
+    // Nobody typed a public price the title never had (the voucher record):
+    // it reads 0, not as a price typed wrong.
+    if (przpub.isNull())
+        if (auto* box = findChild<QLineEdit*>(u"przpuw"_s); box && box->text().trimmed().isEmpty()) box->setText(u"0"_s);
+    calcola();
+}
+
 void TitleEditor::elimina()
 {
     Database* db = session().dati();

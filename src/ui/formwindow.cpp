@@ -62,6 +62,19 @@ void FormWindow::showDbError(const DbError& error, int style)
         mostra_msg(*refusal, Msg::Critical);
         return;
     }
+    switch (error.kind()) {
+    case DbError::Kind::ConnectionLost:
+        // Never the server's text: the user is told what happened to the
+        // action; the log keeps the rest.
+        session_.log.scrivi(QStringLiteral("- ") + objectName() + QStringLiteral(" ") + error.fullText().replace(u'\n', u' '));
+        mostra_msg(error.userText(), Msg::Critical);
+        if (error.outcomeUnknown()) rereadShown();
+        return;
+    case DbError::Kind::Other:
+    case DbError::Kind::DuplicateKey:
+    case DbError::Kind::Conflict:
+        break;
+    }
     mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
 }
 
@@ -169,7 +182,14 @@ void FormWindow::leaveEmpty(const EmptyDocument& document, const QString& list)
     Database* db = session_.dati();
     if (!db) return;
     EmptyOutcome outcome = EmptyOutcome::NotEmpty;
-    if (!attempt([&] { outcome = removeEmptyDocument(*db, document); })) return;
+    try {
+        outcome = removeEmptyDocument(*db, document);
+    } catch (const DbError& e) {
+        showDbError(e);
+        // Left by the failure as it is: said, as when a later number keeps it.
+        if (e.isConnectionLost()) mostra_msg(noLinesLostMessage(document.number), Msg::Information);
+        return;
+    }
     if (outcome == EmptyOutcome::Kept) mostra_msg(noLinesMessage(document.number), Msg::Information);
     if (outcome == EmptyOutcome::Removed)
         if (FormWindow* shown = registry_.find(list)) shown->reload();

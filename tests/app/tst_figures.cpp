@@ -40,6 +40,7 @@
 #include "windowfixture.h"
 
 #include "../printing/recordedpages.h"
+#include "deferredselection.h"
 #include "printedtexts.h"
 
 #include <QLineEdit>
@@ -328,18 +329,7 @@ private:
     qint32 differita(QDate dal, QDate al)
     {
         const qint32 numero = prossimo();
-        Documents::Differita::Selezione s;
-        s.codutente = 1;
-        s.data1 = dal.toString(u"dd/MM/yyyy"_s);
-        s.data2 = al.toString(u"dd/MM/yyyy"_s);
-        s.datafa = kOggi.toString(u"dd/MM/yyyy"_s);
-        s.tipo = u"DDT vendita"_s;
-        s.serie_num_fatt = u"B1"_s;
-        s.codcli = QString::number(kCliente);
-        s.codsed = u"0"_s;
-        s.annofa = u"2026"_s;
-        s.numfa = QString::number(numero);
-        s.iva_bolli = ivaBolli();
+        const Documents::Differita::Selezione s = selezioneDifferita(dal, al, kOggi, kCliente, numero, ivaBolli());
         const FixedClock clock(kOggi);
         const Documents::Differita::EsitoFatture e = Documents::Differita::creaFatture(db(), clock, s);
         if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));

@@ -47,6 +47,7 @@
 #include "testinstallation.h"
 
 #include "fatturaxml.h"
+#include "deferredselection.h"
 #include "printedtexts.h"
 
 #include <QDir>
@@ -540,18 +541,7 @@ private:
             if (!dal.isValid() || data < dal) dal = data;
             if (!al.isValid() || data > al) al = data;
         }
-        Documents::Differita::Selezione s;
-        s.codutente = 1;
-        s.data1 = dal.toString(u"dd/MM/yyyy"_s);
-        s.data2 = al.toString(u"dd/MM/yyyy"_s);
-        s.datafa = kOggi.toString(u"dd/MM/yyyy"_s);
-        s.tipo = u"DDT vendita"_s;
-        s.serie_num_fatt = u"B1"_s;
-        s.codcli = QString::number(kCliente);
-        s.codsed = u"0"_s;
-        s.annofa = u"2026"_s;
-        s.numfa = QString::number(prossimaFattura());
-        s.iva_bolli = ivaBolli_;
+        const Documents::Differita::Selezione s = selezioneDifferita(dal, al, kOggi, kCliente, prossimaFattura(), ivaBolli_);
         const Documents::Differita::EsitoFatture e = Documents::Differita::creaFatture(db(), FixedClock(kOggi), s);
         if (e.refusal) return u"differita rifiutata: "_s + e.refusal->message;
         if (e.fatture != 1) return u"differita: %1 fatture"_s.arg(e.fatture);

@@ -138,6 +138,15 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
     });
 }
 
+QString domandaTrasferimento(const RunContext& ctx)
+{
+    const std::optional<RunReport> r = trialRun(trasferisciArticoli, ctx);
+    if (!r || r->read == 0) return QString();
+    return u"Attenzione !!! %1 testi saranno copiati in archivio; dopo la copia verranno cancellati dal database di "
+           "trasferimento tutti i suoi %2 testi, anche quelli non copiati perché già presenti in archivio. "
+           "Vuoi proseguire ?"_s.arg(r->added).arg(r->read);
+}
+
 // Creates or refreshes one title from the publishing house's row, through
 // statements prepared once for the run.
 class aggart_lib {
