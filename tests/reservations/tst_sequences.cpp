@@ -29,7 +29,6 @@
 #include "purchasing/orders.h"
 #include "titles/codechange.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -184,6 +183,7 @@ private:
     std::optional<QVariantMap> rigaDaTogliere(const QString& mossa);
     bool vendiPrima_ = false;   // rigaDaTogliere sold a reservation instead
     QList<QVariantMap> righeServite();
+    std::optional<QVariantMap> rigaDaCambiare();
 
     Database& db_;
     bool mira_ = false;   // the step goes for its move, preparing it when out of reach
@@ -574,13 +574,27 @@ QList<QVariantMap> Sequenza::righeServite()
     return out;
 }
 
+// The load line a step changes or deletes: when it goes for its move, one
+// that served reservations still arrived.
+std::optional<QVariantMap> Sequenza::rigaDaCambiare()
+{
+    const QList<QVariantMap> righe = mira_ ? righeServite() : righeCarico();
+    if (righe.isEmpty()) return std::nullopt;
+    return uno(righe);
+}
+
+// A load may refuse a change only for copies it gave that were since sold.
+void soloPerLeVendute(const std::optional<Refusal>& no)
+{
+    if (no && !no->message.startsWith(u"ATTENZIONE !!!! Del testo"_s)) throw std::runtime_error(no->message.toStdString());
+}
+
 bool Sequenza::rigaCambiata()
 {
-    const QList<QVariantMap> servite = mira_ ? righeServite() : QList<QVariantMap>();
-    if (mira_ && servite.isEmpty()) return assegnata();
-    const QList<QVariantMap> righe = mira_ ? servite : righeCarico();
-    if (righe.isEmpty()) return false;
-    const QVariantMap r = uno(righe);
+    const std::optional<QVariantMap> scelta = rigaDaCambiare();
+    // None served yet: copies given first.
+    if (!scelta) return mira_ && assegnata();
+    const QVariantMap r = *scelta;
     const qint32 numero = qint32(r.value(u"bnumer"_s).toLongLong());
     const qint32 bns = qint32(r.value(u"bns"_s).toLongLong());
     const QString prima = r.value(u"articoli"_s).toString().trimmed();
@@ -597,26 +611,22 @@ bool Sequenza::rigaCambiata()
                       .arg(copie)
                       .arg(t.right(3))
                       .arg(e.refusal ? u": rifiutata, "_s + e.refusal->message : QString());
-    if (e.refusal && !e.refusal->message.startsWith(u"ATTENZIONE !!!! Del testo"_s))
-        throw std::runtime_error(e.refusal->message.toStdString());
+    soloPerLeVendute(e.refusal);
     registra(u"riga del carico"_s, stati);
     return true;
 }
 
 bool Sequenza::rigaEliminata()
 {
-    const QList<QVariantMap> servite = mira_ ? righeServite() : QList<QVariantMap>();
-    if (mira_ && servite.isEmpty()) return assegnata();
-    const QList<QVariantMap> righe = mira_ ? servite : righeCarico();
-    if (righe.isEmpty()) return false;
-    const QVariantMap r = uno(righe);
+    const std::optional<QVariantMap> scelta = rigaDaCambiare();
+    if (!scelta) return mira_ && assegnata();
+    const QVariantMap r = *scelta;
     const qint32 numero = qint32(r.value(u"bnumer"_s).toLongLong());
     const QHash<qint32, Pren> stati = prenotazioni();
     const Carichi::EsitoElimina e = Carichi::eliminaRiga(db_, clock_, carico(numero), qint32(r.value(u"bns"_s).toLongLong()));
     descrizione = u"carico %1 riga %2 eliminata%3"_s.arg(numero).arg(r.value(u"bns"_s).toLongLong()).arg(
         e.refusal ? u": rifiutata, "_s + e.refusal->message : QString());
-    if (e.refusal && !e.refusal->message.startsWith(u"ATTENZIONE !!!! Del testo"_s))
-        throw std::runtime_error(e.refusal->message.toStdString());
+    soloPerLeVendute(e.refusal);
     registra(u"riga del carico eliminata"_s, stati);
     return true;
 }
@@ -634,8 +644,7 @@ bool Sequenza::caricoEliminato()
     const QHash<qint32, Pren> stati = prenotazioni();
     const Carichi::EsitoEliminazione e = Carichi::eliminaCarico(db_, clock_, carico(numero));
     descrizione = u"carico %1 eliminato%2"_s.arg(numero).arg(e.refusal ? u": rifiutato, "_s + e.refusal->message : QString());
-    if (e.refusal && !e.refusal->message.startsWith(u"ATTENZIONE !!!! Del testo"_s))
-        throw std::runtime_error(e.refusal->message.toStdString());
+    soloPerLeVendute(e.refusal);
     registra(u"carico eliminato"_s, stati);
     return true;
 }
@@ -918,8 +927,6 @@ void Sequenza::passo(bool soloMancanti)
     descrizione = u"nessun passo possibile"_s;
 }
 
-qint64 tempoFigure = 0;
-
 // What disagrees with the rules after a step, one line each.
 QStringList controlla(Database& db, const Sequenza& s, const FigureCheck& figure)
 {
@@ -965,10 +972,7 @@ QStringList controlla(Database& db, const Sequenza& s, const FigureCheck& figure
         if (avvisi != attesi)
             male << u"carico %1: avvisi a %2, copie date a %3"_s.arg(c).arg(avvisi.join(u", "_s), attesi.join(u", "_s));
     }
-    QElapsedTimer t;
-    t.start();
     male << figure.check(db);
-    tempoFigure += t.elapsed();
     return male;
 }
 
@@ -1011,7 +1015,6 @@ private slots:
 
 private:
     QSet<QString> coppie_;   // over the seeds run
-    qint64 tempoPasso_ = 0, tempoControllo_ = 0;
     int semi_ = 0;
 };
 
@@ -1039,8 +1042,6 @@ void TestReservationSequences::sequences()
         // states of one, was not made yet.
         const bool oltre = n > kPassi;
         if (oltre && sequenza.mancanti().isEmpty() && sequenza.coppieMancanti().isEmpty()) break;
-        QElapsedTimer cronometro;
-        cronometro.start();
         try {
             sequenza.passo(oltre);
         } catch (const DbError& e) {
@@ -1054,10 +1055,8 @@ void TestReservationSequences::sequences()
         }
         passi << u"%1. %2"_s.arg(n).arg(sequenza.descrizione);
         if (sequenza.codiceCambiato) figure.emplace(db, sequenza.codici(), qint16(1));
-        tempoPasso_ += cronometro.restart();
         aggiorna(db, sequenza);
         const QStringList male = controlla(db, sequenza, *figure);
-        tempoControllo_ += cronometro.elapsed();
         if (!male.isEmpty())
             QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u"\n"_s),
                                                                                    passi.join(u'\n'))));
@@ -1065,11 +1064,8 @@ void TestReservationSequences::sequences()
     QVERIFY2(sequenza.mancanti().isEmpty(),
              qPrintable(u"seme %1: mai fatte %2\npassi:\n%3"_s.arg(seed).arg(sequenza.mancanti().join(u", "_s),
                                                                            passi.join(u'\n'))));
-    qInfo("passi %lld ms, controlli %lld ms, figure %lld ms", tempoPasso_, tempoControllo_, tempoFigure);
-    const QStringList tutte = coppie();
-    qInfo("seme %u: %d passi, %d coppie fatte; mancano %s", seed, int(passi.size()), int(sequenza.fatteCoppie.size()),
-          qPrintable(QStringList(QSet<QString>(tutte.cbegin(), tutte.cend()).subtract(sequenza.fatteCoppie).values())
-                         .join(u"; "_s)));
+    qInfo("seme %u: %d passi, %d coppie di stati fatte su %d", seed, int(passi.size()), int(sequenza.fatteCoppie.size()),
+          int(coppie().size()));
     coppie_.unite(sequenza.fatteCoppie);
     ++semi_;
 }
