@@ -181,6 +181,7 @@ private:
     bool codiceNuovo();
     bool perIlTitolo();
     std::optional<QVariantMap> rigaDaTogliere(const QString& mossa);
+    bool eliminaRigaVendita(const QVariantMap& riga);
     bool vendiPrima_ = false;   // rigaDaTogliere sold a reservation instead
     QList<QVariantMap> righeServite();
     std::optional<QVariantMap> rigaDaCambiare();
@@ -249,7 +250,7 @@ QList<QVariantMap> Sequenza::righeCarico(qint32 numero)
 QList<QVariantMap> Sequenza::righeVendita()
 {
     QList<QVariantMap> out;
-    for (Query q = run(db_, u"SELECT v.bnumer, v.bns, v.quantita, v.numabb, v.statopren FROM venmot v "
+    for (Query q = run(db_, u"SELECT v.bnumer, v.bns, v.quantita, v.numabb, v.statopren, p.numor FROM venmot v "
                             "JOIN prenotazioni p ON p.codute = v.codute AND p.bannoc = v.annabb AND p.bnumer = v.numabb "
                             "WHERE v.codute = 1 AND v.bannoc = 2026 AND v.numabb <> 0 AND p.bflag1 = 'V' "
                             "ORDER BY v.bnumer, v.bns"_s);
@@ -635,8 +636,21 @@ bool Sequenza::caricoEliminato()
 {
     QList<qint32> numeri = carichi();
     if (mira_) {
+        // A load that served reservations still arrived and gave none since
+        // sold; failing one, a sale of such copies is removed first.
         numeri.clear();
-        for (const QVariantMap& r : righeServite()) numeri << qint32(r.value(u"bnumer"_s).toLongLong());
+        QList<qint32> conVendute;
+        for (const QVariantMap& r : righeServite()) {
+            const qint32 n = qint32(r.value(u"bnumer"_s).toLongLong());
+            if (numeri.contains(n) || conVendute.contains(n)) continue;
+            (Carichi::copieVendute(db_, carico(n)) ? conVendute : numeri) << n;
+        }
+        if (numeri.isEmpty() && !conVendute.isEmpty()) {
+            const qint32 n = uno(conVendute);
+            for (const QVariantMap& v : righeVendita())
+                if (v.value(u"statopren"_s).toString().trimmed() == u"A" && v.value(u"numor"_s).toLongLong() == n)
+                    return eliminaRigaVendita(v);
+        }
         if (numeri.isEmpty()) return assegnata();
     }
     if (numeri.isEmpty()) return false;
@@ -814,7 +828,12 @@ bool Sequenza::rigaVenditaEliminata()
     vendiPrima_ = false;
     const std::optional<QVariantMap> scelta = rigaDaTogliere(u"riga di vendita eliminata"_s);
     if (!scelta) return vendiPrima_;
-    const QVariantMap r = *scelta;
+    return eliminaRigaVendita(*scelta);
+}
+
+// A sale line removed: the reservation it sold back to the state it found.
+bool Sequenza::eliminaRigaVendita(const QVariantMap& r)
+{
     const Sales::SaleKey chiave{1, 2026, qint32(r.value(u"bnumer"_s).toLongLong())};
     const QHash<qint32, Pren> prima = prenotazioni();
     const Sales::EsitoVariazione e = Sales::eliminaRiga(db_, kGiorno, chiave, qint32(r.value(u"bns"_s).toLongLong()));
@@ -1061,9 +1080,10 @@ void TestReservationSequences::sequences()
             QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u"\n"_s),
                                                                                    passi.join(u'\n'))));
     }
-    QVERIFY2(sequenza.mancanti().isEmpty(),
-             qPrintable(u"seme %1: mai fatte %2\npassi:\n%3"_s.arg(seed).arg(sequenza.mancanti().join(u", "_s),
-                                                                           passi.join(u'\n'))));
+    // QFAIL, not QVERIFY2: it prints the steps whole.
+    if (!sequenza.mancanti().isEmpty())
+        QFAIL(qPrintable(u"seme %1: mai fatte %2\npassi:\n%3"_s.arg(seed).arg(sequenza.mancanti().join(u", "_s),
+                                                                         passi.join(u'\n'))));
     qInfo("seme %u: %d passi, %d coppie di stati fatte su %d", seed, int(passi.size()), int(sequenza.fatteCoppie.size()),
           int(coppie().size()));
     coppie_.unite(sequenza.fatteCoppie);
