@@ -24,6 +24,7 @@
 #include "documents/resi.h"
 #include "documents/resielenco.h"
 #include "demorace.h"
+#include "postingparams.h"
 
 #include <QTest>
 
@@ -467,17 +468,7 @@ QString totaleFattura(Database& db, const Stage& s)
 
 Accounting::Posting::Parametri posting(Database& db, const Stage& s)
 {
-    Accounting::Posting::Parametri p;
-    p.codutente = s.company;
-    p.anno = 2026;
-    p.oggi = kOggi;
-    Query u = run(db, u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = :u"_s, {{u"u"_s, s.company}});
-    if (u.next()) {
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-    }
-    return p;
+    return postingParams(db, qint16(s.company), kOggi);
 }
 
 void addInvoices(Race::Table& t)
