@@ -19,6 +19,7 @@
 #include "sales/saleline.h"
 #include "sales/slsrpt.h"
 #include "figurecheck.h"
+#include "postingparams.h"
 #include "loadentry.h"
 #include "testinstallation.h"
 
@@ -50,16 +51,7 @@ private:
     // The demo's receivables posted, as opening the customer due dates runs it.
     void post()
     {
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
     }
