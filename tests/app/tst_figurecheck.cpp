@@ -1,8 +1,9 @@
 // The figure checker (tests/support/figurecheck.h) on the demo company, on
 // both engines: along the demo's roads through the program's own logic
 // (counter sale, the day archived, a load confirmed against the open order,
-// its copy given to a waiting reservation and sold at the counter, a return, a delivery note invoiced and posted, an instalment settled and
-// taken back) every figure agrees after every step; a figure written past
+// its copy given to a waiting reservation and sold at the counter, a return,
+// a delivery note invoiced and posted, an instalment settled and taken back)
+// every figure agrees after every step; a figure written past
 // its documents is named, with its title (or instalment) and its column.
 
 #include "accounting/posting.h"
