@@ -25,6 +25,7 @@
 #include "db/transaction.h"
 #include "db/upgrade.h"
 #include "engines.h"
+#include "titles/schema.h"
 #include "titles/titlesearch.h"
 #include "ui/listing.h"
 
@@ -204,14 +205,14 @@ void bench(TestInstallation& inst, const char* engine)
             db.execute(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(trigger)));
         db.execute(QStringLiteral("DROP TABLE articoli_fts"));
         db.execute(QStringLiteral("DROP TABLE ") + Titles::kTitleWordStats);
-        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_ai"));
-        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold_au"));
-        db.execute(QStringLiteral("DROP INDEX IF EXISTS articoli_fold"));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + Titles::kTitleWalk + QStringLiteral("_ai"));
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + Titles::kTitleWalk + QStringLiteral("_au"));
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS ") + Titles::kTitleWalk);
     } else {
         for (const char* index : {"articoli_desart_fold_gin", "articoli_autore_fold_gin", "articoli_desart_fold_trgm",
                                   "articoli_autore_fold_trgm"})
             db.execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
-        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS articoli_fold ON articoli"));
+        db.execute(QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(Titles::kTitleFold));
     }
     QElapsedTimer timer;
     timer.start();

@@ -31,7 +31,7 @@ qint64 splitAll(QFile& f, bool decode)
         n += line.commas();
         if (!decode) continue;
         for (int field : kRead) n += line.field(field).size();
-        n += Exchange::Pricat::readNumber(line.field(31)).units() % 7;
+        n += Exchange::Pricat::coverPrice(line).value.units() % 7;
     }
     return n;
 }

@@ -1,7 +1,7 @@
 // The handheld terminals' file reader on any bytes: no crash, hang or
 // sanitizer report; every record of the layout's width and numbered within
-// the file; a field read gives a value within its width or one error whose
-// line lies in the file.
+// the file, only the last one marked cut; a field read gives a value within
+// its width or one error whose line lies in the file.
 
 #include "stock/handheld/terminalfile.h"
 
@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Stock::Terminale::Record& r = records[i];
         require(r.testo.size() == 206);
         require(r.riga == i + 1);
+        // Only the last line can be cut, and only short of the layout's width.
+        require(r.interrotta < 0 || (i + 1 == records.size() && r.interrotta < 206));
         Stock::Terminale::Campi c(r, u"UPLOAD.D"_s);
         // The fields of every layout, one after another past the kind.
         require(c.numero(3, u"a"_s) < 1000);

@@ -93,17 +93,19 @@ std::optional<Refusal> saveSubAccount(Database& db, qint16 company, const SubAcc
     const Key key{e.gruppo, e.conto, sottoco};
     const QVariantMap values = keyValues(company, Level::SubAccount, key);
     Transaction tx(db);
-    if (exists(db, u"SELECT 1 FROM pconti WHERE "_s + kByKey, values)) {
+    // A sub-account another workstation adds at the same moment is there
+    // too: rewritten, as one found.
+    if (exists(db, u"SELECT 1 FROM pconti WHERE "_s + kByKey, values)
+        || !insertUnlessTaken(db, u"pconti"_s,
+                              {{u"codutente"_s, company}, {u"gruppo"_s, e.gruppo}, {u"desgru"_s, e.desgru},
+                               {u"conto"_s, e.conto}, {u"descon"_s, e.descon}, {u"sottoco"_s, sottoco},
+                               {u"descrizione"_s, e.descrizione}, {u"tipo"_s, e.tipo}, {u"clifo"_s, u"E"_s},
+                               {u"stato"_s, u"S"_s}})) {
         // Rewritten without a question; the copies of the group's and account's descriptions stay.
         QVariantMap set = values;
         set.insert(u"d"_s, e.descrizione);
         set.insert(u"t"_s, e.tipo);
         run(db, u"UPDATE pconti SET descrizione = :d, tipo = :t, clifo = 'E' WHERE "_s + kByKey, set);
-    } else {
-        insertRow(db, u"pconti"_s,
-                  {{u"codutente"_s, company}, {u"gruppo"_s, e.gruppo}, {u"desgru"_s, e.desgru}, {u"conto"_s, e.conto},
-                   {u"descon"_s, e.descon}, {u"sottoco"_s, sottoco}, {u"descrizione"_s, e.descrizione},
-                   {u"tipo"_s, e.tipo}, {u"clifo"_s, u"E"_s}, {u"stato"_s, u"S"_s}});
     }
     tx.commit();
     if (saved) *saved = sottoco;
@@ -135,10 +137,13 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
     set.insert(u"d"_s, e.descrizione);
     if (group) {
         set.insert(u"dg"_s, e.descrizione);
-        if (!there)
-            insertRow(db, u"pconti"_s,
-                      {{u"codutente"_s, company}, {u"gruppo"_s, out.key.gruppo}, {u"conto"_s, 0}, {u"sottoco"_s, 0},
-                       {u"descon"_s, u" "_s}, {u"stato"_s, u"G"_s}});
+        if (!there && !insertUnlessTaken(db, u"pconti"_s,
+                                         {{u"codutente"_s, company}, {u"gruppo"_s, out.key.gruppo}, {u"conto"_s, 0},
+                                          {u"sottoco"_s, 0}, {u"descon"_s, u" "_s}, {u"stato"_s, u"G"_s}})
+            && !overwrite) {
+            out.exists = true;
+            return out;
+        }
         run(db, u"UPDATE pconti SET desgru = :dg, descrizione = :d, tipo = ' ' WHERE "_s + kByKey, set);
     } else {
         // The group's description as the account keeps it, 35 characters; blank without a group row.
@@ -147,10 +152,14 @@ NodeSave saveNode(Database& db, qint16 company, const NodeEntry& e, bool overwri
                                           {{u"u"_s, company}, {u"g"_s, out.key.gruppo}});
         set.insert(u"dg"_s, fixedText(groupName.toString(), 35));
         set.insert(u"dc"_s, e.descrizione);
-        if (!there)
-            insertRow(db, u"pconti"_s,
-                      {{u"codutente"_s, company}, {u"gruppo"_s, out.key.gruppo}, {u"conto"_s, out.key.conto},
-                       {u"sottoco"_s, 0}, {u"stato"_s, u"C"_s}});
+        // One another workstation adds at the same moment is found there.
+        if (!there && !insertUnlessTaken(db, u"pconti"_s,
+                                         {{u"codutente"_s, company}, {u"gruppo"_s, out.key.gruppo},
+                                          {u"conto"_s, out.key.conto}, {u"sottoco"_s, 0}, {u"stato"_s, u"C"_s}})
+            && !overwrite) {
+            out.exists = true;
+            return out;
+        }
         run(db, u"UPDATE pconti SET descrizione = :d, descon = :dc, desgru = :dg, tipo = ' ' WHERE "_s + kByKey, set);
     }
     tx.commit();

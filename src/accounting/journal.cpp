@@ -277,6 +277,13 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
             key.insert(u"k"_s, out.settled->codscadenza);
             key.insert(u"rata"_s, out.settled->nrata);
             run(db, u"UPDATE pnota SET codscadenza = :k, nrata = :rata WHERE "_s + kManualRow, key);
+            // The instalment the ledger marked to be collected ("Salda") is
+            // collected: its mark goes with the payment, or leaving the
+            // ledger would say marked instalments are left.
+            if (named && named->codscadenza == out.settled->codscadenza && named->nrata == out.settled->nrata)
+                run(db, u"UPDATE scadenze SET sel = ' ' WHERE codutente = :u AND codscadenza = :k AND nrata = :rata "
+                        "AND sel = 'X'"_s,
+                    {{u"u"_s, reg.company}, {u"k"_s, named->codscadenza}, {u"rata"_s, named->nrata}});
         }
     }
     return out;

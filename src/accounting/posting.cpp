@@ -50,6 +50,8 @@ struct Documento {
     Currency fatturato, aperto, spese;
     QString fl1ts;
     QString errore;
+    // A note's lines, as RigheBolla read them.
+    int righe = 0;
     // What is owed on it: an invoice's total; a note's less what invoices took.
     Currency dovuto() const
     {
@@ -143,6 +145,7 @@ public:
         const FigureDocumento nota = Documents::Ddt::figureNota(aliquote_, tutte, d.spese);
         d.errore = nota.errore;
         d.totale = nota.totale;
+        d.righe = int(tutte.size());
         d.fatturato = Documents::Ddt::figureNota(aliquote_, prese).totale;
         d.aperto = Documents::Ddt::figureNota(aliquote_, aperte).totale;
     }
@@ -293,6 +296,9 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
     // The notes each invoice took lines from.
     Query prese(db, u"SELECT DISTINCT annobo, numbo, codtipdocbo FROM fatmo WHERE codute = :u AND bannoc = :a "
                     "AND bnumer = :n AND codtipdoc = :s AND numbo IS NOT NULL AND numbo <> 0"_s);
+    // An invoice of 0,00: whether it has a line at all.
+    Query righeFattura(db, u"SELECT COUNT(*) FROM fatmo WHERE codute = :u AND bannoc = :a AND bnumer = :n "
+                           "AND codtipdoc = :s"_s);
     QSet<ChiaveBolla> bolleFatturate;
     RigheBolla righe(db);
     // Customer on file, with its own payment code when it has one.
@@ -307,6 +313,20 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
         if (run == Run::Bolle && !d.errore.isEmpty()) {
             e.senzaTotali.append(nomeDocumento(run, d) + u": "_s + d.errore);
             continue;
+        }
+        // A numbered document left without a single line (its editor closed
+        // by a failure) owes nothing: no instalment of 0,00, left as it is.
+        if (d.totale.isZero()) {
+            qint64 n = d.righe;
+            if (run == Run::Fatture) {
+                righeFattura.bind({{u"u"_s, p.codutente}, {u"a"_s, d.anno}, {u"n"_s, d.numero}, {u"s"_s, d.serie}}).exec();
+                n = righeFattura.next() ? righeFattura.value(0).toLongLong() : 0;
+                righeFattura.raw().finish();
+            }
+            if (n == 0) {
+                e.senzaRighe.append(nomeDocumento(run, d));
+                continue;
+            }
         }
         if (!clienti.contains(d.cliente)) {
             cliente.bind(u"c"_s, d.cliente).exec();
@@ -332,7 +352,14 @@ void eseguiRun(Database& db, Run run, const Parametri& p, Esito& e, Controllo& s
             ++e.altrove;
             continue;
         }
-        // Marked: what the note asks and what an invoice took from it is read again now.
+        // Marked: the invoice as stored now (a line another workstation was
+        // saving meanwhile was waited for), what the note asks and what an
+        // invoice took from it, read again.
+        if (run == Run::Fatture) {
+            const std::vector<Documento> ora = documenti(
+                db, run, p.codutente, u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s, chiave);
+            if (!ora.empty()) d = ora.front();
+        }
         if (run == Run::Bolle) {
             righe.leggi(p.codutente, d);
             if (!d.errore.isEmpty()) {
@@ -556,6 +583,9 @@ Esito registra(Database& db, const Parametri& p)
     if (!e.senzaTotali.isEmpty())
         e.messaggi.append(u"ATTENZIONE !!! Totali non calcolabili: documenti non trasferiti.\n"_s +
                           e.senzaTotali.join(u'\n'));
+    if (!e.senzaRighe.isEmpty())
+        e.messaggi.append(u"ATTENZIONE !!! Documenti senza righe, di importo 0,00: non trasferiti.\n"_s +
+                          e.senzaRighe.join(u'\n'));
     return e;
 }
 

@@ -117,6 +117,7 @@ struct Esito {
     int bolle = 0;             // delivery notes posted
     QStringList senzaCliente;  // documents skipped: customer not on file
     QStringList senzaTotali;   // notes skipped: a line's figures cannot be worked out (with the reason)
+    QStringList senzaRighe;    // documents skipped: 0,00 without a single line
     int altrove = 0;           // documents another workstation posted first
     int bolleRiviste = 0;      // notes posted before, shared again after an invoice took from them
     Currency trasferito;       // sum of the instalments written

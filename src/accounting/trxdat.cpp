@@ -31,6 +31,8 @@ Trxdat::Trxdat(Session& session, WindowRegistry& registry) : FormWindow(session,
     Label4 = Form::label(this, u"Label4"_s, kPreparato);
     Label2 = Form::label(this, u"Label2"_s, kPreparato);
     ProgressBar1 = new QProgressBar(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label4, Label2, ProgressBar1, Command3, Command4});
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 1200);
 

@@ -38,6 +38,7 @@ void declareAgentTables(Schema& s)
               .text(u"dsclistino"_s, 25)
               .primaryKey({u"codage"_s, u"codlis"_s, u"codart"_s}));
     s.reference(u"provviart"_s, u"codage"_s, u"agenti"_s, u"codage"_s);
+    s.reference(u"provviart"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 }
 
 QString finestraAgente(Database& db, qint64 code)

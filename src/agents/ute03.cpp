@@ -72,6 +72,8 @@ Ute03::Ute03(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command1 = Form::button(this, u"Command1"_s, u"Articoli"_s);
     Command3 = Form::button(this, u"Command3"_s, u"Elimina"_s);
     Command2 = exitButton(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command3});
 
     auto* g = new QGridLayout;
     Form::placeAbove(g, 0, 0, u"Listino"_s, codlisw);
@@ -272,6 +274,8 @@ Ute04::Ute04(Session& session, WindowRegistry& registry) : FormWindow(session, r
     DBGrid1 = grid(this);
     Command3 = Form::button(this, u"Command3"_s, u"Elimina"_s);
     Command2 = exitButton(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command3});
 
     auto* g = new QGridLayout;
     Form::placeAbove(g, 0, 0, u"    Articolo"_s, codarw);

@@ -256,6 +256,7 @@ void fillCompanySetUpRows(Database& db)
                    {QStringLiteral("ivart"), QStringLiteral("51")},
                    {QStringLiteral("umart"), QStringLiteral("PZ")},
                    {QStringLiteral("prezzo"), 0},
+                   {QStringLiteral("przpub"), 0},
                    {QStringLiteral("costo"), 0},
                    {QStringLiteral("cosmp"), 0},
                    {QStringLiteral("settore"), QString()}});

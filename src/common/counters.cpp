@@ -133,8 +133,8 @@ int NumberCounters::createYear(qint16 codutente, qint16 anno)
         row.insert(u"codutente"_s, codutente);
         row.insert(u"anno"_s, anno);
         row.insert(u"ultnum"_s, 0);
-        insertRow(db_, kind_.table, row);
-        ++added;
+        // Another workstation opening the same year at the same moment made it.
+        if (insertUnlessTaken(db_, kind_.table, row)) ++added;
     }
     tx.commit();
     return added;

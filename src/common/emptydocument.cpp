@@ -21,6 +21,12 @@ EmptyOutcome removeEmptyDocument(Database& db, const EmptyDocument& d)
     return EmptyOutcome::Removed;
 }
 
+QString noLinesLostMessage(qint32 number)
+{
+    return u"ATTENZIONE !!!! Il documento n. %1 non ha righe: resta in archivio perché la connessione al database "
+           "si è interrotta ..."_s.arg(number);
+}
+
 QString noLinesMessage(qint32 number)
 {
     return u"ATTENZIONE !!!! Il documento n. %1 non ha righe: resta in archivio perché è già stato dato un numero "

@@ -39,3 +39,6 @@ EmptyOutcome removeEmptyDocument(Database& db, const EmptyDocument& document);
 
 // What the editor says of a document that stays without lines.
 QString noLinesMessage(qint32 number);
+// What it says when the document could not be taken away, the session with
+// the database lost meanwhile: it stays, without lines.
+QString noLinesLostMessage(qint32 number);

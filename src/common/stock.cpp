@@ -30,20 +30,64 @@ QVariant dateValue(QDate d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
 
-// Stock value after goods went out: the stock at average cost while there is stock.
+// Stock value after a move that is not a purchase: the copies left at the
+// average cost, which stays.
 void valoreDopoUscita(Titolo& t)
 {
-    t.valgia = t.qgia > 0 ? (t.cosmp * t.qgia).rounded(2) : Currency();
+    t.valgia = valoreGiacenza(t.cosmp, t.qgia);
 }
 
-// Average cost after goods came in or the cost changed, and a value never below 0.
+// After goods came in at a cost (or went back out at it) or the cost
+// changed: the value is never below 0 and none while there are no copies;
+// the average cost follows the value whenever there are copies, also when
+// the value came to 0 (free copies, or a load taken back that held more
+// than the stock is worth), so that what a later move sets from it
+// (copies x average cost) is what the purchase left.
 void costoMedio(Titolo& t)
 {
-    if (t.valgia > Currency() && t.qgia > 0) t.cosmp = t.valgia.mulDiv(1, t.qgia);
+    if (t.qgia <= 0) {
+        t.valgia = Currency();
+        return;
+    }
     if (t.valgia < Currency()) t.valgia = Currency();
+    t.cosmp = t.valgia.mulDiv(1, t.qgia);
+}
+
+// Copies bought at unit cost `c` come into stock: the value left over on an
+// empty or negative stock is replaced, not added to; the average cost follows.
+void entraAcquisto(Titolo& t, qint32 q, Currency c)
+{
+    if (t.qgia <= 0) {
+        t.qgia += q;
+        t.valgia = (c * t.qgia).rounded(2);
+    } else {
+        t.qgia += q;
+        t.valgia += c * q;
+    }
+    costoMedio(t);
 }
 
 } // namespace
+
+Currency valoreGiacenza(Currency cosmp, qint64 qgia)
+{
+    return qgia > 0 ? (cosmp * qgia).rounded(2) : Currency();
+}
+
+QString valoreGiacenzaSql(const QString& qgia, const QString& cosmp)
+{
+    // In ten-thousandths: the product rounded to a multiple of 100, ties to
+    // the even cent, on its magnitude so both engines' integer division
+    // (which truncates) agree.
+    // Both as 64-bit integers, a bound cost too: PostgreSQL would take a
+    // bound value beside 0 for a 32-bit one.
+    const QString p = u"(COALESCE(CAST(%1 AS BIGINT), 0) * CAST(%2 AS BIGINT))"_s.arg(cosmp, qgia);
+    const QString a = u"ABS"_s + p;
+    const QString intero = u"(%1 - %1 % 100 + CASE WHEN %1 % 100 > 50 OR (%1 % 100 = 50 AND (%1 / 100) % 2 = 1) "
+                           "THEN 100 ELSE 0 END)"_s.arg(a);
+    return u"(CASE WHEN COALESCE(%1, 0) > 0 THEN CASE WHEN %2 < 0 THEN -%3 ELSE %3 END ELSE 0 END)"_s.arg(qgia, p,
+                                                                                                        intero);
+}
 
 MovimentoBanco MovimentoBanco::inverso() const
 {
@@ -52,7 +96,6 @@ MovimentoBanco MovimentoBanco::inverso() const
     m.giacenza = -giacenza;
     m.usato = -usato;
     m.prenotate = -prenotate;
-    m.valore = -valore;
     return m;
 }
 
@@ -65,7 +108,7 @@ TipoMovimento TipoMovimento::daTipoDoc(const QString& maga, const QString& conto
 // run of thousands) does not prepare them again for every line.
 struct AggiornaMagazzino::Statements {
     std::optional<Query> read, vendita, reso, carico, scelta, costo, valore, banco, bancoStorno, inventario,
-        stornoInventario;
+        stornoInventario, ricalcolo;
 };
 
 AggiornaMagazzino::AggiornaMagazzino(Database& db, const Clock& clock)
@@ -204,16 +247,8 @@ bool AggiornaMagazzino::agg_carico(const TipoMovimento& tipo, QStringView cod_ar
     const auto code = TitleCode::of(cod_articolo);
     std::optional<Titolo> t = leggi(db_, st_->read, code);
     if (!t) return false;
-    // The value left over on an empty or negative stock is replaced, not added to.
-    if (t->qgia <= 0) {
-        t->qgia += q;
-        t->valgia = (c * t->qgia).rounded(2);
-    } else {
-        t->qgia += q;
-        t->valgia += c * q;
-    }
+    entraAcquisto(*t, q, c);
     t->qacq += q;
-    costoMedio(*t);
     t->dultord = QDate();   // no order pending once the goods are in
     t->qultord = 0;
     t->dultcar = clock_.today();
@@ -255,6 +290,39 @@ bool AggiornaMagazzino::agg_costo(const TipoMovimento& tipo, QStringView cod_art
     return true;
 }
 
+bool AggiornaMagazzino::agg_ricalcolo(QStringView cod_articolo, qint32 giacenza, qint32 acquistati, qint32 venduti,
+                                      std::optional<Currency> costo)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return false;
+    if (costo) {
+        entraAcquisto(*t, giacenza, *costo);
+    } else {
+        t->qgia += giacenza;
+        valoreDopoUscita(*t);
+    }
+    t->qacq += acquistati;
+    t->qven += venduti;
+    scrivi(st_->ricalcolo, db_, *t, {u"qgia"_s, u"valgia"_s, u"cosmp"_s, u"qacq"_s, u"qven"_s});
+    tx.commit();
+    return true;
+}
+
+bool AggiornaMagazzino::agg_giacenza(QStringView cod_articolo)
+{
+    Transaction tx(db_);
+    std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
+    if (!t) return false;
+    const qint32 giacenza = t->qinv + t->qacq - t->qres - t->qven;
+    if (giacenza == t->qgia) return false;
+    t->qgia = giacenza;
+    valoreDopoUscita(*t);
+    scrivi(st_->ricalcolo, db_, *t, {u"qgia"_s, u"valgia"_s, u"cosmp"_s, u"qacq"_s, u"qven"_s});
+    tx.commit();
+    return true;
+}
+
 bool AggiornaMagazzino::agg_valore(const TipoMovimento& tipo, QStringView cod_articolo, qint32 q, Currency costo_prec,
                                    Currency costo_nuovo)
 {
@@ -280,9 +348,10 @@ EsitoBanco banco(std::optional<Query>& avanti, std::optional<Query>& indietro, D
     t.qgia -= m.giacenza;
     t.usato -= m.usato;
     t.qpreno -= m.prenotate;
+    // As any move that is not a purchase: the copies left at the average
+    // cost, a copy bought back or given back too.
     const Currency prima = t.valgia;
-    t.valgia -= m.valore;
-    if (t.qgia < 0) t.valgia = Currency();
+    valoreDopoUscita(t);
     if (m.ultima) {
         t.dultven = m.ultima->dultven;
         if (m.ultima->qultven) t.qultven = *m.ultima->qultven;
@@ -301,13 +370,14 @@ EsitoBanco banco(std::optional<Query>& avanti, std::optional<Query>& indietro, D
 
 const QString ContatoriBanco::kColonne = QStringLiteral("qven, qp, qultven, usato, qpreno, valgia, dultven");
 
-ContatoriBanco ContatoriBanco::letti(const Query& row, int first, const QString& codart, qint32 qgia)
+ContatoriBanco ContatoriBanco::letti(const Query& row, int first, const QString& codart, qint32 qgia, Currency cosmp)
 {
     int c = first;
     const auto count = [&] { return qint32(row.value(c++).toLongLong()); };
     ContatoriBanco k;
     k.codart = codart;
     k.qgia = qgia;
+    k.cosmp = cosmp;
     for (qint32* f : {&k.qven, &k.qp, &k.qultven, &k.usato, &k.qpreno}) *f = count();
     k.valgia = currencyFromVariant(row.value(c++));
     k.dultven = dateFromVariant(row.value(c++));
@@ -337,6 +407,7 @@ EsitoBanco AggiornaMagazzino::agg_banco(const ContatoriBanco& letti, const Movim
     t.usato = letti.usato;
     t.qpreno = letti.qpreno;
     t.valgia = letti.valgia;
+    t.cosmp = letti.cosmp;
     t.dultven = letti.dultven;
     return banco(st_->banco, st_->bancoStorno, db_, clock_, t, m);
 }
@@ -346,31 +417,59 @@ std::optional<Currency> AggiornaMagazzino::agg_inventario(QStringView cod_artico
     Transaction tx(db_);
     std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return std::nullopt;
-    // Copies found missing leave at what the stock holds them at, as any copy going out.
-    const Currency unitario = q < 0 ? t->cosmp : c;
     t->qinv += q;
     t->qgia += q;
     if (usati) t->usato += q;
-    t->valgia += unitario * q;
-    costoMedio(*t);
+    if (q <= 0) {
+        // Copies found missing leave as any copy going out: the average cost stays.
+        valoreDopoUscita(*t);
+    } else {
+        t->valgia += c * q;
+        costoMedio(*t);
+    }
     scrivi(st_->inventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"usato"_s, u"valgia"_s, u"cosmp"_s});
     tx.commit();
     return t->costo;
 }
 
-bool AggiornaMagazzino::storno_inventario(QStringView cod_articolo, qint32 q, Currency c)
+bool AggiornaMagazzino::storno_inventario(QStringView cod_articolo, qint32 q, Currency c, bool variazione)
 {
     Transaction tx(db_);
     std::optional<Titolo> t = leggi(db_, st_->read, TitleCode::of(cod_articolo), true);
     if (!t) return false;
-    const Currency unitario = q < 0 ? t->cosmp : c;
     t->qinv -= q;
     t->qgia -= q;
-    t->valgia -= unitario * q;
-    if (t->qgia != 0) t->cosmp = t->valgia.mulDiv(1, t->qgia);
+    if (q <= 0 || variazione) {
+        // Copies found missing come back as they left, at the average cost.
+        valoreDopoUscita(*t);
+    } else {
+        // Counted copies go back out at the cost they came in at.
+        t->valgia -= c * q;
+        costoMedio(*t);
+    }
     scrivi(st_->stornoInventario, db_, *t, {u"qinv"_s, u"qgia"_s, u"valgia"_s, u"cosmp"_s});
     tx.commit();
     return true;
+}
+
+std::optional<QString> codiceSenzaTitolo(Database& db, const QStringList& codici)
+{
+    Query q(db, u"SELECT 1 FROM articoli WHERE codart IN (:padded, :trimmed)"_s);
+    for (const QString& c : codici) {
+        const TitleCode code = TitleCode::of(c);
+        if (code.blank) continue;
+        q.bind(u"padded"_s, code.padded()).bind(u"trimmed"_s, code.trimmed).exec();
+        const bool found = q.next();
+        q.raw().finish();
+        if (!found) return code.trimmed;
+    }
+    return std::nullopt;
+}
+
+QString rigaSenzaTitolo(const QString& codice)
+{
+    return u"ATTENZIONE !!!! Il codice testo %1 della riga d'ordine non esiste in archivio: correggere la riga "
+           "prima di consegnarla ..."_s.arg(codice);
 }
 
 std::optional<double> priceBand(double f, bool aboveTen)

@@ -39,12 +39,13 @@ enum class Usato { Nessuno, Acquisto, Vendita };
 // moves the title itself, whatever its `tipges`, and marks it "M". A line is
 // given back by the same routine with the movement inverted, which moves
 // every counter back by the same amounts and leaves the last-sale fields.
+// The stock value follows the copies left at the average cost (valoreGiacenza),
+// a used copy sold or bought back too.
 struct MovimentoBanco {
     qint32 venduto = 0;     // sold (`qven`) and sold this month (`qp`) rise by it
     qint32 giacenza = 0;    // stock (`qgia`) falls by it
     qint32 usato = 0;       // used copies in stock fall by it
     qint32 prenotate = 0;   // reserved copies (`qpreno`) fall by it
-    Currency valore;        // stock value falls by it; a stock below zero has no value
     struct UltimaVendita {
         QDate dultven;
         std::optional<qint32> qultven;   // unset: a copy bought back is no sale
@@ -59,18 +60,18 @@ struct MovimentoBanco {
 struct ContatoriBanco {
     QString codart;   // as stored: the row is written back by it
     qint32 qgia = 0, qven = 0, qp = 0, qultven = 0, usato = 0, qpreno = 0;
-    Currency valgia;
+    Currency valgia, cosmp;
     QDate dultven;
     // The columns, in this order, that a read fills them from beside the
-    // code and the stock it reads anyway.
+    // code, the stock and the average cost it reads anyway.
     static const QString kColonne;
     // From a row that holds kColonne from the column `first` on, and the
-    // code (as stored) and the stock read from the same row.
-    static ContatoriBanco letti(const Query& row, int first, const QString& codart, qint32 qgia);
+    // code (as stored), the stock and the average cost read from the same row.
+    static ContatoriBanco letti(const Query& row, int first, const QString& codart, qint32 qgia, Currency cosmp);
 };
 
-// What a counter-sale movement did: the stock value it actually took off
-// (what giving the line back must add again) and the stock it left.
+// What a counter-sale movement did: the stock value it took off and the
+// stock it left.
 struct EsitoBanco {
     Currency valore;
     qint32 qgia = 0;
@@ -106,6 +107,21 @@ public:
     // corrected); the average cost follows. Nothing else of the title changes.
     bool agg_valore(const TipoMovimento& tipo, QStringView cod_articolo, qint32 quantita_mov, Currency costo_prec,
                     Currency costo_nuovo);
+    // Copies the archive maintenance posts again outside any document (a
+    // day's loads or sales posted once more): the stock moves by `giacenza`,
+    // the purchased and sold counters by `acquistati` and `venduti`. Copies
+    // bought at `costo` come in as a load's do (agg_carico's value and
+    // average cost); any other move keeps the average cost, the value being
+    // the stock at it (none below zero). Nothing else of the title changes.
+    // Every title is moved, one kept out of the other routines ("D") too;
+    // false when the title is not in `articoli`.
+    bool agg_ricalcolo(QStringView cod_articolo, qint32 giacenza, qint32 acquistati, qint32 venduti,
+                       std::optional<Currency> costo = std::nullopt);
+    // The stock worked out again from the title's counters (inventory plus
+    // bought, less returned and sold), the value with it at the average cost
+    // (none below zero), as agg_ricalcolo moves it. True when the stock
+    // differed and the title was written.
+    bool agg_giacenza(QStringView cod_articolo);
     // A line of a counter sale, or its reversal; nullopt when the title is
     // not in `articoli`.
     std::optional<EsitoBanco> agg_banco(QStringView cod_articolo, const MovimentoBanco& movimento);
@@ -114,18 +130,20 @@ public:
     EsitoBanco agg_banco(const ContatoriBanco& letti, const MovimentoBanco& movimento);
     // A counted line of an inventory posted: counted and on-hand copies rise
     // by `quantita_mov` (the used ones too when `usati`), the stock value by
-    // `costo_mov` x quantity, or, for copies found missing (a negative
-    // quantity), falls by the average cost of those taken out; the average
-    // cost then follows the stock, as after a load. The title's `costo`, or
-    // nullopt when the title is not in `articoli`. Counted copies exist, so
-    // a title kept out of the other routines ("D") is posted too.
+    // `costo_mov` x quantity with the average cost following, as after a
+    // load; copies found missing (a negative quantity) leave as after a
+    // sale, the average cost staying. The title's `costo`, or nullopt when
+    // the title is not in `articoli`. Counted copies exist, so a title kept
+    // out of the other routines ("D") is posted too.
     std::optional<Currency> agg_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov,
                                            bool usati);
     // A posted inventory line taken off again: counted and on-hand copies
-    // fall by `quantita_mov`, the value with them at `costo_mov` (copies
-    // found missing come back at the average cost they left at), the average
-    // cost follows the stock left (kept when none is left); used copies stay.
-    bool storno_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov);
+    // fall by `quantita_mov`, the value with them at `costo_mov`, the average
+    // cost following as after a load taken back; copies found missing come
+    // back as after a sale, at the average cost. Used copies stay. The line
+    // of a stock variation (`variazione`) moved copies at the average cost
+    // whatever its sign, and goes back the same way.
+    bool storno_inventario(QStringView cod_articolo, qint32 quantita_mov, Currency costo_mov, bool variazione = false);
 
 private:
     struct Statements;
@@ -133,6 +151,26 @@ private:
     const Clock& clock_;
     std::unique_ptr<Statements> st_;
 };
+
+// The stock value of `qgia` copies after a move that is not a purchase (a
+// sale, a return, a variation, a count's missing copies, a recount): the
+// copies at the average cost `cosmp`, to the cent, while there are copies;
+// none at 0 or below. The average cost stays. A purchase (agg_carico, a
+// counted line) moves the value by its cost and the average cost follows it.
+Currency valoreGiacenza(Currency cosmp, qint64 qgia);
+// The same rule in SQL over two expressions of the row (the stock as the
+// statement leaves it, the average cost held as ten-thousandths), for the
+// runs that set many titles' stock in one statement.
+QString valoreGiacenzaSql(const QString& qgia, const QString& cosmp = QStringLiteral("cosmp"));
+
+// A movement forward from an open order line (a delivery note or an
+// invoice made from a customer order) must find its title: the routines
+// pass a code no title has over in silence, which would deliver copies
+// without moving them. The first of `codici` that no title has (blank codes,
+// text lines, are none; a title marked "D" is a title), nullopt when every
+// one names a title; its message names the code.
+std::optional<QString> codiceSenzaTitolo(Database& db, const QStringList& codici);
+QString rigaSenzaTitolo(const QString& codice);
 
 // The house's price bands: the ending a price whose fraction of a unit is
 // `fraction` moves up to (0.30, 0.50, 0.80 or 1), or nullopt when it stays.

@@ -170,3 +170,32 @@ QString fromWindows1252(QByteArrayView bytes)
     }
     return out;
 }
+
+const QList<std::pair<QChar, QChar>>& foldedLetters()
+{
+    // The blocks' letters whose one-letter upper case differs: Unicode's
+    // simple mapping, which is PostgreSQL's UPPER() (two-letter upper cases,
+    // such as "ß" -> "SS", are left out as it leaves them).
+    static const QList<std::pair<QChar, QChar>> letters = [] {
+        QList<std::pair<QChar, QChar>> out;
+        for (char16_t u = 0x00A0; u <= 0x017F; ++u) {
+            const QChar c(u);
+            if (c.isLetter() && c.toUpper() != c) out.append({c, c.toUpper()});
+        }
+        return out;
+    }();
+    return letters;
+}
+
+QString searchFold(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') out += QChar(char16_t(u - 32));
+        else if (u >= 0x00A0 && u <= 0x017F && c.isLetter()) out += c.toUpper();
+        else out += c;
+    }
+    return out;
+}

@@ -2,8 +2,10 @@
 // Conversions of number texts and the text filters of the export files.
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class Currency;
 
@@ -44,3 +46,16 @@ QByteArray toWindows1252(QStringView text);
 // The other way: bytes of that code page as text. The bytes the code page
 // leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their own values.
 QString fromWindows1252(QByteArrayView bytes);
+
+// The searches' folding of a text: ASCII letters and every letter of
+// Latin-1 Supplement and Latin Extended-A in upper case, as PostgreSQL's
+// UPPER() gives them ("ñ" -> "Ñ", "ł" -> "Ł", "ÿ" -> "Ÿ", "ı" -> "I",
+// "µ" -> "Μ"); accents stay ("città" -> "CITTÀ", "ß" stays), every other
+// character is left as it is. The stored folded texts of the titles are
+// this folding, made by the database (db/schema.h), and a word typed is
+// folded by it before it is looked for.
+QString searchFold(QStringView text);
+
+// The letters beyond ASCII that searchFold turns, each with its upper
+// case, in the order of their codes.
+const QList<std::pair<QChar, QChar>>& foldedLetters();

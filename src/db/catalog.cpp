@@ -33,6 +33,8 @@ QStringList existingObjects(Database& db)
     return firstColumn(db, db.engine() == Engine::Sqlite
                                ? QStringLiteral("SELECT name FROM sqlite_master")
                                : QStringLiteral("SELECT relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                "WHERE n.nspname = current_schema() UNION ALL "
+                                                "SELECT proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                                                 "WHERE n.nspname = current_schema()"));
 }
 

@@ -11,7 +11,7 @@ class Database;
 QStringList existingTables(Database& db);
 QStringList existingColumns(Database& db, const QString& table);
 QStringList existingIndexes(Database& db);
-// Every table, index, view and trigger (and sequence on PostgreSQL).
+// Every table, index, view and trigger (and sequence and function on PostgreSQL).
 QStringList existingObjects(Database& db);
 
 // The first column of every row a query gives, as text.

@@ -28,3 +28,9 @@ QString heldForChange(const Database& db)
 {
     return db.engine() == Engine::Postgres ? QStringLiteral(" FOR NO KEY UPDATE") : QString();
 }
+
+std::optional<QString> conflictRefusal(const DbError& e)
+{
+    if (e.isConflict()) return kModificatoAltrove;
+    return std::nullopt;
+}

@@ -30,6 +30,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 // What the second workstation is told: the run wrote nothing.
 inline const QString kPresoAltrove = QStringLiteral("Documento già registrato da un'altra postazione");
@@ -38,6 +39,13 @@ inline const QString kPresoAltrove = QStringLiteral("Documento già registrato d
 // or deleted by another meanwhile: it wrote nothing.
 inline const QString kModificatoAltrove =
     QStringLiteral("Il documento è stato modificato da un'altra postazione: riaprirlo e ripetere.");
+
+// What a workstation is told when its write failed because another
+// workstation's write met it and the server gave this one up (PostgreSQL
+// broke a deadlock, or could not serialise the transaction): nothing of it
+// was written, so it is the refusal kModificatoAltrove, shown Critical.
+// Any other failure is none of that (nullopt).
+std::optional<QString> conflictRefusal(const DbError& e);
 
 // Runs `update` (a conditional UPDATE over values the code fixes, bound from
 // `values`) in the caller's transaction and tells whether it changed exactly

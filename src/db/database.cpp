@@ -1,8 +1,10 @@
 #include "db/database.h"
 
+#include "db/claim.h"
 #include "db/statementcache.h"
 
 #include <QAtomicInteger>
+#include <QtGlobal>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -18,6 +20,7 @@ DbError::DbError(const QString& message, const QString& sql, const QString& driv
 
 DbError::Kind DbError::kind() const
 {
+    if (lost_ || atCommit_) return Kind::ConnectionLost;
     // SQLite: constraint unique / primary key; PostgreSQL: unique_violation.
     if (nativeCode_ == u"2067" || nativeCode_ == u"1555" || nativeCode_ == u"23505") return Kind::DuplicateKey;
     // PostgreSQL: deadlock_detected, serialization_failure.
@@ -30,12 +33,37 @@ DbError::Kind DbError::kind() const
     return Kind::Other;
 }
 
+DbError DbError::sessionLost() const
+{
+    DbError e = *this;
+    e.lost_ = true;
+    return e;
+}
+
+DbError DbError::lostAtCommit() const
+{
+    DbError e = *this;
+    e.lost_ = true;
+    e.atCommit_ = true;
+    return e;
+}
+
 QString DbError::fullText() const
 {
     QString t = message_;
     if (!driverText_.isEmpty()) t += u'\n' + driverText_;
     if (!sql_.isEmpty()) t += QStringLiteral("\nSQL: ") + sql_;
     return t;
+}
+
+QString DbError::userText() const
+{
+    if (atCommit_) return kEsitoIgnoto;
+    if (isConnectionLost()) return kConnessioneInterrotta;
+    // Given up by the server for another workstation's write: nothing of it
+    // was written, as when a document changed meanwhile.
+    if (isConflict()) return kModificatoAltrove;
+    return fullText();
 }
 
 namespace {
@@ -104,20 +132,109 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
         }
         auto self = std::unique_ptr<Database>(new Database(engine, address, db));
         db = QSqlDatabase();
-        if (engine == Engine::Sqlite) {
-            self->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
-            // A registered sale stays registered after a power cut: the
-            // fiscal printer may have printed it already.
-            self->execute(QStringLiteral("PRAGMA synchronous=FULL"));
-        } else {
-            // A statement is prepared once and run many times (db/query.h):
-            // each run is still planned for the values it is given, as a
-            // statement prepared for one run is. A plan made once for any
-            // value would walk the title order for a rare word.
-            self->execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
-        }
+        self->setUpSession();
         return self;
     }
+}
+
+void Database::setUpSession()
+{
+    if (engine_ == Engine::Sqlite) {
+        execute(QStringLiteral("PRAGMA journal_mode=WAL"), false);
+        // A registered sale stays registered after a power cut: the
+        // fiscal printer may have printed it already.
+        execute(QStringLiteral("PRAGMA synchronous=FULL"), false);
+    } else {
+        // A statement is prepared once and run many times (db/query.h):
+        // each run is still planned for the values it is given, as a
+        // statement prepared for one run is. A plan made once for any
+        // value would walk the title order for a rare word.
+        execute(QStringLiteral("SET plan_cache_mode = force_custom_plan"), false);
+    }
+}
+
+namespace {
+
+// A statement of a lost session let go: the driver tries to free it on
+// the connection it was prepared on, which is closed, and says so.
+thread_local int quietLetGo = 0;
+QtMessageHandler nextHandler = nullptr;
+
+void dropLetGoWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (quietLetGo > 0 && type == QtWarningMsg && message.startsWith(u"Unable to free statement")) return;
+    if (nextHandler) nextHandler(type, context, message);
+}
+
+} // namespace
+
+QuietLetGo::QuietLetGo()
+{
+    static const bool installed = [] {
+        nextHandler = qInstallMessageHandler(dropLetGoWarnings);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    ++quietLetGo;
+}
+
+QuietLetGo::~QuietLetGo()
+{
+    --quietLetGo;
+}
+
+DbError Database::failure(const QString& message, const QString& sql, const QSqlError& error)
+{
+    DbError e(message, sql, error.text(), error.nativeErrorCode());
+    if (engine_ != Engine::Postgres) return e;
+    if (!e.isConnectionLost()) {
+        // A failure the server gave has its code; one the driver gave
+        // without a code may be the session gone.
+        if (!e.nativeCode().isEmpty()) return e;
+        // The driver's open state is the connection's status; a connection
+        // that says it is fine is asked.
+        if (db_.isOpen()) {
+            QSqlQuery probe(db_);
+            if (probe.exec(QStringLiteral("SELECT 1"))) return e;
+            // An aborted transaction refuses the probe with a code of its own: alive.
+            const DbError answer(message, QString(), probe.lastError().text(), probe.lastError().nativeErrorCode());
+            if (!answer.nativeCode().isEmpty() && !answer.isConnectionLost()) return e;
+        }
+        e = e.sessionLost();
+    }
+    lost_ = true;
+    return e;
+}
+
+void Database::ready()
+{
+    if (!lost_) return;
+    if (depth_ > 0) throw DbError(kConnessioneInterrotta).sessionLost();
+    reopen();
+}
+
+void Database::reopen()
+{
+    {
+        const QuietLetGo quiet;
+        statements_->clear();
+    }
+    // A connection of its own: the old one stays, closed, for the
+    // statements of the lost session still held somewhere.
+    const QString name = nextConnectionName();
+    QSqlDatabase fresh = QSqlDatabase::cloneDatabase(db_, name);
+    db_.close();
+    retired_.append(db_.connectionName());
+    db_ = fresh;
+    fresh = QSqlDatabase();
+    ++generation_;
+    depth_ = 0;
+    if (!db_.open()) {
+        const QSqlError e = db_.lastError();
+        throw DbError(kConnessioneInterrotta, QString(), e.text(), e.nativeErrorCode()).sessionLost();
+    }
+    lost_ = false;
+    setUpSession();
 }
 
 Database::Database(Engine engine, QString address, QSqlDatabase db)
@@ -129,20 +246,33 @@ Database::~Database()
 {
     // The statements kept for reuse go first; a Query still alive keeps its
     // own and no longer hands it back.
-    statements_->clear();
+    {
+        const QuietLetGo quiet;
+        statements_->clear();
+    }
     statements_.reset();
     const QString name = db_.connectionName();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+    for (const QString& old : std::as_const(retired_)) QSqlDatabase::removeDatabase(old);
 }
 
 void Database::execute(const QString& sql)
 {
+    execute(sql, true);
+}
+
+void Database::execute(const QString& sql, bool retry)
+{
+    ready();
     if (StatementCache::changesSchema(sql)) statements_->clear();
     QSqlQuery q(db_);
-    if (!q.exec(sql)) {
-        const QSqlError e = q.lastError();
-        throw DbError(QStringLiteral("Errore del database."), sql, e.text(), e.nativeErrorCode());
-    }
+    if (q.exec(sql)) return;
+    DbError e = failure(QStringLiteral("Errore del database."), sql, q.lastError());
+    if (!(retry && e.isConnectionLost() && mayRetry())) throw e;
+    q = QSqlQuery();
+    reopen();
+    QSqlQuery again(db_);
+    if (!again.exec(sql)) throw failure(QStringLiteral("Errore del database."), sql, again.lastError());
 }

@@ -8,12 +8,25 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 
 enum class Engine { Sqlite, Postgres };
 
+class QSqlError;
 class StatementCache;
+
+// What a user is told when the session with the database server was lost:
+// the action did not take place and nothing of it was written (the
+// connection is opened again at the next action), or, lost at the commit,
+// whether it was written cannot be known.
+inline const QString kConnessioneInterrotta = QStringLiteral(
+    "Connessione al database interrotta: l'operazione non è stata eseguita e nulla è stato salvato. "
+    "Il collegamento viene ripreso alla prossima operazione, appena il database risponde.");
+inline const QString kEsitoIgnoto = QStringLiteral(
+    "Connessione al database interrotta durante il salvataggio: non è possibile sapere se è stato registrato. "
+    "I dati sono stati riletti dal database: controllarli prima di proseguire.");
 
 // A database failure: what was being done, the SQL text and the driver's message.
 class DbError : public std::runtime_error {
@@ -42,11 +55,24 @@ public:
     bool isDuplicateKey() const { return kind() == Kind::DuplicateKey; }
     bool isConflict() const { return kind() == Kind::Conflict; }
     bool isConnectionLost() const { return kind() == Kind::ConnectionLost; }
+    // The session was lost while its transaction committed: whether the
+    // commit reached the server is not known.
+    bool outcomeUnknown() const { return atCommit_; }
+    // The same failure, known to be a lost session (a failure without a
+    // code the connection confirmed), or lost at the commit.
+    DbError sessionLost() const;
+    DbError lostAtCommit() const;
     // Everything, for an error box or a log line.
     QString fullText() const;
+    // What a user is told: for a lost session the plain sentence
+    // (kConnessioneInterrotta, kEsitoIgnoto), for a conflict with another
+    // workstation's write kModificatoAltrove, otherwise the full text.
+    QString userText() const;
 
 private:
     QString message_, sql_, driverText_, nativeCode_;
+    bool lost_ = false;
+    bool atCommit_ = false;
 };
 
 class Database {
@@ -75,15 +101,50 @@ public:
     // Transaction nesting, kept by Transaction.
     int transactionDepth() const { return depth_; }
 
+    // A PostgreSQL session found lost (the server stopped, restarted or
+    // ended it) and not opened again yet. The next statement outside any
+    // transaction opens it again first; inside the transaction that lost
+    // it every statement fails at once, until the transaction has unwound.
+    bool sessionLost() const { return lost_; }
+    // How many times the session was opened again.
+    int reopenings() const { return generation_; }
+
 private:
     Database(Engine engine, QString address, QSqlDatabase db);
     friend class Transaction;
     friend class Query;
 
+    // The driver's failure as a DbError, its kind confirmed: on PostgreSQL a
+    // failure without a code is a lost session when the connection cannot
+    // answer a SELECT 1. A lost session is remembered (sessionLost).
+    DbError failure(const QString& message, const QString& sql, const QSqlError& error);
+    // Before a statement: a lost session is opened again, outside any
+    // transaction; inside one the statement is refused at once.
+    void ready();
+    // Whether a statement that failed for a lost session may run again on
+    // the session opened anew: outside any transaction (a read, or the BEGIN
+    // that opens an action's transaction), where nothing of the action is
+    // pending on the session that was lost.
+    bool mayRetry() const { return depth_ == 0 && engine_ == Engine::Postgres; }
+    // Opens the session again on a connection of its own: the statements
+    // kept for reuse go first, then the session's settings run again.
+    // Throws DbError (a lost session) while the server cannot be reached.
+    void reopen();
+    // What every session of this database runs when it opens.
+    void setUpSession();
+    // Runs `sql` with no values; `retry`: once more on a session opened
+    // again when the first run found the session lost.
+    void execute(const QString& sql, bool retry);
+
     Engine engine_;
     QString address_;
     QSqlDatabase db_;
     int depth_ = 0;
+    bool lost_ = false;
+    int generation_ = 0;
+    // The connections of the sessions lost, closed: a statement of theirs
+    // still held somewhere lets go of it there, never on the new session.
+    QStringList retired_;
     // The statements Query prepared on this connection, kept for reuse
     // (db/query.cpp); dropped before the connection closes.
     std::shared_ptr<StatementCache> statements_;

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "db/schema.h"
 #include "core/boxvalues.h"
+#include "core/textconv.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -27,11 +28,14 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
         if (typed.isEmpty()) break;
         {
             // The typed text is matched literally: its own % and _ are not
-            // wildcards. Both sides folded by the same SQL, as the column is.
-            QString pattern = typed;
+            // wildcards. A column kept folded (db/schema.h) is compared with
+            // the word folded here the same way (the engine's UPPER doing what
+            // lies beyond the Latin letters, as it did for the column); any
+            // other column and the word are folded by the same SQL.
+            QString pattern = rule.folded.isEmpty() ? typed : searchFold(typed);
             pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
             if (!rule.folded.isEmpty())
-                c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(rule.folded, caseless(u':' + param));
+                c.condition = QStringLiteral("%1 LIKE UPPER(:%2) ESCAPE '!'").arg(rule.folded, param);
             else
                 c.condition = QStringLiteral("%1 LIKE %2 ESCAPE '!'")
                                   .arg(caselessFor(rule.field, typed), caselessFor(u':' + param, typed));

@@ -77,8 +77,9 @@ struct SearchRule {
     Match match = Match::AtLeast;
     QString field;      // the column compared
     QString orderBy;    // the order of the list (default: the column, a text whatever its case)
-    // Contains: a column that holds `field` folded as caseless() folds it,
-    // kept by the database; it is compared in the field's place.
+    // Contains: a column that holds `field` folded for the searches
+    // (db/schema.h: foldGroups), kept by the database; it is compared in the
+    // field's place with the word folded the same way.
     QString folded;
 };
 

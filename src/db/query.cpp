@@ -20,21 +20,35 @@ bool readsForwardOnly(const Database& db, bool asked)
 
 } // namespace
 
+QSqlQuery Query::prepared(Database& db, const QString& sql, bool forwardOnly)
+{
+    const QString failed = QStringLiteral("Errore del database nella preparazione dell'istruzione.");
+    QSqlQuery q(db.connection());
+    q.setForwardOnly(forwardOnly);
+    if (q.prepare(sql)) return q;
+    const DbError e = db.failure(failed, sql, q.lastError());
+    if (!(e.isConnectionLost() && db.mayRetry())) throw e;
+    {
+        const QuietLetGo quiet;
+        q = QSqlQuery();
+    }
+    db.reopen();
+    QSqlQuery again(db.connection());
+    again.setForwardOnly(forwardOnly);
+    if (!again.prepare(sql)) throw db.failure(failed, sql, again.lastError());
+    return again;
+}
+
 Query::Prepared Query::statement(Database& db, const QString& sql, bool forwardOnly)
 {
+    db.ready();
     StatementCache& cache = *db.statements_;
     if (StatementCache::changesSchema(sql)) {
         cache.clear();
     } else if (std::optional<Prepared> kept = cache.take(sql, forwardOnly)) {
         return std::move(*kept);
     }
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(forwardOnly);
-    if (!q.prepare(sql)) {
-        const QSqlError e = q.lastError();
-        throw DbError(QStringLiteral("Errore del database nella preparazione dell'istruzione."), sql, e.text(),
-                      e.nativeErrorCode());
-    }
+    QSqlQuery q = prepared(db, sql, forwardOnly);
     return {std::move(q), StatementCache::placeholders(sql)};
 }
 
@@ -46,14 +60,14 @@ Query::Query(Database& db, const QString& sql, bool forwardOnly)
 Query::Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared)
     : q_(std::move(prepared.first)), sql_(sql), names_(std::move(prepared.second)),
       cache_(StatementCache::changesSchema(sql) ? std::weak_ptr<StatementCache>() : db.statements_),
-      forwardOnly_(forwardOnly)
+      forwardOnly_(forwardOnly), db_(&db), generation_(db.generation_)
 {
 }
 
 Query::Query(Query&& other) noexcept
     : q_(std::move(other.q_)), sql_(std::move(other.sql_)), record_(std::move(other.record_)),
       names_(std::move(other.names_)), cache_(std::move(other.cache_)),
-      forwardOnly_(other.forwardOnly_)
+      forwardOnly_(other.forwardOnly_), db_(other.db_), generation_(other.generation_)
 {
     other.cache_.reset();
 }
@@ -69,6 +83,8 @@ Query& Query::operator=(Query&& other) noexcept
         cache_ = std::move(other.cache_);
         other.cache_.reset();
         forwardOnly_ = other.forwardOnly_;
+        db_ = other.db_;
+        generation_ = other.generation_;
     }
     return *this;
 }
@@ -82,8 +98,30 @@ void Query::giveBack()
 {
     const std::shared_ptr<StatementCache> cache = cache_.lock();
     cache_.reset();
+    if (!cache) return;
+    // A statement of a lost session is let go, never kept for the new one.
+    if (db_ && generation_ != db_->generation_) {
+        const QuietLetGo quiet;
+        q_ = QSqlQuery();
+        return;
+    }
     // Not a statement run with another text through raw().
-    if (cache && q_.lastQuery() == sql_) cache->give(sql_, forwardOnly_, {std::move(q_), names_});
+    if (q_.lastQuery() == sql_) cache->give(sql_, forwardOnly_, {std::move(q_), names_});
+}
+
+void Query::renew()
+{
+    // The values by position: a name used twice holds a position each, as
+    // does a statement whose values were bound through raw().
+    const QVariantList values = q_.boundValues();
+    QSqlQuery fresh = prepared(*db_, sql_, forwardOnly_);
+    for (qsizetype i = 0; i < values.size(); ++i) fresh.bindValue(int(i), values.at(i));
+    {
+        const QuietLetGo quiet;
+        q_ = std::move(fresh);
+    }
+    generation_ = db_->generation_;
+    record_.reset();
 }
 
 QSqlQuery Query::release()
@@ -116,10 +154,16 @@ Query& Query::bind(const QVariantMap& values)
 Query& Query::exec()
 {
     record_.reset();
-    if (!q_.exec()) {
-        const QSqlError e = q_.lastError();
-        throw DbError(QStringLiteral("Errore del database."), sql_, e.text(), e.nativeErrorCode());
-    }
+    db_->ready();
+    if (generation_ != db_->generation_) renew();
+    if (q_.exec()) return *this;
+    const DbError e = db_->failure(QStringLiteral("Errore del database."), sql_, q_.lastError());
+    // Outside any transaction the statement runs once more on the session
+    // opened anew: nothing of the action was pending on the one lost.
+    if (!(e.isConnectionLost() && db_->mayRetry())) throw e;
+    db_->reopen();
+    renew();
+    if (!q_.exec()) throw db_->failure(QStringLiteral("Errore del database."), sql_, q_.lastError());
     return *this;
 }
 

@@ -70,12 +70,20 @@ private:
     // Where the statement goes back to; expired once the connection is gone.
     std::weak_ptr<StatementCache> cache_;
     bool forwardOnly_ = true;
+    Database* db_ = nullptr;
+    // The session the statement was prepared on (Database::reopenings):
+    // a statement of a lost session is prepared again before it runs.
+    int generation_ = 0;
 
     // The statement and the names of its values.
     using Prepared = std::pair<QSqlQuery, QStringList>;
     static Prepared statement(Database& db, const QString& sql, bool forwardOnly);
+    static QSqlQuery prepared(Database& db, const QString& sql, bool forwardOnly);
     Query(Database& db, const QString& sql, bool forwardOnly, Prepared&& prepared);
     void giveBack();
+    // The statement prepared again on the session opened anew, with the
+    // values bound so far.
+    void renew();
 };
 
 // Prepares, binds and runs one statement: run(db, "UPDATE t SET a = :a", {{"a", 1}}).

@@ -1,6 +1,7 @@
 #include "db/schema.h"
 
 #include "core/fixedtext.h"
+#include "core/textconv.h"
 #include "db/catalog.h"
 #include "db/query.h"
 
@@ -41,6 +42,14 @@ Table& Table::primaryKey(const QStringList& columns)
         if (!column(c)) throw std::logic_error(("key on unknown column " + name_ + "." + c).toStdString());
         key_.append(c.toLower());
     }
+    return *this;
+}
+
+Table& Table::keyGained(const QString& name, const QVariant& older)
+{
+    if (!column(name) || !key_.contains(name.toLower()))
+        throw std::logic_error(("key gained on a column out of the key " + name_ + "." + name).toStdString());
+    keyGained_.append({name.toLower(), older});
     return *this;
 }
 
@@ -193,26 +202,62 @@ constexpr std::pair<char16_t, char16_t> kAccented[] = {
     {u'î', u'Î'}, {u'ò', u'Ò'}, {u'ó', u'Ó'}, {u'ù', u'Ù'}, {u'ú', u'Ú'},
 };
 
-QString folded(const QString& expression, const QString* typed)
+// The most letters one expression turns: SQLite's parser nests some thirty
+// calls, less what the statement around the expression takes.
+constexpr int kTurnedAtOnce = 20;
+
+QString replaced(QString e, QChar lower, QChar upper)
 {
-    QString e = expression;
-    for (const auto& [lower, upper] : kAccented) {
-        if (typed && !typed->contains(QChar(lower)) && !typed->contains(QChar(upper))) continue;
-        e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, QChar(lower), QChar(upper));
-    }
-    return QStringLiteral("UPPER(%1)").arg(e);
+    return QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, lower, upper);
 }
 
 } // namespace
 
 QString caseless(const QString& expression)
 {
-    return folded(expression, nullptr);
+    QString e = expression;
+    for (const auto& [lower, upper] : kAccented) e = replaced(e, QChar(lower), QChar(upper));
+    return QStringLiteral("UPPER(%1)").arg(e);
 }
 
 QString caselessFor(const QString& expression, const QString& typed)
 {
-    return folded(expression, &typed);
+    const QString word = searchFold(typed);
+    QString e = expression;
+    int turned = 0;
+    for (const auto& [lower, upper] : foldedLetters()) {
+        if (!word.contains(upper)) continue;
+        if (++turned > kTurnedAtOnce) break;
+        e = replaced(e, lower, upper);
+    }
+    return QStringLiteral("UPPER(%1)").arg(e);
+}
+
+QString FoldGroup::lowerCase() const
+{
+    QString out = QStringLiteral("[");
+    for (const auto& [lower, upper] : letters) out += lower;
+    return out + u']';
+}
+
+QString FoldGroup::turned(const QString& expression) const
+{
+    QString e = expression;
+    for (const auto& [lower, upper] : letters) e = replaced(e, lower, upper);
+    return e;
+}
+
+const QList<FoldGroup>& foldGroups()
+{
+    static const QList<FoldGroup> groups = [] {
+        QList<FoldGroup> out;
+        for (const auto& letter : foldedLetters()) {
+            if (out.isEmpty() || out.last().letters.size() >= kTurnedAtOnce) out.append(FoldGroup{});
+            out.last().letters.append(letter);
+        }
+        return out;
+    }();
+    return groups;
 }
 
 QString quoted(const QString& identifier)

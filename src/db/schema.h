@@ -75,6 +75,10 @@ public:
     // older table, numbering the rows already there.
     Table& rowId(const QString& name);
     Table& primaryKey(const QStringList& columns);
+    // A column that joined the key after rows were stored (declared, and
+    // named in primaryKey): an older table gains it with `older` on the rows
+    // it holds, and its key is made again with it.
+    Table& keyGained(const QString& name, const QVariant& older);
     Table& index(const QString& name, const QStringList& columns);
     // A unique key; with `where`, over the rows that meet that fixed condition
     // only (the others may repeat the columns' values).
@@ -95,6 +99,7 @@ public:
     const QList<Index>& indexes() const { return indexes_; }
     const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
     const QStringList& retiredIndexes() const { return retiredIndexes_; }
+    const QList<std::pair<QString, QVariant>>& keyGained() const { return keyGained_; }
     const Column* column(const QString& name) const;   // whatever its case
 
 private:
@@ -105,6 +110,7 @@ private:
     QList<Index> indexes_;
     QList<EngineIndex> engineIndexes_;
     QStringList retiredIndexes_;
+    QList<std::pair<QString, QVariant>> keyGained_;
 };
 
 // A column that holds the key of a master record: the master cannot be
@@ -160,10 +166,21 @@ public:
     // the upgrade; a database recorded by a later release is not upgraded.
     void setRelease(int release) { release_ = release; }
     int release() const { return release_; }
+    // A mend of what programs before `release` wrote, run once: by the
+    // upgrade that raises a database from an earlier release (one that
+    // records none included), after the tables and the fillers. What it
+    // returns is told to whoever upgraded (UpgradeReport::mended).
+    struct Mend {
+        int release = 0;
+        std::function<QString(Database&)> run;
+    };
+    void mend(int release, std::function<QString(Database&)> run) { mends_.append({release, std::move(run)}); }
+    const QList<Mend>& mends() const { return mends_; }
 
 private:
     QList<std::function<void(Database&)>> fillers_;
     QList<std::function<void(Database&)>> setUps_;
+    QList<Mend> mends_;
     int release_ = 0;
     QList<Table> tables_;
     QList<Reference> references_;
@@ -186,10 +203,30 @@ QString quoted(const QString& identifier);
 // ASCII letters only), so "università" and "UNIVERSITÀ" are one text on both
 // engines. Built-in functions only: an index on it leaves the company file
 // readable by any SQLite tool, and the engine keeps it in step with every
-// write. The expression matches the caseless indexes.
+// write. The expression matches the caseless indexes. (One expression cannot
+// turn every Latin letter: SQLite nests at most some twenty calls in one; the
+// searches of a word use the whole folding, below.)
 QString caseless(const QString& expression);
-// The same folding for a search of `typed` inside the text, with less work on
-// each row: only the accented letters that `typed` holds are turned, since a
-// letter the typed text lacks cannot decide whether it is contained. Both
-// sides of the comparison take it with the same `typed`.
+// The searches' folding (core/textconv.h: searchFold) of the text for a
+// search of `typed` inside it: the engine's UPPER and, of the letters beyond
+// ASCII that the folding turns, those whose upper case the folded word
+// holds, since a letter the word lacks cannot decide whether it is
+// contained (the first twenty of them: a word of more letters beyond ASCII
+// compares the others as typed). Both sides of the comparison take it with
+// the same `typed`.
 QString caselessFor(const QString& expression, const QString& typed);
+
+// The searches' folding as the database keeps it in a column of its own
+// (the titles' folded description and author): the text's UPPER, then each
+// group of the letters beyond ASCII turned by one expression, where the text
+// holds a letter of the group. The groups together are core/textconv.h's
+// foldedLetters().
+struct FoldGroup {
+    QList<std::pair<QChar, QChar>> letters;
+    // A character class of the group's lower-case letters ("[àáâ]"), for
+    // GLOB (SQLite) and ~ (PostgreSQL).
+    QString lowerCase() const;
+    // `expression` with the group's letters in upper case.
+    QString turned(const QString& expression) const;
+};
+const QList<FoldGroup>& foldGroups();

@@ -14,6 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+// While one is alive, the driver's warning about a statement it cannot free
+// (a statement of a lost session, freed on its closed connection) is not
+// shown: nothing is wrong, the session is simply gone.
+class QuietLetGo {
+public:
+    QuietLetGo();
+    ~QuietLetGo();
+    QuietLetGo(const QuietLetGo&) = delete;
+    QuietLetGo& operator=(const QuietLetGo&) = delete;
+};
+
 class StatementCache {
 public:
     // A statement and the names of its values (placeholders).

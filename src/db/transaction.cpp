@@ -16,17 +16,18 @@ namespace {
 const QString kCheckpointEvery = QStringLiteral("PRAGMA wal_autocheckpoint=1000");
 const QString kCheckpointBackstop = QStringLiteral("PRAGMA wal_autocheckpoint=200000");
 
+} // namespace
+
 // A statement of the transaction's own: on SQLite prepared once per
-// connection (PostgreSQL prepares no transaction statement).
-void step(Database& db, const QString& sql)
+// connection (PostgreSQL prepares no transaction statement). Only the BEGIN
+// runs again on a session opened anew.
+void Transaction::step(Database& db, const QString& sql, bool retry)
 {
     if (db.engine() == Engine::Sqlite)
         Query(db, sql).exec();
     else
-        db.execute(sql);
+        db.execute(sql, retry);
 }
-
-} // namespace
 
 Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(db.depth_)
 {
@@ -38,19 +39,31 @@ Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(
         }
         // On SQLite take the write lock at once: two workstations that both
         // read first and write later would otherwise deadlock on the upgrade.
+        // A lost session is opened again for the BEGIN, the action's first
+        // statement, which then runs once more.
         try {
-            step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+            step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), true);
         } catch (const DbError&) {
             endRelaxed();
             throw;
         }
+        ++db_.depth_;
         // PostgreSQL: the step's commit does not wait for its journal to
-        // reach the disk; the next durable commit waits for it too.
-        if (durability == Durability::UntilNextFull && db_.engine() == Engine::Postgres)
-            db_.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
-    } else {
-        step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
+        // reach the disk; the next durable commit waits for it too. Inside
+        // the transaction: a session lost here is not opened again under it.
+        if (durability == Durability::UntilNextFull && db_.engine() == Engine::Postgres) {
+            try {
+                db_.execute(QStringLiteral("SET LOCAL synchronous_commit = off"));
+            } catch (const DbError&) {
+                open_ = false;
+                --db_.depth_;
+                if (!db_.sessionLost()) step(db_, QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
+        return;
     }
+    step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
     ++db_.depth_;
 }
 
@@ -68,11 +81,23 @@ void Transaction::commit()
 {
     if (!open_) return;
     open_ = false;
-    --db_.depth_;
     if (level_ == 0) {
-        step(db_, QStringLiteral("COMMIT"));
+        // COMMIT runs inside the transaction it ends: never again on a
+        // session opened anew. Lost there, whether it reached the server is
+        // not known; lost before, it never did.
+        const bool lostBefore = db_.sessionLost();
+        try {
+            step(db_, QStringLiteral("COMMIT"));
+        } catch (const DbError& e) {
+            --db_.depth_;
+            endRelaxed();
+            if (e.isConnectionLost() && !lostBefore) throw e.lostAtCommit();
+            throw;
+        }
+        --db_.depth_;
         endRelaxed();
     } else {
+        --db_.depth_;
         step(db_, QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
     }
 }
@@ -90,6 +115,9 @@ void Transaction::rollback()
     if (!open_) return;
     open_ = false;
     --db_.depth_;
+    // A lost session took its transaction with it: nothing to undo there,
+    // and the session is opened again only once the transaction is gone.
+    if (db_.sessionLost()) return;
     if (level_ == 0) {
         step(db_, QStringLiteral("ROLLBACK"));
         endRelaxed();
@@ -123,6 +151,19 @@ qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& w
         } catch (const DbError& e) {
             if (!e.isDuplicateKey() || attempt >= kNumberAttempts) throw;
         }
+    }
+}
+
+bool insertUnlessTaken(Database& db, const QString& table, const QVariantMap& row)
+{
+    Transaction tryInsert(db);
+    try {
+        insertRow(db, table, row);
+        tryInsert.commit();
+        return true;
+    } catch (const DbError& e) {
+        if (!e.isDuplicateKey()) throw;
+        return false;
     }
 }
 

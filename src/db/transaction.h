@@ -35,6 +35,7 @@ private:
     bool open_ = true;
     bool relaxed_ = false;
     void endRelaxed();
+    static void step(Database& db, const QString& sql, bool retry = false);
 };
 
 // "Last number plus one" under a table's unique key, inside the caller's
@@ -44,6 +45,11 @@ private:
 // refuses the writing and the next number is taken (past the one refused).
 qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
                       const std::function<void(qint32)>& insert);
+
+// Inserts `row` into `table` (insertRow) inside the caller's transaction,
+// unless another workstation has just inserted a row of the same key: false
+// then, and nothing written, so that the caller writes that row instead.
+bool insertUnlessTaken(Database& db, const QString& table, const QVariantMap& row);
 
 // Serialises the taking of numbers of one series (a table's numbers of one
 // year) across workstations, until the end of the current transaction: the

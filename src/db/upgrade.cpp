@@ -10,6 +10,9 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 QString findName(const QStringList& names, const QString& wanted)
@@ -106,22 +109,26 @@ const QRegularExpression& unkeptClauses()
     return re;
 }
 
-// SQLite adds no key column to a table: the table is built again with the
-// row identity after its own columns, each row keeping its own number, and
-// its indexes and triggers made again as they were. The key the old
-// definition declares stays as a unique constraint (the row identity is now
-// the table's key), and so do its unique constraints; a definition holding
-// more than a rebuild keeps is refused.
-void rebuildWithRowId(Database& db, const QString& table, const Column& id)
+// SQLite changes no table's key in place: the table is built again from
+// its own definition (columns, types, NOT NULL, defaults, unique
+// constraints), each row keeping its own number, with the key `remake`
+// gives, and its indexes and triggers made again as they were. A definition
+// holding more than a rebuild keeps is refused, naming the clause: `why` says
+// what the rebuild was for.
+struct OldKey {
+    QStringList columns;   // quoted, in key order
+};
+void rebuildSqlite(Database& db, const QString& table, const QString& why,
+                   const std::function<QStringList(const OldKey&)>& remake, const QString& keptRowId = QString())
 {
     const QVariantMap named{{QStringLiteral("t"), table}};
     const QString own = scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"), named)
                             .toString();
     const QRegularExpressionMatch unkept = unkeptClauses().match(own);
     if (unkept.hasMatch() || scalar(db, QStringLiteral("SELECT 1 FROM pragma_foreign_key_list(:t)"), named).isValid())
-        throw DbError(QStringLiteral("La tabella %1 non può ricevere l'identità di riga: la sua definizione contiene %2, "
+        throw DbError(QStringLiteral("La tabella %1 non può ricevere %2: la sua definizione contiene %3, "
                                      "che la ricostruzione non conserverebbe.")
-                          .arg(table, unkept.hasMatch() ? unkept.captured(1).toUpper() : QStringLiteral("REFERENCES")),
+                          .arg(table, why, unkept.hasMatch() ? unkept.captured(1).toUpper() : QStringLiteral("REFERENCES")),
                       own);
     struct OldColumn {
         QString name, type;
@@ -149,8 +156,7 @@ void rebuildWithRowId(Database& db, const QString& table, const Column& id)
         columns.append(quoted(c.name));
         definitions.append(definition);
     }
-    QStringList constraints;
-    if (!key.isEmpty()) constraints.append(QStringLiteral("UNIQUE (%1)").arg(key.values().join(QStringLiteral(", "))));
+    QStringList constraints = remake(OldKey{key.values()});
     for (const QString& index :
          firstColumn(db, QStringLiteral("SELECT name FROM pragma_index_list(:t) WHERE origin = 'u' ORDER BY seq"), named)) {
         QStringList cols;
@@ -165,14 +171,79 @@ void rebuildWithRowId(Database& db, const QString& table, const Column& id)
                            "AND sql IS NOT NULL"),
         named);
     const QString building = table + QStringLiteral("__riga");
-    definitions.append(quoted(id.name) + QStringLiteral(" INTEGER PRIMARY KEY"));
+    if (!keptRowId.isEmpty()) definitions.append(quoted(keptRowId) + QStringLiteral(" INTEGER PRIMARY KEY"));
     db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(building), (definitions + constraints).join(QStringLiteral(", "))));
     const QString list = columns.join(QStringLiteral(", "));
-    db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
-                   .arg(quoted(building), list, quoted(id.name), quoted(table)));
+    if (keptRowId.isEmpty())
+        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                       .arg(quoted(building), list, quoted(table)));
+    else
+        db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %2, rowid FROM %4 ORDER BY rowid")
+                       .arg(quoted(building), list, quoted(keptRowId), quoted(table)));
     db.execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
     db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(building), quoted(table)));
     for (const QString& sql : remade) db.execute(sql);
+}
+
+// SQLite adds no key column to a table: the table is built again with the
+// row identity after its own columns, each row keeping its own number. The
+// key the old definition declares stays as a unique constraint (the row
+// identity is now the table's key), and so do its unique constraints.
+void rebuildWithRowId(Database& db, const QString& table, const Column& id)
+{
+    rebuildSqlite(
+        db, table, QStringLiteral("l'identità di riga"),
+        [](const OldKey& old) {
+            QStringList out;
+            if (!old.columns.isEmpty()) out.append(QStringLiteral("UNIQUE (%1)").arg(old.columns.join(QStringLiteral(", "))));
+            return out;
+        },
+        id.name);
+}
+
+// The key an existing table has, its columns in key order (none: no key).
+QStringList existingKey(Database& db, const QString& table)
+{
+    const QVariantMap named{{QStringLiteral("t"), table}};
+    if (db.engine() == Engine::Postgres)
+        return firstColumn(db,
+                           QStringLiteral("SELECT k.column_name FROM information_schema.table_constraints c "
+                                          "JOIN information_schema.key_column_usage k ON k.constraint_name = c.constraint_name "
+                                          "AND k.table_schema = c.table_schema AND k.table_name = c.table_name "
+                                          "WHERE c.table_schema = current_schema() AND c.table_name = :t "
+                                          "AND c.constraint_type = 'PRIMARY KEY' ORDER BY k.ordinal_position"),
+                           named);
+    return firstColumn(db, QStringLiteral("SELECT name FROM pragma_table_info(:t) WHERE pk > 0 ORDER BY pk"), named);
+}
+
+// The columns a table gained in its key: the rows already there take the
+// value given for them, and the key is made again as declared (PostgreSQL
+// in place, SQLite by building the table again). True when the key changed.
+bool remakeGainedKey(Database& db, const Table& t, const QString& actual)
+{
+    if (t.keyGained().isEmpty()) return false;
+    for (const auto& [column, older] : t.keyGained())
+        run(db, QStringLiteral("UPDATE %1 SET %2 = :v WHERE %2 IS NULL").arg(quoted(actual), quoted(column)),
+            {{QStringLiteral("v"), older}});
+    QStringList had;
+    for (const QString& c : existingKey(db, actual)) had.append(c.toLower());
+    if (had == t.key()) return false;
+    QStringList key;
+    for (const QString& c : t.key()) key.append(quoted(c));
+    const QString declared = QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    if (db.engine() == Engine::Postgres) {
+        const QString name = scalar(db,
+                                    QStringLiteral("SELECT constraint_name FROM information_schema.table_constraints "
+                                                   "WHERE table_schema = current_schema() AND table_name = :t "
+                                                   "AND constraint_type = 'PRIMARY KEY'"),
+                                    {{QStringLiteral("t"), actual}})
+                                 .toString();
+        if (!name.isEmpty()) db.execute(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(quoted(actual), quoted(name)));
+        db.execute(QStringLiteral("ALTER TABLE %1 ADD %2").arg(quoted(actual), declared));
+        return true;
+    }
+    rebuildSqlite(db, actual, QStringLiteral("la nuova chiave"), [&declared](const OldKey&) { return QStringList{declared}; });
+    return true;
 }
 
 // A missing column added to an existing table; a row identity numbers the
@@ -205,19 +276,25 @@ Table releaseTable()
 // Records the schema's release in its one row, never lowering it, before
 // anything else is written: the row stays locked until the upgrade ends, so
 // two workstations upgrading at once take turns. A release recorded by a
-// later program, before or meanwhile, stops the upgrade.
-void recordRelease(Database& db, const Schema& schema)
+// later program, before or meanwhile, stops the upgrade. The release it
+// raised the database from; nothing when it raised none (the database was
+// there already, or another workstation raised it meanwhile).
+std::optional<int> recordRelease(Database& db, const Schema& schema)
 {
     const int recorded = recordedRelease(db);
     if (recorded > schema.release()) throw NewerDatabase(recorded, schema.release());
-    if (schema.release() <= 0) return;
+    if (schema.release() <= 0) return std::nullopt;
     if (recorded == 0 && findName(existingTables(db), kReleaseTable).isEmpty())
         db.execute(createTableSql(db, releaseTable()));
-    run(db, QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r) ON CONFLICT (riga) DO UPDATE "
-                           "SET rilascio = excluded.rilascio WHERE rilascio_schema.rilascio < excluded.rilascio"),
-        {{QStringLiteral("r"), schema.release()}});
+    const bool raised =
+        run(db, QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r) ON CONFLICT (riga) DO UPDATE "
+                               "SET rilascio = excluded.rilascio WHERE rilascio_schema.rilascio < excluded.rilascio"),
+            {{QStringLiteral("r"), schema.release()}})
+            .rowsAffected()
+        > 0;
     const int now = recordedRelease(db);
     if (now > schema.release()) throw NewerDatabase(now, schema.release());
+    return raised ? std::optional<int>(recorded) : std::nullopt;
 }
 
 } // namespace
@@ -260,7 +337,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
 {
     UpgradeReport report;
     Transaction tx(db);
-    recordRelease(db, schema);
+    const std::optional<int> raisedFrom = recordRelease(db, schema);
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
     const QStringList objects = existingObjects(db);
@@ -296,6 +373,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
                         QStringLiteral("Colonna %1.%2 non allargata: %3").arg(t.name(), c.name, e.driverText()));
                 }
             }
+            if (remakeGainedKey(db, t, actual)) report.remadeKeys.append(t.name());
         }
         for (const QString& retired : t.retiredIndexes()) {
             const QString found = findName(indexes, retired);
@@ -326,6 +404,11 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
         buildMissing(db, t, objects, report);
     }
     for (const auto& fill : schema.fillers()) fill(db);
+    // Once: only the upgrade that raised the database past their release.
+    if (raisedFrom)
+        for (const Schema::Mend& m : schema.mends())
+            if (*raisedFrom < m.release && m.release <= schema.release())
+                if (const QString said = m.run(db); !said.isEmpty()) report.mended.append(said);
     tx.commit();
     return report;
 }
@@ -355,7 +438,11 @@ QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString&
         if (db.engine() == Engine::Sqlite)
             for (const QString& trigger : firstColumn(db, triggers, key))
                 db.execute(QStringLiteral("DROP TRIGGER %1").arg(quoted(trigger)));
-        const bool index = scalar(db, byName, key).toString() == u"index";
+        // A PostgreSQL function (and the trigger that runs it) stays: it keeps
+        // the rows in step while they come in, as before.
+        const QVariant kind = scalar(db, byName, key);
+        if (!kind.isValid()) continue;
+        const bool index = kind.toString() == u"index";
         db.execute(QStringLiteral("DROP %1 %2").arg(index ? QStringLiteral("INDEX") : QStringLiteral("TABLE"),
                                                     quoted(name)));
         dropped.append(i.name);

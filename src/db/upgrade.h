@@ -3,8 +3,10 @@
 // all their declared columns, keys and indexes; existing tables gain their
 // missing columns and indexes, and a text column that an older declaration
 // made narrower is widened to the declared size (PostgreSQL holds text to its
-// declared size; SQLite never cuts it). Nothing existing is dropped or
-// narrowed, but for the indexes a table declares retired. Runs in one
+// declared size; SQLite never cuts it); a key that gained a column
+// (Table::keyGained) is made again, the rows already there given its value.
+// Nothing existing is dropped or narrowed, but for the indexes a table
+// declares retired. Runs in one
 // transaction: a failure leaves the database as it was. A database whose
 // recorded release is later than the schema's is left untouched
 // (NewerDatabase thrown before anything is written).
@@ -36,11 +38,14 @@ struct UpgradeReport {
     QStringList widenedColumns;  // "table.column"
     QStringList createdIndexes;
     QStringList droppedIndexes;  // retired ones
+    QStringList remadeKeys;      // tables whose key gained columns (Table::keyGained)
     QStringList warnings;        // e.g. a unique index that old rows violate
+    QStringList mended;          // what the mends of a release this upgrade raised the database to did (Schema::mend)
     bool changed() const
     {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
-               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty();
+               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty() || !remadeKeys.isEmpty()
+               || !mended.isEmpty();
     }
 };
 
@@ -50,7 +55,8 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema);
 // that keep them, trigram indexes): dropped before a load that would
 // otherwise spend most of its time keeping them, and built again from the
 // declaration by buildEngineIndexes (a missing one is also built again by
-// the next upgrade). Returns the names dropped. Throws DbError.
+// the next upgrade). A PostgreSQL function among them, with the trigger that
+// runs it, stays. Returns the names dropped. Throws DbError.
 QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table);
 UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table);
 

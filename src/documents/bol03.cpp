@@ -73,6 +73,8 @@ Bol03::Bol03(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command6->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     Label10 = Form::label(this, u"Label10"_s, kAttendere);
     ProgressBar1 = new QProgressBar(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label10, ProgressBar1, Command1, Command3});
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 1000);
 

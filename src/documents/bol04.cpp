@@ -12,6 +12,7 @@
 #include "titles/art14.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -44,6 +45,14 @@ void Bol04::prepare(const OpenRequest& request)
     if (!mayDiscard()) return;
     togliSeVuota();
     carica(request.documento, request.values.value(u"da_bol05"_s).toBool());
+}
+
+void Bol04::rereadShown()
+{
+    // The note as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false}, da_bol05_);
+    changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -282,6 +291,7 @@ void Bol04::svuotaRiga(bool keepBatch)
     cod_articolo2_.clear();
     Command3->hide();
     Command7->hide();
+    if (titolo_) titolo_->filled();
 }
 
 void Bol04::selezionaRiga(int line)
@@ -304,6 +314,7 @@ void Bol04::selezionaRiga(int line)
     Frame7->setEnabled(r.value(u"bflag2"_s).toString() != u"F");
     cod_articolo2_ = codarw->text().isEmpty() ? u" "_s : codarw->text();
     tipo_riga_ = r.value(u"tipmov"_s).toString() == u"NO" ? u"NO"_s : u"AR"_s;
+    titolo_->filled(codarw->text());
     Command3->show();
     Command7->show();
     if (Frame7->isEnabled()) (tipo_riga_ == u"NO" ? descrw : codarw)->setFocus();

@@ -20,12 +20,15 @@
 class DocumentLines;
 class RecordForm;
 
+class LineTitle;
+
 class Bol04 : public FormWindow {
     Q_OBJECT
 public:
     Bol04(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *tipdocw, *tipnumw, *numerw, *dataw;
@@ -83,6 +86,7 @@ private:
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     Documents::Ddt::Testata t_;
     Documents::Ddt::TipoBolla tipo_;
     QString tipo_riga_ = QStringLiteral("AR");

@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -94,6 +95,8 @@ void Bol04::build()
     statow = Form::lineBox(Frame7, u"statow"_s, 1);
     Command3 = Form::button(Frame7, u"Command3"_s, u"Cancella"_s);
     Command7 = Form::button(Frame7, u"Command7"_s, u"Annulla"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command3, Command7});
     eanw = Form::lineBox(this, u"eanw"_s, 13);
     auto* rg = new QGridLayout(Frame7);
     Form::placeAbove(rg, 0, 0, u" Ns"_s, bnsw);
@@ -211,7 +214,15 @@ void Bol04::build()
     });
     h->onEnter(codtraw, [this] { anagr(); }, codcliw);
     h->setEntryChain({codlisw, codarw});
-    row_->onEnter(codarw, [this] { dear(); }, lottow);
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, colliw, prezzow, scow, ivaw, umw}, LineTitle::Manner::Ask);
+    row_->onEnter(codarw, [this] {
+        if (!titolo_->mayTake()) return;
+        dear();
+        titolo_->filled(codarw->text());
+        lottow->setFocus();
+    });
     row_->setEntryChain({descrw, quanw, colliw});
     row_->setEntryChain({lottow, colliw, prezzow});
     row_->onEnter(prezzow, [this] { caricaRiga(); });

@@ -196,6 +196,16 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
             out.refusal = r;
             return out;
         }
+    // A line whose code no title has would be delivered without its copies
+    // leaving the stock: refused, naming the code, when the type moves stock.
+    if (e.tipo.movimento.flag_magazzino || e.tipo.movimento.flag_conto_deposito) {
+        QStringList codici;
+        for (const QVariantMap& l : taken) codici << l.value(u"articoli"_s).toString();
+        if (const std::optional<QString> c = codiceSenzaTitolo(db, codici)) {
+            out.refusal = Refusal{QString(), rigaSenzaTitolo(*c), Msg::Critical, -1};
+            return out;
+        }
+    }
     const QString serie = fixedText(e.tipo.numeratore, 2);
     NumberCounters counters = NumberCounters::documents(db);
     const CounterKey key{e.codutente, e.tipo.numeratore, e.anno};
@@ -340,9 +350,12 @@ SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla
 bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const QString& causa, const QString& gestione)
 {
     Transaction tx(db);
-    const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return false;
-    QString flagfa = h->value(u"flagfa"_s).toString();
+    // Held: a note invoiced at another workstation meanwhile is read as
+    // invoiced, and stays so.
+    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::kChiaveTestata, chiaveDocumento(rif));
+    if (!h.next()) return false;
+    QString flagfa = h.text(u"flagfa"_s);
+    h.raw().finish();
     // An invoiced note stays invoiced; a cause without a flag keeps the state.
     if (flagfa != u"F" && !gestione.trimmed().isEmpty()) flagfa = gestione.left(1);
     run(db,

@@ -10,6 +10,7 @@
 #include "session/session.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -47,6 +48,14 @@ void Fat02::prepare(const OpenRequest& request)
     if (!mayDiscard()) return;
     togliSeVuota();
     carica(request.documento);
+}
+
+void Fat02::rereadShown()
+{
+    // The invoice as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false});
+    changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -378,6 +387,7 @@ void Fat02::svuotaRiga()
     riga_sel_ = 0;
     Statow->setText(u"V"_s);
     Command3->setEnabled(false);
+    if (titolo_) titolo_->filled();
 }
 
 void Fat02::selezionaRiga(int line)
@@ -398,6 +408,7 @@ void Fat02::selezionaRiga(int line)
     cod_articolo_ = codarw->text();
     cod_ean_.clear();
     Command3->setEnabled(true);
+    titolo_->filled(codarw->text());
     codarw->setFocus();
 }
 

@@ -23,12 +23,15 @@
 class DocumentLines;
 class RecordForm;
 
+class LineTitle;
+
 class Fat02 : public FormWindow {
     Q_OBJECT
 public:
     Fat02(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *numerw, *dataw, *tipdocw, *tipnumw;
@@ -87,6 +90,7 @@ private:
 
     DocumentLines* doc_ = nullptr;
     RecordForm* row_ = nullptr;
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     Documents::Fatture::Testata t_;
     Documents::Fatture::TipoFattura tipo_;
     bool chiusa_ = false;

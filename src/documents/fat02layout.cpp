@@ -4,6 +4,7 @@
 #include "documents/documentview.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -203,9 +204,14 @@ void Fat02::build()
     h->onEnter(descliw, [this] { codarw->setFocus(); });
     h->onEnter(codsedw, [this] { confermaSede(); });
     h->onEnter(bolliw, [this] { caltot(true); });
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {descrw, quanw, prezzow, scow, Ivaw, umw}, LineTitle::Manner::Ask);
     row_->onEnter(codarw, [this] {
+        if (!titolo_->mayTake()) return;
         cod_articolo_ = codarw->text();
         if (!cod_articolo_.startsWith(u' ')) dear();
+        titolo_->filled(codarw->text());
         quanw->setFocus();
     });
     row_->setEntryChain({descrw, quanw});

@@ -118,6 +118,8 @@ void Fat04::build()
     Command6 = Form::button(this, u"Command6"_s, u"Elimina"_s, u"Cancella tutta la fattura"_s);
     Command7 = Form::button(this, u"Command7"_s, u"Annulla"_s);
     Command8 = Form::button(this, u"Command8"_s, u"Note"_s, u"Inserisce Note"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command3, Command7});
     Command3->hide();
     Command7->hide();
 

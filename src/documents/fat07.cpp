@@ -14,6 +14,7 @@
 #include "ui/changewatch.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/linesmodel.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
@@ -57,6 +58,14 @@ void Fat07::prepare(const OpenRequest& request)
     if (!mayDiscard()) return;
     togliSeVuoto();
     apri(request.documento);
+}
+
+void Fat07::rereadShown()
+{
+    // The return as stored, whatever the save that failed meant to write.
+    const Documents::RifDocumento rif = t_.rif;
+    apri(::RifDocumento{t_.cod_tipo_reso, rif.serie, rif.anno, rif.numero, false});
+    changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -250,7 +259,7 @@ void Fat07::vai(qint32 numero, bool proposto)
     // Another number closes this return as closing the editor would.
     if (!mayDiscard()) return;
     togliSeVuoto();
-    apri(RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
+    apri(::RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, numero, proposto});
 }
 
 void Fat07::nuovoNumero()
@@ -305,8 +314,10 @@ bool Fat07::eventFilter(QObject* watched, QEvent* event)
         OpenRequest r;
         r.route.target = HandBack(this, [this](const Choice& c) {
             codarw->setText(c.text(u"codart"_s).left(15));
+            if (!titolo_->mayTake()) return;
             cod_articolo_ = codarw->text();
             dear();
+            titolo_->filled(codarw->text());
             quanw->setFocus();
         });
         registry().open(u"lis01"_s, r);
@@ -328,6 +339,7 @@ bool Fat07::eventFilter(QObject* watched, QEvent* event)
 
 void Fat07::codiceArticolo()
 {
+    if (!titolo_->mayTake()) return;
     cod_articolo_ = codarw->text().left(15);
     if (!cod_articolo_.startsWith(u' ')) {
         std::optional<QVariantMap> r;
@@ -349,6 +361,7 @@ void Fat07::codiceArticolo()
             statow->setText(r->value(u"Stato"_s).toString());
         }
     }
+    titolo_->filled(codarw->text());
     quanw->setFocus();
 }
 
@@ -445,6 +458,7 @@ void Fat07::svuotaRiga()
     Command7->setEnabled(false);
     Form::paint(descrw, kGrigio);
     riga_->settle();
+    if (titolo_) titolo_->filled();
 }
 
 void Fat07::rileggiRighe()
@@ -477,6 +491,7 @@ void Fat07::scegliRiga(int line)
     if (!text(u"Stato"_s).isEmpty()) statow->setText(text(u"Stato"_s));
     cod_articolo_ = codarw->text();
     cod_ean_ = eanw->text();
+    titolo_->filled(codarw->text());
     Command7->setEnabled(true);
     Command3->setEnabled(true);
     if (tipo_riga_ == u"NO")

@@ -27,12 +27,15 @@
 
 class DocumentLines;
 
+class LineTitle;
+
 class Fat07 : public FormWindow {
     Q_OBJECT
 public:
     Fat07(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // Header.
     QLineEdit *numerw, *tipnumw, *dataw, *tipdocw, *codforw, *desforw, *codsedw, *desedew, *indisew, *codlisw,
@@ -98,6 +101,7 @@ private:
 
     DocumentLines* doc_ = nullptr;
     ChangeWatch* riga_ = nullptr;   // the line row's boxes
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     bool creato_ = false;           // the header was created in this editor since the return opened
     Documents::Resi::Testata t_;
     Documents::Resi::TipoReso tipo_;

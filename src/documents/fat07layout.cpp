@@ -4,6 +4,7 @@
 #include "documents/fattura.h"
 #include "ui/documentlines.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -135,6 +136,9 @@ void Fat07::build()
     h->add(textField(codsedw, u"codsede"_s));
     for (QLineEdit* b : {codlisw, codtraw}) h->watch(b);
     riga_ = watchChanges({codarw, eanw, descrw, quanw, prezzow, scow, Ivaw, umw, statow});
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, giacew, prezzow, scow, Ivaw, umw}, LineTitle::Manner::Ask);
 
     h->onEnter(numerw, [] {}, dataw);
     h->dayMonthDate(dataw);

@@ -324,6 +324,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
     const Marche m = leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), kNonModificabile);
+    // A stored invoice deleted at another workstation meanwhile is not made again.
+    if (!m.trovata && !t.nuovo) return refusal(QString(), kModificatoAltrove);
     // A new invoice whose number another invoice holds meanwhile.
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroUsato);
 

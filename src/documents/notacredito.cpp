@@ -204,6 +204,8 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     const Documents::Fatture::Marche m = Documents::Fatture::leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), Documents::Fatture::kNonModificabile);
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroEsiste);
+    // A stored note deleted at another workstation meanwhile is not made again.
+    if (!m.trovata && !t.nuovo) return refusal(QString(), kModificatoAltrove);
 
     QVariantMap v = chiaveDocumento(t.rif);
     v.insert(u"dataor"_s, t.dataor);

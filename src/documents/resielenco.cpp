@@ -60,8 +60,7 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     };
     if (coddistrib == 0) return refuse(kInserireDistributore);
     Transaction tx(db);
-    const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return refuse(kInserireDistributore);
+    if (!leggiTestata(db, rif)) return refuse(kInserireDistributore);
     const QVariant nome = scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
                                  {{u"c"_s, coddistrib}});
     if (!nome.isValid() || nome.toString().trimmed().isEmpty()) return refuse(kInserireDistributore);
@@ -82,6 +81,12 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
                            q.text(u"umart"_s), q.integer(u"qtares"_s), q.currency(u"prezzo"_s),
                            q.currency(u"costo"_s)});
     }
+    // The header held, before the titles are: a return deleted at another
+    // workstation meanwhile takes no line, one blocked meanwhile is read so.
+    if (lockRows(db, u"reste"_s, Documents::kChiaveTestata, Documents::chiaveDocumento(rif)) == 0)
+        return refuse(kModificatoAltrove);
+    const std::optional<QVariantMap> h = leggiTestata(db, rif);
+    if (!h) return refuse(kModificatoAltrove);
     // No proposal: nothing to say. A blocked return: the message and its totals.
     if (titoli.isEmpty()) return out;
     if (h->value(u"fl1ts"_s).toString() == u"T") {

@@ -5,6 +5,7 @@
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "db/transaction.h"
 
 #include <QSet>
 #include <QSqlRecord>
@@ -118,7 +119,10 @@ void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
     const bool found = q.next();
     const QDate last = found ? q.date(u"bdator"_s) : QDate();
     if (found && last.isValid() && last > u.bdator) return;
-    if (!found) run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
+    // Another workstation may store the same customer's title at the same
+    // moment: its row is then the one written below.
+    if (!found)
+        insertUnlessTaken(db, u"ultprezzo"_s, {{u"codute"_s, u.codute}, {u"codcli"_s, u.codcli}, {u"articoli"_s, u.articoli}});
     k.insert(u"d"_s, u.bdator);
     k.insert(u"q"_s, u.quantita);
     k.insert(u"q2"_s, u.quantita);

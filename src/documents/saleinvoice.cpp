@@ -277,6 +277,10 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
                 out.refusal = f;
                 return out;
             }
+    // The sale's (or the order's) header held before its lines are taken, as
+    // every other write of it does: the day's closing moving the same sale
+    // waits, or is waited for, and the two never hold each other's rows.
+    lockRows(db, r.tables.testata, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
     // The lines are taken first: a second workstation invoicing the same
     // sale finds them taken and writes nothing.
     const QString saleLines = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s;
@@ -321,6 +325,14 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
             stock.emplace(db, *r.clock);
             movimento = d->movimento();
         }
+    }
+    // A line whose code no title has would be invoiced without its copies
+    // leaving the stock: refused, naming the code.
+    if (stock) {
+        QStringList codici;
+        for (const Line& l : lines)
+            if (!l.buono()) codici << l.articoli;
+        if (const std::optional<QString> c = codiceSenzaTitolo(db, codici)) return refuse(rigaSenzaTitolo(*c));
     }
     for (const Line& l : lines) {
         if (l.buono()) continue;

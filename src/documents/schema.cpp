@@ -418,6 +418,7 @@ void declareSummaryWork(Schema& s)
               .text(u"ean"_s, 20)
               .text(u"codafo"_s, 20)
               .index(u"postazione"_s, {u"postazione"_s, u"codart"_s}));
+    s.reference(u"stati01"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 }
 
 void declareDocumentTables(Schema& s)

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace Exchange::ImportMessages;
@@ -219,18 +218,28 @@ void Import::registra_testata(const QString& progressivo, const QString& field3,
 {
     const QString dateText = Exchange::Pricat::headerDate(field3);
     const QDate date = QDate::fromString(dateText, u"dd/MM/yyyy"_s);
-    const qint64 numero = Exchange::Pricat::readNumber(progressivo).units() / Currency::Scale;
-    constexpr qint64 lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
+    // A number that is none (or none at all) leaves the register's number as it is.
+    const FieldNumber numero = Exchange::Pricat::progressive(progressivo);
+    if (numero.refused()) {
+        const QString why = refusedField(u"Numero del file"_s, progressivo, numero) + u": numero non registrato"_s;
+        report_.line(onLine(why, line));
+        report_.logLine(onLine(why, line));
+    }
+    const bool read = !numero.refused() && !numero.kept();
+    const QVariant number = read ? QVariant(qint32(numero.whole())) : QVariant(QMetaType::fromType<qint32>());
     const QVariantMap values{{u"f"_s, o_.fileName},
                              {u"d"_s, date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>())},
-                             {u"n"_s, qint32(std::clamp(numero, lowest, highest))}};
+                             {u"n"_s, number}};
     try {
-        Query q = run(db_, u"UPDATE aggiornamenti SET data = COALESCE(:d, data), numero = :n WHERE nome_file = :f"_s,
+        Query q = run(db_,
+                      u"UPDATE aggiornamenti SET data = COALESCE(:d, data), numero = COALESCE(:n, numero) "
+                      "WHERE nome_file = :f"_s,
                       values);
         if (q.rowsAffected() == 0) {
             // A row the listing never made: registered today, or on the header's day.
             QVariantMap row = values;
             row.insert(u"d"_s, date.isValid() ? date : o_.today);
+            row.insert(u"n"_s, read ? qint32(numero.whole()) : 0);
             run(db_, u"INSERT INTO aggiornamenti (nome_file, stato, data, numero) VALUES (:f, 'N', :d, :n)"_s, row);
         }
     } catch (const DbError& e) {
@@ -285,8 +294,8 @@ void Import::handleFirstLoad(Entry& e)
     apply(e);
 }
 
-// A title record that passed the comma check: the prefix test, the
-// publisher and distributor, then the title.
+// A title record that passed the comma check: the prefix test, its numbers,
+// the publisher and distributor, then the title.
 void Import::apply(Entry& e)
 {
     const Exchange::Pricat::Line& r = e.record;
@@ -294,6 +303,20 @@ void Import::apply(Entry& e)
     if (!Exchange::Pricat::eanPrefixAccepted(field5)) {
         ++pending_.scartati;
         return;
+    }
+    const bool deleted = r.field(3).toUpper() == u"DELETED";
+    // A price that is no price leaves the record out before anything of it
+    // is written (a publisher or a mapping row it would make); an empty one
+    // leaves the stored price.
+    RecordNumbers numbers;
+    if (!deleted) {
+        numbers = recordNumbers(r, o_.mode);
+        if (!numbers.refusal.isEmpty()) {
+            report_.line(onLine(numbers.refusal, e.number));
+            report_.logLine(onLine(u"RECORD ERRATO "_s + numbers.refusal, e.number));
+            ++pending_.scartati;
+            return;
+        }
     }
     // The title the shop has under the record's code, or under its first 12
     // characters; a new one takes the whole code, as the title editor stores a scanned one.
@@ -305,14 +328,13 @@ void Import::apply(Entry& e)
         return;
     }
     const RecordDistributor distributor = writes_.lookupDistributor(r);
-    const bool deleted = r.field(3).toUpper() == u"DELETED";
     if (CatalogueTitle* t = writes_.title(forms)) {
         if (deleted) return;
-        writes_.updateTitle(*t, r, publisher, e.number);
+        writes_.updateTitle(*t, r, publisher, numbers, e.number);
         ++pending_.aggiornati;
     } else if (deleted) {
         ++pending_.scartati;
-    } else if (writes_.addTitle(forms.first(), r, publisher, distributor, e.number)) {
+    } else if (writes_.addTitle(forms.first(), r, publisher, distributor, numbers, e.number)) {
         ++pending_.nuovi;
     }
 }

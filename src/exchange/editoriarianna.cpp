@@ -181,6 +181,9 @@ void sostituisci(Database& db, const QString& table, const QList<QVariantMap>& r
     // Many rows to a statement: one round trip for each batch, not for each row.
     constexpr qsizetype kBatch = 500;
     Transaction t(db);
+    // One replacement of the table at a time: another workstation's waits,
+    // then replaces what this one wrote.
+    lockNumbering(db, table, 0);
     // `table` is one of the two names of this file, never typed.
     run(db, u"DELETE FROM "_s + table);
     qint64 contatore = 0;

@@ -48,6 +48,8 @@ Ord06::Ord06(Session& session, WindowRegistry& registry, Variante variante)
     Command2 = Form::button(this, u"Command2"_s, u"Esci"_s);
     Label1 = Form::label(this, u"Label1"_s, prodotti ? u"Nr.articoli"_s : u"Nr.Clienti"_s);
     ProgressBar1 = new QProgressBar(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command1, Label1, ProgressBar1});
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setVisible(false);
     auto* attenzione = Form::label(this, u"Label2"_s, u"Attenzione !!!"_s);

@@ -64,6 +64,55 @@ QString decoded(QByteArrayView bytes)
     return s;
 }
 
+// The catalogue's own reading of a number, which the VAT rule keeps: blanks
+// ignored, a point as the decimal sign, one sign in front, reading stops at
+// the first character that cannot continue the number; no number gives 0,
+// nor does one beyond the range of money.
+Currency leadingAmount(QStringView text)
+{
+    constexpr qint64 kMaxWhole = (std::numeric_limits<qint64>::max() - Currency::Scale) / Currency::Scale;
+    qint64 whole = 0, fraction = 0;
+    int decimals = 0;
+    int roundingDigit = -1;   // the fifth decimal
+    bool beyond = false;      // a digit other than 0 after it
+    bool negative = false, sign = false, point = false, digits = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u' ' || c == u'\t') continue;
+        if ((c == u'-' || c == u'+') && !sign && !digits && !point) {
+            sign = true;
+            negative = c == u'-';
+            continue;
+        }
+        if (c >= u'0' && c <= u'9') {
+            const int d = int(c - u'0');
+            digits = true;
+            if (!point) {
+                if (whole > (kMaxWhole - d) / 10) return Currency();
+                whole = whole * 10 + d;
+            } else if (decimals < 4) {
+                fraction = fraction * 10 + d;
+                ++decimals;
+            } else if (roundingDigit < 0) {
+                roundingDigit = d;
+            } else if (d != 0) {
+                beyond = true;
+            }
+            continue;
+        }
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        break;
+    }
+    if (!digits) return Currency();
+    for (int k = decimals; k < 4; ++k) fraction *= 10;
+    qint64 units = whole * Currency::Scale + fraction;
+    if (roundingDigit > 5 || (roundingDigit == 5 && (beyond || units % 2 != 0))) ++units;
+    return Currency::fromUnits(negative ? -units : units);
+}
+
 } // namespace
 
 LineKind lineKind(QByteArrayView line)
@@ -149,57 +198,32 @@ QString trimBlanks(QStringView text)
     return text.sliced(from, to - from).toString();
 }
 
-Currency readNumber(QStringView text)
+FieldNumber coverPrice(const Line& record)
 {
-    constexpr qint64 kMaxWhole = (std::numeric_limits<qint64>::max() - Currency::Scale) / Currency::Scale;
-    qint64 whole = 0, fraction = 0;
-    int decimals = 0;
-    int roundingDigit = -1;   // the fifth decimal
-    bool beyond = false;      // a digit other than 0 after it
-    bool negative = false, sign = false, point = false, digits = false;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == u' ' || c == u'\t') continue;
-        if ((c == u'-' || c == u'+') && !sign && !digits && !point) {
-            sign = true;
-            negative = c == u'-';
-            continue;
-        }
-        if (c >= u'0' && c <= u'9') {
-            const int d = int(c - u'0');
-            digits = true;
-            if (!point) {
-                if (whole > (kMaxWhole - d) / 10) return Currency();
-                whole = whole * 10 + d;
-            } else if (decimals < 4) {
-                fraction = fraction * 10 + d;
-                ++decimals;
-            } else if (roundingDigit < 0) {
-                roundingDigit = d;
-            } else if (d != 0) {
-                beyond = true;
-            }
-            continue;
-        }
-        if (c == u'.' && !point) {
-            point = true;
-            continue;
-        }
-        break;
+    return readField(record.field(kCoverPrice), FieldRules::price(EmptyField::Kept));
+}
+
+FieldNumber pieces(const Line& record)
+{
+    FieldNumber n = readField(record.field(kPieces), FieldRules::count(EmptyField::Kept));
+    if (n.kept()) {
+        n.reading = FieldNumber::Reading::Number;
+        n.value = Currency::fromWhole(1);
     }
-    if (!digits) return Currency();
-    for (int k = decimals; k < 4; ++k) fraction *= 10;
-    qint64 units = whole * Currency::Scale + fraction;
-    if (roundingDigit > 5 || (roundingDigit == 5 && (beyond || units % 2 != 0))) ++units;
-    return Currency::fromUnits(negative ? -units : units);
+    return n;
+}
+
+FieldNumber progressive(QStringView field2)
+{
+    return readField(field2, FieldRules::count(EmptyField::Kept));
 }
 
 QString vatCode(QStringView field33)
 {
     QString f = field33.toString();
-    if (readNumber(f).isZero()) f = u"51"_s;
+    if (leadingAmount(f).isZero()) f = u"51"_s;
     if (f.startsWith(u'.')) return f.mid(1, 2);
-    const qint64 n = readNumber(QStringView(f).left(2)).units() / Currency::Scale;
+    const qint64 n = leadingAmount(QStringView(f).left(2)).units() / Currency::Scale;
     return u"%1"_s.arg(n, 2, 10, QChar(u'0'));
 }
 

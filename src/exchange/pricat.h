@@ -10,6 +10,7 @@
 // widgets, no database.
 
 #include "core/currency.h"
+#include "core/filevalues.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -84,16 +85,31 @@ private:
 // space stays).
 QString trimBlanks(QStringView text);
 
-// A field read as a number: blanks ignored, a point as the decimal sign, one
-// sign in front, reading stops at the first character that cannot continue
-// the number; no number gives 0. Beyond four decimals it rounds to nearest,
-// ties to even; a number beyond the range of money reads as 0.
-Currency readNumber(QStringView text);
+// The cover price (field 31), read as a price box reads it: a point (or a
+// comma) the decimal sign, blanks and no-break spaces ignored; a sign, a
+// letter or a number past the range of money refuses the record; four
+// decimals are kept and a fifth rounds, ties to even. An empty field says
+// nothing of the price (`kept()`): a stored title keeps its own, a new one
+// has none.
+FieldNumber coverPrice(const Line& record);
+inline constexpr int kCoverPrice = 31;
+
+// The number of pieces (field 9): a whole number not below 0; an empty
+// field reads 1.
+FieldNumber pieces(const Line& record);
+inline constexpr int kPieces = 9;
+
+// The header's progressive number (field 2): a whole number not below 0;
+// an empty field keeps the number the register holds.
+FieldNumber progressive(QStringView field2);
 
 // The VAT code written for field 33: a field that reads as 0 (also an empty
 // one) is "51"; a field that begins with "." gives its second and third
 // characters; any other gives its first two characters read as a number,
-// written with two digits ("4.00" -> "04", "22" -> "22").
+// written with two digits ("4.00" -> "04", "22" -> "22"). The field is read
+// as the catalogue's own rule reads a number (blanks ignored, reading stops
+// at the first character that cannot continue the number, no number is 0),
+// so a field that is no code still gives the code of no VAT.
 QString vatCode(QStringView field33);
 
 // The header's date (field 3, year month day) as "DD/MM/YYYY": characters

@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace Exchange::CatalogueMessages;
@@ -43,13 +42,26 @@ constexpr int kCodeWidth = 15;
 // Codes looked up in one statement.
 constexpr qsizetype kCodesPerLookup = 200;
 
-qint32 wholeNumber(Currency c)
-{
-    const qint64 n = c.units() / Currency::Scale;
-    return qint32(std::clamp<qint64>(n, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
 } // namespace
+
+RecordNumbers recordNumbers(const Exchange::Pricat::Line& r, ImportMode mode)
+{
+    RecordNumbers n;
+    n.price = Exchange::Pricat::coverPrice(r);
+    if (n.price.refused()) {
+        n.refusal = refusedField(u"Prezzo"_s, r.field(Exchange::Pricat::kCoverPrice), n.price) +
+                    u": titolo non elaborato"_s;
+        return n;
+    }
+    if (mode != ImportMode::Update) return n;   // the first load writes no service fields
+    const FieldNumber pieces = Exchange::Pricat::pieces(r);
+    if (pieces.refused())
+        n.refusal = refusedField(u"Numero pezzi"_s, r.field(Exchange::Pricat::kPieces), pieces) +
+                    u": titolo non elaborato"_s;
+    else
+        n.pieces = qint32(pieces.whole());
+    return n;
+}
 
 // The run's look-ups: what the database held when the run began, and what
 // the batch in progress has added (kept by commit, dropped by rollback).
@@ -328,14 +340,14 @@ bool TitleWrites::calcola_prezzi(qint32 house, Prices& p, QString& publisherName
     return true;
 }
 
-void TitleWrites::campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& r) const
+void TitleWrites::campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordNumbers& numbers) const
 {
     AriannaFields& a = t.arianna;
     const auto take = [&r](std::optional<QString>& into, int field, qsizetype count) {
         if (!r.isEmpty(field)) into = r.field(field, count);
     };
     take(a.tipo, 8, -1);
-    a.numero = r.isEmpty(9) ? 1 : wholeNumber(Exchange::Pricat::readNumber(r.field(9)));
+    a.numero = numbers.pieces;
     take(a.statoed, 20, 30);
     take(a.datapub, 21, 8);
     take(a.datafuoricat, 22, 8);
@@ -346,9 +358,11 @@ void TitleWrites::campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line&
     take(a.ristampa, 30, 8);
 }
 
-void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordPublisher& publisher, qint64 line)
+void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordPublisher& publisher,
+                              const RecordNumbers& numbers, qint64 line)
 {
-    const Currency cover = Exchange::Pricat::readNumber(r.field(31));
+    // A record without a price leaves the stored one as it is.
+    const Currency cover = numbers.price.kept() ? t.prezzo : numbers.price.value;
     if (t.prezzo != cover) {
         Prices p{cover, t.przpub, t.costo, t.cosmp, t.addiziona, t.sco1, t.sco2, t.sco3, t.sconto};
         QString publisherName = publisher.name, distributorName;
@@ -373,16 +387,16 @@ void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r
     }
     if (publisher.code != 0) t.codedi = publisher.code;
     t.tipo = u"KV"_s;
-    if (mode_ == ImportMode::Update) campi_arianna(t, r);
+    if (mode_ == ImportMode::Update) campi_arianna(t, r, numbers);
     t.changed = true;
     t.line = line;
 }
 
 bool TitleWrites::addTitle(const QString& code, const Exchange::Pricat::Line& r, const RecordPublisher& publisher,
-                           const RecordDistributor& distributor, qint64 line)
+                           const RecordDistributor& distributor, const RecordNumbers& numbers, qint64 line)
 {
     Prices p;
-    p.cover = Exchange::Pricat::readNumber(r.field(31));
+    p.cover = numbers.price.kept() ? Currency() : numbers.price.value;   // no price: no new title
     p.przpub = p.cover;
     QString kind = u"AN"_s;
     QString publisherName = publisher.name, distributorName;
@@ -419,7 +433,7 @@ bool TitleWrites::addTitle(const QString& code, const Exchange::Pricat::Line& r,
     t.sco3 = p.sco3;
     t.sconto = p.sconto;
     t.datreg = today_;
-    if (mode_ == ImportMode::Update) campi_arianna(t, r);
+    if (mode_ == ImportMode::Update) campi_arianna(t, r, numbers);
     titles_.insert(code, t);
     return true;
 }

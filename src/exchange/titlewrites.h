@@ -53,6 +53,16 @@ struct RecordDistributor {
     qint32 code = 0;   // 9999 when found, otherwise 0
 };
 
+// The numbers of a record, read before anything of it is written: a record
+// whose price (or, in the update import, number of pieces) is refused is not
+// applied, and `refusal` says why for the register.
+struct RecordNumbers {
+    FieldNumber price;    // kept(): the stored price stays, a new title has none
+    qint32 pieces = 1;
+    QString refusal;
+};
+RecordNumbers recordNumbers(const Exchange::Pricat::Line& record, ImportMode mode);
+
 // The code a service gives to a distributor it knows.
 inline constexpr qint32 kDistributoreArianna = 9999;
 // Publisher codes are 16-bit in the titles.
@@ -83,11 +93,12 @@ public:
     RecordDistributor lookupDistributor(const Exchange::Pricat::Line& record);
 
     // The stored (or earlier added) title takes the record.
-    void updateTitle(CatalogueTitle& title, const Exchange::Pricat::Line& record, const RecordPublisher& publisher, qint64 line);
+    void updateTitle(CatalogueTitle& title, const Exchange::Pricat::Line& record, const RecordPublisher& publisher,
+                     const RecordNumbers& numbers, qint64 line);
     // Prepares the new title of `code`; it joins the batch only when its
     // public price is not 0 and its title is not blank. Returns whether it did.
     bool addTitle(const QString& code, const Exchange::Pricat::Line& record, const RecordPublisher& publisher,
-                  const RecordDistributor& distributor, qint64 line);
+                  const RecordDistributor& distributor, const RecordNumbers& numbers, qint64 line);
 
     // Writes the titles of the batch and forgets them. Throws StoreError.
     void write();
@@ -107,7 +118,7 @@ private:
     struct Lookups;
     std::optional<qint32> crea_editore(const QString& nome);
     bool calcola_prezzi(qint32 house, Prices& p, QString& publisherName, QString& distributorName);
-    void campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& record) const;
+    void campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& record, const RecordNumbers& numbers) const;
 
     Database& db_;
     ImportMode mode_;

@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "core/codes.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -388,17 +389,20 @@ void writeCustomerSubAccount(Database& db, const CustomersLedger& ledger, qint32
         run(db, u"UPDATE pconti SET tipo = 'P', stato = 'S', clifo = 'C', descrizione = :d"_s + where, key);
         return;
     }
-    insertRow(db, u"pconti"_s,
-              {{u"codutente"_s, ledger.company},
-               {u"gruppo"_s, ledger.group},
-               {u"desgru"_s, ledger.desgru},
-               {u"conto"_s, ledger.account},
-               {u"descon"_s, ledger.descon},
-               {u"sottoco"_s, code},
-               {u"tipo"_s, u"P"_s},
-               {u"stato"_s, u"S"_s},
-               {u"clifo"_s, u"C"_s},
-               {u"descrizione"_s, name.left(nameWidth)}});
+    // Another workstation writing the same sub-account at the same moment
+    // added it: it is renamed as one found.
+    if (!insertUnlessTaken(db, u"pconti"_s,
+                           {{u"codutente"_s, ledger.company},
+                            {u"gruppo"_s, ledger.group},
+                            {u"desgru"_s, ledger.desgru},
+                            {u"conto"_s, ledger.account},
+                            {u"descon"_s, ledger.descon},
+                            {u"sottoco"_s, code},
+                            {u"tipo"_s, u"P"_s},
+                            {u"stato"_s, u"S"_s},
+                            {u"clifo"_s, u"C"_s},
+                            {u"descrizione"_s, name.left(nameWidth)}}))
+        run(db, u"UPDATE pconti SET tipo = 'P', stato = 'S', clifo = 'C', descrizione = :d"_s + where, key);
 }
 
 CustomerSaveResult saveCustomer(Database& db, const CustomerSaveContext& context, Cliente& row)
@@ -449,7 +453,9 @@ CustomerDeletion deleteCustomer(Database& db, const Schema& schema, qint32 code)
     if (code == genericCustomer) return CustomerDeletion::Generic;
     const QVariantMap key{{u"k"_s, code}};
     Transaction tx(db);
-    if (!exists(db, u"SELECT 1 FROM clienti WHERE codcliente = :k"_s, key)) return CustomerDeletion::NotFound;
+    // Held before its sites are deleted: a site added at another workstation
+    // meanwhile is either deleted with it or refused.
+    if (lockRows(db, u"clienti"_s, u"codcliente = :k"_s, key) == 0) return CustomerDeletion::NotFound;
     // The customer's own delivery sites go with it; every other user refuses.
     if (customerInUse(db, schema, code, [](const QString& table) { return table != u"sedi"; }))
         return CustomerDeletion::InUse;

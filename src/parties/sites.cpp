@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -79,6 +80,10 @@ std::optional<Refusal> addSite(Database& db, const SiteOwner& sites, qint64 owne
     row.insert(sites.ownerName, fixedText(ownerName, 45));
     try {
         Transaction tx(db);
+        // The owner held first: a deletion of it at another workstation
+        // either waits and takes the new site along, or has gone before.
+        if (lockRows(db, sites.master, sites.masterKey + u" = :o"_s, {{u"o"_s, owner}}) == 0)
+            return Refusal{QString(), kModificatoAltrove};
         if (siteExists(db, sites, owner, *code)) return Refusal{u"codsed"_s, kSedeCodiceUsato};
         insertRow(db, sites.table, row);
         tx.commit();

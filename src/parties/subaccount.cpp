@@ -37,11 +37,10 @@ void writeSubAccount(Database& db, const LedgerPlace& place, qint32 code, const 
                                 {QStringLiteral("descrizione"), name}};
     QVariantMap update = key;
     for (auto it = values.cbegin(); it != values.cend(); ++it) update.insert(it.key(), it.value());
-    const Query renamed = run(db,
-                              QStringLiteral("UPDATE pconti SET tipo = :tipo, stato = :stato, clifo = :clifo, "
-                                             "descrizione = :descrizione WHERE codutente = :u AND gruppo = :g "
-                                             "AND conto = :c AND sottoco = :s AND stato = 'S'"),
-                              update);
+    const QString rename = QStringLiteral("UPDATE pconti SET tipo = :tipo, stato = :stato, clifo = :clifo, "
+                                          "descrizione = :descrizione WHERE codutente = :u AND gruppo = :g "
+                                          "AND conto = :c AND sottoco = :s AND stato = 'S'");
+    const Query renamed = run(db, rename, update);
     if (renamed.rowsAffected() == 0) {
         QVariantMap row = values;
         row.insert(QStringLiteral("codutente"), place.company);
@@ -50,7 +49,9 @@ void writeSubAccount(Database& db, const LedgerPlace& place, qint32 code, const 
         row.insert(QStringLiteral("conto"), place.account);
         row.insert(QStringLiteral("descon"), account);
         row.insert(QStringLiteral("sottoco"), code);
-        insertRow(db, QStringLiteral("pconti"), row);
+        // Another workstation writing the same partner's sub-account at the
+        // same moment added it: it is renamed instead.
+        if (!insertUnlessTaken(db, QStringLiteral("pconti"), row)) run(db, rename, update);
     }
     tx.commit();
 }

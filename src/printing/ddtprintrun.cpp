@@ -76,7 +76,7 @@ EsitoStampaDdt stampaNota(Database& db, Printers& printers, const RichiestaStamp
         else
             mostra(r, stampaDdtFallita(esito.carta.error));
     } catch (const DbError& e) {
-        mostra(r, stampaDdtFallita(e.fullText()));
+        mostra(r, stampaDdtFallita(e.userText()));
     }
     return esito;
 }
@@ -128,7 +128,7 @@ EsitoStampaDdt stampaDdtValorizzato(Database& db, Printers& printers, const Rich
         else
             mostra(r, stampaDdtFallita(esito.carta.error));
     } catch (const DbError& e) {
-        mostra(r, stampaDdtFallita(e.fullText()));
+        mostra(r, stampaDdtFallita(e.userText()));
         return esito;
     }
     esito.pdf = stampaDdtPdf(db, printers, r);
@@ -149,7 +149,7 @@ EsitoStampaDdt stampaDdtNonValorizzato(Database& db, Printers& printers, const R
     try {
         if (r.etichetta) esito.etichetta = etichetta(db, printers, r, esito);
     } catch (const DbError& e) {
-        mostra(r, stampaDdtFallita(e.fullText()));
+        mostra(r, stampaDdtFallita(e.userText()));
     }
     printers.restoreDefault();
     return esito;
@@ -211,7 +211,7 @@ bool stampaDdtPdf(Database& db, Printers& printers, const RichiestaStampaDdt& r)
         if (r.stato) r.stato(pdfCreato(r.nomefile, inizio.secsTo(adesso())));
         return true;
     } catch (const DbError& e) {
-        return errore(2, e.fullText());
+        return errore(2, e.userText());
     }
 }
 

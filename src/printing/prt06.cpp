@@ -35,6 +35,8 @@ Prt06::Prt06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Frame2 = Form::frame(this, u"Stampa Sospesi"_s, {Option6, Option5, Option4}, Qt::Vertical);
     Frame2->setObjectName(u"Frame2"_s);
     DBCombo1 = Form::comboBox(this, u"DBCombo1"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label4, Frame2, DBCombo1});
     pulsantiStampa(this, Command2, Command6);
 
     auto* g = new QGridLayout(this);

@@ -162,9 +162,9 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     // order keeps no note's switch.
     // Copies taken back out of stock are owed again: the lines give back
     // what they received at the note's making, before the titles move.
-    if (bollaHaMossoMagazzino(db, rif)) riceviNota(db, rif, -1);
+    if (bollaHaMossoMagazzino(db, rif)) restituisciBolla(db, rif);
     e.stornate = stornaBolla(db, clock, rif);
-    run(db, u"UPDATE testao SET maga = NULL"_s + whereHead(), keyValues(rif));
+    run(db, u"UPDATE testao SET maga = NULL, ricevuta = NULL"_s + whereHead(), keyValues(rif));
     tx.commit();
     return e;
 }

@@ -13,6 +13,7 @@
 #include "titles/art14.h"
 #include "ui/changewatch.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
@@ -103,6 +104,8 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Command9 = Form::button(this, u"Command9"_s, u"Conferma Inventario"_s, u"Conferma inventario e aggiorna giacenze"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Aggiorno costi"_s, u"Aggiorna costi da anagrafica prodotti"_s);
     Command11 = Form::button(this, u"Command11"_s, u"Inventario Confermato "_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Command9, Command10, Command11});
     Form::paint(Command8, kNote);
 
     // Boxes as wide as what they hold.
@@ -170,8 +173,13 @@ Inv02::Inv02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         cod_trasp_sel_ = qint32(leadingWhole(codtraw->text()));
         if (this->creot()) codarw->setFocus();
     });
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, prezzow, ivaw, umw, giacew}, LineTitle::Manner::Ask);
     form->onEnter(codarw, [this] {
+        if (!titolo_->mayTake()) return;
         dear();
+        titolo_->filled(codarw->text());
         quanw->setFocus();
     });
     form->setEntryChain({descrw, quanw, prezzow});
@@ -206,6 +214,12 @@ void Inv02::prepare(const OpenRequest& request)
     apri();
 }
 
+void Inv02::rereadShown()
+{
+    // The inventory as stored, whatever the save that failed meant to write.
+    apri();
+}
+
 void Inv02::apri()
 {
     setWindowTitle(u"Gestione inventario   %1  %2  %3"_s.arg(doc_.codutente)
@@ -226,6 +240,7 @@ void Inv02::apri()
         return;
     nuovo_ = !t;
     creato_ = false;
+    doc_.memorizzato = t.has_value();
     numerw->setText(QString::number(doc_.numero));
     if (t) {
         doc_.tipodoc = t->tipodoc.trimmed();
@@ -299,6 +314,7 @@ bool Inv02::creot()
         return false;
     }
     if (nuovo_) creato_ = true;
+    doc_.memorizzato = true;
     testata_->settle();
     if (e.numero != doc_.numero) {
         doc_.numero = e.numero;
@@ -330,6 +346,7 @@ void Inv02::carica()
     }
     doc_.numero = e.numero;
     if (nuovo_) creato_ = true;
+    doc_.memorizzato = true;
     testata_->settle();
     svuota();
     leggiRighe();
@@ -356,6 +373,7 @@ void Inv02::svuota()
     }
     tipo_vendita_riga_ = u"V"_s;
     if (riga_) riga_->settle();
+    if (titolo_) titolo_->filled();
 }
 
 void Inv02::caltot()
@@ -396,6 +414,7 @@ void Inv02::scegliRiga(int row)
     tipo_riga_ = r.tipmov.isEmpty() ? u"AR"_s : r.tipmov;
     tipo_vendita_riga_ = r.bflag1.isEmpty() ? u"V"_s : r.bflag1;
     for (QLineEdit* b : {codarw, eanw, descrw, quanw, prezzow, ivaw, umw}) Form::unmark(b);
+    titolo_->filled(codarw->text());
     Command3->setEnabled(true);
     Command7->setEnabled(true);
     Command10->hide();
@@ -517,6 +536,7 @@ void Inv02::cancellaTutto()
     changesSaved();
     creato_ = false;
     doc_.numero = 0;
+    doc_.memorizzato = false;
     tornaAllElenco();
 }
 
@@ -552,11 +572,14 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         OpenRequest r;
         r.route.modo_ricerca_art = TitleRoute::Mode::RigaDocumento;
         r.route.target = HandBack(this, [this](const Choice& c) {
+            codarw->setText(c.text(u"codart"_s));
+            if (!titolo_->mayTake()) return;
             const RiceventeTitolo* rt = riceventeTitolo(u"inv02"_s);
             QVariantMap fields = c.fields();
             fields.insert(u"caselle"_s, caselleRiga(*rt, c.fields(), 0, QString()));
             fields.insert(u"fuoco"_s, u"quanw"_s);
             scriviRiga(this, Choice(fields));
+            titolo_->filled(codarw->text());
         });
         r.values.insert(u"cod_articolo"_s, codarw->text());
         registry().open(u"lis01"_s, r);
@@ -569,7 +592,9 @@ bool Inv02::eventFilter(QObject* watched, QEvent* event)
         r.handBack = HandBack(this, [this](const Choice& c) {
             if (c.value(u"eliminato"_s).toBool()) return;
             codarw->setText(c.text(u"codart"_s));
+            if (!titolo_->mayTake()) return;
             dear();
+            titolo_->filled(codarw->text());
         });
         registry().open(u"art03b"_s, r);
         return true;

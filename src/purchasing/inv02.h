@@ -22,11 +22,14 @@
 
 class QStandardItemModel;
 
+class LineTitle;
+
 class Inv02 : public FormWindow {
     Q_OBJECT
 public:
     Inv02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // The head boxes.
     QLineEdit *numerw, *dataw, *codtraw, *destraw, *tipdocw;
@@ -81,6 +84,7 @@ private:
     Purchasing::Inventari::Documento doc_;
     ChangeWatch* testata_ = nullptr;   // the head's boxes
     ChangeWatch* riga_ = nullptr;      // the line's boxes
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     bool nuovo_ = false;               // no head was stored when the document opened
     bool creato_ = false;              // the head was written since
     QStandardItemModel* lines_;

@@ -51,6 +51,8 @@ Inv04::Inv04(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label3 = Form::label(this, u"Label3"_s, kTerminata);
     Command3 = Form::button(this, u"Command3"_s, u"Conferma"_s, u"Conferma inventario e aggiorna giacenze"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s, u"Uscita"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({ProgressBar1, Label3});
     auto* v = new QVBoxLayout(this);
     for (QWidget* w : QList<QWidget*>{Label2, Frame1, Label1, ProgressBar1, Label3}) v->addWidget(w);
     v->addLayout(Form::buttonRow({Command3, Command2}));
@@ -126,6 +128,8 @@ Art19::Art19(Session& session, WindowRegistry& registry) : FormWindow(session, r
     Label3 = Form::label(this, u"Label3"_s, kTerminata);
     Command3 = Form::button(this, u"Command3"_s, u"Azzera"_s, u"Azzera le quantità"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s, u"Uscita"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({ProgressBar1, Label3});
     auto* v = new QVBoxLayout(this);
     for (QWidget* w : QList<QWidget*>{Label2, Frame2, Frame1, ProgressBar1, Label3}) v->addWidget(w);
     v->addLayout(Form::buttonRow({Command3, Command2}));

@@ -68,6 +68,12 @@ EsitoTestata scriviTestata(Database& db, const Documento& doc, const Intestazion
         e.refusal = Refusal{u"numerw"_s, kNumeroInUso};
         return e;
     }
+    // A document the window holds as stored, gone: another workstation
+    // deleted it meanwhile; it is not made again.
+    if (!esiste && doc.memorizzato && e.numero == doc.numero) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
     QVariantMap v = chiave(doc.codutente, doc.anno, e.numero);
     v.insert(u"d"_s, data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>()));
     v.insert(u"t"_s, doc.tipodoc.trimmed());
@@ -214,6 +220,8 @@ EsitoTestata creot(Database& db, const Documento& doc, const Intestazione& h, QD
         return e;
     }
     Transaction tx(db);
+    // Held first, as a line save holds it.
+    lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, chiave(doc.codutente, doc.anno, doc.numero));
     EsitoTestata e = scriviTestata(db, doc, h, *data);
     if (!e.refusal) tx.commit();
     return e;

@@ -104,6 +104,9 @@ struct Documento {
     qint16 codutente = 0, anno = 0;
     qint32 numero = 0;          // the number the window stands on
     QString tipodoc, serie;
+    // The window opened it as stored, or stored it since: a save that finds
+    // it gone is refused (another workstation deleted it), not made anew.
+    bool memorizzato = false;
 };
 
 struct Testata {

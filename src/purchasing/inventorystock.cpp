@@ -56,11 +56,18 @@ QList<RigaStock> righeStock(Database& db, const QVariantMap& k, const QString& e
 }
 
 // `evaso`: a confirmed line taken off its title at its finished cost, or at
-// the cost the confirmation posted when it has none yet.
-void evaso(AggiornaMagazzino& stock, const RigaStock& r)
+// the cost the confirmation posted when it has none yet; a stock
+// variation's line (its head of type `VARINVE`) as the variation moved it,
+// at the average cost.
+void evaso(AggiornaMagazzino& stock, const RigaStock& r, bool variazione)
 {
     if (r.articoli.isEmpty() || r.articoli.startsWith(u' ')) return;
-    stock.storno_inventario(r.articoli, copie(r.quantita), r.costof.value_or(r.prezzo));
+    stock.storno_inventario(r.articoli, copie(r.quantita), r.costof.value_or(r.prezzo), variazione);
+}
+
+bool tipoVariazione(const QString& tipodoc)
+{
+    return tipodoc.trimmed() == u"VARINVE";
 }
 
 void cancellaRigaDb(Database& db, const QVariantMap& k, qint32 bns)
@@ -127,6 +134,9 @@ EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutent
     // confirmation or a deletion at another workstation is waited for, and
     // the line is then read as it left it.
     lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    const bool variazione =
+        tipoVariazione(scalar(db, u"SELECT tipodoc FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k)
+                           .toString());
     QVariantMap v = k;
     v.insert(u"b"_s, bns);
     const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s, true);
@@ -137,7 +147,7 @@ EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutent
     const RigaStock& r = found.first();
     if (r.tipmov == u"AR" && r.bflag1 == u"E") {
         AggiornaMagazzino stock(db, clock);
-        evaso(stock, r);
+        evaso(stock, r, variazione);
     }
     cancellaRigaDb(db, k, bns);
     caltot(db, codutente, anno, numero);
@@ -161,7 +171,7 @@ EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Doc
     }
     AggiornaMagazzino stock(db, clock);
     for (const RigaStock& r : righe)
-        if (r.bflag1 == u"E") evaso(stock, r);
+        if (r.bflag1 == u"E") evaso(stock, r, tipoVariazione(doc.tipodoc));
     run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k);
     QVariantMap v = k;
     v.insert(u"t"_s, doc.tipodoc.trimmed());
@@ -192,7 +202,9 @@ qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta)
         if (scelta.movimenti) sets << u"qacq = 0"_s << u"qven = 0"_s << u"qres = 0"_s << u"qgia = 0"_s;
         if (!sets.isEmpty()) run(db, u"UPDATE articoli SET "_s + sets.join(u", "_s));
     }
-    run(db, u"UPDATE articoli SET cosmp = costo, valgia = qgia * costo"_s);
+    // The cost is the title's own from now on; the value is the copies at
+    // it, to the cent, and none while the stock is 0 or below.
+    run(db, u"UPDATE articoli SET cosmp = costo, valgia = "_s + valoreGiacenzaSql(u"qgia"_s, u"costo"_s));
     tx.commit();
     return titoli;
 }
@@ -210,9 +222,10 @@ void posta(Database& db, const QString& righe, const QVariantMap& v, bool vendit
     const QString contatore = vendite ? u"qven"_s : u"qacq"_s;
     const QString contatoreEan = vendite ? u"even"_s : u"eacq"_s;
     const QString segno = vendite ? u"-"_s : u"+"_s;
+    // The stock value is not moved here: the recount sets it from the
+    // stock it ends with.
     run(db,
-        u"UPDATE articoli SET %1 = COALESCE(%1, 0) + s.q, qgia = COALESCE(qgia, 0) %2 s.q, "
-        "valgia = COALESCE(valgia, 0) %2 COALESCE(articoli.cofart, 0) * s.q "
+        u"UPDATE articoli SET %1 = COALESCE(%1, 0) + s.q, qgia = COALESCE(qgia, 0) %2 s.q "
         "FROM (SELECT TRIM(l.articoli) AS c, CAST(SUM(ROUND(l.quantita)) AS BIGINT) AS q %3 "
         "AND TRIM(COALESCE(l.articoli, '')) <> '' GROUP BY TRIM(l.articoli)) s "
         "WHERE TRIM(articoli.codart) = s.c"_s.arg(contatore, segno, righe),
@@ -287,7 +300,10 @@ EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& s, cons
     e.carichi = acquisti(u"testaof"_s, u"ordinif"_s,
                          u"JOIN tipodoc t ON TRIM(t.coddoc) = TRIM(h.tipodoc) AND t.maga = 'SI' "
                          "WHERE h.codutente = :u AND h.anno = :y"_s);
-    run(db, u"UPDATE articoli SET qgia = COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qven, 0)"_s);
+    // The stock is counted again, costs are not: the value follows the
+    // copies at the average cost, as after any move that is not a purchase.
+    const QString giacenza = u"COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qven, 0)"_s;
+    run(db, u"UPDATE articoli SET qgia = "_s + giacenza + u", valgia = "_s + valoreGiacenzaSql(giacenza));
     tx.commit();
     return e;
 }

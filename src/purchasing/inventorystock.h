@@ -79,7 +79,8 @@ struct SceltaAzzeramento {
     bool movimenti = false;    // with new copies: `qacq`, `qven`, `qres`, `qgia`
 };
 // Every title: the chosen counters cleared, then `cosmp` := `costo` and
-// `valgia` := `qgia` x `cosmp`; one transaction. Returns the titles seen.
+// `valgia` := `qgia` x `cosmp` to the cent (0 while `qgia` is 0 or below);
+// one transaction. Returns the titles seen.
 qint64 azzeraQuantita(Database& db, const SceltaAzzeramento& scelta);
 
 // ---- Recount of moved quantities --------------------------------------------------------
@@ -101,12 +102,12 @@ struct EsitoRiconteggio : Outcome {
 // Called with each pass's caption as it starts.
 using Fase = std::function<void(const QString&)>;
 // The year's documents of the company added to the counters as they stand:
-// the matched sales of a stock-moving type (`qven` up, stock and value down
-// at `cofart`), the supplier orders and delivery notes taken ("E", not
-// "FATTACQIMM") and the loads of a stock-moving type (`qacq` and stock up,
-// value up at `cofart`), each on the title and its EAN variant; then every
-// title's `qgia` := `qinv` + `qacq` - `qven`. One transaction; an empty pass
-// is skipped.
+// the matched sales of a stock-moving type (`qven` up, stock down), the
+// supplier orders and delivery notes taken ("E", not "FATTACQIMM") and the
+// loads of a stock-moving type (`qacq` and stock up), each on the title and
+// its EAN variant; then every title's `qgia` := `qinv` + `qacq` - `qven`,
+// its value the copies at the average cost (valoreGiacenza), which stays.
+// One transaction; an empty pass is skipped.
 EsitoRiconteggio ricontaMovimenti(Database& db, const SceltaRiconteggio& scelta, const Fase& fase = {});
 
 // ---- Stock-value snapshots ---------------------------------------------------------------

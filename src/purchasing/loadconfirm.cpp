@@ -395,12 +395,13 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     for (int i = 0; i < righe.size(); ++i)
         if (aperta(viste[i])) postate.append(&righe[i]);
 
-    // The supplier-order lines receive what came, before the stock moves
-    // (every posting takes order lines, then titles).
+    // The supplier-order lines receive what came, by the one receiving rule,
+    // before the stock moves (every posting takes order lines, then titles).
     QList<Purchasing::Ordini::Arrivo> arrivi;
-    for (const RigaPosting* l : postate)
-        arrivi.append({l->articoli, l->quanci, l->propria, Purchasing::Ordini::RigaOrdine{c.anno, c.numero, l->bns}});
-    Purchasing::Ordini::ricevi(db, c.codutente, c.cod_distributore, arrivi);
+    for (const RigaPosting* l : postate) arrivi.append({l->bns, l->articoli, l->quanci, l->propria});
+    const Purchasing::Ordini::Ricevute ricevute = Purchasing::Ordini::ricevi(
+        db, c.codutente, c.cod_distributore,
+        Purchasing::Ordini::Ricevente{Purchasing::Ordini::Fonte::Carico, c.anno, c.numero, c.flag_magazzino}, arrivi);
 
     AggiornaMagazzino stock(db, clock);
     TipoMovimento tipo;
@@ -432,6 +433,9 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
     tx.commit();
     e.registrato = true;
     e.messaggio = kRegistrato;
+    if (const QString fuori = Purchasing::Ordini::avvisoFuoriOrdine(ricevute.fuoriOrdine); !fuori.isEmpty())
+        e.messaggio += u"\n"_s + fuori;
+    e.fuoriOrdine = ricevute.fuoriOrdine;
     e.stile = Msg::Information;
     return e;
 }

@@ -11,6 +11,7 @@
 #include "core/currency.h"
 #include "core/outcome.h"
 #include "purchasing/loadline.h"
+#include "purchasing/orderreceipts.h"
 
 #include <QDate>
 #include <QString>
@@ -153,6 +154,8 @@ struct EsitoConferma : Outcome {
     bool registrato = false;
     TotaliConferma totali;         // the computation the header took
     int righePostate = 0;
+    // Copies no open order line of the distributor waited for (said in the message).
+    QList<Purchasing::Ordini::FuoriOrdine> fuoriOrdine;
 };
 
 // `elabora` with `aggcos`: the header held and checked (missing, or locked

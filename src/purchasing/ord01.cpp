@@ -2,6 +2,7 @@
 
 #include "session/session.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
 
@@ -59,9 +60,20 @@ Ord01::Ord01(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QLineEdit* b : {codarw, eanw, editorew, desarw, costobw, sco1w, sco2w, sco3w, smw, conaiw, costofw, colliw,
                          quanciw, ivaw, umw})
         form_->addBox(b->objectName(), b);
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw,
+                            {eanw, editorew, desarw, costobw, sco1w, sco2w, sco3w, smw, conaiw, costofw, colliw,
+                             quanciw, ivaw, umw},
+                            LineTitle::Manner::Ask);
     form_->onEnter(codarw, [this] {
-        if (!codarw->text().startsWith(u"  "_s)) artico();
-    }, colliw);
+        if (!codarw->text().startsWith(u"  "_s)) {
+            if (!titolo_->mayTake()) return;
+            artico();
+            titolo_->filled(codarw->text());
+        }
+        colliw->setFocus();
+    });
     form_->onEnter(desarw, [] {}, costobw);
     form_->onEnter(costobw, [this] { normalizza(costobw); ricalcola(); }, sco1w);
     form_->onEnter(sco1w, [this] { ricalcola(); }, sco2w);
@@ -97,6 +109,7 @@ void Ord01::prepare(const OpenRequest& request)
         nuovaRiga(request.values.value(u"cod_articolo"_s).toString());
     }
     changesSaved();
+    titolo_->filled(codarw->text());
     codarw->setFocus();
 }
 
@@ -198,6 +211,7 @@ void Ord01::salva(bool normalizzaQuantita)
     const QString iva = ivaw->text(), sm = smw->text(), ed = editorew->text();
     svuota();
     changesSaved();
+    titolo_->filled();
     ivaw->setText(iva);
     smw->setText(sm);
     editorew->setText(ed);

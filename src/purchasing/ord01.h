@@ -20,6 +20,8 @@
 
 class RecordForm;
 
+class LineTitle;
+
 class Ord01 : public FormWindow {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ private:
     void svuota();
 
     RecordForm* form_;
+    LineTitle* titolo_;   // the title the line's boxes hold
     Purchasing::Ordini::RifOrdine ordine_;
     qint32 num_riga_ = 0;
     HandBack editor_;

@@ -51,6 +51,13 @@ void Ord02::prepare(const OpenRequest& request)
     carica();
 }
 
+void Ord02::rereadShown()
+{
+    // The order as stored, whatever the save that failed meant to write.
+    carica();
+    changesSaved();
+}
+
 void Ord02::carica()
 {
     carico_ = true;

@@ -35,6 +35,7 @@ public:
     Ord02(Session& session, WindowRegistry& registry);
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // The distributor `cod_distributore` into the editor: false when it is
     // suspended (said) or, with `refuseUnknown`, when no distributor has it.

@@ -77,6 +77,8 @@ void Ord02::build()
     Command6 = Form::button(this, u"Command6"_s, u"Elimina "_s);
     Command7 = Form::button(this, u"Command7"_s, u"Invia e-mail"_s);
     Command8 = Form::button(this, u"Command8"_s, u"EVASO"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({txtStatus, Command8});
     Command8->setStyleSheet(u"color: red; font-weight: bold;"_s);
     Command9 = Form::button(this, u"Command9"_s, u"Cerca"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Cerca Scelta"_s);

@@ -193,6 +193,7 @@ void Ord04::elabora()
     EsitoBolla e;
     if (!attempt([&] { e = Purchasing::Ordini::creaBolla(*session().dati(), session().clock, rif_, d); })) return;
     if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
+    else if (!e.fuoriOrdine.isEmpty()) mostra_msg(avvisoFuoriOrdine(e.fuoriOrdine), Msg::Information);
     session().stato_ordine = u" "_s;
     // Whatever happened, the editor shows the order as it now stands: an
     // editor still open loads it again in place of closing and reopening.

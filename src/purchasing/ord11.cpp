@@ -102,6 +102,8 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     tcow = Form::totalBox(this, u"tcow"_s);
     cmd7 = Form::button(this, u"cmd7"_s, u"Modificabile"_s);
     Command5 = Form::button(this, u"Command5"_s, u"Inserimento"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({cmd7});
     Command1 = Form::button(this, u"Command1"_s, u"Importo Bolle"_s);
     Command10 = Form::button(this, u"Command10"_s, u"Blocca/Sblocca"_s);
     Command3 = Form::button(this, u"Command3"_s, u"Conferma e Stampa"_s);
@@ -130,6 +132,8 @@ Ord11::Ord11(Session& session, WindowRegistry& registry)
     auto* gdoc = new QGridLayout(documento);
     lblFattura = Form::label(documento, u"lblFattura"_s, u"Fatt.Nr"_s);
     lblDdt = Form::label(documento, u"lblDdt"_s, u"DDT Nr."_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({lblFattura, lblDdt});
     gdoc->addWidget(lblFattura, 0, 0);
     gdoc->addWidget(lblDdt, 0, 0);
     gdoc->addWidget(fatforw, 1, 0);

@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "tables/aliquote.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/listing.h"
 #include "ui/recordform.h"
 #include "ui/registry.h"
@@ -121,9 +122,17 @@ Ord13::Ord13(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QLineEdit* b : {codarw, giacw, desarw, editorew, fisw, autorew, distribw, costobw, sco1w, sco2w, sco3w, smw,
                          costofw, colliw, quanciw, ivaw, umw})
         form_->addBox(b->objectName(), b);
+    // Another title's code: what the line held or was typed for the one
+    // before goes first (asked when typed), so no copies counted for one
+    // title are saved on another.
+    titolo_ = new LineTitle(this, codarw,
+                            {desarw, editorew, autorew, distribw, costobw, sco1w, sco2w, sco3w, smw, costofw, quanciw},
+                            LineTitle::Manner::Ask, [this] { svuota(); });
     form_->onEnter(codarw, [this] {
         if (codarw->text().startsWith(u"  "_s)) return;
+        if (!titolo_->mayTake()) return;
         artico();
+        titolo_->filled(codarw->text());
         quanciw->setFocus();
         if (!codarw->text().isEmpty()) vedo_car();
     });
@@ -200,6 +209,7 @@ void Ord13::apri(const RigaDaAprire& riga)
     umw->setText(u"PZ"_s);
     didascalia();
     changesSaved();
+    titolo_->filled(codarw->text());
     codarw->setFocus();
 }
 
@@ -427,9 +437,11 @@ void Ord13::titoloScelto(const QString& code)
     show();
     raise();
     activateWindow();
-    // A new line takes the title; a stored line keeps its boxes until Enter looks the title up.
-    if (!esistente_) {
+    // A new line takes the title, into boxes emptied of the one before; a
+    // stored line keeps its boxes until Enter looks the title up.
+    if (!esistente_ && titolo_->mayTake()) {
         artico();
+        titolo_->filled(code);
         quanciw->clear();
     }
     vedo_car();

@@ -48,6 +48,8 @@ struct RigaDaAprire {
     std::shared_ptr<EditoreCarico> editore;
 };
 
+class LineTitle;
+
 class Ord13 : public FormWindow {
     Q_OBJECT
 public:
@@ -89,6 +91,7 @@ private:
     void rifiuta(const Refusal& r);
 
     RecordForm* form_;
+    LineTitle* titolo_;   // the title the line's boxes hold
     QStandardItemModel* loads_;
     RigaDaAprire riga_;
     qint32 num_riga_ = 0;

@@ -1,6 +1,7 @@
 #include "purchasing/orderreceipts.h"
 
 #include "common/titlecode.h"
+#include "core/currency.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "purchasing/orders_p.h"
@@ -46,9 +47,9 @@ struct Candidata {
     QVariant stato() const { return nullo ? QVariant(QMetaType(QMetaType::QString)) : QVariant(bflag1); }
 };
 
-// What one load line took of one order line.
+// What one document line took of one order line.
 struct Presa {
-    RigaOrdine carico, ordine;
+    RigaOrdine carico, ordine;   // the document's line, the order line
     double copie = 0;
     bool chiusa = false;   // the order line closed with it
     QVariant stato;        // ... and the state it had
@@ -59,41 +60,47 @@ bool stessa(const RigaOrdine& a, const RigaOrdine& b)
     return a.anno == b.anno && a.numero == b.numero && a.bns == b.bns;
 }
 
-// The copies taken by the line, as many as it still waits for; what a
-// load line took is kept in `prese`.
-void prendi(Candidata& c, double& copie, const Arrivo& a, QList<Presa>& prese)
+// The copies taken by the line, as many as it still waits for; what the
+// document's line `da` took is kept in `prese`.
+void prendi(Candidata& c, double& copie, const RigaOrdine& da, QList<Presa>& prese)
 {
     const double presa = std::clamp(c.resto(), 0.0, copie);
     const bool eraCompleta = c.completa();
     c.ricevute += presa;
     copie -= presa;
     c.cambiata = true;
-    if (a.carico && presa > kMezzaCopia)
-        prese.append(Presa{*a.carico, c.riga, presa, !eraCompleta && c.completa(), c.stato()});
+    if (presa > kMezzaCopia) prese.append(Presa{da, c.riga, presa, !eraCompleta && c.completa(), c.stato()});
 }
 
-const QString kRigheCarico = u"codutente = :u AND bannoc = :ca AND bnumer = :cn AND (:cb = 0 OR bns = :cb)"_s;
+const QString kRigheCarico =
+    u"codutente = :u AND fonte = :fo AND bannoc = :ca AND bnumer = :cn AND (:cb = 0 OR bns = :cb)"_s;
 
-QVariantMap valoriCarico(qint16 codutente, const RigaOrdine& carico)
+QString lettera(Fonte fonte)
 {
-    return {{u"u"_s, codutente}, {u"ca"_s, carico.anno}, {u"cn"_s, carico.numero}, {u"cb"_s, carico.bns}};
+    return fonte == Fonte::Bolla ? u"B"_s : u"C"_s;
 }
 
-// The receipts recorded, each load line's numbered after those it has.
-void registra(Database& db, qint16 codutente, const QList<Presa>& prese)
+QVariantMap valoriCarico(qint16 codutente, Fonte fonte, const RigaOrdine& carico)
+{
+    return {{u"u"_s, codutente},       {u"fo"_s, lettera(fonte)}, {u"ca"_s, carico.anno},
+            {u"cn"_s, carico.numero}, {u"cb"_s, carico.bns}};
+}
+
+// The receipts recorded, each document line's numbered after those it has.
+void registra(Database& db, qint16 codutente, Fonte fonte, const QList<Presa>& prese)
 {
     if (prese.isEmpty()) return;
     Query ultima(db, u"SELECT COALESCE(MAX(progr), 0) FROM ricezioni WHERE "_s + kRigheCarico);
-    Query scrivi(db, u"INSERT INTO ricezioni (codutente, bannoc, bnumer, bns, progr, annord, numord, bnsord, copie, "
-                     "chiusa, bflag1) VALUES (:u, :ca, :cn, :cb, :p, :oa, :on, :ob, :c, :k, :f)"_s);
-    QHash<qint32, qint32> progr;   // by load line
+    Query scrivi(db, u"INSERT INTO ricezioni (codutente, fonte, bannoc, bnumer, bns, progr, annord, numord, bnsord, "
+                     "copie, chiusa, bflag1) VALUES (:u, :fo, :ca, :cn, :cb, :p, :oa, :on, :ob, :c, :k, :f)"_s);
+    QHash<qint32, qint32> progr;   // by document line
     for (const Presa& p : prese) {
         if (!progr.contains(p.carico.bns)) {
-            ultima.bind(valoriCarico(codutente, p.carico)).exec();
+            ultima.bind(valoriCarico(codutente, fonte, p.carico)).exec();
             progr.insert(p.carico.bns, ultima.next() ? qint32(ultima.value(0).toLongLong()) : 0);
             ultima.raw().finish();
         }
-        scrivi.bind(valoriCarico(codutente, p.carico))
+        scrivi.bind(valoriCarico(codutente, fonte, p.carico))
             .bind({{u"p"_s, ++progr[p.carico.bns]}, {u"oa"_s, p.ordine.anno}, {u"on"_s, p.ordine.numero},
                    {u"ob"_s, p.ordine.bns}, {u"c"_s, p.copie}, {u"k"_s, p.chiusa ? 1 : 0},
                    {u"f"_s, p.chiusa ? p.stato : QVariant(QMetaType(QMetaType::QString))}})
@@ -116,25 +123,34 @@ double copieInOrdine(Database& db, qint16 codutente, qint32 codfor, const QStrin
         .toDouble();
 }
 
-int ricevi(Database& db, qint16 codutente, qint32 codfor, const QList<Arrivo>& arrivi)
+Ricevute ricevi(Database& db, qint16 codutente, qint32 codfor, const Ricevente& documento, const QList<Arrivo>& righe)
 {
-    // The arrivals that receive, and what they name: their titles and own lines.
-    QList<Arrivo> daRicevere;
+    Ricevute out;
+    // Which lines receive: those of the document that put the copies into stock.
+    if (documento.fonte == Fonte::Bolla && !documento.magazzino) return out;
+    std::optional<bool> bolleMuovono;   // the note type's switch, read once when wanted
     QHash<std::pair<qint16, qint32>, bool> noteCaricate;   // a note's header: its making moved stock
-    QSet<QString> titoli;
-    for (const Arrivo& a : arrivi) {
-        const TitleCode t = TitleCode::of(a.articoli);
-        if (t.blank || a.copie <= 0) continue;
+    const auto riceve = [&](const Arrivo& a) {
+        if (documento.fonte == Fonte::Bolla) return true;
         if (a.propria) {
             const auto key = std::pair{a.propria->anno, a.propria->numero};
             if (!noteCaricate.contains(key))
                 noteCaricate.insert(key, bollaHaMossoMagazzino(db, RifOrdine{codutente, key.first, key.second}));
-            if (noteCaricate.value(key)) continue;
+            return !noteCaricate.value(key);
         }
+        if (documento.magazzino) return true;
+        if (!bolleMuovono) bolleMuovono = bolleMuovonoMagazzino(db);
+        return !*bolleMuovono;
+    };
+    QList<Arrivo> daRicevere;
+    QSet<QString> titoli;
+    for (const Arrivo& a : righe) {
+        const TitleCode t = TitleCode::of(a.articoli);
+        if (t.blank || a.copie <= 0 || !riceve(a)) continue;
         daRicevere.append(a);
         titoli.insert(t.trimmed);
     }
-    if (daRicevere.isEmpty()) return 0;
+    if (daRicevere.isEmpty()) return out;
 
     QVariantMap v{{u"u"_s, codutente}, {u"f"_s, codfor}};
     QStringList codici, proprie;
@@ -160,7 +176,7 @@ int ricevi(Database& db, qint16 codutente, qint32 codfor, const QList<Arrivo>& a
     if (!proprie.isEmpty()) chi = u"("_s + chi + u" OR "_s + proprie.join(u" OR "_s) + u")"_s;
 
     // Held in the order of their key: every posting takes them so.
-    QList<Candidata> righe;
+    QList<Candidata> candidate;
     {
         Query q = readHeld(db,
                            u"SELECT o.bannoc, o.bnumer, o.bns, o.articoli, o.bflag1, o.quantita, o.ricevute, "
@@ -178,41 +194,49 @@ int ricevi(Database& db, qint16 codutente, qint32 codfor, const QList<Arrivo>& a
             c.quantita = q.number(u"quantita"_s);
             c.ricevute = q.number(u"ricevute"_s);
             c.delDistributore = q.integer(u"suo"_s) != 0;
-            righe.append(c);
+            candidate.append(c);
         }
     }
 
     QList<Presa> prese;
     for (const Arrivo& a : daRicevere) {
         const QString titolo = TitleCode::of(a.articoli).trimmed;
+        const RigaOrdine da{documento.anno, documento.numero, a.bns};
         double copie = a.copie;
         if (a.propria)
-            for (Candidata& c : righe)
-                if (stessa(c.riga, *a.propria) && c.titolo == titolo) prendi(c, copie, a, prese);
-        for (Candidata& c : righe) {
+            for (Candidata& c : candidate)
+                if (stessa(c.riga, *a.propria) && c.titolo == titolo) prendi(c, copie, da, prese);
+        for (Candidata& c : candidate) {
             if (copie <= kMezzaCopia) break;
             if (!c.delDistributore || c.titolo != titolo || c.completa()) continue;
             if (a.propria && stessa(c.riga, *a.propria)) continue;
-            prendi(c, copie, a, prese);
+            prendi(c, copie, da, prese);
+        }
+        if (copie > kMezzaCopia) {
+            const auto gia = std::find_if(out.fuoriOrdine.begin(), out.fuoriOrdine.end(),
+                                          [&](const FuoriOrdine& f) { return f.articoli == titolo; });
+            if (gia != out.fuoriOrdine.end())
+                gia->copie += copie;
+            else
+                out.fuoriOrdine.append({titolo, copie});
         }
     }
-    registra(db, codutente, prese);
+    registra(db, codutente, documento.fonte, prese);
 
-    int chiuse = 0;
     Query scrivi(db, u"UPDATE ordini SET ricevute = :r, bflag1 = :b WHERE "_s + detail::kLineKey + u" AND bns = :bns"_s);
-    for (const Candidata& c : righe) {
+    for (const Candidata& c : candidate) {
         if (!c.cambiata) continue;
         const bool chiusa = c.completa();
-        chiuse += chiusa ? 1 : 0;
+        out.chiuse += chiusa ? 1 : 0;
         scrivi.bind({{u"u"_s, codutente}, {u"a"_s, c.riga.anno}, {u"n"_s, c.riga.numero}, {u"bns"_s, c.riga.bns},
                      {u"r"_s, c.ricevute},
                      {u"b"_s, chiusa ? QVariant(u"E"_s) : c.nullo ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.bflag1)}})
             .exec();
     }
-    return chiuse;
+    return out;
 }
 
-double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std::optional<double> copie)
+double restituisci(Database& db, qint16 codutente, Fonte fonte, const RigaOrdine& carico, std::optional<double> copie)
 {
     struct Ricezione {
         qint32 bns = 0, progr = 0;
@@ -222,7 +246,7 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
         QVariant stato;
     };
     QList<Ricezione> ricezioni;
-    const QVariantMap suo = valoriCarico(codutente, carico);
+    const QVariantMap suo = valoriCarico(codutente, fonte, carico);
     for (Query q = run(db,
                        u"SELECT bns, progr, annord, numord, bnsord, copie, chiusa, bflag1 FROM ricezioni WHERE "_s
                            + kRigheCarico + u" ORDER BY bns DESC, progr DESC"_s,
@@ -273,13 +297,13 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
     }
 
     // The receipts taken back go, or keep what is left of them.
-    Query togli(db, u"DELETE FROM ricezioni WHERE codutente = :u AND bannoc = :ca AND bnumer = :cn AND bns = :cb "
-                    "AND progr = :p"_s);
-    Query riduci(db, u"UPDATE ricezioni SET copie = :c WHERE codutente = :u AND bannoc = :ca AND bnumer = :cn "
-                     "AND bns = :cb AND progr = :p"_s);
+    const QString unaRicezione =
+        u"codutente = :u AND fonte = :fo AND bannoc = :ca AND bnumer = :cn AND bns = :cb AND progr = :p"_s;
+    Query togli(db, u"DELETE FROM ricezioni WHERE "_s + unaRicezione);
+    Query riduci(db, u"UPDATE ricezioni SET copie = :c WHERE "_s + unaRicezione);
     for (const Ricezione& r : ricezioni) {
         if (r.resa <= 0) continue;
-        const QVariantMap k = valoriCarico(codutente, RigaOrdine{carico.anno, carico.numero, r.bns});
+        const QVariantMap k = valoriCarico(codutente, fonte, RigaOrdine{carico.anno, carico.numero, r.bns});
         if (r.resa >= r.copie - kMezzaCopia)
             togli.bind(k).bind(u"p"_s, r.progr).exec();
         else
@@ -288,11 +312,11 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
 
     Query scrivi(db, u"UPDATE ordini SET ricevute = :r, bflag1 = :f WHERE codutente = :u AND bannoc = :a AND bnumer = :n "
                      "AND bns = :b"_s);
-    Query chiusura(db, u"SELECT bannoc, bnumer, bns, progr, bflag1 FROM ricezioni WHERE codutente = :u AND annord = :a "
-                       "AND numord = :n AND bnsord = :b AND chiusa = 1 ORDER BY bannoc DESC, bnumer DESC, bns DESC, "
-                       "progr DESC"_s);
-    Query aperta(db, u"UPDATE ricezioni SET chiusa = 0 WHERE codutente = :u AND bannoc = :ca AND bnumer = :cn "
-                     "AND bns = :cb AND progr = :p"_s);
+    // The newest receipt that closed it, of whichever document.
+    Query chiusura(db, u"SELECT fonte, bannoc, bnumer, bns, progr, bflag1 FROM ricezioni WHERE codutente = :u "
+                       "AND annord = :a AND numord = :n AND bnsord = :b AND chiusa = 1 "
+                       "ORDER BY bannoc DESC, bnumer DESC, bns DESC, progr DESC"_s);
+    Query aperta(db, u"UPDATE ricezioni SET chiusa = 0 WHERE "_s + unaRicezione);
     for (auto it = perRiga.cbegin(); it != perRiga.cend(); ++it) {
         const auto l = linee.constFind(it.key());
         if (l == linee.cend()) continue;   // the order line is gone
@@ -312,9 +336,11 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
             chiusura.bind(k).exec();
             if (chiusura.next()) {
                 if (presa == ricezioni.cend()) stato = chiusura.value(u"bflag1"_s);
+                const Fonte chiusaDa = chiusura.text(u"fonte"_s).trimmed() == u"B" ? Fonte::Bolla : Fonte::Carico;
                 const QVariantMap c = valoriCarico(
-                    codutente, RigaOrdine{qint16(chiusura.integer(u"bannoc"_s)), qint32(chiusura.integer(u"bnumer"_s)),
-                                          qint32(chiusura.integer(u"bns"_s))});
+                    codutente, chiusaDa,
+                    RigaOrdine{qint16(chiusura.integer(u"bannoc"_s)), qint32(chiusura.integer(u"bnumer"_s)),
+                               qint32(chiusura.integer(u"bns"_s))});
                 const qint64 progr = chiusura.integer(u"progr"_s);
                 chiusura.raw().finish();
                 aperta.bind(c).bind(u"p"_s, progr).exec();
@@ -327,16 +353,35 @@ double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std
     return rese;
 }
 
-void riceviNota(Database& db, const RifOrdine& rif, int segno)
+void restituisciBolla(Database& db, const RifOrdine& rif)
 {
-    const QString dopo = u"COALESCE(ricevute, 0) + :s * ("_s + kConsegnate + u")"_s;
-    // Received in full: closed; taken back short of it, a line closed is open again.
-    const QString stato = segno > 0
-                              ? u"CASE WHEN "_s + dopo + u" >= COALESCE(quantita, 0) THEN 'E' ELSE bflag1 END"_s
-                              : u"CASE WHEN bflag1 = 'E' AND "_s + dopo + u" < COALESCE(quantita, 0) THEN 'O' ELSE bflag1 END"_s;
-    QVariantMap v = detail::keyValues(rif);
-    v.insert(u"s"_s, segno > 0 ? 1 : -1);
-    run(db, u"UPDATE ordini SET bflag1 = "_s + stato + u", ricevute = "_s + dopo + u" WHERE "_s + detail::kLineKey, v);
+    const QVariant ricevuta =
+        scalar(db, u"SELECT ricevuta FROM testao WHERE "_s + detail::kKey, detail::keyValues(rif));
+    if (ricevuta.isValid() && ricevuta.toString().trimmed() == u"S") {
+        restituisci(db, rif.codutente, Fonte::Bolla, RigaOrdine{rif.anno, rif.numero, 0});
+        return;
+    }
+    // Made before its receipts were recorded: it received its own lines'
+    // delivered copies, which go back; a line closed that falls short opens.
+    const QString dopo = u"COALESCE(ricevute, 0) - ("_s + kConsegnate + u")"_s;
+    run(db,
+        u"UPDATE ordini SET bflag1 = CASE WHEN bflag1 = 'E' AND "_s + dopo
+            + u" < COALESCE(quantita, 0) THEN 'O' ELSE bflag1 END, ricevute = "_s + dopo + u" WHERE "_s
+            + detail::kLineKey,
+        detail::keyValues(rif));
+}
+
+QString avvisoFuoriOrdine(const QList<FuoriOrdine>& fuori)
+{
+    if (fuori.isEmpty()) return QString();
+    // A load of many titles nobody ordered stays a message that fits the screen.
+    constexpr int kMostrati = 10;
+    QStringList righe;
+    for (const FuoriOrdine& f : fuori.first(std::min<qsizetype>(fuori.size(), kMostrati)))
+        righe << u"%1: %2"_s.arg(f.articoli, formatNumber(f.copie, u"##0.##"));
+    if (fuori.size() > kMostrati) righe << u"... e altri %1 testi"_s.arg(fuori.size() - kMostrati);
+    return u"Copie arrivate oltre quelle in ordine presso il distributore, non ricevute da nessuna riga d'ordine:\n"_s
+           + righe.join(u"\n"_s);
 }
 
 } // namespace Purchasing::Ordini

@@ -1,19 +1,34 @@
 #pragma once
-// What arrived of the supplier-order lines (`ordini`), without widgets. A
-// line is received by the copies that came of it: a load line of its
-// distributor and title when the load is confirmed, or its own delivered
-// copies when the note it became put them into stock. It keeps the rest open
-// with the copies received so far (`ricevute`) and is closed ("E") once all
-// it ordered came; "Evaso" closes a rest that will not come. The copies on
-// order are what the open lines still wait for.
+// What arrived of the supplier-order lines (`ordini`), without widgets: one
+// receiving rule for the loads and the supplier notes. A line is received by
+// the copies that came of it and keeps the rest open with the copies
+// received so far (`ricevute`); it is closed ("E") once all it ordered came;
+// "Evaso" closes a rest that will not come. The copies on order are what the
+// open lines still wait for.
 //
-// Each receipt by a load line is recorded (`ricezioni`: the load line, the
-// order line, the copies, and the state of an order line it closed), so
-// that deleting the load or the line, or lowering its copies, gives back
-// exactly what it received. Loads confirmed before their receipts were
-// recorded give nothing back.
+// Which document receives: the one that put the copies into stock. A note
+// whose making moved stock receives its delivered copies; a load line
+// imported from a note receives only when that note moved no stock; a load
+// line typed by hand receives when the load moves stock, or when supplier
+// notes ("DDTACQ") move none (they then never stand for the arrival). So a
+// distributor's deferred invoice typed after its stock-moving notes
+// receives nothing twice.
 //
-// Every routine writes inside the caller's transaction.
+// What it receives: each line's copies on the open lines of that company,
+// distributor and title, the order line it stands for first (a note's own
+// line, or the note line a load line came from), then the oldest; a line
+// takes at most what it still waits for, the rest passes on, and copies
+// beyond every open line are nobody's (returned, so the caller can say so).
+//
+// Each receipt is recorded (`ricezioni`: the document line, by its kind,
+// the order line, the copies, and the state of an order line it closed), so
+// that deleting the document or the line, lowering its copies or cancelling
+// the note gives back exactly what it received. Loads confirmed before
+// receipts were recorded give nothing back; notes made before give back by
+// their delivered copies, as they did.
+//
+// Every routine writes inside the caller's transaction, the order lines held
+// in the order of their key before the caller moves any title.
 
 #include "purchasing/orders.h"
 
@@ -32,43 +47,62 @@ struct RigaOrdine {
     qint32 bns = 0;
 };
 
+// The kind of document a receipt came with, as `ricezioni.fonte` holds it.
+enum class Fonte { Carico, Bolla };
+
 // The copies of the title the distributor still owes the company: over its
 // open lines, what each ordered less what came of it.
 double copieInOrdine(Database& db, qint16 codutente, qint32 codfor, const QString& code);
 
-// Copies of a title that came from a distributor: one load line posted.
-struct Arrivo {
-    QString articoli;
-    double copie = 0;
-    // The note's line the load line was imported from: received first. A
-    // note that put its copies into stock received them when it was made, so
-    // a load line of it receives nothing again.
-    std::optional<RigaOrdine> propria;
-    // The load line they came with (year, number, line of the load): what
-    // it receives is recorded under it. None: nothing recorded.
-    std::optional<RigaOrdine> carico;
+// The document that brought the copies.
+struct Ricevente {
+    Fonte fonte = Fonte::Carico;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    // A load: its type moves stock. A note: its making put its copies into stock.
+    bool magazzino = false;
 };
 
-// The arrivals from `codfor`, in their order, received by the open lines of
-// that distributor and title, oldest first (each arrival its own line
-// first); a line that has all it ordered is closed, copies beyond every open
-// line are nobody's. The lines taken are held first, all in one statement in
-// the order of their key, so two postings never wait on each other
-// crosswise; the caller moves the stock after it. Returns the lines closed.
-int ricevi(Database& db, qint16 codutente, qint32 codfor, const QList<Arrivo>& arrivi);
+// One line of it: the title and the copies that came.
+struct Arrivo {
+    qint32 bns = 0;              // the document's line the receipts are recorded under
+    QString articoli;
+    double copie = 0;
+    // The order line it stands for, received first: a note's own line, or
+    // the note line a load line was imported from.
+    std::optional<RigaOrdine> propria;
+};
 
-// The receipts of the load line `carico` (of every line of the load when
-// its `bns` is 0) taken back, the newest first, for `copie` copies (all of
-// them when none): each order line gives back what it received of them, and
-// a line a receipt closed that falls short of what it ordered is open again
-// in the state it had; one closed by "Evaso" stays closed. The order lines
-// are held first, in the order of their key, before the caller moves the
-// stock. Returns the copies taken back.
-double restituisci(Database& db, qint16 codutente, const RigaOrdine& carico, std::optional<double> copie = std::nullopt);
+// Copies no open order line waited for.
+struct FuoriOrdine {
+    QString articoli;            // without trailing blanks
+    double copie = 0;
+};
 
-// A note whose making put its copies into stock: every line of it receives
-// the copies it delivered (`segno` 1); its cancellation takes them back
-// (`segno` -1), reopening ("O") a line that then falls short.
-void riceviNota(Database& db, const RifOrdine& rif, int segno);
+struct Ricevute {
+    int chiuse = 0;              // order lines closed
+    QList<FuoriOrdine> fuoriOrdine;   // by title, in the order they came
+};
+
+// The document's lines from distributor `codfor` received by the rule above.
+Ricevute ricevi(Database& db, qint16 codutente, qint32 codfor, const Ricevente& documento, const QList<Arrivo>& righe);
+
+// The receipts of line `riga` of the document of kind `fonte` (of every
+// line of it when its `bns` is 0) taken back, the newest first, for `copie`
+// copies (all of them when none): each order line gives back what it
+// received of them, and a line a receipt closed that falls short of what it
+// ordered is open again in the state it had; one closed by "Evaso" stays
+// closed. Returns the copies taken back.
+double restituisci(Database& db, qint16 codutente, Fonte fonte, const RigaOrdine& riga,
+                   std::optional<double> copie = std::nullopt);
+
+// A note cancelled: what its making received given back, by its receipts;
+// a note made before they were recorded takes its delivered copies back off
+// its own lines, reopening ("O") a line that then falls short. Only for a
+// note whose making moved stock.
+void restituisciBolla(Database& db, const RifOrdine& rif);
+
+// The sentence a confirmation adds for copies no order line waited for; empty when none.
+QString avvisoFuoriOrdine(const QList<FuoriOrdine>& fuori);
 
 } // namespace Purchasing::Ordini

@@ -67,6 +67,10 @@ void declareSupplierOrders(Schema& s)
               // A delivery note: "SI" when its making put its copies into
               // stock, "NO" when not; what its cancellation takes back.
               .text(u"maga"_s, 2)
+              // "S": the order lines its making received are recorded in
+              // `ricezioni`; a note made before they were gives back by its
+              // delivered copies.
+              .text(u"ricevuta"_s, 1)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
               .index(u"codfor"_s, {u"codfor"_s})
               .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s}));
@@ -210,9 +214,13 @@ void declareLoadLines(Schema& s)
     s.reference(u"ordinif"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"ordinif"_s, u"iva"_s, u"aliquote"_s, u"codali"_s);
 
-    // What each posted load line received of which supplier-order line, in
-    // the order received (`progr`), and the state of a line it closed
-    // (`chiusa` 1, `bflag1` as it was), so the receipts can be taken back.
+    // What each document line that brought copies received of which
+    // supplier-order line, in the order received (`progr`), and the state
+    // of a line it closed (`chiusa` 1, `bflag1` as it was), so the receipts
+    // can be taken back. The line is a load line (`fonte` "C") or a line of
+    // a supplier note (`fonte` "B", the note's own year, number and line):
+    // a note's numbers and a load's overlap, so the source is in the key.
+    // Rows kept before the source was are load receipts.
     s.add(Table(u"ricezioni"_s)
               .int16(u"codutente"_s)
               .int16(u"bannoc"_s)
@@ -225,7 +233,9 @@ void declareLoadLines(Schema& s)
               .real(u"copie"_s)
               .int16(u"chiusa"_s)
               .text(u"bflag1"_s, 1)
-              .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"progr"_s})
+              .text(u"fonte"_s, 1)
+              .primaryKey({u"codutente"_s, u"fonte"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"progr"_s})
+              .keyGained(u"fonte"_s, u"C"_s)
               .index(u"ordine"_s, {u"codutente"_s, u"annord"_s, u"numord"_s, u"bnsord"_s}));
 }
 
@@ -323,6 +333,7 @@ void declarePurchasingTables(Schema& s)
               .text(u"codart"_s, 15)
               .primaryKey({u"cnt"_s})
               .index(u"codart"_s, {u"codart"_s}));
+    s.reference(u"selart"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 
     // Stock-value snapshots taken from the title list, by company and day.
     s.add(Table(u"invtot"_s)

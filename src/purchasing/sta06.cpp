@@ -30,6 +30,8 @@ Sta06::Sta06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     re = Form::option(this, u"re"_s, u"Resi"_s);
     Label6 = Form::label(this, u"Label6"_s, QString());
     ProgressBar1 = new QProgressBar(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label6, ProgressBar1});
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 3);
     ProgressBar1->setTextVisible(false);

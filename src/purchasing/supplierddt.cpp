@@ -144,11 +144,13 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     const TipoMovimento tipo = movimentoBolla(db);
     // The note keeps what it did: its cancellation takes back that, whatever the type says by then.
     v.insert(u"maga"_s, tipo.flag_magazzino ? u"SI"_s : u"NO"_s);
+    // ... and that its receipts are recorded: what it gives back.
+    v.insert(u"ricevuta"_s, tipo.flag_magazzino ? QVariant(u"S"_s) : QVariant(QMetaType(QMetaType::QString)));
     // Taken only while it is not fulfilled: the run happens once, whoever runs it.
     const Query taken = run(db,
                             u"UPDATE testao SET datbol = :datbol, numbol = :numbol, peso = :peso, colli = :colli, "
                             "spese = :spese, note = :note, causa = :causa, fl1ts = 'E', fl2ts = 'B', tipodoc = :tipodoc, "
-                            "maga = :maga"_s
+                            "maga = :maga, ricevuta = :ricevuta"_s
                                 + kWhereHead + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                             v);
     if (taken.rowsAffected() < 1) {
@@ -170,9 +172,15 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
         k.insert(u"quanci"_s, r.consegnate);
         scrivi.bind(k).exec();
     }
-    // The copies delivered are in stock now: received, no longer on order.
-    // The lines first, then the titles, as every posting takes them.
-    riceviNota(db, rif, 1);
+    // The copies delivered are in stock now: received, no longer on order,
+    // each line's own first, then the distributor's oldest lines of the
+    // title. The lines first, then the titles, as every posting takes them.
+    QList<Arrivo> arrivi;
+    for (const RigaBolla& r : righe)
+        arrivi.append(Arrivo{r.bns, r.articoli, r.consegnate, RigaOrdine{rif.anno, rif.numero, r.bns}});
+    const qint32 codfor = qint32(scalar(db, u"SELECT codfor FROM testao"_s + kWhereHead, headKey(rif)).toLongLong());
+    out.fuoriOrdine = ricevi(db, rif.codutente, codfor, Ricevente{Fonte::Bolla, rif.anno, rif.numero, true}, arrivi)
+                          .fuoriOrdine;
     AggiornaMagazzino stock(db, clock);
     for (const RigaBolla& r : righe) {
         if (copie(r.consegnate) == 0) continue;
@@ -185,12 +193,17 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     return out;
 }
 
+bool bolleMuovonoMagazzino(Database& db)
+{
+    return movimentoBolla(db).flag_magazzino;
+}
+
 bool bollaHaMossoMagazzino(Database& db, const QVariant& maga)
 {
     const QString kept = maga.isNull() ? QString() : maga.toString().trimmed();
     if (kept == u"SI") return true;
     if (kept == u"NO") return false;
-    return movimentoBolla(db).flag_magazzino;
+    return bolleMuovonoMagazzino(db);
 }
 
 bool bollaHaMossoMagazzino(Database& db, const RifOrdine& rif)

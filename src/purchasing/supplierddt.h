@@ -13,6 +13,7 @@
 #include "core/currency.h"
 #include "core/masteritem.h"
 #include "core/outcome.h"
+#include "purchasing/orderreceipts.h"
 #include "purchasing/orders.h"
 
 #include <QDate>
@@ -77,6 +78,7 @@ struct EsitoBolla : Outcome {
     // refusal: checks, order gone, or fulfilled meanwhile: nothing written
     bool magazzino = false;               // the type moved stock
     int caricate = 0;                     // lines loaded into stock
+    QList<FuoriOrdine> fuoriOrdine;       // delivered copies no order line waited for
 };
 
 // The copies a note's line delivered: its `quanci`, or its `quantita`
@@ -92,11 +94,17 @@ inline double copieConsegnate(double quanci, double quantita)
 // while it is not fulfilled (a second run, here or at another workstation,
 // is refused and loads nothing twice), with the type's stock switch kept
 // on it; each line's delivered quantity (copieConsegnate) is written into
-// `quanci`. When "DDTACQ" moves stock each line with copies is loaded at
-// its final cost `costof` (a line already "E" too), then the title's price
+// `quanci`. When "DDTACQ" moves stock the note receives its delivered
+// copies on the distributor's open order lines (orderreceipts.h: each line
+// its own first, then the oldest), then each line with copies is loaded at
+// its final cost `costof` (a line already "E" too), and the title's price
 // follows the line's base cost `costob` (none: prices left) with no change
-// of stock value. Lines keep their `bflag1`.
+// of stock value.
 EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, const DatiBolla& d);
+
+// Whether supplier notes move stock now: the note type's switch ("DDTACQ"
+// missing: none).
+bool bolleMuovonoMagazzino(Database& db);
 
 // Whether a note's making put its copies into stock: what its header keeps
 // (`maga` "SI" or "NO"); a note made before the header kept it follows the

@@ -26,6 +26,7 @@ void declareReportTables(Schema& s)
               .currency(u"ricarica"_s)
               .primaryKey({u"postazione"_s, u"codart"_s})
               .index(u"desart"_s, {u"postazione"_s, u"desart"_s}));
+    s.reference(u"stati03"_s, u"codart"_s, u"articoli"_s, u"codart"_s);
 }
 
 } // namespace Reports

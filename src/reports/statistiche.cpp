@@ -1,6 +1,7 @@
 #include "reports/statistiche.h"
 
 #include "common/castelletto.h"
+#include "common/stock.h"
 #include "common/titlecode.h"
 #include "core/dates.h"
 #include "core/messages.h"
@@ -398,7 +399,9 @@ TotaliAbc caltot(Database& db, const QString& postazione)
 int aggiorna(Database& db, const QList<RigaAbc>& righe)
 {
     Transaction tx(db);
-    Query upd(db, u"UPDATE articoli SET cosmp = :cosmp WHERE "_s + codeCondition(u"codart"_s));
+    // A cost corrected: the copies in stock are worth it from now on.
+    Query upd(db, u"UPDATE articoli SET cosmp = :cosmp, valgia = "_s + valoreGiacenzaSql(u"qgia"_s, u":cosmp"_s)
+                      + u" WHERE "_s + codeCondition(u"codart"_s));
     int scritti = 0;
     for (const RigaAbc& r : righe) {
         const TitleCode code = TitleCode::of(r.Codice);

@@ -44,6 +44,7 @@ void declareTables(Schema& s)
               .int32(u"bns"_s)
               .text(u"ultimo"_s, 4)
               .index(u"postazione"_s, {u"postazione"_s}));
+    s.reference(u"conto_deposito"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
 }
 
 namespace {

@@ -121,7 +121,17 @@ RichiestaBuono voucherRequest(const ReceiptRequest& request, Currency value, con
 
 FiscalPrinter& atCompanyAddress(FiscalPrinter& printer, const Session& session)
 {
-    printer.setAddress(session.settings.indirizzo_ip_cassa, printer.port());
+    // "192.168.1.20" on the printer's own port, or "127.0.0.1:9102" with a
+    // port of its own (a second simulator beside the demo's), as the
+    // catalogue service's address is written.
+    const QString set = session.settings.indirizzo_ip_cassa.trimmed();
+    const qsizetype colon = set.indexOf(u':');
+    bool number = false;
+    const uint port = colon > 0 && set.count(u':') == 1 ? set.mid(colon + 1).toUInt(&number) : 0;
+    if (number && port > 0 && port <= 65535)
+        printer.setAddress(set.left(colon), quint16(port));
+    else
+        printer.setAddress(set, printer.port());
     return printer;
 }
 
@@ -233,7 +243,7 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
                     return kPresaDaAltraCassa;
                 }
             } catch (const DbError& e) {
-                return e.fullText();
+                return e.userText();
             }
             recorded = true;
             return QString();

@@ -45,7 +45,8 @@ ReceiptLine receiptLine(const SaleLine& line);
 // The voucher a closing issues for `value`, on the sale of the request.
 RichiestaBuono voucherRequest(const ReceiptRequest& request, Currency value, const QDateTime& now);
 
-// The printer at the company's address (`indirizzo_ip_cassa`), on its port.
+// The printer at the company's address (`indirizzo_ip_cassa`), on its own
+// port; an address written "host:port" names the port too.
 FiscalPrinter& atCompanyAddress(FiscalPrinter& printer, const Session& session);
 
 // The company header of the non-fiscal prints, from the company's `utenti`

@@ -141,7 +141,27 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     // its registration, the first after it, pays for starting the journal
     // afresh (a disk sync), not the first line of the next sale.
     writeBackJournal(db);
-    if (!registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti)) {
+    bool registrata = false;
+    try {
+        registrata = registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti);
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost()) throw;
+        // The receipt is out. Its doubt stays with the sale: the next closing
+        // finds it on the printer and registers the sale without printing it
+        // again. Lost at the commit, the registration may have gone through.
+        std::optional<SaleHeader> now;
+        try {
+            now = leggiTestata(db, request.tables, request.key);
+        } catch (const DbError&) {
+        }
+        if (!now || bloccoVendita(now) != SaleLock::Registrata) {
+            out.status = ClosingResult::Status::Failed;
+            out.message = kRegistrazioneInterrotta;
+            return out;
+        }
+        registrata = true;
+    }
+    if (!registrata) {
         // Registered meanwhile at another workstation: never report it as ours.
         out.status = ClosingResult::Status::AlreadyRegistered;
         return out;

@@ -158,6 +158,13 @@ struct ClosingResult {
 
 // What a till is told when another has the sale for its receipt.
 inline const QString kInChiusuraAltraCassa = QStringLiteral("Vendita già in chiusura su un'altra cassa");
+// What a till is told when its receipt printed and the session with the
+// database was lost as the sale was registered: the receipt stays in doubt
+// with the sale, and the next closing settles it on the printer.
+inline const QString kRegistrazioneInterrotta = QStringLiteral(
+    "Scontrino stampato, ma la registrazione della vendita non è riuscita: connessione al database interrotta. "
+    "Chiudere di nuovo la vendita quando il database risponde: lo scontrino stampato sarà riconosciuto sulla "
+    "stampante e non sarà ristampato.");
 
 // A hold lapses this long after its program's last heartbeat (seconds); a
 // running program renews its heartbeat this often. The lapse stands well

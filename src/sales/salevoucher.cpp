@@ -81,12 +81,13 @@ EsitoBuono emettiBuono(Database& db, const RichiestaBuono& r)
     l.app18 = r.app ? 1 : 0;
     insertLine(db, tables, key, l);
 
-    // The pseudo-title holds no stock: its sold counters grow, its stock stays 0.
+    // The pseudo-title holds no stock: its sold counters grow, its stock
+    // stays 0, and no stock has no value.
     run(db,
         u"UPDATE articoli SET qven = COALESCE(qven, 0) + 1, qp = COALESCE(qp, 0) + 1, qgia = 0, "
-        "valgia = COALESCE(valgia, 0) - :cosmp, dultven = :data, qultven = 1, dultora = :ora, tipges = 'M' "
+        "valgia = 0, dultven = :data, qultven = 1, dultora = :ora, tipges = 'M' "
         "WHERE codart = :codart"_s,
-        {{u"cosmp"_s, money(t->cosmp)}, {u"data"_s, r.dataor}, {u"ora"_s, r.ora}, {u"codart"_s, t->codart}});
+        {{u"data"_s, r.dataor}, {u"ora"_s, r.ora}, {u"codart"_s, t->codart}});
     proposeForReorder(db, l, *t, 0, r.ora);
     scriviTotali(db, tables, key);
     out.vendita = key;

@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "ui/changewatch.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/registry.h"
 
 #include <QApplication>
@@ -123,6 +124,10 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     connect(DBCombo5, &QComboBox::activated, this, &Ven02::scegliPagamento);
     testata_ = watchChanges({dataw, codcliw, codsedw, codtraw});
     riga_ = watchChanges({eanw, codarw, descrw, quanw, Ivaw, umw, prezzow, scow, sco2w, colliw, lottow, Statow, perscow});
+    // Another title's code: the line's boxes, shown or typed for the one
+    // before, go first (asked when typed).
+    titolo_ = new LineTitle(this, codarw, {eanw, descrw, quanw, colliw, prezzow, scow, sco2w, Ivaw, umw, lottow},
+                            LineTitle::Manner::Ask);
     connect(Command6, &QPushButton::clicked, this, &Ven02::elimina);
     collegaStampe();
     connect(immlis, &QPushButton::clicked, this, [this] {
@@ -142,6 +147,13 @@ void Ven02::reload()
     r.documento.num_documento = key_.numero;
     r.values = selezione_;
     prepare(r);
+}
+
+void Ven02::rereadShown()
+{
+    // The order as stored, whatever the save that failed meant to write.
+    reload();
+    changesSaved();
 }
 
 void Ven02::prepare(const OpenRequest& request)

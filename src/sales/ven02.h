@@ -20,11 +20,14 @@
 
 class Page;
 
+class LineTitle;
+
 class Ven02 : public FormWindow {
     Q_OBJECT
 public:
     Ven02(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
     // The order read again (after the price-list grid added lines to it).
     void reload() override;
 
@@ -108,6 +111,7 @@ private:
     qint32 riga_sel_ = 0;
     ChangeWatch* testata_ = nullptr;   // the header's boxes, saved at each Enter
     ChangeWatch* riga_ = nullptr;      // the line row's boxes
+    LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     qint32 prima_ = 0;
     QStandardItemModel* righe_ = nullptr;
     Sales::OrdiniClienti::Totali totali_;

@@ -11,6 +11,7 @@
 #include "tables/aliquote.h"
 #include "ui/changewatch.h"
 #include "ui/formkit.h"
+#include "ui/linetitle.h"
 #include "ui/registry.h"
 
 #include <QFont>
@@ -203,6 +204,7 @@ void Ven02::svuotaRiga()
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     if (riga_) riga_->settle();
+    if (titolo_) titolo_->filled();
 }
 
 void Ven02::modoTitolo(bool nota)
@@ -338,6 +340,7 @@ void Ven02::seleziona(const QModelIndex& index)
             {sco2w, cSco2}, {Ivaw, cIva},      {Statow, cSt}};
         for (const auto& [b, c] : boxes) b->setText(cell(c));
         tipo_riga_ = cell(cTipmov) == u"NO" ? u"NO"_s : u"AR"_s;
+        titolo_->filled(codarw->text());
     }
     (modoNota() ? descrw : codarw)->setFocus();
     Command3->setEnabled(true);
@@ -355,6 +358,7 @@ void Ven02::cancellaRiga()
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     riga_->settle();
+    titolo_->filled();
     caltot();
 }
 
@@ -428,9 +432,14 @@ void Ven02::apriTitoli()
     OpenRequest r;
     r.handBack = HandBack(this, [this](const Choice& c) {
         const QVariantMap boxes = c.value(u"caselle"_s).toMap();
+        if (boxes.contains(u"codarw"_s)) {
+            codarw->setText(boxes.value(u"codarw"_s).toString());
+            if (!titolo_->mayTake()) return;
+        }
         for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
             if (auto* b = findChild<QLineEdit*>(it.key())) b->setText(it.value().toString());
         eanw->setText(c.text(u"cod_ean"_s));
+        titolo_->filled(codarw->text());
         activateWindow();
         lottow->setFocus();
     });
@@ -456,7 +465,9 @@ bool Ven02::filtroLinee(QObject* watched, QEvent* event)
             return true;
         }
         if (isEnter(key)) {
+            if (!titolo_->mayTake()) return true;
             if (!codarw->text().startsWith(u' ')) dear();
+            titolo_->filled(codarw->text());
             colliw->setFocus();
             return true;
         }

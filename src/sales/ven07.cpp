@@ -201,6 +201,10 @@ void Ven07::build()
     Command9->setEnabled(registry().has(u"ven07p"_s));
 
     connect(eanw, &QLineEdit::returnPressed, this, &Ven07::eanwEnter);
+    // The description shown is that of the title the program put in the code
+    // box (chosen in the search, a line picked): another code typed or
+    // scanned clears it, never a question, since a scanned code sells at once.
+    connect(eanw, &QLineEdit::textEdited, descrw, &QLineEdit::clear);
     connect(codcliw, &QLineEdit::returnPressed, this, &Ven07::codcliwEnter);
     connect(descliw, &QLineEdit::returnPressed, this, &Ven07::descliwEnter);
     connect(perscow, &QLineEdit::returnPressed, this, &Ven07::perscowEnter);
@@ -347,6 +351,12 @@ void Ven07::load()
     eanw->clear();
     descrw->clear();
     eanw->setFocus();
+}
+
+void Ven07::rereadShown()
+{
+    // The sale as stored, whatever the step that failed meant to write.
+    load();
 }
 
 void Ven07::newSale()

@@ -44,6 +44,7 @@ public:
     ~Ven07() override;
 
     void prepare(const OpenRequest& request) override;
+    void rereadShown() override;
 
     // The sale shown and what the window holds for it.
     const Sales::SaleKey& chiave() const { return key_; }

@@ -10,6 +10,7 @@
 #include "sales/fiscalreceipt.h"
 #include "session/secrets.h"
 #include "session/session.h"
+#include "ui/formkit.h"
 #include "core/boxvalues.h"
 
 #include <QDir>
@@ -129,6 +130,8 @@ void Ven08::build()
     txtStatus->setObjectName(u"txtStatus"_s);
     txtStatus->setReadOnly(true);
     Label2 = new QLabel(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label2});
     Label2->setObjectName(u"Label2"_s);
     QFont big = Label2->font();
     big.setBold(true);

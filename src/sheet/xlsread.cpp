@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace Sheet::Xls {
 
-Outcome decode(QByteArrayView out, SheetData& sheet)
+Outcome decode(QByteArrayView out, SheetData& sheet, quint32* damagedAt)
 {
     if (!out.startsWith(QByteArrayView(kMagic))) return Outcome::Garbage;
     qsizetype at = qsizetype(std::strlen(kMagic));
@@ -27,6 +27,12 @@ Outcome decode(QByteArrayView out, SheetData& sheet)
         if (tag == kRead || tag == kNoSheet || tag == kNotWorkbook) {
             if (at != out.size()) return Outcome::Garbage;
             return tag == kRead ? Outcome::Read : tag == kNoSheet ? Outcome::NoSheet : Outcome::NotWorkbook;
+        }
+        if (tag == kDamaged) {
+            quint32 offset = 0;
+            if (!u32(offset) || at != out.size()) return Outcome::Garbage;
+            if (damagedAt) *damagedAt = offset;
+            return Outcome::Damaged;
         }
         quint32 row = 0, column = 0;
         if (!u32(row) || !u32(column) || row < 1 || row > kMaxRow || column < 1 || column > kMaxColumn)
@@ -48,6 +54,11 @@ Outcome decode(QByteArrayView out, SheetData& sheet)
         }
     }
     return Outcome::Garbage;   // no closing byte
+}
+
+QString damagedRecord(const QString& file, quint32 offset)
+{
+    return unreadable(file, u"record danneggiato alla posizione %1 del flusso Workbook"_s.arg(offset));
 }
 
 QString helperProgram()
@@ -106,8 +117,10 @@ SheetRead read(const QString& file, const QString& sheetName)
         out.error = unreadable(file);
         return out;
     }
-    switch (decode(output, out.sheet)) {
+    quint32 damagedAt = 0;
+    switch (decode(output, out.sheet, &damagedAt)) {
     case Outcome::Read: out.ok = true; return out;
+    case Outcome::Damaged: out.error = damagedRecord(file, damagedAt); break;
     case Outcome::NoSheet: out.error = missingSheet(file, sheetName); break;
     case Outcome::NotWorkbook: out.error = notWorkbook(file); break;
     case Outcome::Garbage: out.error = unreadable(file); break;

@@ -70,7 +70,7 @@ void Arc02::copia()
     try {
         copied = Shell::copyArchive(plan);
     } catch (const DbError& e) {
-        failure = e.fullText();
+        failure = e.userText();
     }
     if (own) riapriArchivioInUso();
     if (!failure.isEmpty()) {

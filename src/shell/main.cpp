@@ -101,7 +101,7 @@ Main::~Main() = default;
 
 QString Main::didascalia(int codUtente, const QString& desUtente, int anno)
 {
-    return QStringLiteral("Nebrin - Gestionale  %1  %2  %3").arg(codUtente).arg(fixedText(desUtente, 30)).arg(anno);
+    return QStringLiteral("Quillmar - Gestionale  %1  %2  %3").arg(codUtente).arg(fixedText(desUtente, 30)).arg(anno);
 }
 
 void Main::avvio()

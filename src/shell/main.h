@@ -22,8 +22,8 @@ public:
     Main(Session& session, WindowRegistry& registry);
     ~Main() override;
 
-    // "Nebrin - Gestionale", the company code, its name on 30 characters and
-    // the working year, separated by two blanks.
+    // The program's own name ("Quillmar - Gestionale"), the company code,
+    // its name on 30 characters and the working year, two blanks apart.
     static QString didascalia(int codUtente, const QString& desUtente, int anno);
 
     // Runs the start-up again: settings, years, printers, log line.

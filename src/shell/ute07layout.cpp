@@ -171,7 +171,10 @@ QWidget* Ute07::otherPage()
     DBCombo5 = Form::comboBox(fiscal, QStringLiteral("DBCombo5"));
     auto* fiscalForm = new QFormLayout(fiscal);
     fiscalForm->addRow(DBCombo5);
-    fiscalForm->addRow(QStringLiteral("Indirizzo IP"), Form::lineBox(fiscal, QStringLiteral("indirizzoIpw")));
+    QLineEdit* fiscalAddress = Form::lineBox(fiscal, QStringLiteral("indirizzoIpw"));
+    fiscalAddress->setToolTip(QStringLiteral("Indirizzo della stampante fiscale (porta 9101), o indirizzo:porta "
+                                             "(127.0.0.1:9102)"));
+    fiscalForm->addRow(QStringLiteral("Indirizzo IP"), fiscalAddress);
     auto* titles = Form::frame(page, QStringLiteral("Dati per Creazione Articoli Editoria"));
     QLineEdit* nrfix = Form::lineBox(titles, QStringLiteral("nrfixw"), 4);
     nrfix->setToolTip(QStringLiteral("Inserendo questo codice viene automaticamente attivata la funzione di calcolo "

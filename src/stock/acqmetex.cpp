@@ -45,6 +45,8 @@ Acqmetex::Acqmetex(Session& session, WindowRegistry& registry) : FormWindow(sess
     Command1 = Form::button(this, u"Command1"_s, u"Crea nuovo Ordine"_s);
     Command2 = Form::button(this, u"Command2"_s, u"Aggiunge a Ordine"_s);
     Command5 = Form::button(this, u"Command5"_s, u"Modifica Ordine"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({ProgressBar1, Command1, Command2, Command5});
     Annulla = Form::button(this, u"Annulla"_s, u"Annulla"_s);
 
     auto* g = new QGridLayout(this);

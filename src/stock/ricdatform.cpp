@@ -28,6 +28,8 @@ RicdatForm::RicdatForm(Session& session, WindowRegistry& registry) : FormWindow(
     Command1 = Form::button(this, u"Command1"_s, u"Elabora"_s);
     Annulla = Form::button(this, u"Annulla"_s, u"Annulla"_s);
     ProgressBar1 = new QProgressBar(this);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({Label2, Command1, ProgressBar1});
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, kBarra);
 

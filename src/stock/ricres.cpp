@@ -24,6 +24,8 @@ Ricres::Ricres(Session& session, WindowRegistry& registry) : FormWindow(session,
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, 1200);
     Command1 = Form::button(this, u"Command1"_s, u"Crea Resi"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({ProgressBar1, Command1});
     Annulla = Form::button(this, u"Annulla"_s, u"Annulla"_s);
 
     auto* g = new QGridLayout(this);

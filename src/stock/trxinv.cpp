@@ -40,6 +40,8 @@ Trxinvme2::Trxinvme2(Session& session, WindowRegistry& registry) : FormWindow(se
     ProgressBar1->setObjectName(u"ProgressBar1"_s);
     ProgressBar1->setRange(0, kBarra);
     Command1 = Form::button(this, u"Command1"_s, u"Crea Inventario"_s);
+    // Shown and hidden as the window is used: their room stays, nothing moves.
+    Form::keepRoom({ProgressBar1, Command1});
     Annulla = Form::button(this, u"Annulla"_s, u"Esci"_s);
 
     auto* g = new QGridLayout(this);

@@ -103,7 +103,7 @@ void Ali05::cambia(int row)
         run(*session().dati(), u"UPDATE email SET invia = :i WHERE id = :id"_s,
             {{u"i"_s, shop.value(u"invia"_s).toString() == u"SI" ? u"NO"_s : u"SI"_s}, {u"id"_s, id}});
     } catch (const DbError& e) {
-        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(e.fullText()), Msg::Critical);
+        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(e.userText()), Msg::Critical);
     }
     model_->select();
     const int idColumn = model_->record().indexOf(u"id"_s);

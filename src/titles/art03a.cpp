@@ -194,7 +194,7 @@ void Art03a::mostra(const QVariantMap& stored)
     const std::optional<QString> qp = shownText(count, field("qp"));
     Label43->setText(qp ? u"Vendita mese in corso : "_s + *qp : QString());
     // A stored cost of zero is worked out from the prices; no cost at all stays empty.
-    if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcola();
+    if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcolaAllApertura(field("przpub"));
     codarw->setText(code_.trimmed);
 }
 

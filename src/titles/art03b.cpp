@@ -398,7 +398,7 @@ void Art03b::mostra(const QVariantMap& stored)
     }
 
     // A stored cost of zero is worked out again from the prices.
-    if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcola();
+    if (!field("costo").isNull() && currencyFromVariant(field("costo")).isZero()) calcolaAllApertura(field("przpub"));
 
     codarw->setText(code_.trimmed);
 }

@@ -105,7 +105,7 @@ void Art17::conferma()
         stampaListaConta(page, *db, scelta, s.clock.today(), s.des_utente.trimmed());
     } catch (const DbError& e) {
         page.abortDoc();
-        ::mostra_msg(messages, e.fullText(), Msg::Critical, u"Error!"_s);
+        ::mostra_msg(messages, e.userText(), Msg::Critical, u"Error!"_s);
         return;
     }
     const PrintReport report = page.endDoc();

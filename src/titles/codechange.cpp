@@ -1,5 +1,7 @@
 #include "titles/codechange.h"
 
+#include "common/reservedcopies.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "titles/titlerecord.h"
@@ -8,16 +10,57 @@ using namespace Qt::StringLiterals;
 
 namespace Titles {
 
+const QList<TabellaDelCodice>& tabelleDelCodice()
+{
+    static const QList<TabellaDelCodice> tabelle{
+        // What works by the title's code follows it.
+        {u"prenotazioni"_s, u"articoli"_s, Trasloco::Tutte, {}, {}},
+        {u"codean"_s, u"codare"_s, Trasloco::Tutte, {}, {}},
+        {u"selart"_s, u"codart"_s, Trasloco::Tutte, {}, {}},
+        // An open line is still to be received or delivered under the title.
+        {u"ordini"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
+        {u"movimenti"_s, u"articoli"_s, Trasloco::Aperte, u"bflag2 = 'O'"_s, {}},
+        // A load not confirmed yet brings its copies to the title, and its
+        // reservations hold them: its lines follow; a posted line is history.
+        {u"ordinif"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
+        // Keyed by the code: rows of a title deleted earlier may stand there.
+        {u"scelta"_s, u"codart"_s, Trasloco::Chiave, {}, u"scelta (proposte di riordino)"_s},
+        {u"adozioni"_s, u"codart"_s, Trasloco::Chiave, {}, u"adozioni"_s},
+        {u"listi01"_s, u"codart"_s, Trasloco::Chiave, {}, u"listi01 (listini clienti)"_s},
+        {u"ultprezzo"_s, u"articoli"_s, Trasloco::Chiave, {}, u"ultprezzo (ultimi prezzi ai clienti)"_s},
+        {u"provviart"_s, u"codart"_s, Trasloco::Chiave, {}, u"provviart (provvigioni degli agenti)"_s},
+        // The lines of the documents made: what was sold and bought under the old code.
+        {u"bolmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"fatmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"resmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"venmot"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"venmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"abbuoni"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"invmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        // The distributor's own list, as it came from the distributor.
+        {u"listi02"_s, u"codart"_s, Trasloco::Storia, {}, {}},
+        // Work tables, made again by their run.
+        {u"stati01"_s, u"codart"_s, Trasloco::Storia, {}, {}},
+        {u"stati03"_s, u"codart"_s, Trasloco::Storia, {}, {}},
+        {u"conto_deposito"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"codeanvec"_s, u"codare"_s, Trasloco::Storia, {}, {}},
+    };
+    return tabelle;
+}
+
 QString domandaRigheSottoNuovo(const CambioCodice::RigheSottoNuovo& righe)
 {
     const auto quante = [](int n, const QString& tabella) {
         return (n == 1 ? u"1 riga"_s : u"%1 righe"_s.arg(n)) + u" della tabella "_s + tabella;
     };
     QStringList parti;
-    if (righe.scelta > 0) parti.append(quante(righe.scelta, u"scelta (proposte di riordino)"_s));
-    if (righe.adozioni > 0) parti.append(quante(righe.adozioni, u"adozioni"_s));
+    for (const TabellaDelCodice& t : tabelleDelCodice())
+        if (t.trasloco == Trasloco::Chiave && righe.value(t.tabella) > 0)
+            parti.append(quante(righe.value(t.tabella), t.descrizione));
+    const QString elenco = parti.size() <= 1 ? parti.join(QString())
+                                             : parti.mid(0, parti.size() - 1).join(u", "_s) + u" e "_s + parti.last();
     return u"ATTENZIONE !!!. Sotto il nuovo codice ci sono già %1 di un Testo non più in archivio: "
-           "verranno cancellate. Vuoi proseguire ?"_s.arg(parti.join(u" e "_s));
+           "verranno cancellate. Vuoi proseguire ?"_s.arg(elenco);
 }
 
 CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& nuovo,
@@ -32,6 +75,9 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
         return result;
     }
     Transaction tx(db);
+    // The title held before it is read: another workstation changing the
+    // same code meanwhile is waited for, and then finds the old code gone.
+    lockRows(db, u"articoli"_s, codeCondition(u"codart"_s), codeValues(from));
     std::optional<QVariantMap> title = readTitle(db, from);
     if (!title) return result;
     if (readTitle(db, to)) {
@@ -42,29 +88,42 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
     // Rows left under the new code by a title deleted long ago belong to no
     // title; in the tables keyed by the code they would stand in the way. They
     // go only as the user was told.
-    const auto count = [&](const QString& table) {
-        return scalar(db, u"SELECT COUNT(*) FROM %1 WHERE "_s.arg(table) + codeCondition(u"codart"_s), next).toInt();
-    };
-    result.daTogliere = {count(u"scelta"_s), count(u"adozioni"_s)};
+    for (const TabellaDelCodice& t : tabelleDelCodice()) {
+        if (t.trasloco != Trasloco::Chiave) continue;
+        const int n =
+            scalar(db, u"SELECT COUNT(*) FROM %1 WHERE "_s.arg(t.tabella) + codeCondition(t.colonna), next).toInt();
+        if (n > 0) result.daTogliere.insert(t.tabella, n);
+    }
     if (result.daTogliere != accettate) {
         result.esito = CambioCodice::Esito::DaConfermare;
         return result;
     }
-    // The whole record, as the database holds it, under the new code.
+    // The whole record, as the database holds it, under the new code. Its
+    // reserved copies are its reservations' (every one follows it), with
+    // those of reservations already under the new code that count any.
+    const qint64 giaSotto =
+        scalar(db, u"SELECT SUM(quantita) FROM prenotazioni WHERE "_s + codeCondition(u"articoli"_s)
+                       + u" AND bflag1 IN ("_s + kStatiPrenotati + u")"_s,
+               next)
+            .toLongLong();
     title->insert(u"codart"_s, to.trimmed);
+    if (giaSotto != 0) title->insert(u"qpreno"_s, title->value(u"qpreno"_s).toLongLong() + giaSotto);
     insertRow(db, u"articoli"_s, *title);
     const QVariantMap old = codeValues(from);
     run(db, u"DELETE FROM articoli WHERE "_s + codeCondition(u"codart"_s), old);
 
     QVariantMap values = old;
     values.insert(u"nuovo"_s, to.trimmed);
-    run(db, u"DELETE FROM scelta WHERE "_s + codeCondition(u"codart"_s), next);
-    run(db, u"DELETE FROM adozioni WHERE "_s + codeCondition(u"codart"_s), next);
-    result.prenotazioni =
-        run(db, u"UPDATE prenotazioni SET articoli = :nuovo WHERE "_s + codeCondition(u"articoli"_s), values)
-            .rowsAffected();
-    for (const QString& table : {u"adozioni"_s, u"scelta"_s, u"selart"_s})
-        run(db, u"UPDATE %1 SET codart = :nuovo WHERE "_s.arg(table) + codeCondition(u"codart"_s), values);
+    for (const TabellaDelCodice& t : tabelleDelCodice()) {
+        if (t.trasloco == Trasloco::Storia) continue;
+        if (t.trasloco == Trasloco::Chiave && result.daTogliere.contains(t.tabella))
+            run(db, u"DELETE FROM %1 WHERE "_s.arg(t.tabella) + codeCondition(t.colonna), next);
+        QString sql = u"UPDATE %1 SET %2 = :nuovo WHERE "_s.arg(t.tabella, t.colonna) + codeCondition(t.colonna);
+        if (t.trasloco == Trasloco::Aperte) sql += u" AND "_s + t.aperte;
+        const int moved = run(db, sql, values).rowsAffected();
+        if (moved > 0) result.spostate.insert(t.tabella, moved);
+    }
+    result.prenotazioni = result.spostate.value(u"prenotazioni"_s);
     tx.commit();
     result.esito = CambioCodice::Esito::Fatto;
     return result;

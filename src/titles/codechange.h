@@ -1,26 +1,51 @@
 #pragma once
 // Moving a title to a new code (its ISBN/EAN or house code), in one
 // transaction: the whole record is copied under the new code and the old
-// record deleted; the customer reservations, the adoptions, the reorder
-// proposal (`scelta`) and the working selection (`selart`) follow the title
-// to its new code. Document lines keep the old code: they are the history of
-// what was sold and bought under it.
+// record deleted; what still works by the title's code follows it to the
+// new code: the customer reservations, the variant bar codes (`codean`),
+// the open supplier-order lines and the open customer-order lines, the
+// adoptions, the reorder proposal (`scelta`), the working selection
+// (`selart`), the customer price-list rows (`listi01`), the last prices
+// (`ultprezzo`) and the agents' commissions on the title (`provviart`).
+// The lines of documents already made (and the closed order lines) keep the
+// old code: they are the history of what was sold and bought under it; so
+// do the work tables of the statistics and checks, and the distributor's
+// price list as it came. `tabelleDelCodice` is that list, table by table.
 //
 // A new code that already belongs to a title is refused: the title would
 // otherwise lose its own record, stock and sales to the other.
 //
-// Reorder proposals (`scelta`) and adoptions (`adozioni`) may already stand
-// under the new code, left by a title deleted earlier (its adoptions are kept
-// on purpose). They are in the way of the title's own rows and go, but only
-// once the user has been told how many: the change first answers DaConfermare
+// The tables keyed by the code may already hold rows under the new code,
+// left by a title deleted earlier (its adoptions are kept on purpose). They
+// are in the way of the title's own rows and go, but only once the user has
+// been told how many of which table: the change first answers DaConfermare
 // with the counts, changing nothing, and is run again with those counts
 // accepted.
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 class Database;
 
 namespace Titles {
+
+// What the code change does with a table that names a title by its code.
+enum class Trasloco {
+    Tutte,      // every row follows the title
+    Aperte,     // the open rows follow (`aperte`), the others are history
+    Chiave,     // every row follows; rows already under the new code go first, as told
+    Storia,     // the rows keep the old code
+};
+struct TabellaDelCodice {
+    QString tabella, colonna;
+    Trasloco trasloco = Trasloco::Storia;
+    QString aperte;        // Aperte: the fixed condition of an open row
+    QString descrizione;   // Chiave: how the question names the table
+};
+// Every table and column of the company schema that holds a title's code,
+// with what the change does with it.
+const QList<TabellaDelCodice>& tabelleDelCodice();
 
 struct CambioCodice {
     enum class Esito {
@@ -30,15 +55,13 @@ struct CambioCodice {
         InUso,        // another title has the new code
         DaConfermare, // rows under the new code would go: nothing changed yet
     };
-    // The rows already under the new code, by table.
-    struct RigheSottoNuovo {
-        int scelta = 0;
-        int adozioni = 0;
-        bool operator==(const RigheSottoNuovo&) const = default;
-    };
+    // The rows already under the new code, by table (the tables keyed by
+    // the code that hold some).
+    using RigheSottoNuovo = QMap<QString, int>;
     Esito esito = Esito::NonTrovato;
-    int prenotazioni = 0;      // reservations moved
+    int prenotazioni = 0;        // reservations moved
     RigheSottoNuovo daTogliere;  // DaConfermare: what would go; Fatto: what went
+    RigheSottoNuovo spostate;    // Fatto: the rows moved, by table
 };
 
 // The question that names the rows a change would remove.

@@ -48,6 +48,7 @@ Lis03::Lis03(Session& session, WindowRegistry& registry)
     state.setBold(true);
     Label3->setFont(state);
     Label3->setStyleSheet(u"color: red;"_s);
+    reserveMessageRoom();
     Text1 = Form::lineBox(this, u"Text1"_s);
     Text1->setFixedWidth(105);
     Label4 = blue(this, u"Label4"_s, u"Controlla e genera Barcode mancanti"_s);

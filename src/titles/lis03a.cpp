@@ -35,6 +35,7 @@ Lis03a::Lis03a(Session& session, WindowRegistry& registry)
     Label2->setStyleSheet(u"color: red;"_s);
     Label3->setFont(boldFont(12));
     Label3->setStyleSheet(u"color: red;"_s);
+    reserveMessageRoom();
     cntw = Form::lineBox(this, u"cntw"_s);
     cntw->setReadOnly(true);
     cntw->setMaximumWidth(110);

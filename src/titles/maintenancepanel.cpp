@@ -31,8 +31,22 @@ MaintenancePanel::MaintenancePanel(Session& session, WindowRegistry& registry, c
         buttons_.insert(run.button, b);
         connect(b, &QPushButton::clicked, this, [this, &run] { runChosen(run); });
     }
+    // The buttons stay where they are as runs hide them and the message
+    // line and the bar come and go: the next click never lands on another run.
+    Form::keepRoom({Label3, ProgressBar1});
+    for (QPushButton* b : std::as_const(buttons_)) Form::keepRoom({b});
     Label3->hide();
     ProgressBar1->hide();
+}
+
+void MaintenancePanel::reserveMessageRoom()
+{
+    // Three lines of a refusal or failure; the report's summary, five lines
+    // passed over and the line that counts the rest.
+    Label3->setFixedHeight(3 * Label3->fontMetrics().lineSpacing() + 4);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    resoconto->setFixedHeight(7 * resoconto->fontMetrics().lineSpacing() + 4);
+    resoconto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MaintenancePanel::showPosition(Currency position)
@@ -82,55 +96,61 @@ void MaintenancePanel::runChosen(const MaintenanceRun& run)
     ctx.company = session().cod_utente;
     prepareRun(ctx);
 
-    RunOutcome outcome;
-    // A run that rewrites stored rows says first what and how many.
+    // Clicks made while the run counts or works reach disabled buttons and are lost.
+    const auto busy = [this](bool on) {
+        if (!on) QCoreApplication::processEvents();
+        for (QPushButton* other : std::as_const(buttons_)) other->setEnabled(!on);
+        running_ = on;
+    };
+    // A run that writes says first what it would change, and how much.
     QString question = run.question;
-    if (run.ask && !attempt([&] { question = run.ask(ctx); })) return;
-    if (!question.isEmpty() && mostra_msg(question, run.questionStyle, run.questionTitle) != Msg::AnswerYes) {
-        if (run.quietNo) return;
-        outcome.state = RunOutcome::Declined;
-    } else {
-        if (run.check) {
-            if (const std::optional<Refusal> refused = run.check(ctx)) {
-                mostra_msg(refused->message, refused->style);
-                refusedByCheck();
-                return;
-            }
-        }
-        running_ = true;
-        for (QPushButton* other : std::as_const(buttons_)) other->setEnabled(false);
-        const QString caption = b->text();
-        if (!run.busyCaption.isEmpty()) {
-            b->setText(run.busyCaption);
-            b->repaint();
-        }
-        if (run.bar != Bar::None) {
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
-        }
-        if (!run.startText.isEmpty()) {
-            Label3->setText(run.startText);
-            Label3->show();
-            Label3->repaint();
-        }
-        resoconto->clear();
-        outcome = runMaintenance(run, ctx);
-        b->setText(caption);
-        // Clicks made while the run worked reach disabled buttons and are lost.
-        QCoreApplication::processEvents();
-        for (QPushButton* other : std::as_const(buttons_)) other->setEnabled(true);
-        running_ = false;
+    if (run.ask) {
+        busy(true);
+        const bool counted = attempt([&] { question = run.ask(ctx); });
+        busy(false);
+        if (!counted) return;
     }
+    // No is no run: nothing written, the panel as it was.
+    if (!question.isEmpty() && mostra_msg(question, run.questionStyle, run.questionTitle) != Msg::AnswerYes) return;
+    if (run.check) {
+        if (const std::optional<Refusal> refused = run.check(ctx)) {
+            mostra_msg(refused->message, refused->style);
+            refusedByCheck();
+            return;
+        }
+    }
+    busy(true);
+    const QString caption = b->text();
+    if (!run.busyCaption.isEmpty()) {
+        b->setText(run.busyCaption);
+        b->repaint();
+    }
+    if (run.bar != Bar::None) {
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+    }
+    if (!run.startText.isEmpty()) {
+        Label3->setText(run.startText);
+        Label3->show();
+        Label3->repaint();
+    }
+    resoconto->clear();
+    const RunOutcome outcome = runMaintenance(run, ctx);
+    b->setText(caption);
+    busy(false);
 
     for (const QString& line : logLines(run, outcome, objectName())) session().log.scrivi(line);
     resoconto->setText(outcomeText(outcome));
     switch (outcome.state) {
+    case RunOutcome::Declined:   // not made here: No returned above
     case RunOutcome::Done:
-    case RunOutcome::Declined:
         if (run.hidesButton && !outcome.report.buttonStays) {
             b->hide();
             if (!run.label.isEmpty())
-                if (auto* beside = findChild<QWidget*>(run.label)) beside->hide();
+                if (auto* beside = findChild<QWidget*>(run.label)) {
+                    Form::keepRoom({beside});
+                    beside->hide();
+                }
         }
         if (!run.barStays) ProgressBar1->hide();
         if (!run.endText.isEmpty()) {

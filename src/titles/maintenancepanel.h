@@ -37,6 +37,10 @@ protected:
 
     // What the panel's own boxes hand to a run (the chosen price list).
     virtual void prepareRun(Titles::Maintenance::RunContext& ctx) { Q_UNUSED(ctx); }
+    // The message line and the report keep a height of their own, in the
+    // fonts the panel gave them, whatever a run writes there: the buttons
+    // below never move.
+    void reserveMessageRoom();
     // Where the clerk goes on after a run's check refused it.
     virtual void refusedByCheck() {}
 

@@ -51,6 +51,8 @@ QString elencoScelta()
 qint64 ricostruisciSelezione(Database& db)
 {
     Transaction tx(db);
+    // One rebuild at a time: another workstation's waits, then rebuilds over it.
+    lockNumbering(db, u"selart", 0);
     run(db, u"DELETE FROM selart"_s);
     run(db, u"INSERT INTO selart (cnt, codart) SELECT ROW_NUMBER() OVER (ORDER BY %1), rtrim(a.codart)"_s.arg(
                 kSceltaOrdine)

@@ -141,37 +141,83 @@ void declareArticoli(Schema& s)
                               "titoli INTEGER, volte INTEGER, PRIMARY KEY (colonna, chiave)) WITHOUT ROWID"_s}
                       + contaTrigrammi());
     // The folded texts, kept by triggers on every insert and every change of
-    // the description or the author; the rows already there (an older
-    // database, a first load that went without the triggers) are folded when
-    // they are made.
-    const QString foldMissing =
-        u"UPDATE articoli SET %1 = %2, %3 = %4 WHERE (%1 IS NULL) <> (desart IS NULL) OR (%3 IS NULL) <> (autore IS NULL)"_s
-            .arg(kFoldedTitle, caseless(u"desart"_s), kFoldedAuthor, caseless(u"autore"_s));
+    // the description or the author, and made again for the rows already
+    // there (an older database, folded the Italian way; a first load that
+    // went without the triggers) where they are not what the folding gives.
+    // The folding is the text's UPPER and then one step a group of the
+    // letters beyond ASCII (db/schema.h: foldGroups), each where the text
+    // holds a letter of its group.
+    const QList<std::pair<QString, QString>> folds{{kFoldedTitle, u"desart"_s}, {kFoldedAuthor, u"autore"_s}};
+    // One UPDATE a group: each folded text turned where it holds a letter of
+    // the group (`holds`), on the rows `where` the group names.
+    const auto steps = [&](const auto& holds, const auto& where) {
+        QStringList out;
+        for (const FoldGroup& g : foldGroups()) {
+            QStringList set;
+            for (const auto& [folded, source] : folds)
+                set.append(u"%1 = CASE WHEN %2 THEN %3 ELSE %1 END"_s.arg(folded, holds(folded, g), g.turned(folded)));
+            out.append(u"UPDATE articoli SET %1 WHERE %2"_s.arg(set.join(u", "_s), where(g)));
+        }
+        return out;
+    };
+    // The rows whose folded texts hold a letter of the group.
+    const auto holding = [&](const auto& holds) {
+        return [&, holds](const FoldGroup& g) {
+            QStringList any;
+            for (const auto& [folded, source] : folds) any.append(holds(folded, g));
+            return u'(' + any.join(u" OR "_s) + u')';
+        };
+    };
+    const auto glob = [](const QString& column, const FoldGroup& g) {
+        return u"%1 GLOB '*%2*'"_s.arg(column, g.lowerCase());
+    };
     // SQLite: triggers that write them after the row, and the walk in the
     // title order that reads them from its index (named so that the
     // triggers go and come back with it).
-    const QString foldRow = u"UPDATE articoli SET %1 = %2, %3 = %4 WHERE rowid = new.rowid; END"_s.arg(
-        kFoldedTitle, caseless(u"new.desart"_s), kFoldedAuthor, caseless(u"new.autore"_s));
-    t.engineIndex(Engine::Sqlite, kTitleWalk,
-                  {u"CREATE TRIGGER IF NOT EXISTS %1_ai AFTER INSERT ON articoli BEGIN "_s.arg(kTitleWalk) + foldRow,
-                   u"CREATE TRIGGER IF NOT EXISTS %1_au AFTER UPDATE OF desart, autore ON articoli BEGIN "_s.arg(kTitleWalk)
-                       + foldRow,
-                   foldMissing,
-                   u"CREATE INDEX %1 ON articoli (desart, codart, %2, %3)"_s.arg(kTitleWalk, kFoldedTitle, kFoldedAuthor)});
-    // PostgreSQL: a trigger that folds them into the row before it is
-    // written, and trigram indexes on them (the "_trgm" ones held the
-    // folding as an expression; older ones the upper case only). Their
-    // statistics look at enough titles to tell a word in 0.3 % of them
-    // from one in 3 %.
+    const auto sqliteTrigger = [&](const QString& event) {
+        QString body = u"UPDATE articoli SET %1 = UPPER(new.desart), %2 = UPPER(new.autore) WHERE rowid = new.rowid; "_s
+                           .arg(kFoldedTitle, kFoldedAuthor);
+        const auto thisRow = [&](const FoldGroup& g) { return u"rowid = new.rowid AND "_s + holding(glob)(g); };
+        for (const QString& step : steps(glob, thisRow)) body += step + u"; "_s;
+        return u"CREATE TRIGGER IF NOT EXISTS %1 AFTER %2 ON articoli BEGIN %3END"_s.arg(
+            kTitleWalk + (event == u"INSERT" ? u"_ai"_s : u"_au"_s), event, body);
+    };
+    QStringList walk{// the triggers of the Italian folding
+                     u"DROP TRIGGER IF EXISTS articoli_fold_ai"_s, u"DROP TRIGGER IF EXISTS articoli_fold_au"_s,
+                     sqliteTrigger(u"INSERT"_s), sqliteTrigger(u"UPDATE OF desart, autore"_s),
+                     u"UPDATE articoli SET %1 = UPPER(desart), %2 = UPPER(autore) WHERE %1 IS NOT UPPER(desart) "
+                     "OR %2 IS NOT UPPER(autore)"_s.arg(kFoldedTitle, kFoldedAuthor)};
+    walk += steps(glob, holding(glob));
+    walk.append(u"CREATE INDEX %1 ON articoli (desart, codart, %2, %3)"_s.arg(kTitleWalk, kFoldedTitle, kFoldedAuthor));
+    t.engineIndex(Engine::Sqlite, kTitleWalk, walk).retiredIndex(u"articoli_fold"_s);
+    // PostgreSQL: a function that folds them into the row before it is
+    // written (named after it, the entry is made when it is missing; it
+    // takes the place of the Italian folding's), then the rows folded again.
+    const auto regex = [](const QString& column, const FoldGroup& g) { return u"%1 ~ '%2'"_s.arg(column, g.lowerCase()); };
+    // A text of plain letters is folded by its UPPER alone.
+    QString function;
+    for (const auto& [folded, source] : folds) {
+        function += u"NEW.%1 := UPPER(NEW.%2); IF NEW.%1 ~ '[^ -~]' THEN "_s.arg(folded, source);
+        for (const FoldGroup& g : foldGroups())
+            function += u"IF %1 THEN NEW.%2 := %3; END IF; "_s.arg(regex(u"NEW."_s + folded, g), folded,
+                                                                  g.turned(u"NEW."_s + folded));
+        function += u"END IF; "_s;
+    }
+    QStringList pgFold{u"CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2RETURN NEW; END $$"_s
+                           .arg(kTitleFold, function),
+                       u"DROP TRIGGER IF EXISTS articoli_fold ON articoli"_s, u"DROP FUNCTION IF EXISTS articoli_fold()"_s,
+                       u"DROP TRIGGER IF EXISTS %1 ON articoli"_s.arg(kTitleFold),
+                       u"CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF desart, autore ON articoli "
+                       "FOR EACH ROW EXECUTE FUNCTION %1()"_s.arg(kTitleFold),
+                       u"UPDATE articoli SET %1 = UPPER(desart), %2 = UPPER(autore) WHERE %1 IS DISTINCT FROM UPPER(desart) "
+                       "OR %2 IS DISTINCT FROM UPPER(autore)"_s.arg(kFoldedTitle, kFoldedAuthor)};
+    pgFold += steps(regex, holding(regex));
+    t.engineIndex(Engine::Postgres, kTitleFold, pgFold);
+    // And trigram indexes on them (the "_trgm" ones held the folding as an
+    // expression; older ones the upper case only). Their statistics look at
+    // enough titles to tell a word in 0.3 % of them from one in 3 %.
     t.engineIndex(Engine::Postgres, u"articoli_desart_fold_gin"_s,
                   {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
-                   u"CREATE OR REPLACE FUNCTION articoli_fold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                   "NEW.%1 := %2; NEW.%3 := %4; RETURN NEW; END $$"_s.arg(kFoldedTitle, caseless(u"NEW.desart"_s),
-                                                                          kFoldedAuthor, caseless(u"NEW.autore"_s)),
-                   u"DROP TRIGGER IF EXISTS articoli_fold ON articoli"_s,
-                   u"CREATE TRIGGER articoli_fold BEFORE INSERT OR UPDATE OF desart, autore ON articoli "
-                   "FOR EACH ROW EXECUTE FUNCTION articoli_fold()"_s,
-                   foldMissing,
                    u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1000, ALTER COLUMN %2 SET STATISTICS 1000"_s.arg(
                        kFoldedTitle, kFoldedAuthor),
                    u"CREATE INDEX articoli_desart_fold_gin ON articoli USING gin (%1 gin_trgm_ops)"_s.arg(kFoldedTitle)});
@@ -258,7 +304,7 @@ void declareTitleTables(Schema& s)
     s.add(priceListTable(u"listi01"_s));
     for (const QString& table : {u"adozioni"_s, u"listi01"_s})
         s.reference(table, u"codart"_s, u"articoli"_s, u"codart"_s);
-    s.reference(u"codean"_s, u"codare"_s, u"articoli"_s, u"codart"_s);
+    for (const QString& table : {u"codean"_s, u"codeanvec"_s}) s.reference(table, u"codare"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"listi01"_s, u"codlis"_s, u"listini"_s, u"codlis"_s);
     s.reference(u"listi01"_s, u"ivart"_s, u"aliquote"_s, u"codali"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "common/counters.h"
+#include "common/stock.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/query.h"
@@ -101,8 +102,12 @@ Esito registra(Database& db, const Variazione& v)
     const QString counter = v.tipo == Tipo::Giacenza ? u"qinv"_s : u"usato"_s;
     QVariantMap title = codeValues(v.code);
     title.insert(u"q"_s, *importo);
+    // Copies move, costs do not: the value follows the copies at the
+    // average cost, as after a sale (used copies too).
+    const QString giacenza = u"COALESCE(qgia, 0) + :q"_s;
     Query moved = run(db,
-                      u"UPDATE articoli SET %1 = COALESCE(%1, 0) + :q, qgia = COALESCE(qgia, 0) + :q WHERE "_s.arg(counter) +
+                      u"UPDATE articoli SET %1 = COALESCE(%1, 0) + :q, qgia = %2, valgia = %3 WHERE "_s.arg(
+                          counter, giacenza, valoreGiacenzaSql(giacenza)) +
                           codeCondition(u"codart"_s),
                       title);
     if (moved.rowsAffected() < 1) {

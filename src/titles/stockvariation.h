@@ -8,7 +8,9 @@
 // Everything is written in one transaction: the number taken from the
 // counter of the type's series, the head with its totals, the line and the
 // title's counters. A failure leaves nothing written and the counter as it
-// was. Prices and totals are at the cover price, not at cost.
+// was. Prices and totals are at the cover price, not at cost. The stock
+// value follows the copies at the title's average cost (valoreGiacenza),
+// which stays: a variation moves copies, not costs.
 
 #include "core/outcome.h"
 #include "titles/titlerecord.h"

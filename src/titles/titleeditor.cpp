@@ -46,16 +46,35 @@ void TitleEditor::calcola()
     if (r) showRefusal(*r);
 }
 
+void TitleEditor::calcolaAllApertura(const QVariant& przpub)
+{
+    // Nobody typed a public price the title never had (the voucher record):
+    // it reads 0, not as a price typed wrong.
+    if (przpub.isNull())
+        if (auto* box = findChild<QLineEdit*>(u"przpuw"_s); box && box->text().trimmed().isEmpty()) box->setText(u"0"_s);
+    calcola();
+}
+
 void TitleEditor::elimina()
 {
-    if (mostra_msg(u"Sei sicuro di voler cancellare questo Titolo ..."_s, Msg::YesNo | Msg::DefaultButton2)
-        != Msg::AnswerYes)
-        return;
     Database* db = session().dati();
-    if (!db || stato_ != Stato::Esistente) return;   // a title never saved has nothing to delete
-    EsitoEliminazione esito = EsitoEliminazione::NonTrovato;
-    if (!attempt([&] { esito = eliminaTitolo(*db, code_); })) return;
+    const bool memorizzato = db && stato_ == Stato::Esistente;
+    // The question names what still waits for the title; asked again when
+    // that changed before the deletion.
+    RigheAperte aperte;
+    if (memorizzato && !attempt([&] { aperte = righeAperte(*db, code_); })) return;
+    EsitoEliminazione esito = EsitoEliminazione::DaConfermare;
+    while (esito == EsitoEliminazione::DaConfermare) {
+        if (mostra_msg(domandaEliminazione(aperte), Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
+        if (!memorizzato) return;   // a title never saved has nothing to delete
+        if (!attempt([&] {
+                esito = eliminaTitolo(*db, code_, aperte);
+                if (esito == EsitoEliminazione::DaConfermare) aperte = righeAperte(*db, code_);
+            }))
+            return;
+    }
     switch (esito) {
+    case EsitoEliminazione::DaConfermare:
     case EsitoEliminazione::NonTrovato: return;
     case EsitoEliminazione::Movimentato:
         mostra_msg(u"Questo Titolo non può essere eliminato perchè è movimentato ..."_s, Msg::Critical);

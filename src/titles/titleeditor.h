@@ -44,6 +44,9 @@ public:
 
     // Cost calculation (the "Calcola" button, Enter in the cost boxes).
     void calcola();
+    // calcola when a stored title of cost 0 is opened; `przpub` its stored
+    // public price (none stored reads 0).
+    void calcolaAllApertura(const QVariant& przpub);
     // Deletes the title after a question, unless it has movements.
     void elimina();
     // Opens the distributors' pick-list for the title's distributor.

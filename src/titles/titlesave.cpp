@@ -183,13 +183,49 @@ EsitoSalvataggio salvaTitolo(Database& db, qint16 cod_utente, QDate today, const
     return esito;
 }
 
-EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code)
+RigheAperte righeAperte(Database& db, const TitleCode& code)
+{
+    const QVariantMap v = codeValues(code);
+    const auto quante = [&](const QString& sql) { return scalar(db, sql, v).toInt(); };
+    RigheAperte r;
+    r.prenotazioni = quante(u"SELECT COUNT(*) FROM prenotazioni WHERE "_s + codeCondition(u"articoli"_s)
+                            + u" AND COALESCE(bflag1, '') <> 'V'"_s);
+    r.ordiniFornitori = quante(u"SELECT COUNT(*) FROM ordini WHERE "_s + codeCondition(u"articoli"_s)
+                               + u" AND (bflag1 IS NULL OR bflag1 <> 'E')"_s);
+    r.ordiniClienti =
+        quante(u"SELECT COUNT(*) FROM movimenti WHERE "_s + codeCondition(u"articoli"_s) + u" AND bflag2 = 'O'"_s);
+    return r;
+}
+
+QString domandaEliminazione(const RigheAperte& a)
+{
+    if (a.vuote()) return kDomandaEliminazione;
+    const auto quante = [](int n, const QString& una, const QString& piu) {
+        return n == 1 ? u"1 "_s + una : QString::number(n) + u' ' + piu;
+    };
+    QStringList parti;
+    if (a.prenotazioni > 0) parti << quante(a.prenotazioni, u"prenotazione non venduta"_s, u"prenotazioni non vendute"_s);
+    if (a.ordiniFornitori > 0)
+        parti << quante(a.ordiniFornitori, u"riga aperta di ordini a distributori"_s,
+                        u"righe aperte di ordini a distributori"_s);
+    if (a.ordiniClienti > 0)
+        parti << quante(a.ordiniClienti, u"riga aperta di ordini clienti"_s, u"righe aperte di ordini clienti"_s);
+    const QString elenco = parti.size() == 1 ? parti.first()
+                                             : parti.mid(0, parti.size() - 1).join(u", "_s) + u" e "_s + parti.last();
+    return u"ATTENZIONE !!! Il Titolo ha ancora %1, che resteranno con un codice non più in archivio.\n"_s.arg(elenco)
+           + kDomandaEliminazione;
+}
+
+EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code, const RigheAperte& accettate)
 {
     Transaction tx(db);
     const std::optional<QVariantMap> row = readTitle(db, code);
     if (!row) return EsitoEliminazione::NonTrovato;
     for (const char* counter : {"qgia", "qven", "qacq"})
         if (row->value(QString::fromLatin1(counter)).toLongLong() != 0) return EsitoEliminazione::Movimentato;
+    // Read inside the deletion: a reservation or an order line added since
+    // the question was asked is asked about again.
+    if (righeAperte(db, code) != accettate) return EsitoEliminazione::DaConfermare;
     run(db, u"DELETE FROM articoli WHERE "_s + codeCondition(u"codart"_s), codeValues(code));
     tx.commit();
     return EsitoEliminazione::Eliminato;

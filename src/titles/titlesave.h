@@ -104,9 +104,26 @@ struct EsitoSalvataggio {
 // Throws DbError.
 EsitoSalvataggio salvaTitolo(Database& db, qint16 cod_utente, QDate today, const TitoloDaSalvare& titolo);
 
-enum class EsitoEliminazione { Eliminato, Movimentato, NonTrovato };
+// What still waits for a title and would be left naming a code no title
+// has once it is deleted: its reservations not yet sold, its open
+// supplier-order lines and its open customer-order lines.
+struct RigheAperte {
+    int prenotazioni = 0, ordiniFornitori = 0, ordiniClienti = 0;
+    bool vuote() const { return prenotazioni == 0 && ordiniFornitori == 0 && ordiniClienti == 0; }
+    bool operator==(const RigheAperte&) const = default;
+};
+RigheAperte righeAperte(Database& db, const TitleCode& code);
+
+inline const QString kDomandaEliminazione = QStringLiteral("Sei sicuro di voler cancellare questo Titolo ...");
+// The deletion's question, naming what still waits for the title (the plain
+// question when nothing does). Asked with No the default.
+QString domandaEliminazione(const RigheAperte& aperte);
+
+enum class EsitoEliminazione { Eliminato, Movimentato, NonTrovato, DaConfermare };
 // Deletes the title unless its stock, sold or bought copies are not 0 (an
-// empty counter is 0). Only the `articoli` row goes. Throws DbError.
-EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code);
+// empty counter is 0). Only the `articoli` row goes. `accettate`: what the
+// user was told still waits for the title; when it is not what waits now,
+// nothing is deleted and the answer is DaConfermare (ask again). Throws DbError.
+EsitoEliminazione eliminaTitolo(Database& db, const TitleCode& code, const RigheAperte& accettate = {});
 
 } // namespace Titles

@@ -60,10 +60,13 @@ QList<Parola> parole(const CriteriTitoli& k)
             {u"autore"_s, &k.filtro_autore, u"autore"_s, kFoldedAuthor}};
 }
 
-// A word the full-text table can find: one trigram at least.
+// A word the full-text table can find: one trigram at least, and none of
+// the letters whose upper case the search takes from elsewhere ("ı" is "I",
+// "ſ" is "S", "µ" a Greek letter), which the table's own folding leaves as
+// they are: such a word is compared row by row.
 bool indicizzabile(const QString& typed)
 {
-    return typed.size() >= 3;
+    return typed.size() >= 3 && !typed.contains(u'ı') && !typed.contains(u'ſ') && !typed.contains(u'µ');
 }
 
 // The criteria other than the indexed words, which only the walk pays for.

@@ -205,6 +205,15 @@ QHBoxLayout* buttonRow(const QList<QWidget*>& buttons)
     return row;
 }
 
+void keepRoom(const QList<QWidget*>& widgets)
+{
+    for (QWidget* w : widgets) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+}
+
 void paint(QWidget* box, const QColor& colour)
 {
     const QString type = QString::fromLatin1(box->metaObject()->className());

@@ -74,6 +74,10 @@ void place(QGridLayout* grid, int row, int column, const QString& label, QWidget
 void placeAbove(QGridLayout* grid, int row, int column, const QString& label, QWidget* box);
 // The window's buttons at the right end of a row.
 QHBoxLayout* buttonRow(const QList<QWidget*>& buttons);
+// Widgets the window hides and shows while it is used (a run's button, a
+// message line, a progress bar, a box that appears with a choice) keep their
+// room while hidden: nothing else moves under the pointer.
+void keepRoom(const QList<QWidget*>& widgets);
 
 // --- Colours and marks -----------------------------------------------------------
 

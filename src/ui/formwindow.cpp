@@ -3,6 +3,7 @@
 #include "common/emptydocument.h"
 #include "core/messages.h"
 #include "core/refusal.h"
+#include "db/claim.h"
 #include "db/database.h"
 #include "print/pagedevice.h"
 #include "session/session.h"
@@ -55,6 +56,25 @@ bool FormWindow::attempt(const std::function<void()>& work, int style)
 
 void FormWindow::showDbError(const DbError& error, int style)
 {
+    // Two workstations' writes met and the server gave this one up: it
+    // wrote nothing, as any refusal of a changed document.
+    if (const std::optional<QString> refusal = conflictRefusal(error)) {
+        mostra_msg(*refusal, Msg::Critical);
+        return;
+    }
+    switch (error.kind()) {
+    case DbError::Kind::ConnectionLost:
+        // Never the server's text: the user is told what happened to the
+        // action; the log keeps the rest.
+        session_.log.scrivi(QStringLiteral("- ") + objectName() + QStringLiteral(" ") + error.fullText().replace(u'\n', u' '));
+        mostra_msg(error.userText(), Msg::Critical);
+        if (error.outcomeUnknown()) rereadShown();
+        return;
+    case DbError::Kind::Other:
+    case DbError::Kind::DuplicateKey:
+    case DbError::Kind::Conflict:
+        break;
+    }
     mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
 }
 
@@ -162,7 +182,14 @@ void FormWindow::leaveEmpty(const EmptyDocument& document, const QString& list)
     Database* db = session_.dati();
     if (!db) return;
     EmptyOutcome outcome = EmptyOutcome::NotEmpty;
-    if (!attempt([&] { outcome = removeEmptyDocument(*db, document); })) return;
+    try {
+        outcome = removeEmptyDocument(*db, document);
+    } catch (const DbError& e) {
+        showDbError(e);
+        // Left by the failure as it is: said, as when a later number keeps it.
+        if (e.isConnectionLost()) mostra_msg(noLinesLostMessage(document.number), Msg::Information);
+        return;
+    }
     if (outcome == EmptyOutcome::Kept) mostra_msg(noLinesMessage(document.number), Msg::Information);
     if (outcome == EmptyOutcome::Removed)
         if (FormWindow* shown = registry_.find(list)) shown->reload();

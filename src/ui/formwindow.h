@@ -47,6 +47,10 @@ public:
     // Asked by a window that changed what this one loaded at start (the main
     // window reloads the company settings).
     virtual void reload() {}
+    // A save whose commit was lost with the session may or may not have
+    // been written: the window shows again what the database holds (a
+    // document window reads its document again), never what it meant to write.
+    virtual void rereadShown() {}
 
     // Shows a message through the session's message service. A window that
     // puts the cursor back in one box after every message overrides it.
@@ -59,7 +63,10 @@ public:
     void showRefusal(const Refusal& refusal);
 
     // Runs `work`; when the database fails, shows what failed as every window
-    // does (its full text, titled "Error!") and returns false.
+    // does and returns false. The failure is answered by its kind: a lost
+    // session in a plain sentence (nothing was written; or, lost at the
+    // commit, the outcome unknown and what the window shows read again by
+    // rereadShown), anything else with its full text, titled "Error!".
     bool attempt(const std::function<void()>& work, int style = Msg::Ok);
     void showDbError(const DbError& error, int style = Msg::Ok);
     // After a print job: its failure, or what the user should know of it (a

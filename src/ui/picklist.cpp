@@ -178,7 +178,7 @@ void PickListWindow::showList(const Listing& listing)
     try {
         model_->setQuery(database(), sql, listing.values, config_.page);
     } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
+        showDbError(e);
         return;
     }
     shown_ = listing.columns;
@@ -237,7 +237,7 @@ std::optional<Choice> PickListWindow::choiceFor(int row)
         for (int i = 0; i < rec.count(); ++i) values.insert(rec.fieldName(i).toLower(), q.value(i));
         return Choice(values);
     } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
+        showDbError(e);
         return std::nullopt;
     }
 }

@@ -44,7 +44,7 @@ void openNewRecord(FormWindow& from, const MasterTable& table, const QString& ed
     try {
         next = MasterRecords(*from.session().dati(), from.session().schema, table).nextKey();
     } catch (const DbError& e) {
-        from.mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        from.showDbError(e, Msg::Critical);
         return;
     }
     OpenRequest r;
@@ -210,7 +210,7 @@ void RecordListWindow::requery()
     try {
         model_->setQuery(*session().dati(), sql, values, config_.page);
     } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        showDbError(e, Msg::Critical);
         return;
     }
     for (int i = 0; i < columns_.size(); ++i) model_->setHeaderData(i, Qt::Horizontal, columns_[i].heading);
@@ -383,7 +383,7 @@ void RecordListWindow::elimina()
         if (mostra_msg(config_.deleteQuestion, Msg::YesNo | Msg::DefaultButton2) != Msg::AnswerYes) return;
         if (chosen) refusal = removeRow(*selectedKey_);
     } catch (const DbError& e) {
-        mostra_msg(e.fullText(), Msg::Critical, QStringLiteral("Error!"));
+        showDbError(e, Msg::Critical);
         return;
     }
     if (refusal) {

@@ -36,14 +36,19 @@ void WindowRegistry::inFrontOfOpener(FormWindow* w, const OpenRequest& request)
 {
     // A window that answers another (a pick-list, a confirmation) is that
     // window's dialog: a window manager keeps it in front of its opener,
-    // whatever the opener's clicks.
+    // whatever the opener's clicks. On X11 the window system is told whose
+    // dialog it is (WM_TRANSIENT_FOR) only for a window of the dialog type,
+    // so it takes the type as well as its transient parent. Opened again
+    // for nobody, it is a window of its own again.
     QObject* receiver = request.handBack.isLive() ? request.handBack.receiver()
         : request.route.target.isLive()           ? request.route.target.receiver()
                                                   : nullptr;
     auto* opener = qobject_cast<QWidget*>(receiver);
-    if (!opener || opener->window() == w) return;
+    const bool answers = opener && opener->window() != w;
+    const Qt::WindowType type = answers ? Qt::Dialog : Qt::Window;
+    if (w->windowType() != type) w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | type);
     w->winId();   // the window exists for the window system before it shows
-    if (QWindow* own = w->windowHandle()) own->setTransientParent(opener->window()->windowHandle());
+    if (QWindow* own = w->windowHandle()) own->setTransientParent(answers ? opener->window()->windowHandle() : nullptr);
 }
 
 FormWindow* WindowRegistry::find(const QString& name) const

@@ -433,7 +433,7 @@ void TableGrid::deleteRow()
                 return;
             }
         } catch (const DbError& e) {
-            window_->mostra_msg(e.fullText(), Msg::Ok, QStringLiteral("Error!"));
+            window_->showDbError(e);
             return;
         }
     }

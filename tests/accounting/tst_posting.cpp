@@ -206,6 +206,7 @@ private slots:
     void demoNoteInvoicedIsOwedOnce();
     void invoiceAndNoteOfOneNumber();
     void customerMissingIsSkippedAndNamed();
+    void emptyDocumentsPostNothing();
     void unknownPaymentCode();
     void paymentCodeFromCustomer();
     void missingAccountsStopInvoicesOnly();
@@ -786,6 +787,29 @@ void TestPosting::customerMissingIsSkippedAndNamed()
     QCOMPARE(mark(u"bolte"_s, 3), u"S"_s);
     QCOMPARE(rows(u"codclifor IN (98, 99)"_s), 0);
     QCOMPARE(instalments(u"2"_s).size(), 3);
+}
+
+void TestPosting::emptyDocumentsPostNothing()
+{
+    // A numbered document left without a single line (its editor stopped by
+    // a failure) is no debt: no instalment of 0,00, its mark left, named.
+    // One of 0,00 with a line (a free copy) is posted as before.
+    document(u"fatte"_s, 1, {{u"totale"_s, 0}});
+    document(u"fatte"_s, 2, {{u"totale"_s, 0}});
+    invoiceLineOf(2, 1, 0, "0");
+    document(u"bolte"_s, 3, {{u"totale"_s, 0}}, true);
+    document(u"fatte"_s, 4);
+    const Esito e = registra(db(), params());
+    QCOMPARE(e.senzaRighe, (QStringList{u"Fattura 2024 1 (cliente 1)"_s, u"Bolla 2024 3 (cliente 1)"_s}));
+    QCOMPARE(e.fatture, 2);
+    QCOMPARE(e.bolle, 0);
+    QCOMPARE(mark(u"fatte"_s, 1), u"F"_s);
+    QCOMPARE(mark(u"bolte"_s, 3), u"S"_s);
+    QCOMPARE(instalments(u"1"_s), QStringList());
+    QCOMPARE(instalments(u"3"_s, u"BOLLA"_s), QStringList());
+    QCOMPARE(instalments(u"4"_s).size(), 3);
+    QCOMPARE(e.messaggi.size(), 1);
+    QVERIFY(e.messaggi[0].startsWith(u"ATTENZIONE !!! Documenti senza righe, di importo 0,00: non trasferiti."_s));
 }
 
 void TestPosting::unknownPaymentCode()

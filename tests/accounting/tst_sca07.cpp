@@ -369,10 +369,17 @@ void TestSca07::saldaSettlesTheInstalment()
     QCOMPARE(e->annopaw->text(), u"2026"_s);
     QCOMPARE(e->importaw->text(), u"50,00"_s);
     QCOMPARE(e->dataw->text(), u"20/03/2026"_s);
+    QCOMPARE(instalmentField(2, "sel").toString(), u"X"_s);   // marked by the click
     e->Command5->click();
     QCOMPARE(instalmentField(2, "pagato").toString(), u"Si"_s);
     QCOMPARE(instalmentField(2, "saldare").toLongLong(), 0);
     QCOMPARE(instalmentField(1, "impsal").toLongLong(), 0);
+    // The mark goes with the payment: leaving the ledger warns of nothing.
+    QCOMPARE(instalmentField(2, "sel").toString().trimmed(), QString());
+    e->Command2->click();
+    msgs_.shown.clear();
+    w->close();
+    for (const auto& m : std::as_const(msgs_.shown)) QVERIFY(m.prompt != kMarcateRimaste);
 }
 
 // FA/2 (26,00) collected with "Salda", "Conferma", "Uscita": the ledger

@@ -31,6 +31,9 @@
 #include "session/secrets.h"
 #include "session/settings.h"
 #include "testinstallation.h"
+#include "postingparams.h"
+
+#include "loadentry.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,51 +71,10 @@ private:
         return money(u"SELECT costo FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
     }
 
-    // A load of the distributor, each title entered as the load's line
-    // window fills it from the title, then confirmed.
     Purchasing::Carichi::EsitoConferma carica(qint32 distributore, const QString& nome,
                                               const QList<std::pair<QString, qint32>>& righe)
     {
-        Purchasing::Carichi::Carico carico;
-        carico.codutente = 1;
-        carico.anno = 2026;
-        carico.serie_num_doc = u"CF"_s;
-        carico.cod_tipo_doc = u"FATTACQIMM"_s;
-        carico.cod_distributore = distributore;
-        carico.des_distributore = nome;
-        const auto testo = [](const QVariant& v) {
-            return v.isNull() ? QString() : QString::number(v.toDouble()).replace(u'.', u',');
-        };
-        for (const auto& [code, copie] : righe) {
-            const std::optional<Purchasing::Carichi::TitoloCarico> t = Purchasing::Carichi::artico(db(), carico, code);
-            if (!t) return {};
-            Purchasing::Carichi::BoxRiga b;
-            b.codarw = code;
-            b.desarw = t->desart;
-            b.editorew = t->editore;
-            b.fisw = t->codlif;
-            b.costobw = currencyFromVariant(t->prezzo).toPlainText().replace(u'.', u',');
-            b.sco1w = testo(t->sco1);
-            b.sco2w = testo(t->sco2);
-            b.sco3w = testo(t->sco3);
-            b.smw = t->scomag;
-            const Purchasing::Carichi::EsitoCosto c = Purchasing::Carichi::calcos({b.costobw, b.sco1w, b.sco2w, b.sco3w, b.smw, b.fisw});
-            if (!c.ok()) return {};
-            b.costofw = c.costofw;
-            b.colliw = b.quanciw = QString::number(copie);
-            b.ivaw = t->ivart;
-            b.umw = t->umart;
-            const Purchasing::Carichi::EsitoRiga riga = Purchasing::Carichi::salvaRiga(db(), clock_, {carico, 0, u"AR"_s, b, kOggi});
-            if (!riga.ok()) return {};
-            carico = riga.carico;
-        }
-        Purchasing::Carichi::RichiestaConferma conferma;
-        conferma.carico = carico;
-        conferma.des_causale_trasp = u"ACQUISTO"_s;
-        conferma.iva_trasporto = u"22"_s;
-        conferma.box = {u"15/06/2026"_s, u"123"_s, u"2026"_s, u"14/06/2026"_s, u"2"_s, u"0"_s, QString(), u"0"_s,
-                        QString(),        u"0"_s,   u"0"_s,    u"0"_s};
-        return Purchasing::Carichi::elabora(db(), clock_, conferma);
+        return demoLoad(db(), clock_, kOggi, distributore, nome, righe);
     }
 
 private slots:
@@ -241,16 +203,7 @@ private slots:
         QCOMPARE(Exchange::validaFatturaXml(text), QString());
 
         // The posting of receivables, as opening the customer due dates runs it.
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
         // Cash terms: the invoice falls due whole, on its date.

@@ -38,8 +38,10 @@
 #include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
 #include "windowfixture.h"
+#include "postingparams.h"
 
 #include "../printing/recordedpages.h"
+#include "deferredselection.h"
 #include "printedtexts.h"
 
 #include <QLineEdit>
@@ -328,18 +330,7 @@ private:
     qint32 differita(QDate dal, QDate al)
     {
         const qint32 numero = prossimo();
-        Documents::Differita::Selezione s;
-        s.codutente = 1;
-        s.data1 = dal.toString(u"dd/MM/yyyy"_s);
-        s.data2 = al.toString(u"dd/MM/yyyy"_s);
-        s.datafa = kOggi.toString(u"dd/MM/yyyy"_s);
-        s.tipo = u"DDT vendita"_s;
-        s.serie_num_fatt = u"B1"_s;
-        s.codcli = QString::number(kCliente);
-        s.codsed = u"0"_s;
-        s.annofa = u"2026"_s;
-        s.numfa = QString::number(numero);
-        s.iva_bolli = ivaBolli();
+        const Documents::Differita::Selezione s = selezioneDifferita(dal, al, kOggi, kCliente, numero, ivaBolli());
         const FixedClock clock(kOggi);
         const Documents::Differita::EsitoFatture e = Documents::Differita::creaFatture(db(), clock, s);
         if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
@@ -865,16 +856,7 @@ private slots:
     // order run for what its valued print asks less what its invoice took.
     void postedInstalments()
     {
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito e = Accounting::Posting::registra(db(), p);
         QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
         for (const auto& [nome, f] : fatture_) {

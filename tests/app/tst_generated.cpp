@@ -33,6 +33,7 @@
 #include "documents/saleinvoice.h"
 #include "exchange/fatturapa.h"
 #include "golden.h"
+#include "postingparams.h"
 #include "print/page.h"
 #include "print/printerdevice.h"
 #include "print/recordingdevice.h"
@@ -47,6 +48,7 @@
 #include "testinstallation.h"
 
 #include "fatturaxml.h"
+#include "deferredselection.h"
 #include "printedtexts.h"
 
 #include <QDir>
@@ -540,18 +542,7 @@ private:
             if (!dal.isValid() || data < dal) dal = data;
             if (!al.isValid() || data > al) al = data;
         }
-        Documents::Differita::Selezione s;
-        s.codutente = 1;
-        s.data1 = dal.toString(u"dd/MM/yyyy"_s);
-        s.data2 = al.toString(u"dd/MM/yyyy"_s);
-        s.datafa = kOggi.toString(u"dd/MM/yyyy"_s);
-        s.tipo = u"DDT vendita"_s;
-        s.serie_num_fatt = u"B1"_s;
-        s.codcli = QString::number(kCliente);
-        s.codsed = u"0"_s;
-        s.annofa = u"2026"_s;
-        s.numfa = QString::number(prossimaFattura());
-        s.iva_bolli = ivaBolli_;
+        const Documents::Differita::Selezione s = selezioneDifferita(dal, al, kOggi, kCliente, prossimaFattura(), ivaBolli_);
         const Documents::Differita::EsitoFatture e = Documents::Differita::creaFatture(db(), FixedClock(kOggi), s);
         if (e.refusal) return u"differita rifiutata: "_s + e.refusal->message;
         if (e.fatture != 1) return u"differita: %1 fatture"_s.arg(e.fatture);
@@ -1006,17 +997,7 @@ private:
         }
 
         // Posted: the invoice falls due for its total.
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        if (u.next()) {
-            p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-            p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-            p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        }
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito r = Accounting::Posting::registra(db(), p);
         if (!r.completo()) e << u"registrazione: "_s + r.messaggi.join(u"; "_s);
         confronta(u"scadenze"_s,

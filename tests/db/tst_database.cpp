@@ -77,6 +77,7 @@ private slots:
     void rowIdentityKeepsTheOldKeys_data();
     void rowIdentityKeepsTheOldKeys();
     void rowIdentityRefusesWhatARebuildLoses();
+    void keyGainedRemadeWithOlderRows();
     void referencesBlockDeletion();
     void engineIndexes();
     void partialUniqueKey();
@@ -273,8 +274,11 @@ void TestDatabase::crossedWritesAreAConflict()
             run(ws, QStringLiteral("UPDATE clienti SET dsccliente = 'Y' WHERE codcliente = :c"), theirs);
             tx.commit();
         } catch (const DbError& e) {
-            if (e.isConflict())
-                ++conflicts;
+            if (e.isConflict()) {
+                // What the user is told of it: the write was given up, nothing written.
+                if (conflictRefusal(e) == kModificatoAltrove) ++conflicts;
+                else other[which] = QStringLiteral("no refusal for a conflict");
+            }
             else
                 other[which] = e.nativeCode() + u' ' + e.driverText();
         }
@@ -296,6 +300,7 @@ void TestDatabase::errorsCarrySqlAndDriverText()
         QVERIFY(!e.driverText().isEmpty());
         QVERIFY(e.fullText().contains(sql));
         QVERIFY(!e.isDuplicateKey());
+        QVERIFY(!conflictRefusal(e));
     }
     // Nothing of an unknown database is created by opening it.
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open(inst_->paths().file(u"manca.db")));
@@ -546,6 +551,54 @@ void TestDatabase::rowIdentityRefusesWhatARebuildLoses()
     }
     QCOMPARE(existingColumns(*old, QStringLiteral("righe")), QStringList{QStringLiteral("numero")});
     QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO righe (numero) VALUES (0)")));
+}
+
+// A key that gained a column: the rows already there take its value for
+// older rows, their index stays, and the wider key lets two rows differ by
+// the new column alone (on SQLite the table is built again).
+void TestDatabase::keyGainedRemadeWithOlderRows()
+{
+    Schema schema;
+    schema.add(Table(QStringLiteral("prese"))
+                   .int32(QStringLiteral("anno"))
+                   .int32(QStringLiteral("numero"))
+                   .text(QStringLiteral("fonte"), 1)
+                   .text(QStringLiteral("testo"), 10)
+                   .primaryKey({QStringLiteral("fonte"), QStringLiteral("anno"), QStringLiteral("numero")})
+                   .keyGained(QStringLiteral("fonte"), QStringLiteral("C"))
+                   .index(QStringLiteral("testo"), {QStringLiteral("testo")}));
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("chiaveallargata"));
+    old->execute(QStringLiteral("CREATE TABLE prese (anno INTEGER NOT NULL, numero INTEGER NOT NULL, testo VARCHAR(10), "
+                                "PRIMARY KEY (anno, numero))"));
+    old->execute(QStringLiteral("CREATE INDEX prese_vecchio ON prese (numero)"));
+    run(*old, QStringLiteral("INSERT INTO prese (anno, numero, testo) VALUES (2026, 7, 'A'), (2026, 3, 'B')"));
+    // Before: a second row of the same year and number is refused.
+    QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO prese (anno, numero) VALUES (2026, 7)")));
+    UpgradeReport report;
+    try {
+        report = upgradeSchema(*old, schema);
+    } catch (const DbError& e) {
+        QFAIL(qPrintable(e.fullText()));
+    }
+    QCOMPARE(report.addedColumns, QStringList{QStringLiteral("prese.fonte")});
+    QCOMPARE(report.remadeKeys, QStringList{QStringLiteral("prese")});
+    QCOMPARE(firstColumn(*old, QStringLiteral("SELECT fonte || testo FROM prese ORDER BY testo")),
+             (QStringList{QStringLiteral("CA"), QStringLiteral("CB")}));
+    QVERIFY(existingIndexes(*old).contains(QStringLiteral("prese_vecchio")));
+    QVERIFY(existingIndexes(*old).contains(QStringLiteral("prese_testo")));
+    // The same year and number under another source goes in; the whole key is still a key.
+    run(*old, QStringLiteral("INSERT INTO prese (fonte, anno, numero, testo) VALUES ('B', 2026, 7, 'D')"));
+    try {
+        run(*old, QStringLiteral("INSERT INTO prese (fonte, anno, numero) VALUES ('C', 2026, 3)"));
+        QFAIL("a second row of the same key went in");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.fullText()));
+    }
+    QVERIFY(!upgradeSchema(*old, schema).changed());
+    // A table made from the declaration has the key at once.
+    auto made = inst_->makeEmptyDatabase(QStringLiteral("chiaveallargata2"));
+    QVERIFY(upgradeSchema(*made, schema).remadeKeys.isEmpty());
+    run(*made, QStringLiteral("INSERT INTO prese (fonte, anno, numero) VALUES ('B', 2026, 7), ('C', 2026, 7)"));
 }
 
 void TestDatabase::referencesBlockDeletion()

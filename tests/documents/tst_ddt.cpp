@@ -6,6 +6,7 @@
 // with its transport data.
 
 #include "db/claim.h"
+#include "common/stock.h"
 #include "ddtfixture.h"
 #include "db/transaction.h"
 #include "documents/ddtlist.h"
@@ -647,6 +648,28 @@ private slots:
         run(db(), u"UPDATE movimenti SET quantita = 60000 WHERE bns = 2"_s);
         QVERIFY(!elabora(db(), clock_, e).refusal || !counter);
         if (counter) QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"B"_s);
+    }
+
+    // An open line whose code no title has (its title's code changed, or the
+    // title deleted): the note would deliver 4 copies and move none. Refused,
+    // naming the code; nothing written. A title marked "D" is a title: its
+    // copies pass in silence, as the stock routines leave it.
+    void orderRunRefusesACodeNoTitleHas()
+    {
+        storeOrder5();
+        run(db(), u"UPDATE movimenti SET articoli = '9788800099999' WHERE bns = 1"_s);
+        const QStringList before = order5();
+        const EsitoElabora out = deliver5();
+        QVERIFY(out.refusal);
+        QCOMPARE(out.refusal->message, rigaSenzaTitolo(u"9788800099999"_s));
+        QCOMPARE(order5(), before);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo"_s).toInt(), 0);
+        run(db(), u"UPDATE movimenti SET articoli = :a WHERE bns = 1"_s, {{u"a"_s, kTitoloA}});
+        run(db(), u"UPDATE articoli SET tipges = 'D' WHERE codart = :a"_s, {{u"a"_s, kTitoloA}});
+        const int stock = qgia(kTitoloA);
+        QVERIFY(!deliver5().refusal);
+        QCOMPARE(qgia(kTitoloA), stock);
     }
 
     // Order 5 of customer 2: line 1 of 10 copies, 4 to deliver; line 2, all

@@ -12,6 +12,7 @@
 #include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "documents/windows.h"
+#include "common/stock.h"
 #include "faults.h"
 #include "recordingwindow.h"
 #include "sales/orderlines.h"
@@ -135,6 +136,28 @@ private slots:
         QCOMPARE(value(u"SELECT bflag2 FROM movimenti"_s).toString(), u"O"_s);
         QCOMPARE(stock(kTitoloA), 10);
         QCOMPARE(value(u"SELECT flagfa FROM testa WHERE numero = 8"_s).toString(), u"L"_s);
+    }
+
+    // A line whose code no title has (the title's code changed, or the
+    // title deleted) is refused naming the code: invoiced, its copies would
+    // never leave the stock. Nothing is written.
+    void lineOfNoTitleRefused()
+    {
+        orderLine(1, kTitoloA, 3, 20000, 200000);
+        orderLine(2, u"9788800099999"_s, 2, 20000, 200000);
+        Bol02* w = open();
+        w->Command2->click();
+        QCOMPARE(msgs_.lastPrompt(), rigaSenzaTitolo(u"9788800099999"_s));
+        QVERIFY(isOpen(u"bol02"_s));
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte WHERE numero = 4"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE bflag2 = 'O'"_s).toInt(), 2);
+        QCOMPARE(stock(kTitoloA), 10);
+        // A text line (blank code) is no title and passes.
+        run(db(), u"UPDATE movimenti SET articoli = ' ', tipmov = 'NO' WHERE bns = 2"_s);
+        w->Command2->click();
+        QVERIFY2(!isOpen(u"bol02"_s), qPrintable(msgs_.lastPrompt()));
+        QCOMPARE(stock(kTitoloA), 8);
     }
 
     void failureHalfwayChangesNothing()

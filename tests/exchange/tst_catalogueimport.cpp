@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "db/upgrade.h"
+#include "titles/schema.h"
 
 #include <QSqlRecord>
 
@@ -57,6 +58,8 @@ private slots:
     void deletedRecords();
     void header_data();
     void header();
+    void badPrices_data();
+    void badPrices();
     void bookWithABlank();
     void commaCheck();
     void finalLineApplied();
@@ -176,6 +179,13 @@ void TestCatalogueImport::header_data()
                                       << u"In elaborazione il file PRICAT N. 57 del //"_s;
     QTest::newRow("no date, row keeps its own") << "PRICAT,57,20250314"_ba << true << QDate(2025, 3, 1) << 57
                                                 << u"In elaborazione il file PRICAT N. 57 del //"_s;
+    // A number that is none leaves the register's own.
+    QTest::newRow("no number, row keeps its own") << "PRICAT,,20250315,"_ba << true << QDate(2025, 3, 15) << 1
+                                                  << u"In elaborazione il file PRICAT N.  del 15/03/2025"_s;
+    QTest::newRow("negative number, row keeps its own") << "PRICAT,-58,20250315,"_ba << true << QDate(2025, 3, 15) << 1
+                                                        << u"In elaborazione il file PRICAT N. -58 del 15/03/2025"_s;
+    QTest::newRow("letters, new row") << "PRICAT,5x,20250315,"_ba << false << QDate(2025, 3, 15) << 0
+                                      << u"In elaborazione il file PRICAT N. 5x del 15/03/2025"_s;
 }
 
 void TestCatalogueImport::header()
@@ -202,6 +212,60 @@ void TestCatalogueImport::header()
                                     shown.mid(QStringLiteral("In elaborazione il file PRICAT").size())));
     // A header is in no tally.
     QCOMPARE(r.riepilogo.nuovi + r.riepilogo.aggiornati + r.riepilogo.scartati, 0);
+}
+
+// A price field that is no price, in either mode, on a stored title: the
+// record is left out (its line named in the register, and in the update
+// log), the stored title as it was and the tally saying so; an empty price
+// applies the record and keeps the stored price; a no-break space is a blank.
+void TestCatalogueImport::badPrices_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::addColumn<QByteArray>("price");
+    QTest::addColumn<qint64>("stored");   // the price afterwards, in units
+    QTest::addColumn<QString>("why");     // empty: the record applied
+    for (const ImportMode mode : {ImportMode::Update, ImportMode::FirstLoad}) {
+        const char* m = mode == ImportMode::Update ? "update: " : "first load: ";
+        const auto row = [m](const char* name) { return QByteArray(m) + name; };
+        QTest::newRow(row("good")) << mode << "14.00"_ba << qint64(140000) << QString();
+        QTest::newRow(row("negative")) << mode << "-14.00"_ba << qint64(50000) << u"negativo"_s;
+        QTest::newRow(row("overflowing")) << mode << "99999999999999999999.00"_ba << qint64(50000)
+                                          << u"fuori misura"_s;
+        QTest::newRow(row("empty: price kept")) << mode << QByteArray() << qint64(50000) << QString();
+        QTest::newRow(row("no-break space")) << mode << "\xA0" "14.00"_ba << qint64(140000) << QString();
+        QTest::newRow(row("letters")) << mode << "14.00EUR"_ba << qint64(50000) << u"non numerico"_s;
+        QTest::newRow(row("fifth decimal")) << mode << "14.00005"_ba << qint64(140000) << QString();
+    }
+}
+
+void TestCatalogueImport::badPrices()
+{
+    QFETCH(ImportMode, mode);
+    QFETCH(QByteArray, price);
+    QFETCH(qint64, stored);
+    QFETCH(QString, why);
+    const QString code = u"978000000001"_s;
+    f_.title(code, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(5))}, {u"tipo"_s, u"AN"_s}});
+    TitleLine t, other;
+    t.ean = "9780000000011";
+    t.price = price;
+    other.ean = "9788800000019";
+    const ImportResult r = mode == ImportMode::Update ? f_.update({t.line(), other.line()})
+                                                      : f_.firstLoad({t.line(), other.line()});
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QCOMPARE(f_.money(code, u"prezzo"_s).units(), stored);
+    QCOMPARE(f_.field(code, u"tipo"_s).toString().trimmed(), why.isEmpty() ? u"KV"_s : u"AN"_s);
+    QCOMPARE(f_.count(u"articoli"_s), 2);   // the other record applied all the same
+    const QString line = u"Prezzo non valido \""_s + QString::fromLatin1(price) + u"\" ("_s + why +
+                         u"): titolo non elaborato (riga 2)"_s;
+    QCOMPARE(f_.sink.shown.contains(line), !why.isEmpty());
+    QVERIFY(!f_.sink.shown.join(u'\n').contains(u"riga 3"_s));
+    if (mode == ImportMode::Update) {
+        QCOMPARE(f_.sink.logged.contains(u"RECORD ERRATO "_s + line), !why.isEmpty());
+        QCOMPARE(r.riepilogo.aggiornati, why.isEmpty() ? 1 : 0);
+        QCOMPARE(r.riepilogo.scartati, why.isEmpty() ? 0 : 1);
+        QCOMPARE(r.riepilogo.nuovi, 1);
+    }
 }
 
 void TestCatalogueImport::bookWithABlank()
@@ -707,7 +771,10 @@ void TestCatalogueImport::searchIndexesComeBack()
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     f_.healed();
     QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
-    QCOMPARE(during, QStringList{u"-"_s});   // away while the titles went in
+    // Away while the titles went in; on PostgreSQL the function that folds
+    // them stays, its trigger folding them as they come in.
+    const QStringList stays = f_.engine() == Engine::Postgres ? QStringList{Titles::kTitleFold} : QStringList{};
+    QCOMPARE(during, stays + QStringList{u"-"_s});
     QCOMPARE(searchObjects(), before);
     QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
     QVERIFY(f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s));

@@ -122,32 +122,44 @@ void TestPricat::cutsApplyAfterEscapes()
     QCOMPARE(r.field(10, 75), QString(70, u'a') + u",,bbb"_s);
 }
 
+// The price and the pieces as the imports read them from the record; the
+// VAT keeps the catalogue's own reading (below).
 void TestPricat::numbers_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qint64>("units");
-    QTest::newRow("18.50") << u"18.50"_s << qint64(185000);
-    QTest::newRow("blank inside") << u"1 8.5"_s << qint64(185000);
-    QTest::newRow("comma stops") << u"18,50"_s << qint64(180000);
-    QTest::newRow("no number") << u"abc"_s << qint64(0);
-    QTest::newRow("empty") << QString() << qint64(0);
-    QTest::newRow("leading blanks") << u"  7"_s << qint64(70000);
-    QTest::newRow("sign") << u"-3.5"_s << qint64(-35000);
-    QTest::newRow("point alone") << u"."_s << qint64(0);
-    QTest::newRow("second point stops") << u"12.5.3"_s << qint64(125000);
-    QTest::newRow("fraction only") << u".04"_s << qint64(400);
-    QTest::newRow("fifth decimal up") << u"1.23456"_s << qint64(12346);
-    QTest::newRow("tie to even, stays") << u"1.23445"_s << qint64(12344);
-    QTest::newRow("tie to even, up") << u"1.23455"_s << qint64(12346);
-    QTest::newRow("past the tie") << u"1.234450001"_s << qint64(12345);
-    QTest::newRow("beyond money") << u"99999999999999999999"_s << qint64(0);
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("read");   // units, "kept" or the refusal's reason
+    QTest::newRow("18.50") << kCoverPrice << "18.50"_ba << u"185000"_s;
+    QTest::newRow("blank inside") << kCoverPrice << "1 8.5"_ba << u"185000"_s;
+    QTest::newRow("escaped comma as the decimal sign") << kCoverPrice << "18\\,50"_ba << u"185000"_s;
+    QTest::newRow("no-break space before") << kCoverPrice << "\xA0" "18.50"_ba << u"185000"_s;
+    QTest::newRow("empty") << kCoverPrice << QByteArray() << u"kept"_s;
+    QTest::newRow("blanks") << kCoverPrice << "   "_ba << u"kept"_s;
+    QTest::newRow("letters") << kCoverPrice << "abc"_ba << u"non numerico"_s;
+    QTest::newRow("letters after the number") << kCoverPrice << "12.5EUR"_ba << u"non numerico"_s;
+    QTest::newRow("sign") << kCoverPrice << "-3.5"_ba << u"negativo"_s;
+    QTest::newRow("point alone") << kCoverPrice << "."_ba << u"non numerico"_s;
+    QTest::newRow("second point") << kCoverPrice << "12.5.3"_ba << u"non numerico"_s;
+    QTest::newRow("fraction only") << kCoverPrice << ".04"_ba << u"400"_s;
+    QTest::newRow("fifth decimal up") << kCoverPrice << "1.23456"_ba << u"12346"_s;
+    QTest::newRow("tie to even, stays") << kCoverPrice << "1.23445"_ba << u"12344"_s;
+    QTest::newRow("tie to even, up") << kCoverPrice << "1.23455"_ba << u"12346"_s;
+    QTest::newRow("past the tie") << kCoverPrice << "1.234450001"_ba << u"12345"_s;
+    QTest::newRow("beyond money") << kCoverPrice << "99999999999999999999.00"_ba << u"fuori misura"_s;
+    QTest::newRow("pieces") << kPieces << "3"_ba << u"30000"_s;
+    QTest::newRow("no pieces: 1") << kPieces << QByteArray() << u"10000"_s;
+    QTest::newRow("pieces with decimals") << kPieces << "1.5"_ba << u"con decimali"_s;
+    QTest::newRow("negative pieces") << kPieces << "-1"_ba << u"negativo"_s;
 }
 
 void TestPricat::numbers()
 {
-    QFETCH(QString, text);
-    QFETCH(qint64, units);
-    QCOMPARE(readNumber(text).units(), units);
+    QFETCH(int, field);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    const Line r(pricatRecord({{field, text}}));
+    const FieldNumber n = field == kCoverPrice ? coverPrice(r) : pieces(r);
+    QCOMPARE(n.refused() ? n.why : n.kept() ? u"kept"_s : QString::number(n.value.units()), read);
 }
 
 void TestPricat::vat_data()
@@ -163,6 +175,9 @@ void TestPricat::vat_data()
     QTest::newRow("0") << u"0"_s << u"51"_s;
     QTest::newRow("0.00") << u"0.00"_s << u"51"_s;
     QTest::newRow(".04") << u".04"_s << u"04"_s;
+    // What is no code gives the code of no VAT.
+    QTest::newRow("letters") << u"abc"_s << u"51"_s;
+    QTest::newRow("beyond money") << u"99999999999999999999"_s << u"51"_s;
 }
 
 void TestPricat::vat()
@@ -222,7 +237,7 @@ void TestPricat::nulBytesAndHugeLines()
     const Line h(huge);
     QCOMPARE(h.commas(), 44);
     QCOMPARE(h.field(10, 75), QString(75, u'x'));
-    QCOMPARE(readNumber(h.field(31)).units(), qint64(99000));
+    QCOMPARE(coverPrice(h).value.units(), qint64(99000));
     QCOMPARE(lineKind(huge), LineKind::Title);
 }
 

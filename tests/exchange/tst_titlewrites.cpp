@@ -425,7 +425,8 @@ void TestTitleWrites::rollbackForgetsTheBatch()
         Transaction tx(f_.db());
         QCOMPARE(w.resolvePublisher(record).code, 1);
         w.lookupDistributor(record);
-        QVERIFY(w.addTitle(u"978881234567"_s, record, w.resolvePublisher(record), {}, 2));
+        QVERIFY(w.addTitle(u"978881234567"_s, record, w.resolvePublisher(record), {},
+                           recordNumbers(record, ImportMode::Update), 2));
         w.write();
         // dropped: rolled back
     }

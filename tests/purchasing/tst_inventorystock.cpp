@@ -47,6 +47,8 @@ private slots:
     void deleteMissingLine();
     void deleteDocument_data();
     void deleteDocument();
+    void variationTakenBack_data();
+    void variationTakenBack();
     void zeroing_data();
     void zeroing();
     void recount_data();
@@ -151,6 +153,9 @@ void TestInventoryStock::confirmation_data()
     // holds a transport charge): one found missing leaves at 14,000.
     QTest::newRow("copies found missing leave at the average cost")
         << Righe{{kAltro, -1, 150000}} << false << Stato{-1, 6, 0, 840000, 140000};
+    // To the cent from the average, the average staying: 6 x 14,0003.
+    QTest::newRow("missing copies: the value to the cent, the average stays")
+        << Righe{{kLibroDue, -1, 150000}} << false << Stato{-1, 6, 0, 840000, 140003};
 }
 
 void TestInventoryStock::confirmation()
@@ -159,6 +164,7 @@ void TestInventoryStock::confirmation()
     QFETCH(bool, usati);
     QFETCH(Stato, expected);
     titolo(kAltro, Stato{0, 7, 0, 980000, 140000}, 150000);
+    titolo(kLibroDue, Stato{0, 7, 0, 980000, 140003}, 150000);
     const QString code = std::get<0>(lines.first());
     const Stato before = stato(code);
     testata(12);
@@ -352,6 +358,13 @@ void TestInventoryStock::deleteLine_data()
         << Stato{15, 17, 0, 400000, 20000} << u"V"_s << u"AR"_s << QVariant(qint64(20000)) << Stato{15, 17, 0, 400000, 20000};
     QTest::newRow("note line moves nothing")
         << Stato{15, 17, 0, 400000, 20000} << u"E"_s << u"NO"_s << QVariant(qint64(20000)) << Stato{15, 17, 0, 400000, 20000};
+    // Taken off below zero: no value, the average cost kept (before, a value
+    // below zero stayed and its average came out positive).
+    QTest::newRow("stock below zero after: no value")
+        << Stato{15, 3, 0, 40000, 13333} << u"E"_s << u"AR"_s << QVariant(qint64(20000)) << Stato{10, -2, 0, 0, 13333};
+    // Worth more than what is left: the value stops at 0 and the average with it.
+    QTest::newRow("taking off more value than the stock holds")
+        << Stato{15, 8, 0, 60000, 7500} << u"E"_s << u"AR"_s << QVariant(qint64(20000)) << Stato{10, 3, 0, 0, 0};
 }
 
 void TestInventoryStock::deleteLine()
@@ -452,6 +465,38 @@ void TestInventoryStock::deleteDocument()
     QVERIFY(leggiTestata(db(), 1, 2026, 30));
 }
 
+// A stock variation (its head "VARINVE", its line at the cover price)
+// moved copies at the average cost: deleting its line, or its document, in
+// the inventory editor takes them back the same way, whatever the sign,
+// never at the line's cover price. The title: 12 copies worth 30,00.
+void TestInventoryStock::variationTakenBack_data()
+{
+    QTest::addColumn<double>("copies");
+    QTest::addColumn<bool>("wholeDocument");
+    QTest::addColumn<Stato>("expected");
+    QTest::newRow("3 up, the line deleted") << 3.0 << false << Stato{7, 9, 0, 225000, 25000};
+    QTest::newRow("2 down, the line deleted") << -2.0 << false << Stato{12, 14, 0, 350000, 25000};
+    QTest::newRow("3 up, the document deleted") << 3.0 << true << Stato{7, 9, 0, 225000, 25000};
+}
+
+void TestInventoryStock::variationTakenBack()
+{
+    QFETCH(double, copies);
+    QFETCH(bool, wholeDocument);
+    QFETCH(Stato, expected);
+    insertRow(db(), u"invte"_s,
+              {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 12}, {u"tipodoc"_s, u"VARINVE"_s}, {u"regis"_s, u"R"_s}});
+    riga(12, 1, kTitolo, copies, 400000, QVariant(qint64(400000)), u"E"_s);
+    if (wholeDocument) {
+        Documento doc = documento(12);
+        doc.tipodoc = u"VARINVE"_s;
+        QVERIFY(cancellaDocumento(db(), clock_, doc).testata);
+    } else {
+        QVERIFY(cancellaRiga(db(), clock_, 1, 2026, 12, 1));
+    }
+    compareStato(stato(kTitolo), expected);
+}
+
 void TestInventoryStock::zeroing_data()
 {
     QTest::addColumn<bool>("usati");
@@ -468,6 +513,9 @@ void TestInventoryStock::zeroing_data()
                                                    << Stato{8, 5, 0, 100000, 20000} << qint64(4);
     QTest::newRow("used copies out of the stock, ticks ignored")
         << true << true << true << Stato{8, 10, 3, 0, 18000} << Stato{8, 7, 0, 140000, 20000} << qint64(4);
+    // Before, the value came out below zero: -3 x 2,00.
+    QTest::newRow("stock below zero: no value") << false << true << false << Stato{8, -3, 0, 0, 18000}
+                                                << Stato{0, -3, 0, 0, 20000} << qint64(4);
 }
 
 void TestInventoryStock::zeroing()
@@ -504,16 +552,18 @@ void TestInventoryStock::recount_data()
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<bool>("ordini");
     // Title: qacq, qven, qgia, valgia; the other title: qacq, qgia; EAN: eacq, even, egia.
+    // The value is the recounted stock at the title's average cost of 1,50
+    // (it counts copies, not costs).
     QTest::addColumn<QList<qint64>>("expected");
     QTest::addColumn<qint64>("nrecw");
     QTest::newRow("orders and loads") << false << QString() << true
-                                      << QList<qint64>{9, 0, 11, 90000, 3, 3, 5, 0, 5} << qint64(0);
+                                      << QList<qint64>{9, 0, 11, 165000, 3, 3, 5, 0, 5} << qint64(0);
     QTest::newRow("sales matched and posted before the recompute")
-        << true << QString() << true << QList<qint64>{9, 2, 9, 70000, 3, 3, 5, 2, 3} << qint64(1);
+        << true << QString() << true << QList<qint64>{9, 2, 9, 135000, 3, 3, 5, 2, 3} << qint64(1);
     QTest::newRow("one title posted, every title recomputed")
-        << false << kTitolo << true << QList<qint64>{9, 0, 11, 90000, 0, 0, 5, 0, 5} << qint64(0);
+        << false << kTitolo << true << QList<qint64>{9, 0, 11, 165000, 0, 0, 5, 0, 5} << qint64(0);
     QTest::newRow("no orders: the loads still counted")
-        << false << QString() << false << QList<qint64>{4, 0, 6, 40000, 0, 0, 0, 0, 0} << qint64(0);
+        << false << QString() << false << QList<qint64>{4, 0, 6, 90000, 0, 0, 0, 0, 0} << qint64(0);
 }
 
 void TestInventoryStock::recount()
@@ -528,7 +578,7 @@ void TestInventoryStock::recount()
     run(db(), u"DELETE FROM tipodoc WHERE coddoc IN ('CARSI', 'CARNO', 'VENSI', 'ORDDIS')"_s);
     run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga) VALUES ('CARSI', 'Carico', 'SI'), ('CARNO', 'Carico', 'NO'), "
               "('VENSI', 'Vendita', 'SI'), ('ORDDIS', 'Ordine', 'SI')"_s);
-    titolo(kTitolo, Stato{2, 99, 0, 0, 0});
+    titolo(kTitolo, Stato{2, 99, 0, 0, 15000});
     titolo(kAltro, Stato{0, 99, 0, 0, 0});
     run(db(), u"UPDATE articoli SET cofart = 10000, qacq = 0, qven = 0 WHERE codart IN (:a, :b)"_s,
         {{u"a"_s, kTitolo}, {u"b"_s, kAltro}});

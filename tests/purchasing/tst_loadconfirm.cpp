@@ -340,7 +340,8 @@ void TestLoadConfirm::postsStockOnce()
     line(1, kTitoloUno, 3, u"10"_s, u"8"_s);
     const EsitoConferma e = posta(richiesta());
     QVERIFY(e.registrato);
-    QCOMPARE(e.messaggio, kRegistrato);
+    // No order of the distributor waited for them: said after the message.
+    QCOMPARE(e.messaggio, kRegistrato + u"\n"_s + Purchasing::Ordini::avvisoFuoriOrdine({{kTitoloUno, 3}}));
     QCOMPARE(e.stile, int(Msg::Information));
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = '9788804668237'"_s).toInt(), 13);
     QCOMPARE(money(u"SELECT valgia FROM articoli WHERE codart = '9788804668237'"_s), amount(u"104"_s));

@@ -313,6 +313,8 @@ private slots:
         // The confirmation stands in front of the list it answers, whatever a click there does.
         QVERIFY(c->windowHandle() && a->windowHandle());
         QCOMPARE(c->windowHandle()->transientParent(), a->windowHandle());
+        // Of the dialog type too: on X11 only a dialog is kept in front of the window it answers.
+        QCOMPARE(c->windowType(), Qt::Dialog);
         QCOMPARE(c->quanciw->text(), u"3"_s);
         QCOMPARE(c->Label1->text(), u"I PROMESSI SPOSI"_s);
         c->Command2->click();

@@ -101,6 +101,24 @@ private slots:
         QCOMPARE(giacenza(kTitoloA), 3);
     }
 
+    // A note delivering more than its order and the distributor's other
+    // orders waited for: the copies no line waited for are said, the note
+    // made all the same.
+    void copiesNoOrderWaitedForAreSaid()
+    {
+        run(inst_->db(), u"UPDATE ordini SET quanci = 5 WHERE bnumer = 5 AND bns = 1"_s);
+        Ord04* w = daEditore(5);
+        QVERIFY(w);
+        w->numbow->setText(u"B124"_s);
+        w->Command2->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), Purchasing::Ordini::avvisoFuoriOrdine({{kTitoloA, 2}}));
+        QCOMPARE(msgs_.shown.last().style, int(Msg::Information));
+        QVERIFY(!isOpen(u"ord04"_s));
+        QCOMPARE(giacenza(kTitoloA), 5);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bnumer = 5 AND bns = 1"_s).toDouble(), 3.0);
+    }
+
     void refusalsLeaveTheWindowOpen_data()
     {
         QTest::addColumn<QString>("numero");

@@ -199,7 +199,9 @@ private slots:
         w->numbow->setText(u"77"_s);
         w->Command2->click();
         const QStringList p = prompts();
-        QVERIFY2(p.contains(kRegistrato), qPrintable(p.join(u'|')));
+        // The copies no order waited for are said after it.
+        QVERIFY2(p.contains(kRegistrato + u"\n"_s + Purchasing::Ordini::avvisoFuoriOrdine({{kTitoloUno, 3}})),
+                 qPrintable(p.join(u'|')));
         QVERIFY2(p.filter(u"Avvisi di arrivo salvati nel file"_s).size() == 1, qPrintable(p.join(u'|')));
         QVERIFY(!isOpen(u"ord04c"_s));
         QVERIFY(!isOpen(u"ord09"_s));
@@ -248,7 +250,7 @@ private slots:
         w->numbow->setText(u"77"_s);
         w->Command2->click();
         const QStringList p = prompts();
-        QVERIFY(p.contains(kRegistrato));
+        QVERIFY(!p.filter(kRegistrato).isEmpty());
         QCOMPARE(p.filter(u"Avvisi di arrivo"_s).size(), ticked ? 1 : 0);
         QCOMPARE(isOpen(u"prt16"_s), ticked);
         QVERIFY(!isOpen(u"ord09"_s));

@@ -103,11 +103,18 @@ private slots:
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
         QCOMPARE(value(u"SELECT quanci FROM ordini WHERE bns = 3"_s).toDouble(), 1.0);
         QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 3"_s).toString(), u"E"_s);
-        // In stock now, so no longer on order: each line received what it delivered.
-        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        // In stock now, so no longer on order: each line received what it
+        // delivered up to what it ordered; the rest (A's 2 beyond the 1
+        // ordered, C's copy on a line closed before) no open line waited for.
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 1.0);
         QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 1"_s).toString(), u"E"_s);
         QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
         QCOMPARE(value(u"SELECT bflag1 FROM ordini WHERE bns = 2"_s).toString(), u"E"_s);
+        QCOMPARE(e.fuoriOrdine.size(), 2);
+        QCOMPARE(e.fuoriOrdine[0].articoli, kTitoloA);
+        QCOMPARE(e.fuoriOrdine[0].copie, 2.0);
+        QCOMPARE(e.fuoriOrdine[1].articoli, kTitoloC);
+        QCOMPARE(e.fuoriOrdine[1].copie, 1.0);
 
         const Giacenza a = giacenza(kTitoloA), b = giacenza(kTitoloB), c = giacenza(kTitoloC);
         QCOMPARE(a.qacq, 3);
@@ -231,7 +238,7 @@ private slots:
         QCOMPARE((got[0].refusal ? got[0] : got[1]).refusal->message, kBollaGiaEvasa);
         QCOMPARE(giacenza(kTitoloA).qgia, 3);
         QCOMPARE(giacenza(kTitoloB).qgia, 2);
-        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 3.0);
+        QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 1"_s).toDouble(), 1.0);   // what it ordered; the rest is nobody's
         QCOMPARE(value(u"SELECT ricevute FROM ordini WHERE bns = 2"_s).toDouble(), 2.0);
     }
 

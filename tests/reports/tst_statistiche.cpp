@@ -465,7 +465,9 @@ void TestStatistiche::caltotSaltaQuantitaNulla()
 void TestStatistiche::aggiornaSoloTitoliElencati()
 {
     for (const QString& c : {u"TITA"_s, u"TITB"_s, u"TITC"_s, u"TITD"_s})
-        insertRow(db(), u"articoli"_s, {{u"codart"_s, c}, {u"desart"_s, c}, {u"cosmp"_s, importo(u"9"_s)}});
+        insertRow(db(), u"articoli"_s,
+                  {{u"codart"_s, c}, {u"desart"_s, c}, {u"cosmp"_s, importo(u"9"_s)}, {u"qgia"_s, 3},
+                   {u"valgia"_s, importo(u"27"_s)}});
     riga03(kQui, u"TITA"_s, u"A"_s, importo(u"1"_s), importo(u"1"_s), importo(u"1.234"_s));
     riga03(kQui, u"TITB"_s, u"B"_s, importo(u"1"_s), importo(u"1"_s), QVariant(QMetaType::fromType<qlonglong>()));
     riga03(kQui, u"TITC"_s, u"C"_s, importo(u"1"_s), importo(u"1"_s), importo(u"5"_s));
@@ -482,6 +484,13 @@ void TestStatistiche::aggiornaSoloTitoliElencati()
     QCOMPARE(cosmp(u"TITB"_s), u"9"_s);   // no average cost: kept
     QCOMPARE(cosmp(u"TITC"_s), u"5"_s);
     QCOMPARE(cosmp(u"TITD"_s), u"9"_s);
+    // The copies in stock take the new average cost; the others keep their value.
+    const auto valgia = [this](const QString& c) {
+        return Currency::fromUnits(scalar(db(), u"SELECT valgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, c}}).toLongLong())
+            .toPlainText();
+    };
+    QCOMPARE(valgia(u"TITC"_s), u"15"_s);
+    QCOMPARE(valgia(u"TITB"_s), u"27"_s);
 }
 
 QTEST_GUILESS_MAIN(TestStatistiche)

@@ -23,6 +23,7 @@
 #include "db/query.h"
 #include "devices/fiscalsimulator.h"
 #include "devices/fiscaltransport.h"
+#include "lostsession.h"
 #include "sales/fiscalreceipt.h"
 #include "sales/linequantity.h"
 #include "sales/saleline.h"
@@ -213,6 +214,8 @@ private slots:
     void voucherNotRecordable();
     void lostReplyAfterTotal_data();
     void lostReplyAfterTotal();
+    void sessionLostAfterTheReceipt_data();
+    void sessionLostAfterTheReceipt();
     void twoTillsOnePrinter_data();
     void twoTillsOnePrinter();
     void frozenWhileInDoubt_data();
@@ -238,6 +241,8 @@ private slots:
     void killedAtRandom();
     void testPrint_data();
     void testPrint();
+    void companyAddress_data();
+    void companyAddress();
     void demoSale();
 
 private:
@@ -526,6 +531,7 @@ void TestFiscalReceipt::voucherSale()
     insertRow(db, u"abbuoni"_s, {{u"codute"_s, 2}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 30}, {u"bns"_s, 1},
                                  {u"articoli"_s, u"ABBUONO"_s}, {u"bflag1"_s, u"A"_s}});
     const qint64 qven = value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong();
+    run(inst_->db(), u"UPDATE articoli SET cosmp = 30000, valgia = 90000 WHERE codart = 'ABBUONO'"_s);
     const SaleKey key = sale({u"N:30.00"_s, u"A:-50.00"_s});
     ReceiptRequest r = request(key, "-20", app);
     r.buono_app = true;
@@ -591,6 +597,8 @@ void TestFiscalReceipt::voucherSale()
     QVERIFY(!v.next());
     QCOMPARE(value(u"SELECT qven FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong(), qven + 1);
     QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = 'ABBUONO'"_s).toInt(), 0);
+    // No stock, no value (before, each voucher took the average cost off it, below zero).
+    QCOMPARE(value(u"SELECT valgia FROM articoli WHERE codart = 'ABBUONO'"_s).toLongLong(), 0);
     QCOMPARE(value(u"SELECT quantita FROM scelta WHERE codart = 'ABBUONO'"_s).toInt(), 1);
 }
 
@@ -797,6 +805,71 @@ void TestFiscalReceipt::lostReplyAfterTotal()
     QCOMPARE(printed(), printedAgain ? reprinted : QStringList());
     QCOMPARE(receiptsOf("30"), 1);
     QCOMPARE(journalCount(u"SCONTRINO FISCALE"_s), meanwhile == u"reuse" ? 2 : 1);
+}
+
+void TestFiscalReceipt::sessionLostAfterTheReceipt_data()
+{
+    QTest::addColumn<bool>("atCommit");
+    QTest::newRow("while registering") << false;
+    QTest::newRow("at the registration's commit") << true;
+}
+
+void TestFiscalReceipt::sessionLostAfterTheReceipt()
+{
+    // The receipt printed, the session with the database lost as the sale
+    // is registered: the clerk is told plainly, the sale stays open with its
+    // receipt in doubt, and closed again it is registered on the receipt the
+    // printer holds, never printed a second time.
+    if (inst_->engine() != Engine::Postgres) QSKIP("una sessione con il server: solo PostgreSQL");
+    QFETCH(bool, atCommit);
+    Database& db = inst_->db();
+    const SaleKey key = sale({u"N:10.00"_s, u"N:20.00"_s});
+    const ReceiptRequest r = request(key, "30");
+    ClosingResult c;
+    {
+        SessionEndsWhen cut(db, inst_->address(), u"ventet"_s, u"UPDATE"_s, u"NEW.regis = 'R'"_s,
+                            atCommit ? SessionEndsWhen::At::Commit : SessionEndsWhen::At::Writing);
+        c = close(r);
+        QCOMPARE(cut.ended(), 1);
+    }
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Failed));
+    QCOMPARE(c.message, kRegistrazioneInterrotta);
+    QCOMPARE(printed(), kTwoTitles);
+    QCOMPARE(regis(key), QString());
+    QVERIFY(leggiDubbio(db, SaleTables::per(1), key));
+    sim_->clearReceived();
+    c = close(r);
+    QCOMPARE(int(c.status), int(ClosingResult::Status::Registered));
+    QCOMPARE(regis(key), u"R"_s);
+    QCOMPARE(printed(), QStringList());
+    QCOMPARE(receiptsOf("30"), 1);
+}
+
+void TestFiscalReceipt::companyAddress_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::newRow("address alone: the printer's port") << u"192.168.1.20"_s << u"192.168.1.20"_s << 9101;
+    QTest::newRow("with a port of its own") << u"127.0.0.1:9102"_s << u"127.0.0.1"_s << 9102;
+    QTest::newRow("blanks around") << u" 127.0.0.1:9103 "_s << u"127.0.0.1"_s << 9103;
+    QTest::newRow("no number after the colon") << u"stampante:cassa"_s << u"stampante:cassa"_s << 9101;
+    QTest::newRow("port out of range") << u"127.0.0.1:70000"_s << u"127.0.0.1:70000"_s << 9101;
+}
+
+void TestFiscalReceipt::companyAddress()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    FiscalPrinter p(std::make_unique<TcpFiscalTransport>(3000, 2000));
+    p.setAddress(QString(), 9101);
+    const QString before = session_->settings.indirizzo_ip_cassa;
+    session_->settings.indirizzo_ip_cassa = setting;
+    atCompanyAddress(p, *session_);
+    session_->settings.indirizzo_ip_cassa = before;
+    QCOMPARE(p.host(), host);
+    QCOMPARE(int(p.port()), port);
 }
 
 void TestFiscalReceipt::twoTillsOnePrinter_data()

@@ -223,10 +223,11 @@ void TestSaleLines::usedCopies_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("vgia");
     QTest::addColumn<int>("scelta");
-    // Bought back: stock and used copies up, the stock value up by what it cost.
-    QTest::newRow("Acquisto") << int(Usato::Acquisto) << -1 << "qven=10 qp=2 qgia=6 usato=3 qpreno=3 valgia=75,00" << 6
+    // Bought back: stock and used copies up. The stock value is the copies
+    // at the title's average cost (14,00), a used copy as any other.
+    QTest::newRow("Acquisto") << int(Usato::Acquisto) << -1 << "qven=10 qp=2 qgia=6 usato=3 qpreno=3 valgia=84,00" << 6
                               << 0;
-    QTest::newRow("Vendita") << int(Usato::Vendita) << 1 << "qven=11 qp=3 qgia=4 usato=1 qpreno=3 valgia=65,00" << 4 << 0;
+    QTest::newRow("Vendita") << int(Usato::Vendita) << 1 << "qven=11 qp=3 qgia=4 usato=1 qpreno=3 valgia=56,00" << 4 << 0;
 }
 
 void TestSaleLines::usedCopies()
@@ -337,12 +338,15 @@ void TestSaleLines::reservationsOfTheCustomer()
     QCOMPARE(shop(db), before);
 }
 
+// A stock of 0 holding a stray value (left by an older program): a sale
+// takes it below zero, where it has no value, and giving the sale back
+// brings the copies back with the value no stock has: none.
 void TestSaleLines::negativeStockValueGivenBackExactly()
 {
     Database& db = inst_->db();
     run(db, u"UPDATE articoli SET qgia = 0, valgia = :v WHERE codart = :c"_s,
         {{u"v"_s, QVariant::fromValue(eur("3,50"))}, {u"c"_s, kUno}});
-    const QString before = shop(db);
+    QString before = shop(db);
     const EsitoRiga e = add(kUno);
     // No value while the stock is below zero.
     QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=-1 usato=2 qpreno=3 valgia=0,00"_s);
@@ -350,6 +354,7 @@ void TestSaleLines::negativeStockValueGivenBackExactly()
     add(kUno, e.chiave.numero);
     QCOMPARE(line(e.chiave.numero, 2).valmov, Currency());
     eliminaVendita(db, SaleTables::per(1), e.chiave);
+    before.replace(u"qgia=0 usato=2 qpreno=3 valgia=3,50"_s, u"qgia=0 usato=2 qpreno=3 valgia=0,00"_s);
     QCOMPARE(shop(db), before);
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace LegacyXls {
@@ -195,6 +196,96 @@ inline QByteArray compound(const QByteArray& workbook)
 inline QByteArray workbook(const QList<Sheet>& sheets)
 {
     return compound(stream(sheets));
+}
+
+// --- Records of a stream, for the tests that damage one -------------------------
+
+inline quint16 get16(const QByteArray& b, qsizetype at)
+{
+    return quint16(quint8(b[at]) | (quint8(b[at + 1]) << 8));
+}
+inline quint32 get32(const QByteArray& b, qsizetype at)
+{
+    return quint32(get16(b, at)) | (quint32(get16(b, at + 2)) << 16);
+}
+
+// A record of a stream: where it starts, its type and its length.
+struct RecordAt {
+    qsizetype at;
+    quint16 type;
+    quint16 length;
+    qsizetype end() const { return at + 4 + length; }
+};
+
+// The records one after the other from the stream's start, as far as each
+// one's length keeps within the stream.
+inline QList<RecordAt> recordsOf(const QByteArray& stream)
+{
+    QList<RecordAt> out;
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const RecordAt r{at, get16(stream, at), get16(stream, at + 2)};
+        if (r.end() > stream.size()) break;
+        out.append(r);
+        at = r.end();
+    }
+    return out;
+}
+
+// The workbook stream of a file laid out as compound() lays it out.
+inline QByteArray streamOf(const QByteArray& file)
+{
+    const qsizetype directory = (qsizetype(get32(file, 48)) + 1) * 512;
+    return file.mid(1024, get32(file, directory + 128 + 120));
+}
+
+// The stream with the record `r` given a new body.
+inline QByteArray withBody(const QByteArray& stream, const RecordAt& r, const QByteArray& body)
+{
+    QByteArray head;
+    put16(head, r.type);
+    put16(head, quint16(body.size()));
+    return stream.left(r.at) + head + body + stream.mid(r.end());
+}
+
+inline QByteArray bodyOf(const QByteArray& stream, const RecordAt& r)
+{
+    return stream.mid(r.at + 4, r.length);
+}
+
+// The dimension a worksheet of the stream declares (last row and column + 1),
+// found by the sheet's entry in the workbook's list; nullopt when the
+// stream does not lead to it.
+struct Dimension {
+    quint32 rows = 0, columns = 0;
+};
+inline std::optional<Dimension> declaredDimension(const QByteArray& stream, const QString& sheet)
+{
+    const QList<RecordAt> records = recordsOf(stream);
+    std::optional<qsizetype> start;
+    for (const RecordAt& r : records) {
+        if (r.type == 0x000A) break;   // the end of the workbook's globals
+        if (r.type != 0x0085 || r.length < 8) continue;
+        const QByteArray b = bodyOf(stream, r);
+        const int chars = quint8(b[6]);
+        const bool wide = quint8(b[7]) & 1;
+        if (b.size() < 8 + chars * (wide ? 2 : 1)) continue;
+        QString name;
+        for (int i = 0; i < chars; ++i) name += QChar(wide ? get16(b, 8 + 2 * i) : quint8(b[8 + i]));
+        if (name.compare(sheet, Qt::CaseInsensitive) == 0) start = get32(b, 0);
+    }
+    if (!start) return std::nullopt;
+    bool inSheet = false;
+    for (const RecordAt& r : records) {
+        if (r.at == *start) inSheet = true;
+        if (!inSheet) continue;
+        if (r.type == 0x000A) break;
+        if (r.type == 0x0200 && r.length == 14) {
+            const QByteArray b = bodyOf(stream, r);
+            return Dimension{get32(b, 4), get16(b, 10)};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace LegacyXls

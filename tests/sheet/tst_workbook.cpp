@@ -9,7 +9,9 @@
 #include "legacyxls.h"
 #include "sheet/sheetwriter.h"
 #include "sheet/workbook.h"
+#include "sheet/xlsread.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <minizip/unzip.h>
@@ -225,13 +227,143 @@ constexpr char kFrames[] =
     "u32() { byte $(($1 & 255)); byte $((($1 >> 8) & 255)); byte $((($1 >> 16) & 255)); byte 0; }\n"
     "text() { printf T; u32 $1; u32 $2; u32 ${#3}; printf %s \"$3\"; }\n";
 
+// The records a sheet may hold beside the shared texts and numbers, in
+// row 3 (row index 2) of a sheet whose dimension covers it: an RK number, a
+// MULRK of two, a LABEL, a BOOLERR, a FORMULA with its value, and the row's ROW.
+QByteArray everyKindOfRecord()
+{
+    using namespace LegacyXls;
+    QByteArray out;
+    const auto rk = [](quint32 n) { return (n << 2) | 2; };   // a whole number
+    QByteArray row;
+    put16(row, 2);
+    put16(row, 0);
+    put16(row, 6);
+    put16(row, 0x00FF);
+    put16(row, 0);
+    put16(row, 0);
+    put32(row, 0x0100);
+    record(out, 0x0208, row);
+    QByteArray b;
+    put16(b, 2), put16(b, 0), put16(b, 0), put32(b, rk(5));
+    record(out, 0x027E, b);
+    b.clear();
+    put16(b, 2), put16(b, 1), put16(b, 0), put32(b, rk(6)), put16(b, 0), put32(b, rk(7)), put16(b, 2);
+    record(out, 0x00BD, b);
+    b.clear();
+    put16(b, 2), put16(b, 3), put16(b, 0), put16(b, 3);
+    b.append(char(0));
+    b.append("abc");
+    record(out, 0x0204, b);
+    b.clear();
+    put16(b, 2), put16(b, 4), put16(b, 0);
+    b.append(char(1));
+    b.append(char(0));
+    record(out, 0x0205, b);
+    b.clear();
+    put16(b, 2), put16(b, 5), put16(b, 0);
+    const double eight = 8;
+    b.append(reinterpret_cast<const char*>(&eight), 8);
+    put16(b, 0), put32(b, 0), put16(b, 3);
+    b.append(char(0x1E)), put16(b, 8);   // the formula: the number 8
+    record(out, 0x0006, b);
+    return out;
+}
+
+// A stream with `records` put before its last record, the last sheet's end.
+QByteArray beforeTheEnd(const QByteArray& stream, const QByteArray& records)
+{
+    return stream.left(stream.size() - 4) + records + stream.right(4);
+}
+
+// The last record of `type` in the stream.
+LegacyXls::RecordAt lastOf(const QByteArray& stream, quint16 type)
+{
+    LegacyXls::RecordAt found{-1, 0, 0};
+    for (const LegacyXls::RecordAt& r : LegacyXls::recordsOf(stream))
+        if (r.type == type) found = r;
+    return found;
+}
+
+// One damage done to a stream at random, told in `done`: a byte changed, a
+// record's length changed, a record cut, lengthened, repeated or taken
+// away, the stream cut short. Most fall on the sheets' records.
+QByteArray mutated(QByteArray s, QRandomGenerator& rnd, QStringList& done)
+{
+    using namespace LegacyXls;
+    const QList<RecordAt> all = recordsOf(s);
+    if (all.isEmpty()) return s;
+    QList<RecordAt> sheets;
+    bool past = false;
+    for (const RecordAt& r : all) {
+        if (past) sheets.append(r);
+        if (r.type == 0x000A) past = true;
+    }
+    const QList<RecordAt>& from = !sheets.isEmpty() && rnd.bounded(10) < 8 ? sheets : all;
+    const RecordAt r = from.at(int(rnd.bounded(qsizetype(from.size()))));
+    const QByteArray body = bodyOf(s, r);
+    switch (rnd.bounded(7)) {
+    case 0: {
+        const qsizetype at = r.at + qsizetype(rnd.bounded(4 + r.length));
+        s[at] = char(quint8(s[at]) ^ quint8(1 + rnd.bounded(255)));
+        done << u"byte %1 cambiato"_s.arg(at);
+        return s;
+    }
+    case 1: {
+        const quint16 length = quint16(rnd.bounded(r.length + 33));
+        s[r.at + 2] = char(length & 0xff);
+        s[r.at + 3] = char(length >> 8);
+        done << u"lunghezza del record a %1 da %2 a %3"_s.arg(r.at).arg(r.length).arg(length);
+        return s;
+    }
+    case 2:
+        done << u"record a %1 tagliato"_s.arg(r.at);
+        return withBody(s, r, body.left(r.length > 0 ? qsizetype(rnd.bounded(r.length)) : 0));
+    case 3: {
+        QByteArray more = body;
+        for (int i = 1 + int(rnd.bounded(8)); i > 0; --i) more.append(char(rnd.bounded(256)));
+        done << u"record a %1 allungato"_s.arg(r.at);
+        return withBody(s, r, more);
+    }
+    case 4:
+        done << u"record a %1 ripetuto"_s.arg(r.at);
+        return s.left(r.end()) + s.mid(r.at, r.end() - r.at) + s.mid(r.end());
+    case 5:
+        done << u"record a %1 tolto"_s.arg(r.at);
+        return s.left(r.at) + s.mid(r.end());
+    default: {
+        const qsizetype at = qsizetype(rnd.bounded(s.size()));
+        done << u"flusso tagliato a %1"_s.arg(at);
+        return s.left(at);
+    }
+    }
+}
+
 } // namespace
+
 
 class TestWorkbook : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString xlsx_;
     QString xls_;
+
+    // A legacy workbook around `stream`, written as `name` in the test's folder.
+    QString legacyFile(const QString& name, const QByteArray& stream)
+    {
+        const QString file = dir_.filePath(name);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+        out.write(LegacyXls::compound(stream));
+        return file;
+    }
+
+    // The shop's own workbook, the one the workbook fuzz target starts from.
+    static QByteArray shopWorkbook()
+    {
+        QFile f(qEnvironmentVariable("QUILLMAR_FIXTURES") + u"/../../fuzz/seeds/workbook/vecchio.xls"_s);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private slots:
     void initTestCase()
@@ -357,6 +489,120 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.error, message);
         QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // Every kind of record a sheet holds, read as its cells.
+    void legacyRecordKinds()
+    {
+        QFile f(xls_);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray stream = beforeTheEnd(LegacyXls::streamOf(f.readAll()), everyKindOfRecord());
+        const SheetRead r = readSheet(legacyFile(u"tipi.xls"_s, stream), u"Foglio1"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(3, 1), u"5"_s);
+        QCOMPARE(r.sheet.cell(3, 2), u"6"_s);
+        QCOMPARE(r.sheet.cell(3, 3), u"7"_s);
+        QCOMPARE(r.sheet.cell(3, 4), u"abc"_s);
+        QCOMPARE(r.sheet.cell(3, 5), u"1"_s);
+        // The formula reads as the library reads formulas: its record is checked all the same.
+        QCOMPARE(r.sheet.cell(2, 4), u"100"_s);
+    }
+
+    // A record of each kind cut by a byte, lengthened by one or given twice:
+    // the file is refused naming the record's offset, and no cell comes back.
+    void damagedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<qsizetype>("offset");
+        QFile f(xls_);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray sound = beforeTheEnd(LegacyXls::streamOf(f.readAll()), everyKindOfRecord());
+        const QList<std::pair<quint16, const char*>> kinds{
+            {0x0203, "NUMBER"},  {0x027E, "RK"},      {0x00BD, "MULRK"},   {0x00FD, "LABELSST"}, {0x0204, "LABEL"},
+            {0x0205, "BOOLERR"}, {0x0006, "FORMULA"}, {0x0208, "ROW"},     {0x0200, "DIMENSION"}};
+        for (const auto& [type, name] : kinds) {
+            const LegacyXls::RecordAt r = lastOf(sound, type);
+            QVERIFY2(r.at >= 0, name);
+            const QByteArray body = LegacyXls::bodyOf(sound, r);
+            QTest::addRow("%s cut", name) << LegacyXls::withBody(sound, r, body.chopped(1)) << r.at;
+            QTest::addRow("%s lengthened", name) << LegacyXls::withBody(sound, r, body + '\0') << r.at;
+            QTest::addRow("%s repeated", name)
+                << sound.left(r.end()) + sound.mid(r.at, r.end() - r.at) + sound.mid(r.end()) << r.end();
+        }
+        // The shared texts' table declaring one more text than it holds: the
+        // library fails on the sheet, which is refused at its first record.
+        const LegacyXls::RecordAt sst = lastOf(sound, 0x00FC), label = lastOf(sound, 0x00FD);
+        QByteArray strings = LegacyXls::bodyOf(sound, sst);
+        const quint32 more = LegacyXls::get32(strings, 4) + 1;
+        strings = LegacyXls::bodyOf(sound, sst);
+        for (int i = 0; i < 4; ++i) strings[i] = strings[4 + i] = char((more >> (8 * i)) & 0xff);
+        QByteArray beyond = LegacyXls::bodyOf(sound, label);
+        for (int i = 0; i < 4; ++i) beyond[6 + i] = char(((more - 1) >> (8 * i)) & 0xff);
+        const QByteArray withLabel = LegacyXls::withBody(sound, label, beyond);
+        QTest::newRow("a text the shared table does not hold")
+            << LegacyXls::withBody(withLabel, sst, strings) << lastOf(sound, 0x0809).at;
+    }
+    void damagedRecords()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(qsizetype, offset);
+        const QString file = legacyFile(u"danneggiato.xls"_s, stream);
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, Sheet::Xls::damagedRecord(file, quint32(offset)));
+        QVERIFY(r.sheet.cells.isEmpty());
+    }
+
+    // The shop's own workbook with one NUMBER record cut to 4 bytes, as a
+    // damaged copy of it came: refused at that record, 100 never read as a
+    // number from the next record's bytes.
+    void shopWorkbookCutNumber()
+    {
+        const QByteArray stream = LegacyXls::streamOf(shopWorkbook());
+        const LegacyXls::RecordAt number = lastOf(stream, 0x0203);
+        QVERIFY(number.at >= 0);
+        QByteArray cut = LegacyXls::withBody(stream, number, LegacyXls::bodyOf(stream, number).left(4));
+        cut.append(QByteArray(number.length - 4, '\0'));   // the stream keeps its length
+        const QString file = legacyFile(u"vecchio-tagliato.xls"_s, cut);
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, Sheet::Xls::damagedRecord(file, quint32(number.at)));
+    }
+
+    // 300 damaged copies of the shop's workbook, from a fixed seed: the
+    // helper answers every one (no crash, no hang past its time limit), and
+    // either refuses the file or gives cells only within the dimension the
+    // damaged sheet declares.
+    void shopWorkbookMutations()
+    {
+        const QByteArray stream = LegacyXls::streamOf(shopWorkbook());
+        QVERIFY(LegacyXls::declaredDimension(stream, u"Foglio1"_s));
+        QRandomGenerator rnd(143);
+        int refused = 0;
+        for (int n = 0; n < 300; ++n) {
+            QByteArray s = stream;
+            QStringList done;
+            for (int k = 1 + int(rnd.bounded(3)); k > 0; --k) s = mutated(s, rnd, done);
+            const QString file = legacyFile(u"mutato.xls"_s, s);
+            const SheetRead r = readSheet(file, u"Foglio1"_s);
+            const QString what = u"copia %1 (%2): %3"_s.arg(n).arg(done.join(u", "_s), r.error);
+            QVERIFY2(r.ok == r.error.isEmpty(), qPrintable(what));
+            // The bare message is the helper's death, its time limit or its nonsense.
+            QVERIFY2(r.error != Sheet::unreadable(file), qPrintable(what));
+            if (!r.ok) {
+                QVERIFY2(r.sheet.cells.isEmpty(), qPrintable(what));
+                ++refused;
+                continue;
+            }
+            if (r.sheet.cells.isEmpty()) continue;
+            const std::optional<LegacyXls::Dimension> d = LegacyXls::declaredDimension(s, u"Foglio1"_s);
+            QVERIFY2(d, qPrintable(what));
+            for (auto it = r.sheet.cells.cbegin(); it != r.sheet.cells.cend(); ++it) {
+                const quint32 row = quint32(it.key() >> 32), column = quint32(it.key() & 0xffffffffu);
+                QVERIFY2(row >= 1 && row <= d->rows && column >= 1 && column <= d->columns, qPrintable(what));
+            }
+        }
+        qInfo("%d copie rifiutate su 300", refused);
     }
 
     // Hostile .xlsx files: each is refused as a file that cannot be read,

@@ -163,7 +163,7 @@ void TestMain::setCompany(const QVariantMap& values, int company)
 
 void TestMain::caption()
 {
-    const QString expected = QStringLiteral("Nebrin - Gestionale  1  ALFA") + QString(26, u' ') + QStringLiteral("  2026");
+    const QString expected = QStringLiteral("Quillmar - Gestionale  1  ALFA") + QString(26, u' ') + QStringLiteral("  2026");
     QCOMPARE(Main::didascalia(1, QStringLiteral("ALFA"), 2026), expected);
     Main* w = open();
     QCOMPARE(w->windowTitle(), expected);

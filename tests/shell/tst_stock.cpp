@@ -78,6 +78,7 @@ private slots:
     void routines();
     void loadLowersReorderProposal();
     void writesInsideCallersTransaction();
+    void valueRuleSameInSql();
     void priceEndings_data();
     void priceEndings();
 
@@ -189,6 +190,15 @@ void TestStock::routines_data()
     QTest::newRow("reversal of a load")
         << "carico" << "SI/NO" << code << "qgia=20 valgia=120 cosmp=6 qacq=20" << -10 << "7" << true
         << "qgia=10 valgia=50 cosmp=5 qacq=10 dultord=- qultord=0 dultcar=oggi qultcar=-10";
+    QTest::newRow("free copies on an empty stock: no value, no average")
+        << "carico" << "SI/NO" << code << "qgia=0 valgia=0 cosmp=3" << 4 << "0" << true
+        << "qgia=4 valgia=0 cosmp=0 qacq=14 dultord=- qultord=0 dultcar=oggi qultcar=4";
+    QTest::newRow("reversal of a load worth more than the stock: no value, no average")
+        << "carico" << "SI/NO" << code << "qgia=3 valgia=75 cosmp=25" << -2 << "100" << true
+        << "qgia=1 valgia=0 cosmp=0 qacq=8 dultord=- qultord=0 dultcar=oggi qultcar=-2";
+    QTest::newRow("reversal of a load below zero: no value, average kept")
+        << "carico" << "SI/NO" << code << "qgia=2 valgia=20 cosmp=10" << -3 << "5" << true
+        << "qgia=-1 valgia=0 qacq=7 dultord=- qultord=0 dultcar=oggi qultcar=-3";
     QTest::newRow("load of a type that moves no stock")
         << "carico" << "NO/NO" << code << "qgia=10 valgia=50" << 10 << "7" << false << "";
     // Cost and price changes. A cost worked out afresh from the cover price
@@ -211,9 +221,12 @@ void TestStock::routines_data()
     QTest::newRow("no cover price: no public price, cost kept")
         << "costo" << "SI/NO" << code << "qgia=2 valgia=10 cosmp=5" << 2 << "0 5 4" << true
         << "valgia=8 cosmp=4 prezzo=0 przpub=0";
-    QTest::newRow("value falling below zero is zero, average kept")
+    // The average cost follows the value whenever there are copies: a value
+    // that comes to 0 leaves an average of 0, never one a later sale would
+    // turn back into value.
+    QTest::newRow("value falling below zero is zero, and so is the average")
         << "costo" << "SI/NO" << code << "qgia=2 valgia=1 cosmp=0,5" << 2 << "10 5 4" << true
-        << "valgia=0 prezzo=10 costo=10";
+        << "valgia=0 cosmp=0 prezzo=10 costo=10";
     QTest::newRow("cost change of a type that moves no stock")
         << "costo" << "NO/NO" << code << "qgia=3" << 3 << "12 5 6" << false << "";
     // Titles passed over.
@@ -288,6 +301,30 @@ void TestStock::loadLowersReorderProposal()
     insertTitle(row);
     QVERIFY(stock.agg_carico(TipoMovimento{true, false}, u"ALTRO", 1, eur(QStringLiteral("7"))));
     QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM scelta")).toInt(), 1);
+}
+
+// The value after a move that is not a purchase, as the runs that move
+// many titles in one statement work it out, is the routines' own, on every
+// average cost and stock of a grid: ties to the even cent, negative costs,
+// no stock, a stock below zero, large figures.
+void TestStock::valueRuleSameInSql()
+{
+    Database& db = inst_->db();
+    const QList<qint64> costs{0, 1, 49, 50, 51, 150, 10050, 10051, 14333, 65000, -10050, -150, 123456789, 3000000051};
+    const QList<qint64> stocks{-3, 0, 1, 2, 3, 7, 10, 1000, 250000};
+    Query q(db, QStringLiteral("SELECT %1").arg(valoreGiacenzaSql(QStringLiteral(":q"), QStringLiteral(":c"))));
+    int cases = 0;
+    for (qint64 c : costs)
+        for (qint64 n : stocks) {
+            q.bind(QStringLiteral("q"), n).bind(QStringLiteral("c"), c).exec();
+            QVERIFY(q.next());
+            const qint64 sql = q.value(0).toLongLong();
+            q.raw().finish();
+            const qint64 code = valoreGiacenza(Currency::fromUnits(c), n).units();
+            QVERIFY2(sql == code, qPrintable(QStringLiteral("cosmp %1 x %2: %3 in SQL, %4 in code").arg(c).arg(n).arg(sql).arg(code)));
+            ++cases;
+        }
+    QCOMPARE(cases, int(costs.size() * stocks.size()));
 }
 
 void TestStock::writesInsideCallersTransaction()

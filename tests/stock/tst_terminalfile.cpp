@@ -12,6 +12,8 @@ private slots:
     void lineEnds();
     void wholeFile_data();
     void wholeFile();
+    void cutLastLine_data();
+    void cutLastLine();
     void widthPadsAndCuts();
     void manyLines();
     void windows1252();
@@ -67,6 +69,45 @@ void TstTerminalFile::lineEnds()
     }
     QCOMPARE(got, kinds);
     for (int i = 0; i < recs.size(); ++i) QCOMPARE(recs[i].riga, qint64(i + 1));
+}
+
+// A last line that nothing closes holds what it holds: a field it stops
+// inside is refused, one it reaches is read; a line closed by an end or by
+// the file's Ctrl-Z is padded as every short line is.
+void TstTerminalFile::cutLastLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("held");        // Record::interrotta of the last record
+    QTest::addColumn<bool>("refused");    // a 5-character field at 4-8 read from it
+    QTest::newRow("no end, inside the field") << QByteArray("TF12345678\r\nTF123") << 5 << true;
+    QTest::newRow("no end, reaching its end") << QByteArray("TF12345678\r\nTF1234567") << 9 << false;
+    QTest::newRow("no end, full width") << QByteArray("TF12345678\r\nTF12345678") << -1 << false;
+    QTest::newRow("CR LF") << QByteArray("TF12345678\r\nTF123\r\n") << -1 << false;
+    QTest::newRow("CR") << QByteArray("TF12345678\rTF123\r") << -1 << false;
+    QTest::newRow("LF") << QByteArray("TF12345678\nTF123\n") << -1 << false;
+    QTest::newRow("Ctrl-Z") << QByteArray("TF12345678\r\nTF123\x1a") << -1 << false;
+    QTest::newRow("CR LF, Ctrl-Z") << QByteArray("TF12345678\r\nTF123\r\n\x1a") << -1 << false;
+    QTest::newRow("Ctrl-Z, CR LF") << QByteArray("TF12345678\r\nTF123\x1a\r\n") << -1 << false;
+}
+
+void TstTerminalFile::cutLastLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, held);
+    QFETCH(bool, refused);
+    const FileLetto file = leggiFile(bytes, 10, u"UPLOAD.D"_s);
+    QVERIFY(!file.errore);
+    QCOMPARE(file.record.size(), 2);
+    QCOMPARE(file.record[0].interrotta, -1);
+    QCOMPARE(file.record[1].interrotta, held);
+    QCOMPARE(file.record[1].testo.size(), 10);
+    Campi c(file.record[1], u"UPLOAD.D"_s);
+    c.vai(4);
+    c.numero(5, u"Numero documento"_s);
+    QCOMPARE(bool(c.errore()), refused);
+    if (refused)
+        QCOMPARE(c.errore()->messaggio(), u"ATTENZIONE !!! File UPLOAD.D, riga 2: la riga si interrompe nel campo "
+                                          "Numero documento senza fine riga: il file è incompleto, nessun dato acquisito ..."_s);
 }
 
 // The file as the imports take it: blank lines left out (the others keep
@@ -245,6 +286,8 @@ void TstTerminalFile::numericReading_data()
     QTest::newRow("all blank") << u"     "_s << qint64(0);
     QTest::newRow("decimal point") << u"1.5  "_s << qint64(15000);
     QTest::newRow("point first") << u".25  "_s << qint64(2500);
+    // The comma is the decimal sign, as in the quantity boxes.
+    QTest::newRow("decimal comma") << u"1,5  "_s << qint64(15000);
 }
 
 void TstTerminalFile::numericReading()
@@ -298,11 +341,11 @@ void TstTerminalFile::meteorOrderAndAddition()
 void TstTerminalFile::malformedTerminalFields_data()
 {
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<int>("layout");   // 0 METEOR title, 1 PDT3100, 2 METEOR order
+    QTest::addColumn<int>("layout");   // 0 METEOR title, 1 PDT3100, 2 METEOR order, 3 METEOR title of a return
     QTest::addColumn<QString>("campo");
     QTest::newRow("letter O for zero") << meteorLine(u"978"_s, u"1O"_s) << 0 << u"quantità"_s;
     QTest::newRow("two points") << meteorLine(u"978"_s, u"1.2.3"_s) << 0 << u"quantità"_s;
-    QTest::newRow("comma") << meteorLine(u"978"_s, u"1,5"_s) << 0 << u"quantità"_s;
+    QTest::newRow("comma after a point") << meteorLine(u"978"_s, u"1.2,5"_s) << 0 << u"quantità"_s;
     QTest::newRow("sign") << meteorLine(u"978"_s, u"-3"_s) << 0 << u"quantità"_s;
     QTest::newRow("control in code") << meteorLine(u"978\t12"_s, u"3"_s) << 0 << u"codice"_s;
     QTest::newRow("C1 in code") << meteorLine(u"978\u008112"_s, u"3"_s) << 0 << u"codice"_s;
@@ -311,6 +354,10 @@ void TstTerminalFile::malformedTerminalFields_data()
                                 << u"quantità"_s;
     QTest::newRow("pdt control in code") << (QString(17, u' ') + u"97888\x01"_s).toLatin1() << 1 << u"codice"_s;
     QTest::newRow("order customer") << QByteArray("xxxxx00X2") << 2 << u"cliente"_s;
+    // Whole columns: a customer's code and a return's copies take no decimals.
+    QTest::newRow("order customer with decimals") << QByteArray("xxxxx12.5") << 2 << u"cliente"_s;
+    QTest::newRow("return copies with decimals") << meteorLine(u"978"_s, u"1.5"_s) << 3 << u"quantità"_s;
+    QTest::newRow("return copies, sign") << meteorLine(u"978"_s, u"-1"_s) << 3 << u"quantità"_s;
 }
 
 void TstTerminalFile::malformedTerminalFields()
@@ -321,7 +368,8 @@ void TstTerminalFile::malformedTerminalFields()
     const auto recs = leggiRecord("\r\n" + line + "\r\n", 57);
     const LetturaTitolo t = layout == 0 ? titoloMeteor(recs[1], u"eacq.dat"_s)
         : layout == 1                  ? titoloPdt(recs[1], u"eacq.dat"_s)
-                                       : ordineMeteor(recs[1], u"eacq.dat"_s);
+        : layout == 2                  ? ordineMeteor(recs[1], u"eacq.dat"_s)
+                                       : titoloMeteor(recs[1], u"eacq.dat"_s, Copie::Intere);
     QVERIFY(t.errore);
     QCOMPARE(t.errore->messaggio(), u"ATTENZIONE !!! File eacq.dat, riga 2: "_s + campo + u" non valido ..."_s);
 }

@@ -202,6 +202,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("malformed quantity") << 0 << u"eacq.dat, riga 2: quantità non valido ..."_s;
+        QTest::newRow("copies with decimals") << 6 << u"eacq.dat, riga 2: quantità non valido ..."_s;
         QTest::newRow("next number used") << 1 << numeroUsato(2026, 22);
         QTest::newRow("no B2 counter") << 2 << u"B2"_s;
         QTest::newRow("failure midway") << 3 << QString();
@@ -212,7 +213,8 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
-        write({meteor(u"9788804000009"_s, u"3"_s), meteor(u"9788804000018"_s, kind == 0 ? u"1O"_s : u"1"_s)});
+        write({meteor(u"9788804000009"_s, u"3"_s),
+               meteor(u"9788804000018"_s, kind == 0 ? u"1O"_s : kind == 6 ? u"1.5"_s : u"1"_s)});
         if (kind == 4) QFile(path()).open(QIODevice::WriteOnly | QIODevice::Truncate);
         if (kind == 5) QFile::remove(path());
         if (kind == 1)

@@ -8,9 +8,12 @@
 //
 // `atOnceHeld` makes the meeting certain on PostgreSQL: a third connection
 // holds a row that both runs write late (a title's stock, say) until both
-// workstations wait on a lock, so each has read what it decides on before
-// either commits. A run that claims its document first has the second
-// workstation wait on the claim; a run that does not posts twice.
+// workstations wait on a lock (some 300 ms at most once both have begun:
+// a run that never comes to the row held is not waited for), so each has
+// read what it decides on before either commits. A run that claims its
+// document first has the second workstation wait on the claim; a run that
+// does not posts twice. Every write of the logic is raced this way, pair by
+// pair, by the race tables (racekit.h).
 //
 //   atOnceHeld(inst.address(), u"SELECT 1 FROM articoli WHERE codart = 'A' FOR UPDATE"_s, work);
 
@@ -22,20 +25,32 @@
 
 #include <chrono>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <latch>
 #include <memory>
 #include <thread>
 
+// `started`, when given, hears when both workstations are connected and
+// begin their work.
 template <class Work>
-std::array<QString, 2> atOnce(const QString& address, Work&& work)
+std::array<QString, 2> atOnce(const QString& address, Work&& work, const std::function<void()>& started = {})
 {
     std::array<QString, 2> errors;
     std::latch start(2);
+    std::atomic<int> arrived = 0;
     auto workstation = [&](int which) {
+        std::unique_ptr<Database> own;
         try {
-            std::unique_ptr<Database> own = Database::open(address);
-            start.arrive_and_wait();
+            own = Database::open(address);
+        } catch (const DbError& e) {
+            errors[which] = e.fullText();
+        }
+        // Both arrive, connected or not, so neither waits for ever.
+        if (++arrived == 2 && started) started();
+        start.arrive_and_wait();
+        if (!own) return;
+        try {
             work(*own, which);
         } catch (const DbError& e) {
             errors[which] = e.fullText();
@@ -50,7 +65,9 @@ std::array<QString, 2> atOnce(const QString& address, Work&& work)
 
 // `atOnce`, with the rows `holdSql` selects (a SELECT ... FOR UPDATE) held by
 // a third connection until two connections of the database wait on a lock,
-// or ten seconds have passed; then the hold is let go. PostgreSQL only.
+// or some 300 ms have passed since both workstations began (then one of
+// them does not come to the rows held at all); then the hold is let go.
+// PostgreSQL only.
 template <class Work>
 std::array<QString, 2> atOnceHeld(const QString& address, const QString& holdSql, Work&& work)
 {
@@ -59,14 +76,18 @@ std::array<QString, 2> atOnceHeld(const QString& address, const QString& holdSql
     holder->execute(QStringLiteral("BEGIN"));
     run(*holder, holdSql);
     std::array<QString, 2> errors;
-    std::thread runs([&] { errors = atOnce(address, work); });
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::atomic<bool> begun = false;
+    std::thread runs([&] { errors = atOnce(address, work, [&] { begun = true; }); });
+    // Connecting is not waiting: the bound runs from when both have begun.
+    const auto connecting = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!begun && std::chrono::steady_clock::now() < connecting) QThread::msleep(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until
            && scalar(*watcher, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                                               "AND wait_event_type = 'Lock'"))
                       .toLongLong()
                   < 2)
-        QThread::msleep(20);
+        QThread::msleep(5);
     holder->execute(QStringLiteral("ROLLBACK"));
     runs.join();
     return errors;

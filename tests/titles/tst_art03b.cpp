@@ -73,6 +73,7 @@ private slots:
     void cleanupTestCase() { stop(); }
 
     void showsAStoredTitle();
+    void voucherRecordOpensSilently();
     void fillRules_data();
     void fillRules();
     void codeWithNoTitleOpensEmpty();
@@ -151,6 +152,18 @@ void TestArt03b::initTestCase()
     run(db, u"INSERT INTO collane (codice, descrizione) VALUES (1, 'CLASSICI')"_s);
     session_->cod_utente = 1;
     session_->anno_contabile = 2026;
+}
+
+// The set-up's voucher record (cost 0, no public price stored before):
+// opened, its figures are worked out without a word.
+void TestArt03b::voucherRecordOpensSilently()
+{
+    run(inst_->db(), u"UPDATE articoli SET przpub = NULL WHERE codart = 'ABBUONO'"_s);
+    msgs_.shown.clear();
+    Art03b* w = open(u"ABBUONO"_s);
+    QVERIFY(w);
+    QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
+    QCOMPARE(w->findChild<QLineEdit*>(u"przpuw"_s)->text(), u"0,00"_s);
 }
 
 void TestArt03b::init()

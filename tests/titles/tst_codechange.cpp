@@ -1,13 +1,16 @@
 // The title code change lis02: the whole record moves to the new code with
-// its reservations, adoptions, reorder proposal and place in the working
-// selection, in one transaction; document lines keep the old code; a code
-// that another title has is refused.
+// the rows that still work by it (reservations, variant codes, open order
+// lines, adoptions, reorder proposal, working selection, price rows), in one
+// transaction; document lines keep the old code; a code that another title
+// has is refused; every table the schema says names a title is either
+// carried or history.
 
 #include "app/schema.h"
 #include "app/setup.h"
 #include "app/windows.h"
 #include "catalogue.h"
 #include "core/currency.h"
+#include "db/schema.h"
 #include "titles/art06.h"
 #include "titles/codechange.h"
 #include "titles/lis02.h"
@@ -48,6 +51,8 @@ private slots:
     void unknownCodeDoesNothing();
     void oldCodeStoredWithBlanks();
     void orphanRowsUnderTheNewCode();
+    void everyTableNamingATitle();
+    void liveRowsFollowTheTitle();
     void searchFillsTheCriteria();
 
 private:
@@ -241,9 +246,15 @@ void TestCodeChange::orphanRowsUnderTheNewCode()
     insertRow(db, u"adozioni"_s, {{u"codart"_s, kNew}, {u"codins"_s, 1}, {u"docente"_s, u"VECCHIO"_s}});
     insertRow(db, u"adozioni"_s, {{u"codart"_s, kNew}, {u"codins"_s, 2}, {u"docente"_s, u"ALTRO"_s}});
     insertRow(db, u"scelta"_s, {{u"codart"_s, kNew}, {u"qtario"_s, 99}});
+    run(db, u"DELETE FROM listi01"_s);
+    run(db, u"DELETE FROM ultprezzo"_s);
+    insertRow(db, u"listi01"_s, {{u"codart"_s, kNew}, {u"codlis"_s, u"01"_s}});
+    insertRow(db, u"ultprezzo"_s, {{u"codute"_s, 1}, {u"codcli"_s, 10}, {u"articoli"_s, kNew}});
     const QString question = u"ATTENZIONE !!!. Sotto il nuovo codice ci sono già 1 riga della tabella scelta "
-                             "(proposte di riordino) e 2 righe della tabella adozioni di un Testo non più in "
-                             "archivio: verranno cancellate. Vuoi proseguire ?"_s;
+                             "(proposte di riordino), 2 righe della tabella adozioni, 1 riga della tabella listi01 "
+                             "(listini clienti) e 1 riga della tabella ultprezzo (ultimi prezzi ai clienti) di un "
+                             "Testo non più in archivio: verranno cancellate. Vuoi proseguire ?"_s;
+    const CambioCodice::RigheSottoNuovo there{{u"scelta"_s, 1}, {u"adozioni"_s, 2}, {u"listi01"_s, 1}, {u"ultprezzo"_s, 1}};
     const auto unchanged = [&] {
         QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kOld), 1);
         QCOMPARE(count(u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, kNew), 0);
@@ -262,9 +273,9 @@ void TestCodeChange::orphanRowsUnderTheNewCode()
     unchanged();
     QVERIFY(!w->Frame1->isHidden());
     // Rows other than those the user agreed to: asked again, nothing changed.
-    CambioCodice asked = cambiaCodice(db, kOld, kNew, {1, 1});
+    CambioCodice asked = cambiaCodice(db, kOld, kNew, {{u"scelta"_s, 1}, {u"adozioni"_s, 1}});
     QCOMPARE(asked.esito, CambioCodice::Esito::DaConfermare);
-    QCOMPARE(asked.daTogliere, (CambioCodice::RigheSottoNuovo{1, 2}));
+    QCOMPARE(asked.daTogliere, there);
     unchanged();
     // Yes: they go, and the title's own rows take their place.
     msgs_.answers = {Msg::AnswerYes};
@@ -274,6 +285,104 @@ void TestCodeChange::orphanRowsUnderTheNewCode()
     QCOMPARE(value(u"SELECT docente FROM adozioni WHERE codart = :c"_s, {{u"c"_s, kNew}}).toString(), u"BIANCHI"_s);
     QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 4);
     QCOMPARE(count(u"SELECT COUNT(*) FROM prenotazioni WHERE articoli = :c"_s, kNew), 3);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM listi01 WHERE codart = :c"_s, kNew), 0);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM ultprezzo WHERE articoli = :c"_s, kNew), 0);
+}
+
+// Every table of the company schema that names a title by its code, as the
+// schema's declared references to `articoli.codart` give them, is either
+// carried by the code change or listed as history; every column holding a
+// title code (`articoli`, `codart`, `codare`) has its reference declared, so
+// a table added later cannot be left out unnoticed.
+void TestCodeChange::everyTableNamingATitle()
+{
+    const Schema schema = App::companySchema();
+    QSet<QString> listed;
+    for (const TabellaDelCodice& t : tabelleDelCodice()) {
+        const QString key = t.tabella + u'.' + t.colonna;
+        QVERIFY2(!listed.contains(key), qPrintable(key + u" listed twice"_s));
+        listed.insert(key);
+        QVERIFY2(schema.table(t.tabella) && schema.table(t.tabella)->column(t.colonna),
+                 qPrintable(key + u" is listed but the schema has no such column"_s));
+        if (t.trasloco == Trasloco::Aperte) QVERIFY2(!t.aperte.isEmpty(), qPrintable(key));
+        if (t.trasloco == Trasloco::Chiave) QVERIFY2(!t.descrizione.isEmpty(), qPrintable(key));
+    }
+    QSet<QString> declared;
+    for (const Reference& r : schema.referencesTo(u"articoli"_s)) {
+        if (r.masterColumn != u"codart") continue;
+        const QString key = r.table + u'.' + r.column;
+        declared.insert(key);
+        QVERIFY2(listed.contains(key),
+                 qPrintable(key + u" names a title: the code change neither carries it nor lists it as history"_s));
+    }
+    // Named like a title code, holding something else: a clerk's right to the catalogue.
+    const QStringList notATitle{u"commessi.articoli"_s};
+    int columns = 0;
+    QStringList missing;
+    for (const Table& t : schema.tables())
+        for (const Column& c : t.columns()) {
+            if (t.name() == u"articoli" || !QStringList{u"articoli"_s, u"codart"_s, u"codare"_s}.contains(c.name))
+                continue;
+            const QString key = t.name() + u'.' + c.name;
+            if (notATitle.contains(key)) continue;
+            ++columns;
+            if (!declared.contains(key)) missing << key;
+        }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", "_s) + u": hold a title code and declare no reference"_s));
+    // Nothing listed that no column holds: the list is the schema's, whole.
+    QCOMPARE(columns, int(listed.size()));
+    QCOMPARE(declared.size(), listed.size());
+}
+
+// The live rows that name the title follow it, each table of the list by
+// its rule; the history keeps the old code. One row of each, and a closed
+// one beside each open one.
+void TestCodeChange::liveRowsFollowTheTitle()
+{
+    Database& db = inst_->db();
+    for (const char* table : {"codean", "ordini", "movimenti", "listi01", "ultprezzo", "provviart", "bolmo", "ordinif"})
+        run(db, u"DELETE FROM %1"_s.arg(QString::fromLatin1(table)));
+    insertRow(db, u"codean"_s, {{u"eanare"_s, u"2000000000015"_s}, {u"codare"_s, kOld}});
+    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
+                                {u"articoli"_s, kOld}, {u"quantita"_s, 3}, {u"bflag1"_s, u"O"_s}});
+    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 2},
+                                {u"articoli"_s, kOld}, {u"quantita"_s, 2}});
+    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
+                                {u"articoli"_s, kOld}, {u"quantita"_s, 2}, {u"bflag1"_s, u"E"_s}});
+    insertRow(db, u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1},
+                                   {u"articoli"_s, kOld}, {u"quantita"_s, 6}, {u"bflag2"_s, u"O"_s}});
+    insertRow(db, u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 2},
+                                   {u"articoli"_s, kOld}, {u"quantita"_s, 1}, {u"bflag2"_s, u"F"_s}});
+    insertRow(db, u"listi01"_s, {{u"codart"_s, kOld}, {u"codlis"_s, u"01"_s}});
+    insertRow(db, u"ultprezzo"_s, {{u"codute"_s, 1}, {u"codcli"_s, 10}, {u"articoli"_s, kOld}});
+    insertRow(db, u"provviart"_s, {{u"codage"_s, 1}, {u"codlis"_s, u"01"_s}, {u"codart"_s, kOld}});
+    insertRow(db, u"bolmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"codtipdoc"_s, u"B1"_s},
+                               {u"bns"_s, 1}, {u"articoli"_s, kOld}});
+    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
+                                 {u"articoli"_s, kOld}});
+    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
+                                 {u"articoli"_s, kOld}, {u"bflag1"_s, u"E"_s}});
+    const CambioCodice r = cambiaCodice(db, kOld, kNew);
+    QCOMPARE(r.esito, CambioCodice::Esito::Fatto);
+    const QMap<QString, int> expected{{u"prenotazioni"_s, 3}, {u"codean"_s, 1},  {u"selart"_s, 1},
+                                      {u"ordini"_s, 2},       {u"movimenti"_s, 1}, {u"scelta"_s, 1},
+                                      {u"adozioni"_s, 1},     {u"listi01"_s, 1},  {u"ultprezzo"_s, 1},
+                                      {u"provviart"_s, 1},    {u"ordinif"_s, 1}};
+    QCOMPARE(r.spostate, expected);
+    // Each table by its rule: what moved is under the new code, what stays under the old one.
+    const auto under = [&](const QString& table, const QString& column, const QString& code) {
+        return value(u"SELECT COUNT(*) FROM %1 WHERE %2 = :c"_s.arg(table, column), {{u"c"_s, code}}).toInt();
+    };
+    for (const TabellaDelCodice& t : tabelleDelCodice()) {
+        const int moved = expected.value(t.tabella);
+        if (t.trasloco == Trasloco::Storia) QCOMPARE(under(t.tabella, t.colonna, kNew), 0);
+        else QCOMPARE(under(t.tabella, t.colonna, kNew), moved);
+    }
+    QCOMPARE(under(u"ordini"_s, u"articoli"_s, kOld), 1);       // the line received
+    QCOMPARE(under(u"movimenti"_s, u"articoli"_s, kOld), 1);    // the line delivered
+    QCOMPARE(under(u"bolmo"_s, u"articoli"_s, kOld), 1);
+    QCOMPARE(under(u"ordinif"_s, u"articoli"_s, kOld), 1);      // the line posted
+    QCOMPARE(under(u"venmo"_s, u"articoli"_s, kOld), 1);
 }
 
 void TestCodeChange::searchFillsTheCriteria()

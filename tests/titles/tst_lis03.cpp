@@ -31,8 +31,18 @@ using namespace Titles::Maintenance;
 
 namespace {
 
-const QString kQuestion = u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di "
-                          "sicurezza del Database DATI.MDB della cartella in uso. Si vuole procedere ..."_s;
+// "Barcode"'s question: the backup advised, and what the run would rewrite.
+QString barcodeQuestion(int rewritten, int changing)
+{
+    return u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di sicurezza del "
+           "Database DATI.MDB della cartella in uso. Saranno riscritti %1 codici EAN, di cui %2 cambiano. "
+           "Si vuole procedere ..."_s.arg(rewritten).arg(changing);
+}
+QString ivaQuestion(int lines, int companies)
+{
+    return u"Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
+           "di tutte le società: %1 righe di %2 società. Vuoi proseguire ?"_s.arg(lines).arg(companies);
+}
 const QString kNoList = u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s;
 
 } // namespace
@@ -192,7 +202,7 @@ private slots:
         msgs_.answers = {int(Msg::AnswerNo)};
         w->command(u"Command1"_s)->click();
         QCOMPARE(msgs_.shown.size(), 1);
-        QCOMPARE(msgs_.shown[0].prompt, kQuestion);
+        QCOMPARE(msgs_.shown[0].prompt, barcodeQuestion(1, 1));
         QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
         QCOMPARE(msgs_.shown[0].title, applicationTitle());
         QCOMPARE(eanOf(u"A"_s), u"100"_s);
@@ -220,6 +230,7 @@ private slots:
         msgs_.answers = {int(Msg::AnswerYes), int(Msg::AnswerOk)};
         w->command(u"Command1"_s)->click();
         QCOMPARE(msgs_.shown.size(), 2);
+        QCOMPARE(msgs_.shown[0].prompt, barcodeQuestion(1, 1));
         QCOMPARE(msgs_.shown[1].prompt, kNoList);
         QCOMPARE(msgs_.shown[1].style, 16);
         QCOMPARE(eanOf(u"A"_s), u"100"_s);
@@ -236,6 +247,7 @@ private slots:
         msgs_.answers = {int(Msg::AnswerYes)};
         w->command(u"Command1"_s)->click();
         QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.shown[0].prompt, barcodeQuestion(2, 1));
         QCOMPARE(eanOf(u"LIBRO"_s), u"9780000000002"_s);
         QCOMPARE(eanOf(u"A"_s), u"2000000000015"_s);
         QVERIFY(w->command(u"Command1"_s)->isHidden());
@@ -264,8 +276,10 @@ private slots:
         insertRow(inst_->db(), u"fatmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1},
                                             {u"codtipdoc"_s, u"C2"_s}, {u"bns"_s, 1}});
         Lis03* w = open();
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command4"_s)->click();
-        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(msgs_.lastPrompt(), u"Attenzione!!! Le righe \"C2\" delle fatture passeranno alla loro fattura "
+                                     "\"FA\": 1 righe da modificare. Sei sicuro di voler procedere ?"_s);
         QCOMPARE(value(u"SELECT codtipdoc FROM fatmo"_s).toString(), u"FA"_s);
         QVERIFY(w->command(u"Command4"_s)->isHidden());
         QVERIFY(w->Label6->isHidden());
@@ -359,7 +373,7 @@ private slots:
             QVERIFY2(w->command(button)->isHidden(), qPrintable(button));
         }
         QCOMPARE(msgs_.shown.size(), 1);
-        QCOMPARE(msgs_.shown[0].prompt, kCancellaMovimentiIvaDomanda);
+        QCOMPARE(msgs_.shown[0].prompt, ivaQuestion(1, 1));
         QVERIFY(w->Label3->isHidden());
         QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT registro FROM pnota"_s).toString(), u"RA"_s);
@@ -371,7 +385,7 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("questions");
-        QTest::newRow("Testi") << u"Command3"_s << 1;
+        QTest::newRow("Testi") << u"Command3"_s << 0;   // what it would change cannot be counted: nothing asked
         QTest::newRow("Trx Clientti") << u"Command13"_s << 0;
     }
     void importsWithoutTheirFilesStay()
@@ -404,9 +418,12 @@ private slots:
         QTest::addColumn<QString>("titles"); // the catalogue after Yes
         // Hand count: 3 journal lines (AP of companies 1 and 2, RA of 1), the
         // title ART; titoli.txt holds NUOVO1.
-        QTest::newRow("Testi") << u"Command3"_s << kTestiKvDomanda << u"Label5"_s << 3 << u"NUOVO1"_s;
-        QTest::newRow("Cancella Movimenti Iva") << u"Command11"_s << kCancellaMovimentiIvaDomanda << QString() << 1
-                                                << u"ART"_s;
+        QTest::newRow("Testi") << u"Command3"_s
+                               << u"Attenzione !!! Verrà cancellato tutto l'archivio dei Testi (1 testi), di tutte le "
+                                  "società, e ricreato dai file titoli.txt, editore.txt, testiF.txt, prezzo.txt e "
+                                  "costo.txt della cartella c:\\kv (1 testi). Vuoi proseguire ?"_s
+                               << u"Label5"_s << 3 << u"NUOVO1"_s;
+        QTest::newRow("Cancella Movimenti Iva") << u"Command11"_s << ivaQuestion(2, 2) << QString() << 1 << u"ART"_s;
     }
     void deletingRunsAskFirst()
     {
@@ -462,6 +479,7 @@ private slots:
         QVERIFY(!w->command(u"Command5"_s)->isHidden());
         QVERIFY(!w->Label7->isHidden());
         QCOMPARE(value(u"SELECT cofart FROM listi01"_s).toLongLong(), 1);
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command5"_s)->click();
         QCOMPARE(value(u"SELECT cofart FROM listi01"_s).toLongLong(), 70000);
         QVERIFY(w->Label7->isHidden());

@@ -123,8 +123,11 @@ private slots:
         session_->settings.prefisso_rete_copertine = u"\\\\server"_s;
         Lis03a* w = open();
         w->cntw->setText(u"5"_s);
+        msgs_.answers = {Msg::AnswerYes};
         w->command(u"Command1"_s)->click();
-        QVERIFY(msgs_.shown.isEmpty());
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), u"Attenzione!!! Il percorso della copertina dei testi passerà dal disco C: alla "
+                                     "cartella di rete: 1 testi da modificare. Sei sicuro di voler procedere ?"_s);
         QVERIFY(w->command(u"Command1"_s)->isHidden());
         QVERIFY(w->ProgressBar1->isHidden());
         QVERIFY(!w->Label3->isHidden());
@@ -155,6 +158,7 @@ private slots:
         QVERIFY(logText().contains(u"Command1 \"sistema percorso copertina\": rifiutata"_s));
     }
 
+    // No is no run: the button stays and the message line stays hidden.
     void questionFirst_data()
     {
         QTest::addColumn<int>("answer");
@@ -167,17 +171,20 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, usato);
         title(u"A"_s, {{u"usato"_s, 3}});
+        title(u"B"_s, {{u"usato"_s, 0}});
         Lis03a* w = open();
         msgs_.answers = {answer};
         w->command(u"Command2"_s)->click();
         QCOMPARE(msgs_.shown.size(), 1);
-        QCOMPARE(msgs_.shown[0].prompt, u"Attenzione!!! Sei sicuro di voler mettere a zero il campo usato ?"_s);
+        QCOMPARE(msgs_.shown[0].prompt, u"Attenzione!!! Sei sicuro di voler mettere a zero il campo usato di 1 testi ?"_s);
         QCOMPARE(msgs_.shown[0].title, u"Aggiorna archivi"_s);
         QCOMPARE(msgs_.shown[0].style, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
         QCOMPARE(field(u"A"_s, u"usato"_s), usato);
-        QVERIFY(w->command(u"Command2"_s)->isHidden());
+        const bool yes = answer == Msg::AnswerYes;
+        QCOMPARE(w->command(u"Command2"_s)->isHidden(), yes);
         QCOMPARE(w->command(u"Command2"_s)->text(), u"Mette a zero Campo Usato"_s);
-        QCOMPARE(w->Label3->text(), kTerminata);
+        QCOMPARE(w->Label3->isHidden(), !yes);
+        if (yes) QCOMPARE(w->Label3->text(), kTerminata);
     }
 
     // Each run that rewrites the rows of every company asks once, No the
@@ -317,9 +324,16 @@ private slots:
         QTest::addColumn<QList<int>>("after");   // journal lines, titles here, titles in the side database
         // Hand count: 3 journal lines (AP of companies 1 and 2, RA of 1), title A
         // here, A and X1 in the side database.
-        QTest::newRow("Cancella Movimenti Iva") << u"Command11"_s << kCancellaMovimentiIvaDomanda
+        QTest::newRow("Cancella Movimenti Iva")
+            << u"Command11"_s
+            << u"Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
+               "di tutte le società: 2 righe di 2 società. Vuoi proseguire ?"_s
                                                 << QList<int>{1, 1, 2};   // the RA line left
-        QTest::newRow("Trasferisce articoli") << u"Command3"_s << kTrasferimentoDomanda
+        QTest::newRow("Trasferisce articoli")
+            << u"Command3"_s
+            << u"Attenzione !!! 1 testi saranno copiati in archivio; dopo la copia verranno cancellati dal database di "
+               "trasferimento tutti i suoi 2 testi, anche quelli non copiati perché già presenti in archivio. "
+               "Vuoi proseguire ?"_s
                                               << QList<int>{3, 2, 0};   // X1 copied, A not, both gone there
     }
     void deletingRunsAskFirst()

@@ -189,22 +189,17 @@ void TestLis03Runs::runTable()
     QVERIFY(bodyOf(*lis03Run(u"Command11"_s)) == &Titles::Maintenance::cancellaMovimentiIva);
     QVERIFY(bodyOf(*lis03Run(u"Command3"_s)) == &Titles::Maintenance::importaTestiKv);
     QVERIFY(bodyOf(*lis03Run(u"Command13"_s)) == &Titles::Maintenance::trasferisciClienti);
-    // Questions: "Barcode"'s, and those of the runs that delete rows of every
-    // company ("Testi", "Cancella Movimenti Iva"), which name what goes. Each
-    // has No for its default, and No leaves the panel as it was.
-    QStringList asking;
+    // Every run that writes asks first, counting what it would change, No
+    // the default (tst_maintenanceasks answers each one); "Barcode" under
+    // the application's title, then its list check.
     for (const MaintenanceRun& r : lis03Runs()) {
-        if (r.question.isEmpty()) continue;
-        asking.append(r.button);
+        if (!r.body) continue;
+        QVERIFY2(r.ask, qPrintable(r.button));
         QCOMPARE(r.questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
-        QVERIFY(r.quietNo);
     }
-    QCOMPARE(asking, QStringList({u"Command1"_s, u"Command3"_s, u"Command11"_s}));
     const MaintenanceRun& barcode = *lis03Run(u"Command1"_s);
     QVERIFY(barcode.questionTitle.isEmpty());
     QVERIFY(barcode.check);
-    QCOMPARE(lis03Run(u"Command3"_s)->question, kTestiKvDomanda);
-    QCOMPARE(lis03Run(u"Command11"_s)->question, kCancellaMovimentiIvaDomanda);
     for (const QString& b : {u"Command3"_s, u"Command11"_s})
         QCOMPARE(lis03Run(b)->questionTitle, u"Aggiorna archivi"_s);
 }

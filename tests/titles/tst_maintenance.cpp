@@ -64,6 +64,8 @@ private slots:
     void distributorImport();
     void distributorImportRefusedWhileReferenced();
     void publisherImport();
+    void publisherNumbers_data();
+    void publisherNumbers();
     void linkPublishers();
 
     void transfer();
@@ -210,17 +212,13 @@ void TestMaintenance::runTableFollowsThePanel()
     QCOMPARE(lis03aRun(u"Command35"_s)->caption, u"Sistema Giacenze "_s);
     QVERIFY(lis03aRun(u"Command16"_s)->inert());
     QVERIFY(lis03aRun(u"Command19"_s)->inert());
-    // Questions: zeroing "usato", and the runs that delete rows of every
-    // company (the transfer, which empties the side database, and the "AP"
-    // journal lines); each has No for its default.
-    QStringList asking;
+    // Every run that writes asks first, counting what it would change, No
+    // the default (tst_maintenanceasks answers each one).
     for (const MaintenanceRun& r : lis03aRuns()) {
-        if (r.question.isEmpty()) continue;
-        asking.append(r.button);
+        if (!r.body) continue;
+        QVERIFY2(r.ask, qPrintable(r.button));
         QCOMPARE(r.questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
     }
-    QCOMPARE(asking, QStringList({u"Command2"_s, u"Command3"_s, u"Command11"_s}));
-    QCOMPARE(lis03aRun(u"Command3"_s)->question, kTrasferimentoDomanda);
 }
 
 // --- Cover paths -------------------------------------------------------------------
@@ -459,7 +457,7 @@ void TestMaintenance::scontoRun()
     QCOMPARE(o.report.changed, 2);
     QCOMPARE(o.report.passedOver.size(), 4);
     QCOMPARE(o.report.passedOver.at(0).reason, u"intestazione"_s);
-    QVERIFY(o.report.passedOver.at(1).reason.startsWith(u"sconto non numerico"_s));
+    QVERIFY(o.report.passedOver.at(1).reason.startsWith(u"sconto non valido"_s));
     QCOMPARE(o.report.passedOver.at(1).line, 4);
     QCOMPARE(field(u"A1"_s, u"przpub"_s).toLongLong(), Currency::fromWhole(10).units());
     QCOMPARE(field(u"A1"_s, u"sconto"_s).toDouble(), 0.0);
@@ -495,13 +493,21 @@ void TestMaintenance::typedAmounts_data()
     QTest::newRow("cost 1.250") << false << u"1.250"_s << u"1250"_s << QString();
     QTest::newRow("cost 1.250,00") << false << u"1.250,00"_s << u"1250"_s << QString();
     QTest::newRow("cost 0") << false << u"0"_s << u"0"_s << QString();
-    QTest::newRow("cost -3.00") << false << u"-3.00"_s << QString() << u"costo negativo \"-3.00\""_s;
-    QTest::newRow("cost -0,01") << false << u"-0,01"_s << QString() << u"costo negativo \"-0,01\""_s;
+    QTest::newRow("cost -3.00") << false << u"-3.00"_s << QString() << u"costo non valido \"-3.00\" (negativo)"_s;
+    QTest::newRow("cost -0,01") << false << u"-0,01"_s << QString() << u"costo non valido \"-0,01\" (negativo)"_s;
+    QTest::newRow("cost 12,5EUR") << false << u"12,5EUR"_s << QString() << u"costo non valido \"12,5EUR\" (non numerico)"_s;
+    QTest::newRow("cost 1.2.3") << false << u"1.2.3"_s << QString() << u"costo non valido \"1.2.3\" (non numerico)"_s;
+    QTest::newRow("cost past money") << false << u"99999999999999"_s << QString()
+                                     << u"costo non valido \"99999999999999\" (fuori misura)"_s;
+    QTest::newRow("cost with a no-break space") << false << u"\u00a012,50"_s << u"12,5"_s << QString();
+    QTest::newRow("cost empty") << false << QString() << QString() << u"costo non valido \"\" (vuoto)"_s;
     QTest::newRow("discount 12.5") << true << u"12.5"_s << u"12,5"_s << QString();
     QTest::newRow("discount 12,5") << true << u"12,5"_s << u"12,5"_s << QString();
     QTest::newRow("discount 100") << true << u"100"_s << u"100"_s << QString();
-    QTest::newRow("discount 150") << true << u"150"_s << QString() << u"sconto fuori misura \"150\""_s;
-    QTest::newRow("discount -5") << true << u"-5"_s << QString() << u"sconto fuori misura \"-5\""_s;
+    QTest::newRow("discount 150") << true << u"150"_s << QString() << u"sconto non valido \"150\" (fuori misura)"_s;
+    QTest::newRow("discount -5") << true << u"-5"_s << QString() << u"sconto non valido \"-5\" (negativo)"_s;
+    QTest::newRow("discount letters") << true << u"abc"_s << QString() << u"sconto non valido \"abc\" (non numerico)"_s;
+    QTest::newRow("discount empty") << true << QString() << QString() << u"sconto non valido \"\" (vuoto)"_s;
 }
 
 void TestMaintenance::typedAmounts()
@@ -611,7 +617,7 @@ void TestMaintenance::publisherImport()
         q.next();
         return q.row();
     };
-    QCOMPARE(row(1).value(u"sconto"_s).toDouble(), 12.0);
+    QCOMPARE(row(1).value(u"sconto"_s).toDouble(), 12.5);   // the comma is the decimal sign
     QCOMPARE(row(1).value(u"codpagamento"_s).toInt(), 30);
     QCOMPARE(row(1).value(u"dscdistrib"_s).toString(), u"MESSAGGERIE"_s + QString(39, u' '));
     QCOMPARE(row(1).value(u"indirizzo"_s).toString(), u"Via Roma 1"_s);
@@ -624,6 +630,50 @@ void TestMaintenance::publisherImport()
     QCOMPARE(row(4).value(u"codpagamento"_s).toInt(), 0);
     QCOMPARE(row(5).value(u"sconto"_s).toDouble(), 5.0);   // the first of two of that name
     QCOMPARE(row(6).value(u"sconto"_s).toDouble(), 7.0);
+}
+
+// A publisher line's discount and terms as boxes take them: a line whose
+// numbers are none is passed over, naming its line, and the publisher keeps
+// what it had.
+void TestMaintenance::publisherNumbers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("reason");   // empty: the publisher updated
+    QTest::addColumn<double>("sconto");
+    QTest::addColumn<int>("codpagamento");
+    QTest::newRow("good") << u"ALFA\t12.5\tD\t\t\t\t\t30"_s << QString() << 12.5 << 30;
+    QTest::newRow("terms followed by a tab") << u"ALFA\t5\tD\t\t\t\t\t3\tX"_s << QString() << 5.0 << 3;
+    QTest::newRow("no-break space before the discount") << u"ALFA\t\u00a05\tD"_s << QString() << 5.0 << 0;
+    QTest::newRow("discount letters") << u"ALFA\tdieci\tD"_s << u"sconto non valido \"dieci\" (non numerico)"_s << 7.0 << 9;
+    QTest::newRow("discount negative") << u"ALFA\t-5\tD"_s << u"sconto non valido \"-5\" (negativo)"_s << 7.0 << 9;
+    QTest::newRow("discount past 100") << u"ALFA\t150\tD"_s << u"sconto non valido \"150\" (fuori misura)"_s << 7.0 << 9;
+    QTest::newRow("terms with decimals") << u"ALFA\t5\tD\t\t\t\t\t1.5"_s
+                                         << u"codice di pagamento non valido \"1.5\" (con decimali)"_s << 7.0 << 9;
+    QTest::newRow("terms negative") << u"ALFA\t5\tD\t\t\t\t\t-1"_s
+                                    << u"codice di pagamento non valido \"-1\" (negativo)"_s << 7.0 << 9;
+}
+
+void TestMaintenance::publisherNumbers()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, reason);
+    QFETCH(double, sconto);
+    QFETCH(int, codpagamento);
+    insertRow(db(), u"editori"_s, {{u"codeditore"_s, 1}, {u"dsceditore"_s, u"ALFA"_s}, {u"sconto"_s, 7.0},
+                                  {u"codpagamento"_s, 9}});
+    file(u"c:\\kv\\editori.txt"_s, line + u"\n"_s);
+    const RunOutcome o = go(editori);
+    QCOMPARE(o.state, RunOutcome::Done);
+    QCOMPARE(o.report.changed, reason.isEmpty() ? 1 : 0);
+    QCOMPARE(o.report.passedOver.size(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty()) {
+        QCOMPARE(o.report.passedOver.at(0).line, 1);
+        QCOMPARE(o.report.passedOver.at(0).reason, reason);
+    }
+    Query q = run(db(), u"SELECT sconto, codpagamento FROM editori WHERE codeditore = 1"_s);
+    QVERIFY(q.next());
+    QCOMPARE(q.number(u"sconto"_s), sconto);
+    QCOMPARE(int(q.integer(u"codpagamento"_s)), codpagamento);
 }
 
 void TestMaintenance::linkPublishers()
@@ -660,7 +710,8 @@ void TestMaintenance::transfer()
     insertRow(*side, u"articoli"_s,
               {{u"codart"_s, u"NUOVO"_s}, {u"desart"_s, u"Nuovo"_s}, {u"qinv"_s, 3}, {u"qgia"_s, 7}, {u"q5"_s, 2},
                {u"dultven"_s, QDate(2025, 3, 1)}, {u"qultven"_s, 1}, {u"costo"_s, Currency::fromWhole(4).units()},
-               {u"sco2"_s, 2.5}, {u"addiziona"_s, Currency::fromWhole(1).units()}, {u"qcont"_s, 9}});
+               {u"sco2"_s, 2.5}, {u"addiziona"_s, Currency::fromWhole(1).units()}, {u"qcont"_s, 9},
+               {u"cosmp"_s, Currency::parse(u"3,555").value().units()}});
     QList<qint64> counts;
     RunOutcome o = go(trasferisciArticoli, nullptr, &counts);
     QCOMPARE(o.state, RunOutcome::Done);
@@ -677,6 +728,8 @@ void TestMaintenance::transfer()
     QCOMPARE(field(u"NUOVO"_s, u"sco2"_s).toDouble(), 2.5);
     QCOMPARE(field(u"NUOVO"_s, u"addiziona"_s).toLongLong(), Currency::fromWhole(1).units());
     QVERIFY(field(u"NUOVO"_s, u"qcont"_s).isNull());   // not in the transfer
+    // Its stock comes with its average cost: 7 x 3,555 = 24,885, to the even cent.
+    QCOMPARE(field(u"NUOVO"_s, u"valgia"_s).toLongLong(), Currency::parse(u"24,88").value().units());
     QCOMPARE(scalar(*side, u"SELECT COUNT(*) FROM articoli"_s).toInt(), 0);
     // An empty side database: nothing to do.
     counts.clear();
@@ -729,6 +782,8 @@ void TestMaintenance::alignment()
     QCOMPARE(field(u"ESISTE"_s, u"prezzo"_s).toLongLong(), Currency::fromWhole(8).units());
     QCOMPARE(field(u"ESISTE"_s, u"costo"_s).toLongLong(), 3000);
     QCOMPARE(field(u"ESISTE"_s, u"cosmp"_s).toLongLong(), 2000);
+    // Its 4 copies are worth the house's average cost from now on.
+    QCOMPARE(field(u"ESISTE"_s, u"valgia"_s).toLongLong(), 8000);
     QCOMPARE(field(u"ESISTE"_s, u"sconto"_s).toDouble(), 5.0);
     QCOMPARE(field(u"ESISTE"_s, u"qgia"_s).toInt(), 4);
     QCOMPARE(field(u"ESISTE"_s, u"q3"_s).toInt(), 2);

@@ -322,13 +322,16 @@ void TestRecounts::monthlySalesStoredCodes()
 
 void TestRecounts::reloadDay()
 {
-    title(u"A"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}});
+    // The copies come in as a load's: the value by the line's cost, the
+    // average cost following (1 at 6,00 and 5 at 3,00: 21,00 over 6).
+    title(u"A"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}, {u"valgia"_s, money(Currency::fromWhole(6))},
+                   {u"cosmp"_s, money(Currency::fromWhole(6))}});
     title(u"B"_s, {{u"qgia"_s, 1}, {u"qacq"_s, 1}});
     const QDate day(2010, 11, 18);
     auto load = [this](int n, const QString& code, const QDate& d, double q, const QString& state) {
         insertRow(db(), u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2010}, {u"bnumer"_s, n}, {u"bns"_s, 1},
                                         {u"articoli"_s, code}, {u"bdator"_s, d}, {u"quanci"_s, q},
-                                        {u"bflag1"_s, state}});
+                                        {u"bflag1"_s, state}, {u"costof"_s, money(Currency::fromWhole(3))}});
     };
     load(1, u"A"_s, day, 5, u"E"_s);
     load(2, u"B"_s, day, 5, u"O"_s);
@@ -341,6 +344,8 @@ void TestRecounts::reloadDay()
     QCOMPARE(positions.last().toPlainText(), u"20000"_s);
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 6);
     QCOMPARE(field(u"A"_s, u"qacq"_s).toInt(), 6);
+    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::fromWhole(21).units());
+    QCOMPARE(field(u"A"_s, u"cosmp"_s).toLongLong(), Currency::fromDouble(3.5).units());
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), 1);
     QCOMPARE(field(u"B"_s, u"qacq"_s).toInt(), 1);
     QCOMPARE(giornoRicarico().toJulianDay() - QDate(1899, 12, 30).toJulianDay(), 40500);
@@ -348,7 +353,10 @@ void TestRecounts::reloadDay()
 
 void TestRecounts::unloadDay()
 {
-    title(u"A"_s, {{u"qgia"_s, 1}, {u"qven"_s, 3}, {u"valgia"_s, money(Currency::fromWhole(10))}});
+    // A sale keeps the average cost: the value is the stock left at it, none
+    // once the stock is below zero.
+    title(u"A"_s, {{u"qgia"_s, 4}, {u"qven"_s, 3}, {u"valgia"_s, money(Currency::fromWhole(20))},
+                   {u"cosmp"_s, money(Currency::fromWhole(5))}});
     title(u"B"_s);   // counters left empty count 0
     sale(1, u"A"_s, QDate(2010, 11, 18), 2);
     sale(2, u"B"_s, QDate(2010, 11, 18), 1);
@@ -358,10 +366,12 @@ void TestRecounts::unloadDay()
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.changed, 2);
     QCOMPARE(o.report.passedOver.size(), 1);
-    QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), -1);
+    QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 2);
     QCOMPARE(field(u"A"_s, u"qven"_s).toInt(), 5);
     QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::fromWhole(10).units());
+    QCOMPARE(field(u"A"_s, u"cosmp"_s).toLongLong(), Currency::fromWhole(5).units());
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), -1);
+    QCOMPARE(field(u"B"_s, u"valgia"_s).toLongLong(), 0);
     QCOMPARE(field(u"B"_s, u"qven"_s).toInt(), 1);
 }
 
@@ -372,6 +382,7 @@ void TestRecounts::stockOnHand()
     wrong.insert(u"qgia"_s, 3);
     QVariantMap right = counters;
     right.insert(u"qgia"_s, 9);
+    wrong.insert(u"cosmp"_s, money(Currency::fromWhole(2)));
     title(u"A"_s, wrong);
     title(u"B"_s, right);
     title(u"C"_s, {{u"qinv"_s, 2}});   // no stock written yet
@@ -381,6 +392,8 @@ void TestRecounts::stockOnHand()
     QCOMPARE(counts.last(), 3);
     QCOMPARE(o.report.changed, 2);   // B already agreed
     QCOMPARE(field(u"A"_s, u"qgia"_s).toInt(), 9);
+    // The stock put right is valued at the average cost it keeps.
+    QCOMPARE(field(u"A"_s, u"valgia"_s).toLongLong(), Currency::fromWhole(18).units());
     QCOMPARE(field(u"B"_s, u"qgia"_s).toInt(), 9);
     QCOMPARE(field(u"C"_s, u"qgia"_s).toInt(), 2);
 }

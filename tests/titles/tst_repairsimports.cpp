@@ -4,6 +4,7 @@
 
 #include "app/schema.h"
 #include "db/query.h"
+#include "../sheet/legacyxls.h"
 #include "faults.h"
 #include "sheet/sheetwriter.h"
 #include "testinstallation.h"
@@ -66,6 +67,7 @@ private slots:
     void email();
     void refusedWithoutWorkbookOrSheet_data();
     void refusedWithoutWorkbookOrSheet();
+    void damagedLegacyWorkbook();
     void wholeWorkbooks_data();
     void wholeWorkbooks();
 
@@ -143,13 +145,12 @@ void TestRepairsImports::panelRows_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("hides");
-    QTest::addColumn<QString>("question");
-    QTest::newRow("10") << u"Command10"_s << u"Sistema protocolli"_s << true << QString();
-    // It deletes the lines of every company: it asks first, No the default.
-    QTest::newRow("11") << u"Command11"_s << u"Cancella Movimenti Iva"_s << true << kCancellaMovimentiIvaDomanda;
-    QTest::newRow("25") << u"Command25"_s << u"Importa elenco docenti da file Excel"_s << false << QString();
-    QTest::newRow("27") << u"Command27"_s << u"Importa Aree"_s << false << QString();
-    QTest::newRow("28") << u"Command28"_s << u"Importa indirizzi e-mail"_s << true << QString();
+    // Each writes: each asks first, counting what it would change, No the default.
+    QTest::newRow("10") << u"Command10"_s << u"Sistema protocolli"_s << true;
+    QTest::newRow("11") << u"Command11"_s << u"Cancella Movimenti Iva"_s << true;
+    QTest::newRow("25") << u"Command25"_s << u"Importa elenco docenti da file Excel"_s << false;
+    QTest::newRow("27") << u"Command27"_s << u"Importa Aree"_s << false;
+    QTest::newRow("28") << u"Command28"_s << u"Importa indirizzi e-mail"_s << true;
 }
 
 void TestRepairsImports::panelRows()
@@ -157,7 +158,6 @@ void TestRepairsImports::panelRows()
     QFETCH(QString, button);
     QFETCH(QString, caption);
     QFETCH(bool, hides);
-    QFETCH(QString, question);
     const MaintenanceRun* r = lis03aRun(button);
     QVERIFY(r);
     QVERIFY(r->body);
@@ -166,11 +166,8 @@ void TestRepairsImports::panelRows()
     QCOMPARE(r->hidesButton, hides);
     QVERIFY(r->startText.isEmpty());
     QVERIFY(r->endText.isEmpty());
-    QCOMPARE(r->question, question);
-    if (!question.isEmpty()) {
-        QCOMPARE(r->questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
-        QVERIFY(r->quietNo);
-    }
+    QVERIFY(r->ask);
+    QCOMPARE(r->questionStyle, int(Msg::YesNo | Msg::Critical | Msg::DefaultButton2));
 }
 
 void TestRepairsImports::copyTables()
@@ -555,6 +552,33 @@ void TestRepairsImports::refusedWithoutWorkbookOrSheet()
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM docenti"_s).toInt(), 1);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM clienti"_s).toInt(), 0);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM email"_s).toInt(), 1);
+}
+
+// The shop's own legacy workbook with a NUMBER record cut to 4 bytes, as the
+// teachers' list: refused as damaged, no teacher and no customer written.
+void TestRepairsImports::damagedLegacyWorkbook()
+{
+    QFile shop(qEnvironmentVariable("QUILLMAR_FIXTURES") + u"/../../fuzz/seeds/workbook/vecchio.xls"_s);
+    QVERIFY(shop.open(QIODevice::ReadOnly));
+    const QByteArray stream = LegacyXls::streamOf(shop.readAll());
+    LegacyXls::RecordAt number{-1, 0, 0};
+    for (const LegacyXls::RecordAt& r : LegacyXls::recordsOf(stream))
+        if (r.type == 0x0203) number = r;
+    QVERIFY(number.at >= 0);
+    const QByteArray cut = LegacyXls::withBody(stream, number, LegacyXls::bodyOf(stream, number).left(4));
+    const QString file = workbook(u"c:\\kv\\docenti.xls"_s);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(LegacyXls::compound(cut));
+    out.close();
+    insertRow(db(), u"docenti"_s, {{u"codice"_s, 1}, {u"descrizione"_s, u"VECCHIO"_s}});
+    const RunOutcome o = go(importaDocenti);
+    QCOMPARE(o.state, RunOutcome::Refused);
+    QVERIFY2(o.message.contains(u"docenti.xls non è leggibile: record danneggiato alla posizione %1"_s.arg(number.at)),
+             qPrintable(o.message));
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM docenti"_s).toInt(), 1);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM clienti"_s).toInt(), 0);
 }
 
 // A workbook of 10,000 rows, its sheet unpacking to some megabytes, is read

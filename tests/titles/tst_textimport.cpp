@@ -240,9 +240,9 @@ void TestTextImport::rebuildsTheCatalogue()
                           u"Riga 4: titoli.txt: manca la tabulazione dopo il codice"_s,
                           u"Riga 2: editore.txt: codice di meno di 12 caratteri"_s,
                           u"Riga 3 (978880000099): editore.txt: titolo non trovato"_s,
-                          u"Riga 3 (Z): prezzo.txt: prezzo non numerico \"abc\""_s,
+                          u"Riga 3 (Z): prezzo.txt: prezzo non valido \"abc\" (non numerico)"_s,
                           u"Riga 4 (NONCE): prezzo.txt: titolo non trovato"_s,
-                          u"Riga 3 (Z): costo.txt: costo non numerico \"\""_s}));
+                          u"Riga 3 (Z): costo.txt: costo non valido \"\" (vuoto)"_s}));
 }
 
 void TestTextImport::stepsRunOnOverTheFiles()

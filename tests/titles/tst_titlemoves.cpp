@@ -43,17 +43,22 @@ void TestTitleMoves::variation_data()
     QTest::addColumn<QList<int>>("after");    // qinv, usato, qgia stored after
     QTest::addColumn<QStringList>("boxes");   // qgiaw and the counter's box after
     QTest::addColumn<QString>("totrig");
+    // The stock value after: the copies at the title's average cost of 8,40
+    // (a variation moves copies, not costs; used copies too).
+    QTest::addColumn<QString>("valgia");
 
     QTest::newRow("stock up") << "variaw" << "5" << QVariant(10) << "12,50" << QList<int>{15, 3, 12}
-                              << QStringList{u"12"_s, u"15"_s} << "62.5";
+                              << QStringList{u"12"_s, u"15"_s} << "62.5" << "100,80";
     QTest::newRow("used down") << "variauw" << "-2" << QVariant(10) << "12,50" << QList<int>{10, 1, 5}
-                               << QStringList{u"5"_s, u"1"_s} << "-25";
+                               << QStringList{u"5"_s, u"1"_s} << "-25" << "42";
     QTest::newRow("cover price") << "variaw" << "3" << QVariant(10) << "12,50" << QList<int>{13, 3, 10}
-                                 << QStringList{u"10"_s, u"13"_s} << "37.5";
+                                 << QStringList{u"10"_s, u"13"_s} << "37.5" << "84";
     QTest::newRow("no inventoried quantity") << "variaw" << "5" << QVariant() << "12,50" << QList<int>{5, 3, 12}
-                                             << QStringList{u"12"_s, u"5"_s} << "62.5";
+                                             << QStringList{u"12"_s, u"5"_s} << "62.5" << "100,80";
     QTest::newRow("leading number") << "variaw" << " 4 copie" << QVariant(10) << "10" << QList<int>{14, 3, 11}
-                                    << QStringList{u"11"_s, u"14"_s} << "40";
+                                    << QStringList{u"11"_s, u"14"_s} << "40" << "92,40";
+    QTest::newRow("down below zero: no value") << "variaw" << "-9" << QVariant(10) << "10" << QList<int>{1, 3, -2}
+                                               << QStringList{u"-2"_s, u"1"_s} << "-90" << "0";
 }
 
 void TestTitleMoves::variation()
@@ -65,6 +70,7 @@ void TestTitleMoves::variation()
     QFETCH(QList<int>, after);
     QFETCH(QStringList, boxes);
     QFETCH(QString, totrig);
+    QFETCH(QString, valgia);
     set(u"qinv"_s, qinv);
     Art03b* w = open(kCode);
     w->przcow->setText(price);
@@ -74,9 +80,11 @@ void TestTitleMoves::variation()
     QVERIFY2(msgs_.shown.isEmpty(), qPrintable(msgs_.lastPrompt()));
 
     Database& db = inst_->db();
-    Query t = run(db, u"SELECT qinv, usato, qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
+    Query t = run(db, u"SELECT qinv, usato, qgia, valgia, cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, kCode}});
     QVERIFY(t.next());
     QCOMPARE((QList<int>{int(t.integer(u"qinv"_s)), int(t.integer(u"usato"_s)), int(t.integer(u"qgia"_s))}), after);
+    QCOMPARE(t.currency(u"valgia"_s), Currency::parse(valgia).value());
+    QCOMPARE(t.currency(u"cosmp"_s), Currency::parse(u"8,4").value());
     QCOMPARE(w->qgiaw->text(), boxes.at(0));
     QCOMPARE((box == u"variaw" ? w->qinvw : w->usatow)->text(), boxes.at(1));
     QVERIFY(b->text().isEmpty());

@@ -57,6 +57,8 @@ private slots:
     void deleteRefusedWithMovements_data();
     void deleteRefusedWithMovements();
     void deleteHandsBack();
+    void deleteNamesWhatWaits_data();
+    void deleteNamesWhatWaits();
     void reorderChoiceGetsTheQuantity();
     void enterKeysWorkTheFigures();
     void vatChoiceIsSaved();
@@ -533,6 +535,78 @@ void TestTitleSave::deleteHandsBack()
     QVERIFY(closed());
     QCOMPARE(got.text(u"codart"_s), kCode);
     QVERIFY(got.value(u"eliminato"_s).toBool());
+}
+
+// A title nothing moved yet whose reservations or order lines still wait for
+// it: the question names them, No the default; the logic deletes only what
+// the user was told, and asks again when more came meanwhile.
+void TestTitleSave::deleteNamesWhatWaits_data()
+{
+    QTest::addColumn<QString>("rows");       // "p": a reservation, "s"/"c": a supplier/customer order line; upper case closed
+    QTest::addColumn<QString>("question");
+    const QString plain = kDomandaEliminazione;
+    QTest::newRow("nothing waits") << u""_s << plain;
+    QTest::newRow("sold reservation and closed lines wait for nothing") << u"PSC"_s << plain;
+    QTest::newRow("one reservation")
+        << u"p"_s
+        << u"ATTENZIONE !!! Il Titolo ha ancora 1 prenotazione non venduta, che resteranno con un codice non più in "
+           "archivio.\n"_s + plain;
+    QTest::newRow("all three kinds")
+        << u"ppscc"_s
+        << u"ATTENZIONE !!! Il Titolo ha ancora 2 prenotazioni non vendute, 1 riga aperta di ordini a distributori e "
+           "2 righe aperte di ordini clienti, che resteranno con un codice non più in archivio.\n"_s + plain;
+}
+
+void TestTitleSave::deleteNamesWhatWaits()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, question);
+    Database& db = inst_->db();
+    for (const char* t : {"prenotazioni", "ordini", "movimenti"}) run(db, u"DELETE FROM "_s + QString::fromLatin1(t));
+    run(db, u"UPDATE articoli SET qgia = 0, qven = 0, qacq = 0 WHERE codart = :c"_s, {{u"c"_s, kCode}});
+    int n = 0;
+    const auto add = [&](QChar kind) {
+        ++n;
+        const bool closed = kind.isUpper();
+        switch (kind.toLower().unicode()) {
+        case 'p':
+            insertRow(db, u"prenotazioni"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1},
+                                              {u"articoli"_s, kCode}, {u"bflag1"_s, closed ? u"V"_s : u"P"_s}});
+            break;
+        case 's':
+            insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1},
+                                        {u"articoli"_s, kCode}, {u"bflag1"_s, closed ? u"E"_s : u"O"_s}});
+            break;
+        default:
+            insertRow(db, u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1},
+                                           {u"articoli"_s, kCode}, {u"bflag2"_s, closed ? u"F"_s : u"O"_s}});
+        }
+    };
+    for (QChar k : rows) add(k);
+    QCOMPARE(domandaEliminazione(righeAperte(db, TitleCode::of(kCode))), question);
+    Art03b* w = open(kCode);
+    w->elimina();   // No, the default
+    QCOMPARE(msgs_.lastPrompt(), question);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::YesNo | Msg::DefaultButton2));
+    QVERIFY(field(u"codart"_s).isValid());
+    // Told of nothing while something waits: nothing deleted, asked again.
+    if (question != kDomandaEliminazione) {
+        QCOMPARE(eliminaTitolo(db, TitleCode::of(kCode), {}), EsitoEliminazione::DaConfermare);
+        QVERIFY(field(u"codart"_s).isValid());
+    }
+    // A reservation added after the question was asked: nothing deleted, asked again.
+    const RigheAperte told = righeAperte(db, TitleCode::of(kCode));
+    add(u'p');
+    QCOMPARE(eliminaTitolo(db, TitleCode::of(kCode), told), EsitoEliminazione::DaConfermare);
+    QVERIFY(field(u"codart"_s).isValid());
+    // Yes to the question naming what waits now: deleted.
+    msgs_.shown.clear();
+    msgs_.answers = {Msg::AnswerYes};
+    w->elimina();
+    QCOMPARE(msgs_.shown.first().prompt, domandaEliminazione(righeAperte(db, TitleCode::of(kCode))));
+    QVERIFY(msgs_.shown.first().prompt.startsWith(u"ATTENZIONE !!! Il Titolo ha ancora"_s));
+    QCOMPARE(msgs_.lastPrompt(), u"Il Testo è stato eliminato ..."_s);
+    QVERIFY(!field(u"codart"_s).isValid());
 }
 
 void TestTitleSave::reorderChoiceGetsTheQuantity()

@@ -6,6 +6,8 @@
 #include "app/setup.h"
 #include "app/windows.h"
 #include "catalogue.h"
+#include "core/textconv.h"
+#include "db/catalog.h"
 #include "db/transaction.h"
 #include "db/upgrade.h"
 #include "titles/schema.h"
@@ -57,6 +59,9 @@ private slots:
     void indexServesTheWordSearch();
     void accentedText_data();
     void accentedText();
+    void everyLatinLetter_data();
+    void everyLatinLetter();
+    void foldingIsPostgresUpper();
     void commonWordsWalkTheTitleOrder();
     void wayChosenFromTheIndexCounts();
     void enterInABoxSearchesAndArrowsMove();
@@ -329,21 +334,51 @@ void TestTitleSearch::foldedTextsKeptByTheDatabase()
     QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, u"NICOLÒ TOMMASEO"_s}));
     run(db, u"UPDATE articoli SET autore = NULL, qgia = 3 WHERE codart = 'F1'"_s);
     QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, QString()}));
-    // A catalogue of before: no folded texts until the upgrade makes them.
+    // A catalogue of before: its texts folded by the objects of then, the
+    // Italian letters only (SQLite) or not at all; the upgrade puts its own
+    // in their place and folds every text again.
     const Schema schema = App::companySchema();
     dropEngineIndexes(db, schema, u"articoli"_s);
-    if (db.engine() == Engine::Postgres) db.execute(u"DROP TRIGGER articoli_fold ON articoli"_s);
+    const QString oldFold = u"%1 = %2, %3 = %4"_s;
+    if (db.engine() == Engine::Postgres) {
+        db.execute(u"DROP FUNCTION %1() CASCADE"_s.arg(kTitleFold));
+        db.execute(u"CREATE FUNCTION articoli_fold() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.%1 := %2; "
+                   "NEW.%3 := %4; RETURN NEW; END $$"_s.arg(kFoldedTitle, caseless(u"NEW.desart"_s), kFoldedAuthor,
+                                                           caseless(u"NEW.autore"_s)));
+        db.execute(u"CREATE TRIGGER articoli_fold BEFORE INSERT OR UPDATE OF desart, autore ON articoli "
+                   "FOR EACH ROW EXECUTE FUNCTION articoli_fold()"_s);
+    } else {
+        const QString set = oldFold.arg(kFoldedTitle, caseless(u"new.desart"_s), kFoldedAuthor, caseless(u"new.autore"_s));
+        db.execute(u"CREATE TRIGGER articoli_fold_ai AFTER INSERT ON articoli BEGIN UPDATE articoli SET %1 "
+                   "WHERE rowid = new.rowid; END"_s.arg(set));
+        db.execute(u"CREATE TRIGGER articoli_fold_au AFTER UPDATE OF desart, autore ON articoli BEGIN UPDATE articoli "
+                   "SET %1 WHERE rowid = new.rowid; END"_s.arg(set));
+        db.execute(u"CREATE INDEX articoli_fold ON articoli (desart, codart, %1, %2)"_s.arg(kFoldedTitle, kFoldedAuthor));
+    }
     run(db, u"UPDATE articoli SET %1 = NULL, %2 = NULL"_s.arg(kFoldedTitle, kFoldedAuthor));
     run(db, u"INSERT INTO articoli (codart, desart, autore) VALUES ('F2', 'Il Gattopardo', 'Tomasi')"_s);
-    QCOMPARE(folded(u"F2"_s), (QStringList{QString(), QString()}));
+    run(db, u"INSERT INTO articoli (codart, desart, autore) VALUES ('F3', 'ñandú de ŀlorca', 'Jiří Wałęsa')"_s);
+    if (db.engine() == Engine::Sqlite) QCOMPARE(folded(u"F3"_s), (QStringList{u"ñANDÚ DE ŀLORCA"_s, u"JIřÍ WAłęSA"_s}));
     const UpgradeReport report = upgradeSchema(db, schema);
     QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join(u'\n')));
     QCOMPARE(folded(u"F1"_s), (QStringList{u"PERCHÉ SÌ"_s, QString()}));
     QCOMPARE(folded(u"F2"_s), (QStringList{u"IL GATTOPARDO"_s, u"TOMASI"_s}));
+    QCOMPARE(folded(u"F3"_s), (QStringList{u"ÑANDÚ DE ĿLORCA"_s, u"JIŘÍ WAŁĘSA"_s}));
     QCOMPARE(folded(u"A1"_s), (QStringList{u"I PROMESSI SPOSI"_s, u"MANZONI ALESSANDRO"_s}));
+    const QStringList objects = existingObjects(db);
+    for (const QString& old : {u"articoli_fold"_s, u"articoli_fold_ai"_s, u"articoli_fold_au"_s})
+        QVERIFY2(!objects.contains(old), qPrintable(old));
+    if (db.engine() == Engine::Postgres)
+        QCOMPARE(scalar(db, u"SELECT COUNT(*) FROM pg_trigger WHERE tgrelid = 'articoli'::regclass AND NOT tgisinternal "
+                            "AND tgname LIKE 'articoli_fold%'"_s).toInt(), 1);
     CriteriTitoli k;
     k.filtro_titolo = u"gattopardo"_s;
     QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, k), k)), QStringList{u"F2"_s});
+    k.filtro_titolo = u"ñandú"_s;
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, k), k)), QStringList{u"F3"_s});
+    k.filtro_titolo.clear();
+    k.filtro_autore = u"wałęsa"_s;
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, k), k)), QStringList{u"F3"_s});
     // And the database keeps them from then on.
     run(db, u"UPDATE articoli SET autore = 'Lampedusa' WHERE codart = 'F2'"_s);
     QCOMPARE(folded(u"F2"_s), (QStringList{u"IL GATTOPARDO"_s, u"LAMPEDUSA"_s}));
@@ -428,6 +463,75 @@ void TestTitleSearch::accentedText()
         QCOMPARE(picked, expected);
     }
     QVERIFY(msgs_.shown.isEmpty());
+}
+
+// Every letter of Latin-1 Supplement and Latin Extended-A that has an upper
+// case, in a word stored in one case and typed in the other: found in the
+// title, the author and the publisher, by the walk and by the way the
+// search chooses, on both engines.
+void TestTitleSearch::everyLatinLetter_data()
+{
+    QTest::addColumn<QChar>("lower");
+    QTest::addColumn<QChar>("upper");
+    for (const auto& [lower, upper] : foldedLetters())
+        QTest::addRow("U+%04X %s", unsigned(lower.unicode()), qPrintable(QString(lower))) << lower << upper;
+    QVERIFY(foldedLetters().size() > 90);
+}
+
+void TestTitleSearch::everyLatinLetter()
+{
+    QFETCH(QChar, lower);
+    QFETCH(QChar, upper);
+    Database& db = inst_->db();
+    const QString low = u"zq"_s + lower + u"qz"_s, up = u"ZQ"_s + upper + u"QZ"_s;
+    title(db, u"L1"_s, up + u" LIBRO"_s, {{u"autore"_s, low + u" autore"_s}, {u"editore"_s, up}});
+    title(db, u"L2"_s, u"ZQQZ LIBRO"_s, {{u"autore"_s, u"zqqz autore"_s}, {u"editore"_s, u"ZQQZ"_s}});
+    const QStringList one{u"L1"_s};
+    CriteriTitoli t, a, e;
+    t.filtro_titolo = low;
+    a.filtro_autore = up;
+    e.des_editore_filtro = low;
+    for (const CriteriTitoli* k : {&t, &a, &e}) QCOMPARE(listed(condizioneTitoli(RicercaTesto::Scansione, *k)), one);
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, t), t)), one);
+    QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, e), e)), one);
+    // SQLite's full-text table folds "ı", "ſ" and "µ" its own way: a word
+    // typed with their upper cases finds them by the walk only.
+    const bool ownWay = db.engine() == Engine::Sqlite && (lower == u'ı' || lower == u'ſ' || lower == u'µ');
+    if (!ownWay) QCOMPARE(listed(condizioneTitoli(ricercaTesto(db, a), a)), one);
+}
+
+// The letters the searches fold are those PostgreSQL's UPPER() changes,
+// each to what it gives (on PostgreSQL, every character of the two blocks
+// asked); and the database folds a stored text as searchFold does.
+void TestTitleSearch::foldingIsPostgresUpper()
+{
+    Database& db = inst_->db();
+    QString all;
+    for (char16_t u = 0x0020; u <= 0x017F; ++u)
+        if (u < 0x7F || u >= 0xA0) all += QChar(u);
+    if (db.engine() == Engine::Postgres) {
+        Query q(db, u"SELECT UPPER(CAST(:c AS VARCHAR(1)))"_s);
+        for (const QChar c : std::as_const(all)) {
+            q.bind(u"c"_s, QString(c)).exec();
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), searchFold(QString(c)));
+        }
+    }
+    // Every character in the description and, lower-cased, in the author,
+    // a piece a title (as long as the columns take).
+    const QString lowered = all.toLower();
+    QStringList codes;
+    for (qsizetype at = 0; at < all.size(); at += 60) {
+        codes.append(u"F%1"_s.arg(at));
+        title(db, codes.last(), all.mid(at, 60), {{u"autore"_s, lowered.mid(at, 60)}});
+    }
+    for (const QString& code : std::as_const(codes)) {
+        Query q = run(db, u"SELECT desart, autore, %1, %2 FROM articoli WHERE codart = :c"_s.arg(kFoldedTitle, kFoldedAuthor),
+                      {{u"c"_s, code}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toString(), searchFold(q.value(0).toString()));
+        QCOMPARE(q.value(3).toString(), searchFold(q.value(1).toString()));
+    }
 }
 
 void TestTitleSearch::commonWordsWalkTheTitleOrder()

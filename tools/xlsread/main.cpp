@@ -3,15 +3,24 @@
 // The program starts it for every .xls it reads, with its memory and time
 // limited, so that a fault of the spreadsheet library on a hostile file
 // ends this process only.
+//
+// The library takes a damaged record as a good one, so the workbook's
+// records are checked here first (records.h); a damaged one, or a cell the
+// library fails on, refuses the whole file naming the record's offset:
+// nothing of a damaged file is returned, never part of a sheet.
 
+#include "records.h"
 #include "sheet/xlsread.h"
 
+#include <QFile>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <freexl.h>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +53,16 @@ int finish(char closing)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The file refused for the record at `offset` of its workbook stream.
+int damaged(quint32 offset, const QString& why)
+{
+    std::fprintf(stderr, "record all'offset %u: %s\n", offset, why.toLocal8Bit().constData());
+    out.push_back(kDamaged);
+    u32(offset);
+    flush();
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -53,6 +72,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString sheetName = QString::fromLocal8Bit(argv[2]);
+    XlsRecords::Walk walk;
+    {
+        QFile file(QString::fromLocal8Bit(argv[1]));
+        if (!file.open(QIODevice::ReadOnly)) return finish(kNotWorkbook);
+        const std::optional<QByteArray> stream = XlsRecords::workbookStream(file.readAll());
+        if (!stream) return finish(kNotWorkbook);
+        walk = XlsRecords::walk(*stream);
+        if (walk.damage) return damaged(walk.damage->offset, walk.damage->why);
+    }
     const void* h = nullptr;
     if (freexl_open(argv[1], &h) != FREEXL_OK) return finish(kNotWorkbook);
     unsigned int count = 0;
@@ -64,9 +92,20 @@ int main(int argc, char** argv)
             QString::fromUtf8(name).compare(sheetName, Qt::CaseInsensitive) == 0)
             index = int(i);
     }
-    if (index < 0 || freexl_select_active_worksheet(h, quint16(index)) != FREEXL_OK) {
+    // Where the sheet's cells were found: a cell the library fails on names
+    // its record, and one the records do not give is the library reading
+    // what the records do not say.
+    const XlsRecords::WalkedSheet* walked = walk.sheet(sheetName);
+    const XlsRecords::CellOffsets cells = walked ? walked->cells : XlsRecords::CellOffsets();
+    const quint32 sheetStart = walked ? walked->start : 0;
+    if (index < 0 && !walked) {
         freexl_close(h);
         return finish(kNoSheet);
+    }
+    // A sheet the workbook names that the library cannot read is damaged, not missing.
+    if (index < 0 || freexl_select_active_worksheet(h, quint16(index)) != FREEXL_OK) {
+        freexl_close(h);
+        return damaged(sheetStart, u"foglio non letto"_s);
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -76,7 +115,14 @@ int main(int argc, char** argv)
     for (unsigned int r = 0; r < rows; ++r)
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) continue;
+            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) {
+                freexl_close(h);
+                return damaged(cells.value(XlsRecords::cellKey(r, c), sheetStart), u"cella non letta"_s);
+            }
+            if (v.type != FREEXL_CELL_NULL && !cells.contains(XlsRecords::cellKey(r, c))) {
+                freexl_close(h);
+                return damaged(sheetStart, u"cella senza il suo record"_s);
+            }
             switch (v.type) {
             case FREEXL_CELL_INT:
             case FREEXL_CELL_DOUBLE: {

@@ -2,6 +2,8 @@
 
 #include "core/textconv.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Stock::Terminale {
@@ -9,6 +11,9 @@ namespace Stock::Terminale {
 QString ErroreLettura::messaggio() const
 {
     const QString dove = u"ATTENZIONE !!! File "_s + file + u", riga "_s + QString::number(riga);
+    if (interrotta)
+        return dove + u": la riga si interrompe nel campo "_s + campo
+            + u" senza fine riga: il file è incompleto, nessun dato acquisito ..."_s;
     if (carattere >= 0)
         return dove + u", colonna "_s + QString::number(colonna) + u": carattere non ammesso (codice 0x"_s
             + QString::number(carattere, 16).toUpper().rightJustified(2, u'0')
@@ -25,8 +30,8 @@ bool carattereDiControllo(QChar c)
 namespace {
 
 // The text of the file: a leading byte-order mark and a closing Ctrl-Z
-// (with the ends of line around it) left out.
-QByteArrayView testoDelFile(QByteArrayView bytes)
+// (with the ends of line around it) left out; and whether a Ctrl-Z closed it.
+std::pair<QByteArrayView, bool> testoDelFile(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
     qsizetype fine = bytes.size();
@@ -35,29 +40,31 @@ QByteArrayView testoDelFile(QByteArrayView bytes)
         --fine;
         if (bytes[fine] == '\x1A') ctrlZ = fine;
     }
-    return ctrlZ < 0 ? bytes : bytes.first(ctrlZ);
+    if (ctrlZ < 0) return {bytes, false};
+    return {bytes.first(ctrlZ), true};
 }
 
-// Every line of the text, decoded and whole, with its 1-based number.
+// Every line of the text, decoded and whole, with its 1-based number and
+// whether it is a last line that nothing closes.
 template <typename F>
-void perRiga(QByteArrayView bytes, F&& riga)
+void perRiga(QByteArrayView file, F&& riga)
 {
-    bytes = testoDelFile(bytes);
+    const auto [bytes, chiuso] = testoDelFile(file);
     qint64 numero = 0;
     qsizetype inizio = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes[i];
         if (c == '\r') {
-            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)));
+            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)), false);
             if (i + 1 < n && bytes[i + 1] == '\n') ++i;
             inizio = i + 1;
         } else if (c == '\n') {
-            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)));
+            riga(++numero, fromWindows1252(bytes.sliced(inizio, i - inizio)), false);
             inizio = i + 1;
         }
     }
-    if (inizio < n) riga(++numero, fromWindows1252(bytes.sliced(inizio)));
+    if (inizio < n) riga(++numero, fromWindows1252(bytes.sliced(inizio)), !chiuso);
 }
 
 // Blanks, and the no-break spaces a Windows program types for them: the
@@ -69,11 +76,12 @@ bool bianca(QStringView t)
     return true;
 }
 
-Record record(qint64 numero, QString t, int larghezza)
+Record record(qint64 numero, QString t, int larghezza, bool senzaFine)
 {
+    const int letti = int(std::min<qsizetype>(t.size(), larghezza));
     if (t.size() > larghezza) t.truncate(larghezza);
     else t = t.leftJustified(larghezza, u' ');
-    return Record{numero, std::move(t)};
+    return Record{numero, std::move(t), senzaFine && letti < larghezza ? letti : -1};
 }
 
 } // namespace
@@ -81,14 +89,16 @@ Record record(qint64 numero, QString t, int larghezza)
 QList<Record> leggiRecord(QByteArrayView bytes, int larghezza)
 {
     QList<Record> out;
-    perRiga(bytes, [&](qint64 numero, QString t) { out.append(record(numero, std::move(t), larghezza)); });
+    perRiga(bytes, [&](qint64 numero, QString t, bool senzaFine) {
+        out.append(record(numero, std::move(t), larghezza, senzaFine));
+    });
     return out;
 }
 
 FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
 {
     FileLetto f;
-    perRiga(bytes, [&](qint64 numero, QString t) {
+    perRiga(bytes, [&](qint64 numero, QString t, bool senzaFine) {
         f.righe = numero;
         if (f.errore) return;
         for (qsizetype i = 0; i < t.size(); ++i)
@@ -97,7 +107,7 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
                 return;
             }
         // Blank within the layout's width: nothing a field reads.
-        Record r = record(numero, std::move(t), larghezza);
+        Record r = record(numero, std::move(t), larghezza, senzaFine);
         if (!bianca(r.testo)) f.record.append(std::move(r));
     });
     if (f.errore) f.record.clear();
@@ -106,8 +116,11 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
 
 Campi::Campi(const Record& record, QString file) : record_(record), file_(std::move(file)) {}
 
-QString Campi::prendi(int lunghezza)
+QString Campi::prendi(int lunghezza, const QString& campo)
 {
+    // A cut last line does not say what the rest of this field held.
+    if (record_.interrotta >= 0 && pos_ + lunghezza > record_.interrotta && !errore_)
+        errore_ = ErroreLettura{file_, record_.riga, campo, -1, 0, true};
     const QString t = record_.testo.mid(pos_, lunghezza).leftJustified(lunghezza, u' ');
     pos_ += lunghezza;
     return t;
@@ -122,7 +135,7 @@ void Campi::salta(int lunghezza) { pos_ += lunghezza; }
 
 QString Campi::testo(int lunghezza, const QString& campo)
 {
-    const QString t = prendi(lunghezza);
+    const QString t = prendi(lunghezza, campo);
     for (QChar c : t)
         if (carattereDiControllo(c)) {
             sbaglia(campo);
@@ -133,17 +146,19 @@ QString Campi::testo(int lunghezza, const QString& campo)
 
 qint64 Campi::numero(int lunghezza, const QString& campo)
 {
-    const QString t = prendi(lunghezza);
-    qint64 v = 0;
-    for (QChar c : t) {
-        if (c == u' ') continue;
-        if (c < u'0' || c > u'9') {
+    const QString t = prendi(lunghezza, campo);
+    // The layouts' digit fields have no sign and no decimal point.
+    for (QChar c : t)
+        if (c != u' ' && (c < u'0' || c > u'9')) {
             sbaglia(campo);
             return 0;
         }
-        v = v * 10 + (c.unicode() - u'0');   // at most 18 digits: no overflow for the layouts' widths
+    const FieldNumber n = readField(t, FieldRules::count(EmptyField::Zero));
+    if (n.refused()) {
+        sbaglia(campo);
+        return 0;
     }
-    return v;
+    return n.whole();
 }
 
 Currency Campi::decimali(int lunghezza, int decimali, const QString& campo)
@@ -155,7 +170,7 @@ Currency Campi::decimali(int lunghezza, int decimali, const QString& campo)
 
 QDate Campi::data(const QString& campo)
 {
-    const QString t = prendi(6);
+    const QString t = prendi(6, campo);
     for (QChar c : t)
         if (c < u'0' || c > u'9') {
             sbaglia(campo);
@@ -172,7 +187,7 @@ QDate Campi::data(const QString& campo)
 
 QString Campi::ora(int lunghezza, const QString& campo)
 {
-    const QString t = prendi(lunghezza).left(4);
+    const QString t = prendi(lunghezza, campo).left(4);
     for (QChar c : t)
         if (c < u'0' || c > u'9') {
             sbaglia(campo);
@@ -186,37 +201,14 @@ QString Campi::ora(int lunghezza, const QString& campo)
     return t.left(2) + u':' + t.mid(2, 2);
 }
 
-Currency Campi::lettura(int lunghezza, const QString& campo)
+Currency Campi::lettura(int lunghezza, const FieldRule& regola, const QString& campo)
 {
-    const QString t = prendi(lunghezza);
-    qint64 intero = 0, frazione = 0;
-    int decimali = 0;
-    bool punto = false;
-    QString oltre;   // decimals past the fourth
-    for (QChar c : t) {
-        if (c == u' ') continue;
-        if (c == u'.' && !punto) {
-            punto = true;
-            continue;
-        }
-        if (c < u'0' || c > u'9') {
-            sbaglia(campo);
-            return {};
-        }
-        const int d = c.unicode() - u'0';
-        if (!punto) intero = intero * 10 + d;   // fields are at most 6 wide: no overflow
-        else if (decimali < 4) {
-            frazione = frazione * 10 + d;
-            ++decimali;
-        } else oltre += c;
+    const FieldNumber n = readField(prendi(lunghezza, campo), regola);
+    if (n.refused()) {
+        sbaglia(campo);
+        return {};
     }
-    for (int i = decimali; i < 4; ++i) frazione *= 10;
-    qint64 unita = intero * 10000 + frazione;
-    if (!oltre.isEmpty()) {
-        const bool metaEsatta = oltre[0] == u'5' && oltre.mid(1).count(u'0') == oltre.size() - 1;
-        if (oltre[0] > u'5' || (oltre[0] == u'5' && !metaEsatta) || (metaEsatta && unita % 2 == 1)) ++unita;
-    }
-    return Currency::fromUnits(unita);
+    return n.value;
 }
 
 namespace {
@@ -246,6 +238,7 @@ struct Tracciato {
     int quantita = 0, lunghezzaQuantita = 0;
     QString (*normalizza)(const QString&) = nullptr;   // none: the code as read
     bool titoloDodici = false;                         // the title code is the code's first 12
+    Copie copie = Copie::Decimali;
 };
 
 LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tracciato& t)
@@ -254,13 +247,15 @@ LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tr
     Campi c(record, file);
     if (t.cliente) {
         c.vai(t.cliente);
-        l.cliente = qint32(c.lettura(4, u"cliente"_s).rounded(0).units() / 10000);
+        l.cliente = qint32(c.lettura(4, FieldRules::count(EmptyField::Zero), u"cliente"_s).units() / Currency::Scale);
     }
     c.vai(t.codice);
     l.codice = c.testo(13, u"codice"_s);
     if (t.normalizza) l.codice = t.normalizza(l.codice);
     c.vai(t.quantita);
-    l.quantita = c.lettura(t.lunghezzaQuantita, u"quantità"_s);
+    const FieldRule copie = t.copie == Copie::Intere ? FieldRules::count(EmptyField::Zero)
+                                                     : FieldRules::decimalQuantity(EmptyField::Zero);
+    l.quantita = c.lettura(t.lunghezzaQuantita, copie, u"quantità"_s);
     l.titolo = t.titoloDodici ? codiceTitolo(l.codice) : l.codice.trimmed();
     l.errore = c.errore();
     return l;
@@ -268,9 +263,9 @@ LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tr
 
 } // namespace
 
-LetturaTitolo titoloMeteor(const Record& record, const QString& file)
+LetturaTitolo titoloMeteor(const Record& record, const QString& file, Copie copie)
 {
-    return leggiTracciato(record, file, {0, 1, 36, 5, nullptr, true});
+    return leggiTracciato(record, file, {0, 1, 36, 5, nullptr, true, copie});
 }
 
 LetturaTitolo ordineMeteor(const Record& record, const QString& file)

@@ -11,8 +11,15 @@
 // and editors add around the text is not data: a UTF-8 byte-order mark at
 // the start, and the DOS end-of-file mark Ctrl-Z (0x1A) with whatever ends
 // of line follow it at the end.
+//
+// A file is whole when its last line ends (CR, LF) or the Ctrl-Z closes it.
+// A last line with neither was cut on its way (a transfer stopped, a disk
+// full): it is padded like any short line only as far as it reaches; a
+// field it stops inside is refused, naming the line, so that a quantity cut
+// after its first digits never reads as a smaller one.
 
 #include "core/currency.h"
+#include "core/filevalues.h"
 
 #include <QDate>
 #include <QList>
@@ -29,12 +36,16 @@ struct ErroreLettura {
     QString campo;
     int carattere = -1;
     qint64 colonna = 0;
+    bool interrotta = false;   // the file's last line stops inside `campo`
     QString messaggio() const;
 };
 
 struct Record {
     qint64 riga = 0;   // 1-based line of the file
     QString testo;     // exactly the layout's width
+    // The characters the file's last line holds when no end closes it and it
+    // is shorter than the layout; -1 for every other line.
+    int interrotta = -1;
     QString tipo() const { return testo.left(2); }
 };
 
@@ -60,14 +71,17 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file);
 
 // Reads one record's fields one after another from position 3 (after the
 // record kind). A malformed field gives 0 or an empty value and keeps the
-// first error; the caller checks errore() once the record is read.
+// first error; the caller checks errore() once the record is read. A field
+// that the file's cut last line does not reach to its end is malformed.
+// Numbers go through the reader of outside files (core/filevalues.h).
 class Campi {
 public:
     Campi(const Record& record, QString file);
 
     // Text as it stands; a control character (carattereDiControllo) is malformed.
     QString testo(int lunghezza, const QString& campo);
-    // Digits and blanks only (blanks ignored; all blank is 0).
+    // Digits and blanks only (blanks ignored; all blank is 0): a whole
+    // number within 32 bits.
     qint64 numero(int lunghezza, const QString& campo);
     // A whole number of 10^-decimali units, as currency (decimali <= 4).
     Currency decimali(int lunghezza, int decimali, const QString& campo);
@@ -79,18 +93,20 @@ public:
     void salta(int lunghezza);
     // Moves to a 1-based position of the record.
     void vai(int posizione) { pos_ = posizione - 1; }
-    // The numeric reading of the terminals' quantity and code fields: digits
-    // with blanks anywhere (skipped) and at most one point as the decimal
-    // separator; all blank is 0. Anything else is malformed (the terminals
-    // never write it: a letter O for a zero is a damaged file, not 1).
-    // More than four decimals round to four, ties to even.
-    Currency lettura(int lunghezza, const QString& campo);
+    // The numeric reading of the terminals' quantity and code fields, by
+    // the rule of the column the field goes to: digits with blanks anywhere
+    // (skipped) and at most one point (or comma) as the decimal separator;
+    // all blank is 0. Anything else is malformed (the terminals never write
+    // it: a letter O for a zero is a damaged file, not 1), and so are
+    // decimals a whole column cannot hold. More than four decimals round to
+    // four, ties to even.
+    Currency lettura(int lunghezza, const FieldRule& regola, const QString& campo);
 
     int posizione() const { return pos_; }
     const std::optional<ErroreLettura>& errore() const { return errore_; }
 
 private:
-    QString prendi(int lunghezza);
+    QString prendi(int lunghezza, const QString& campo);
     void sbaglia(const QString& campo);
 
     Record record_;
@@ -130,9 +146,17 @@ struct LetturaTitolo {
     qint32 cliente = 0;  // the order record's customer
     std::optional<ErroreLettura> errore;
 };
+// How the copies of a record are kept: with their decimals (inventory and
+// order lines), or whole (return lines: decimals are refused).
+enum class Copie { Decimali, Intere };
+
 // METEOR's title record (inventory and returns).
-LetturaTitolo titoloMeteor(const Record& record, const QString& file);
-// METEOR's order record: customer (rounded, ties to even), EAN normalised, quantity.
+LetturaTitolo titoloMeteor(const Record& record, const QString& file, Copie copie);
+inline LetturaTitolo titoloMeteor(const Record& record, const QString& file)
+{
+    return titoloMeteor(record, file, Copie::Decimali);
+}
+// METEOR's order record: customer (a whole number), EAN normalised, quantity.
 LetturaTitolo ordineMeteor(const Record& record, const QString& file);
 // METEOR's addition to an order, from a record of kLarghezzaAggiunta: EAN normalised, quantity.
 LetturaTitolo aggiuntaMeteor(const Record& record, const QString& file);

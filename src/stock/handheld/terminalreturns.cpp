@@ -132,7 +132,8 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     QList<Stock::Terminale::LetturaTitolo> letti;
     letti.reserve(record.size());
     for (const Stock::Terminale::Record& r : record) {
-        Stock::Terminale::LetturaTitolo t = Stock::Terminale::titoloMeteor(r, nome);
+        // A return line keeps whole copies: a quantity with decimals is refused.
+        Stock::Terminale::LetturaTitolo t = Stock::Terminale::titoloMeteor(r, nome, Stock::Terminale::Copie::Intere);
         if (t.errore) {
             e.refusal = Refusal{{}, t.errore->messaggio()};
             return e;
@@ -150,8 +151,7 @@ Esito importa(Database& db, const Clock& clock, const QString& percorso, qint16 
     righe.reserve(letti.size());
     for (const Stock::Terminale::LetturaTitolo& l : letti) {
         bar.avanza();
-        // Copies are whole: a decimal quantity rounds, ties to even.
-        const qint64 q = l.quantita.rounded(0).units() / 10000;
+        const qint64 q = l.quantita.units() / Currency::Scale;
         righe.append({qint32(q), titoli.cerca(l)});
     }
     std::stable_sort(righe.begin(), righe.end(), [](const Riga& a, const Riga& b) {

@@ -1,5 +1,6 @@
 #include "titles/maintenance/customerdbimport.h"
 
+#include "core/filevalues.h"
 #include "db/query.h"
 #include "db/schema.h"
 
@@ -10,8 +11,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -181,19 +180,17 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
             report.pass(report.read, named, u"identificativo vuoto"_s);
             continue;
         }
-        bool numeric = false;
-        const double value = id.toDouble(&numeric);
-        if (numeric && value == 0) {
+        // A customer code is a whole number from 1 within 32 bits, read as a code box reads one.
+        const FieldNumber read = readField(id, FieldRules::count(EmptyField::Refused));
+        if (!read.refused() && read.whole() == 0) {
             report.pass(report.read, named, u"identificativo 0"_s);
             continue;
         }
-        // A customer code is a whole number from 1 within 32 bits.
-        if (!numeric || !std::isfinite(value) || value < 1 || value > std::numeric_limits<qint32>::max()
-            || value != std::floor(value)) {
+        if (read.refused()) {
             report.pass(report.read, named, u"identificativo non valido"_s);
             continue;
         }
-        const qint64 codice = qint64(value);
+        const qint64 codice = read.whole();
         taken.bind(u"codice"_s, codice).exec();
         if (taken.next()) {
             report.pass(report.read, named, u"codice cliente già presente"_s);

@@ -15,6 +15,8 @@ void fornitoriOrdinif(RunContext& ctx, RunReport& report);   // `ordinif.codfor`
 void righeMovimenti(RunContext& ctx, RunReport& report);  // `movimenti.tipmov` "AR", `totrig`
 void marcaFatte(RunContext& ctx, RunReport& report);      // `fatte.fl1ts` "F", "T" kept
 
+// What fornitoriOrdinif does, as its question names it.
+inline const QString kFornitoriOrdinifCosa = QStringLiteral("Le righe dei carichi prenderanno il fornitore del loro carico");
 // The questions of the two runs above, with what they would change.
 QString domandaRigheMovimenti(const RunContext& ctx);
 QString domandaMarcaFatte(const RunContext& ctx);

@@ -8,5 +8,8 @@
 namespace Titles::Maintenance {
 
 void sistemaScadenzario(RunContext& ctx, RunReport& report);   // `scadenze` from `pnota`
+// What sistemaScadenzario does, as its question names it.
+inline const QString kSistemaScadenzarioCosa =
+    QStringLiteral("Le prime rate pagate in prima nota con il loro importo saranno segnate saldate");
 
 } // namespace Titles::Maintenance

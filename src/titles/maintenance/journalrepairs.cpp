@@ -54,6 +54,14 @@ void sistemaProtocolli(RunContext& ctx, RunReport& report)
     }
 }
 
+QString domandaCancellaMovimentiIva(const RunContext& ctx)
+{
+    const Extent e = extentOf(ctx.db, u"pnota"_s, u"registro = 'AP'"_s, u"codutente"_s);
+    if (e.rows == 0) return QString();
+    return u"Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
+           "di tutte le società: %1 righe di %2 società. Vuoi proseguire ?"_s.arg(e.rows).arg(e.companies);
+}
+
 void cancellaMovimentiIva(RunContext& ctx, RunReport& report)
 {
     report.deleted = run(ctx.db, u"DELETE FROM pnota WHERE registro = 'AP'"_s).rowsAffected();

@@ -17,8 +17,12 @@ void sistemaProtocolli(RunContext& ctx, RunReport& report);
 // "Cancella Movimenti Iva": every "AP" line of `pnota` deleted. The panels
 // ask first, naming what goes, with No the default.
 void cancellaMovimentiIva(RunContext& ctx, RunReport& report);
-inline const QString kCancellaMovimentiIvaDomanda = QStringLiteral(
-    "Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del registro AP (Movimenti Iva) "
-    "di tutte le società. Vuoi proseguire ?");
+// "Attenzione !!! Verranno cancellati dalla Prima Nota tutti i movimenti del
+// registro AP (Movimenti Iva) di tutte le società: 3 righe di 2 società.
+// Vuoi proseguire ?"; empty when there is none.
+QString domandaCancellaMovimentiIva(const RunContext& ctx);
+// What sistemaProtocolli does, as its question names it.
+inline const QString kSistemaProtocolliCosa =
+    QStringLiteral("Le registrazioni del registro RA saranno copiate in pnotac con una nuova numerazione");
 
 } // namespace Titles::Maintenance

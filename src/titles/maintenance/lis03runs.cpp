@@ -45,20 +45,24 @@ MaintenanceRun withLabel(MaintenanceRun r, const QString& label)
     return r;
 }
 
+// Every run that writes asks first, saying what it would change or add now,
+// No the default; a run with a question of its own counts in it too.
 QList<MaintenanceRun> table()
 {
     MaintenanceRun barcode = withLabel(advancing(1, u"Barcode"_s, elabo), u"Label4"_s);
-    barcode.question = u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di "
-                       "sicurezza del Database DATI.MDB della cartella in uso. Si vuole procedere ..."_s;
-    barcode.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
-    barcode.quietNo = true;
+    barcode = asksCounting(barcode, domandaBarcode);
+    barcode.questionTitle.clear();   // the application's own title, as the message box gives it
     barcode.check = listinoScelto;
 
-    MaintenanceRun testi = asksFirst(withLabel(advancing(3, u"Testi"_s, importaTestiKv), u"Label5"_s), kTestiKvDomanda);
+    MaintenanceRun testi =
+        asksCounting(withLabel(advancing(3, u"Testi"_s, importaTestiKv), u"Label5"_s), domandaTestiKv);
 
-    MaintenanceRun fatmo = withLabel(advancing(4, u"Correggo fatmo"_s, correggoFatmo), u"Label6"_s);
+    MaintenanceRun fatmo = asksTrying(withLabel(advancing(4, u"Correggo fatmo"_s, correggoFatmo), u"Label6"_s),
+                                      u"Le righe \"C2\" delle fatture passeranno alla loro fattura \"FA\""_s, u"righe"_s);
     fatmo.startText = kLis03InCorso;
-    MaintenanceRun articoli = withLabel(advancing(5, u"Correggo articoli"_s, correggoArticoli), u"Label7"_s);
+    MaintenanceRun articoli =
+        asksTrying(withLabel(advancing(5, u"Correggo articoli"_s, correggoArticoli), u"Label7"_s),
+                   u"I costi del listino listi01 saranno ripresi dai testi"_s, u"righe"_s);
     articoli.startText = kLis03InCorso;
 
     MaintenanceRun clienti = asksCounting(button(14, u"Clienti"_s, clientiDisk), domandaClientiDisk);
@@ -68,15 +72,15 @@ QList<MaintenanceRun> table()
         testi,
         fatmo,
         articoli,
-        // The runs that rewrite stored rows ask first, saying what and how many.
         asksCounting(button(6, u"Aggiorna Fatte"_s, aggiornaFatte), domandaAggiornaFatte),
-        button(7, u"Sistema Scadenzario"_s, sistemaScadenzario),
+        asksTrying(button(7, u"Sistema Scadenzario"_s, sistemaScadenzario), kSistemaScadenzarioCosa, u"rate"_s),
         asksCounting(button(8, u"Aggiorna Bolmo/Movimenti"_s, righeMovimenti), domandaRigheMovimenti),
         asksCounting(button(9, u"Sistema Ivabol su Fatte"_s, marcaFatte), domandaMarcaFatte),
-        button(10, u"Sistema protocolli"_s, sistemaProtocolli),
-        asksFirst(button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva), kCancellaMovimentiIvaDomanda),
-        advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif),
-        button(13, u"Trx Clientti"_s, trasferisciClienti),
+        asksTrying(button(10, u"Sistema protocolli"_s, sistemaProtocolli), kSistemaProtocolliCosa, u"righe"_s),
+        asksCounting(button(11, u"Cancella Movimenti Iva"_s, cancellaMovimentiIva), domandaCancellaMovimentiIva),
+        asksTrying(advancing(12, u"Correggo bolmo/bolte"_s, fornitoriOrdinif), kFornitoriOrdinifCosa, u"righe"_s),
+        asksTrying(button(13, u"Trx Clientti"_s, trasferisciClienti),
+                   u"I clienti saranno trasferiti dal database clienti esterno"_s, u"clienti"_s),
         clienti,
     };
 }
@@ -102,6 +106,15 @@ QList<MasterItem> listiniPerCodice(Database& db)
     Query q = run(db, u"SELECT codlis, dsclistino FROM listini ORDER BY codlis"_s);
     while (q.next()) out.append({rightTrimmed(q.text(u"codlis"_s)), q.text(u"dsclistino"_s)});
     return out;
+}
+
+QString domandaBarcode(const RunContext& ctx)
+{
+    const std::optional<RunReport> r = trialRun(elabo, ctx);
+    if (!r || r->added == 0) return QString();
+    return u"ATTENZIONE !!!! Prima di eseguire questa procedura si consiglia di fare un salvataggio di sicurezza del "
+           "Database DATI.MDB della cartella in uso. Saranno riscritti %1 codici EAN, di cui %2 cambiano. "
+           "Si vuole procedere ..."_s.arg(r->added).arg(r->changed);
 }
 
 std::optional<Refusal> listinoScelto(const RunContext& ctx)

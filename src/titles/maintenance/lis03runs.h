@@ -20,6 +20,10 @@ const MaintenanceRun* lis03Run(const QString& button);
 // The price lists of `listini` by code, each shown by its `dsclistino`.
 QList<MasterItem> listiniPerCodice(Database& db);
 
+// "Barcode"'s question, the backup advised, with the codes a trial of the
+// run rewrites and of those the ones that change; empty when there is none.
+QString domandaBarcode(const RunContext& ctx);
+
 // "Barcode" refuses to start while the chosen price list reads as the
 // number 0 (none chosen, "00", blanks).
 std::optional<Refusal> listinoScelto(const RunContext& ctx);

@@ -75,6 +75,56 @@ MaintenanceRun asksCounting(MaintenanceRun run, std::function<QString(const RunC
     return run;
 }
 
+std::optional<RunReport> trialRun(const RunBody& body, const RunContext& ctx)
+{
+    RunContext trial = ctx;
+    trial.progress = RunProgress();
+    trial.showCount = {};
+    trial.showLine = {};
+    trial.showMessage = {};
+    trial.afterCommit.clear();
+    RunReport report;
+    Transaction t(ctx.db);
+    try {
+        body(trial, report);
+    } catch (const RunRefused&) {
+        return std::nullopt;
+    } catch (const DbError& e) {
+        // A lost session is the panel's to tell; any other failure the run's own.
+        if (e.isConnectionLost()) throw;
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    t.rollback();
+    return report;
+}
+
+QString conteggioProva(const RunReport& r, const QString& righe)
+{
+    QStringList parts;
+    for (const auto& [n, what] : {std::pair{r.changed, u"da modificare"_s}, {r.added, u"da aggiungere"_s},
+                                  {r.deleted, u"da cancellare"_s}})
+        if (n != 0) parts.append(parts.isEmpty() ? u"%1 %2 %3"_s.arg(n).arg(righe, what) : u"%1 %2"_s.arg(n).arg(what));
+    return parts.join(u", "_s);
+}
+
+QString domandaProva(const QString& cosa, const RunReport& r, const QString& righe)
+{
+    const QString n = conteggioProva(r, righe);
+    if (n.isEmpty()) return QString();   // nothing would change: nothing to ask
+    return u"Attenzione!!! %1: %2. Sei sicuro di voler procedere ?"_s.arg(cosa, n);
+}
+
+MaintenanceRun asksTrying(MaintenanceRun run, const QString& cosa, const QString& righe)
+{
+    const RunBody body = run.body;
+    return asksCounting(std::move(run), [body, cosa, righe](const RunContext& ctx) {
+        const std::optional<RunReport> r = trialRun(body, ctx);
+        return r ? domandaProva(cosa, *r, righe) : QString();
+    });
+}
+
 RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
 {
     RunOutcome out;
@@ -97,7 +147,8 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
         return out;
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
-        out.message = e.fullText();
+        out.message = e.userText();
+        out.outcomeUnknown = e.outcomeUnknown();
         return out;
     } catch (const std::exception& e) {
         out.state = RunOutcome::Failed;
@@ -109,7 +160,7 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
         for (const auto& work : ctx.afterCommit) work();
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
-        out.message = e.fullText();
+        out.message = e.userText();
         return out;
     }
     return out;
@@ -129,6 +180,7 @@ QString outcomeText(const RunOutcome& o)
     case RunOutcome::Declined: return u"Nessuna modifica"_s;
     case RunOutcome::Refused: return o.message;
     case RunOutcome::Failed:
+        if (o.outcomeUnknown) return o.message;
         return o.committed ? u"Elaborazione salvata, ma il completamento non è riuscito: "_s + o.message
                            : u"Elaborazione annullata, nessun dato modificato: "_s + o.message;
     }

@@ -143,16 +143,15 @@ struct MaintenanceRun {
     QString startText;           // `Label3` as the run starts; empty: not set
     QString endText = kTerminata;   // `Label3` at the end; empty: not set
     QString busyCaption;         // the button's caption while the run works
-    // A Yes/No question asked first; No ends the run with nothing written.
+    // A Yes/No question asked first; No is no run: nothing written, and the
+    // panel as it was (the button, the bar and the message line).
     QString question;
     QString questionTitle;
     int questionStyle = 0;
-    // No to the question leaves the panel as it was: the button, the bar
-    // and the message line (otherwise No ends the run as a run ends).
-    bool quietNo = false;
     // The question made from what the run would change, counted first (in
-    // place of `question`): what it rewrites or deletes, in how many rows
-    // or companies.
+    // place of `question`): what it writes, in how many rows or companies.
+    // Every run that writes has one (an empty answer: nothing would change,
+    // nothing is asked).
     std::function<QString(const RunContext&)> ask;
     // Checked after the question and before the run starts: a refusal is
     // shown in a message box of its style and the click ends there.
@@ -163,15 +162,13 @@ struct MaintenanceRun {
     bool inert() const { return !body && window.isEmpty(); }
 };
 
-// `run` asking `question` first, as the runs that delete rows of every
-// company do: Yes/No with the stop icon, No the default, titled "Aggiorna
-// archivi"; No leaves the panel as it was.
+// `run` asking `question` first: Yes/No with the stop icon, No the default,
+// titled "Aggiorna archivi"; No leaves the panel as it was.
 inline MaintenanceRun asksFirst(MaintenanceRun run, const QString& question)
 {
     run.question = question;
     run.questionTitle = QStringLiteral("Aggiorna archivi");
     run.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
-    run.quietNo = true;
     return run;
 }
 
@@ -192,10 +189,24 @@ Extent extentOf(Database& db, const QString& table, const QString& where = QStri
 // would change.
 QString domandaConteggio(const QString& cosa, const Extent& e, const QString& righe);
 
-// `run` asking first, as every run that rewrites or deletes stored data
-// does: Yes/No with the stop icon, No the default, titled "Aggiorna archivi",
-// the question made by `ask` from what it counts; No leaves the panel as it was.
+// `run` asking first, as every run that writes does: Yes/No with the stop
+// icon, No the default, titled "Aggiorna archivi", the question made by
+// `ask` from what it counts; No leaves the panel as it was.
 MaintenanceRun asksCounting(MaintenanceRun run, std::function<QString(const RunContext&)> ask);
+
+// What `body` would write now: the body run in a transaction rolled back at
+// once, nothing shown, nothing queued for after the commit. None when the
+// body refuses or fails (made for real, the run says so the same way).
+std::optional<RunReport> trialRun(const RunBody& body, const RunContext& ctx);
+// "3 testi da modificare, 1 da aggiungere, 2 da cancellare", the counts that
+// are not 0; empty when the report writes nothing.
+QString conteggioProva(const RunReport& r, const QString& righe);
+// "Attenzione!!! Il costo dei testi sarà letto da costo.txt: 3 testi da
+// modificare. Sei sicuro di voler procedere ?"; empty when nothing would change.
+QString domandaProva(const QString& cosa, const RunReport& r, const QString& righe);
+// `run` asking first (asksCounting), its question made from a trial of its
+// body (domandaProva): what it would change or add now, counted by doing it.
+MaintenanceRun asksTrying(MaintenanceRun run, const QString& cosa, const QString& righe);
 
 struct RunOutcome {
     enum State { Done, Declined, Refused, Failed };
@@ -205,6 +216,8 @@ struct RunOutcome {
     // The run's writes reached the database (a failure after the commit,
     // in the work queued for afterwards, leaves them there).
     bool committed = false;
+    // The session was lost at the commit: whether they did is not known.
+    bool outcomeUnknown = false;
 };
 
 // Runs `run`'s body in one transaction on ctx.db, then the queued work;

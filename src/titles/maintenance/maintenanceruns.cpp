@@ -43,23 +43,23 @@ MaintenanceRun shownBarRun(int n, const QString& caption, Frame frame, RunBody b
     return r;
 }
 
+// Every run that writes asks first, saying what it would change or add now,
+// No the default; a run with a question of its own counts in it too.
 QList<MaintenanceRun> table()
 {
     constexpr Frame testi = Frame::TuttiITesti;
     constexpr Frame dati = Frame::Trasferimento;
     constexpr Frame fuori = Frame::Outside;
 
-    MaintenanceRun usato = button(2, u"Mette a zero Campo Usato"_s, dati, azzeraUsato);
+    MaintenanceRun usato = asksCounting(button(2, u"Mette a zero Campo Usato"_s, dati, azzeraUsato), domandaAzzeraUsato);
     usato.bar = Bar::Advances;
-    usato.question = u"Attenzione!!! Sei sicuro di voler mettere a zero il campo usato ?"_s;
-    usato.questionTitle = u"Aggiorna archivi"_s;
-    usato.questionStyle = Msg::YesNo | Msg::Critical | Msg::DefaultButton2;
     usato.busyCaption = u"ATTENDERE PREGO...."_s;
 
-    MaintenanceRun transfer = asksFirst(
-        shownBarRun(3, u"Trasferisce articoli da DB a DB"_s, testi, trasferisciArticoli), kTrasferimentoDomanda);
+    MaintenanceRun transfer = asksCounting(
+        shownBarRun(3, u"Trasferisce articoli da DB a DB"_s, testi, trasferisciArticoli), domandaTrasferimento);
 
-    MaintenanceRun link = button(20, u"Aggiorna codice distr.su editori"_s, dati, collegaDistributori);
+    MaintenanceRun link = asksTrying(button(20, u"Aggiorna codice distr.su editori"_s, dati, collegaDistributori),
+                                     u"Gli editori prenderanno il codice del distributore che nominano"_s, u"editori"_s);
     link.endText.clear();
 
     MaintenanceRun primo = button(33, u"Primo impianto Arianna"_s, fuori);
@@ -69,13 +69,16 @@ QList<MaintenanceRun> table()
     aggiorna.window = u"Aggcat_03"_s;
     aggiorna.hidesButton = false;
 
-    // The runs that rewrite stored rows ask first, saying what and how many.
     MaintenanceRun venduto = asksCounting(
         shownBarRun(26, u"Ricalcola to.vendite da file vendite 12 mesi"_s, dati, ricalcolaVenduto), domandaRicalcolaVenduto);
     venduto.startText = kInCorso;
-    MaintenanceRun carichi = advancingRun(31, u"Ricarico Carichi del 18/11/10"_s, dati, ricaricaCarichi);
+    MaintenanceRun carichi =
+        asksTrying(advancingRun(31, u"Ricarico Carichi del 18/11/10"_s, dati, ricaricaCarichi),
+                   u"Le righe ricevute dei carichi del 18/11/2010 saranno caricate di nuovo in magazzino"_s, u"righe"_s);
     carichi.endText.clear();
-    MaintenanceRun vendite = advancingRun(32, u"Scarico vendite del 18/11/10"_s, dati, scaricaVendite);
+    MaintenanceRun vendite =
+        asksTrying(advancingRun(32, u"Scarico vendite del 18/11/10"_s, dati, scaricaVendite),
+                   u"Le righe vendute il 18/11/2010 saranno scaricate di nuovo dal magazzino"_s, u"righe"_s);
     vendite.endText.clear();
     MaintenanceRun giacenze =
         asksCounting(shownBarRun(35, u"Sistema Giacenze "_s, testi, sistemaGiacenze), domandaSistemaGiacenze);
@@ -86,7 +89,10 @@ QList<MaintenanceRun> table()
         asksCounting(shownBarRun(36, u"Modifica q.ta inventario +40%"_s, testi, inventarioPiu40), domandaInventarioPiu40);
     inventario.barStays = true;
     inventario.endText.clear();
-    MaintenanceRun costi = shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti);
+    MaintenanceRun costi = asksTrying(
+        shownBarRun(14, u"Ricalcolo sconti da editori su vendite"_s, testi, ricalcoloCosti),
+        u"Il costo delle righe vendute dal 01/07/2011 al 30/09/2011 sarà ricalcolato da prezzo e sconto dei testi"_s,
+        u"righe"_s);
     costi.startText = kInCorso;
 
     // The document-line repairs leave the message line alone.
@@ -95,44 +101,65 @@ QList<MaintenanceRun> table()
         return r;
     };
 
-    MaintenanceRun aree = repair(button(27, u"Importa Aree"_s, dati, importaAree));
+    MaintenanceRun aree = repair(asksTrying(button(27, u"Importa Aree"_s, dati, importaAree),
+                                            u"Le aree saranno importate dal foglio c:\\kv\\ssd.xls"_s, u"aree"_s));
     aree.hidesButton = false;
-    MaintenanceRun docenti = repair(button(25, u"Importa elenco docenti da file Excel"_s, dati, importaDocenti));
+    MaintenanceRun docenti =
+        repair(asksTrying(button(25, u"Importa elenco docenti da file Excel"_s, dati, importaDocenti),
+                          u"I docenti saranno importati dal foglio c:\\kv\\docenti.xls"_s, u"docenti"_s));
     docenti.hidesButton = false;
 
     return {
-        shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
+        asksTrying(shownBarRun(1, u"sistema percorso copertina"_s, testi, percorsiCopertine),
+                   u"Il percorso della copertina dei testi passerà dal disco C: alla cartella di rete"_s, u"testi"_s),
         usato,
         transfer,
-        advancingRun(4, u"Costo"_s, testi, costo),
+        asksTrying(advancingRun(4, u"Costo"_s, testi, costo),
+                   u"Il costo dei testi sarà letto dal file c:\\kv\\sielte.txt"_s, u"testi"_s),
         asksCounting(advancingRun(5, u"Imposto a tutti editori la flag sconto clienti"_s, testi, scontoClientiEditori),
                      domandaScontoClientiEditori),
-        advancingRun(6, u"Autore"_s, testi, autore),
-        repair(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario)),
+        asksTrying(advancingRun(6, u"Autore"_s, testi, autore),
+                   u"L'autore dei testi sarà letto dal file c:\\kv\\autore.txt"_s, u"testi"_s),
+        repair(asksTrying(button(7, u"Sistema Scadenzario"_s, fuori, sistemaScadenzario),
+                          kSistemaScadenzarioCosa, u"rate"_s)),
         asksCounting(repair(button(8, u"Aggiorna Bolmo/Movimenti"_s, fuori, righeMovimenti)), domandaRigheMovimenti),
         asksCounting(repair(button(9, u"Sistema Ivabol su Fatte"_s, fuori, marcaFatte)), domandaMarcaFatte),
-        repair(button(10, u"Sistema protocolli"_s, fuori, sistemaProtocolli)),
-        asksFirst(repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
-                  kCancellaMovimentiIvaDomanda),
-        repair(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo)),
-        advancingRun(13, u"Situazione"_s, testi, situazione),
+        repair(asksTrying(button(10, u"Sistema protocolli"_s, fuori, sistemaProtocolli),
+                          kSistemaProtocolliCosa,
+                          u"righe"_s)),
+        asksCounting(repair(button(11, u"Cancella Movimenti Iva"_s, fuori, cancellaMovimentiIva)),
+                     domandaCancellaMovimentiIva),
+        repair(asksTrying(advancingRun(12, u"Correggo bolmo/bolte"_s, fuori, costiFatmo),
+                          u"Le righe delle fatture riprenderanno i costi dal loro testo"_s, u"righe"_s)),
+        asksTrying(advancingRun(13, u"Situazione"_s, testi, situazione),
+                   u"La situazione dei testi sarà letta dal file c:\\kv\\situazione.txt"_s, u"testi"_s),
         costi,
-        advancingRun(15, u"Distributore"_s, testi, distributore),
+        asksTrying(advancingRun(15, u"Distributore"_s, testi, distributore),
+                   u"Il distributore dei testi sarà letto dal file c:\\kv\\distributore.txt"_s, u"testi"_s),
         button(16, u"Distributore"_s, dati),
-        advancingRun(17, u"Sconto"_s, dati, sconto),
-        repair(button(18, u"Abbuoni"_s, dati, abbuoniDaVendite)),
+        asksTrying(advancingRun(17, u"Sconto"_s, dati, sconto),
+                   u"Sconto e prezzo al pubblico dei testi saranno letti dal file c:\\kv\\sconto.txt"_s, u"testi"_s),
+        repair(asksTrying(button(18, u"Abbuoni"_s, dati, abbuoniDaVendite),
+                          u"I buoni mancanti saranno ricostruiti dalle righe di vendita archiviate"_s, u"buoni"_s)),
         button(19, u"Autore"_s, dati),
         link,
-        advancingRun(21, u"Editori"_s, dati, editori),
-        advancingRun(22, u"Distributori"_s, dati, distributori),
+        asksTrying(advancingRun(21, u"Editori"_s, dati, editori),
+                   u"Gli editori saranno aggiornati dal file c:\\kv\\editori.txt"_s, u"editori"_s),
+        asksTrying(advancingRun(22, u"Distributori"_s, dati, distributori),
+                   u"I distributori saranno sostituiti da quelli del file c:\\kv\\editori.txt"_s, u"distributori"_s),
         asksCounting(shownBarRun(23, u"Toglie MORVELLA da SottoT"_s, dati, togliDistributore), domandaTogliDistributore),
-        repair(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi, fornitoriOrdinif)),
+        repair(asksTrying(advancingRun(24, u"Sistemo Ordinif da TESTAOF nuova gestione per statistiche"_s, testi,
+                                       fornitoriOrdinif),
+                          kFornitoriOrdinifCosa, u"righe"_s)),
         docenti,
         venduto,
         aree,
-        repair(button(28, u"Importa indirizzi e-mail"_s, testi, importaEmail)),
-        repair(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo)),
-        shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
+        repair(asksTrying(button(28, u"Importa indirizzi e-mail"_s, testi, importaEmail),
+                          u"Gli indirizzi e-mail saranno importati dal foglio c:\\kv\\lista.xls"_s, u"indirizzi"_s)),
+        repair(asksTrying(advancingRun(29, u"Sistemo Fatmo da Fatte"_s, testi, dateFatmo),
+                          u"Le righe delle fatture prenderanno la data della loro fattura"_s, u"righe"_s)),
+        asksTrying(shownBarRun(30, u"Allineo archivi editoria->libreria"_s, testi, allineaArchivi),
+                   u"I testi saranno allineati con quelli dell'archivio dell'editoria"_s, u"testi"_s),
         carichi,
         vendite,
         primo,

@@ -1,11 +1,10 @@
 #include "titles/maintenance/partyimport.h"
 
-#include "core/boxvalues.h"
+#include "core/filevalues.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/schema.h"
 
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -99,15 +98,27 @@ void editori(RunContext& ctx, RunReport& report)
         ctx.progress.advance();
         const TabRecord r(line);
         const QString nome = r.field(1);
-        Currency sconto;
-        qint64 pagamento = 0;
-        if (!nome.startsWith(u"EDITOR"_s)) {
-            sconto = Currency::fromDouble(leadingDecimal(r.field(2)));
-            pagamento = qint64(roundHalfEven(leadingDecimal(r.after(7, 3)), 0));
-        }
         if (nome.isEmpty()) {
             report.pass(n, QString(), u"nome dell'editore vuoto"_s);
             continue;
+        }
+        // The discount as a box takes one (an empty field is 0); the terms a
+        // whole code, read from the three characters after the seventh tab up
+        // to a tab that ends them.
+        Currency sconto;
+        qint64 pagamento = 0;
+        if (!nome.startsWith(u"EDITOR"_s)) {
+            const QString scontoLetto = r.field(2);
+            const FieldNumber s = readField(scontoLetto, FieldRules::discount(EmptyField::Zero));
+            const QString termini = r.after(7, 3).section(u'\t', 0, 0);
+            const FieldNumber t = readField(termini, FieldRules::count(EmptyField::Zero));
+            if (s.refused() || t.refused()) {
+                report.pass(n, nome, s.refused() ? refusedField(u"sconto"_s, scontoLetto, s)
+                                                 : refusedField(u"codice di pagamento"_s, termini, t));
+                continue;
+            }
+            sconto = s.value;
+            pagamento = t.whole();
         }
         find.bind(u"nome"_s, nome).exec();
         if (!find.next()) {

@@ -1,5 +1,7 @@
 #include "titles/maintenance/recounts.h"
 
+#include "common/stock.h"
+#include "core/clock.h"
 #include "db/database.h"
 #include "db/query.h"
 
@@ -34,34 +36,38 @@ const QString kBuckets = u"q1, q2, q3, q4, q5, q6, q7, q8, q9, q10, q11, q12, qp
 const QString kGiacenzaCalcolata =
     u"(COALESCE(qinv, 0) + COALESCE(qacq, 0) - COALESCE(qres, 0) - COALESCE(qven, 0))"_s;
 // The titles whose stock disagrees with their counters: the only ones written.
-const QString kGiacenzaDiversa = u"qgia IS NULL OR qgia <> "_s + kGiacenzaCalcolata;
+const QString kGiacenzaDiversa = u"COALESCE(qgia, 0) <> "_s + kGiacenzaCalcolata;
 
-// Posts again the lines of one day of `table` into their titles' counters.
+// Posts again the lines of one day of `table` into their titles' counters,
+// through the shared stock routine: a load's copies at the line's cost, a
+// sale's at the average cost.
 void ripostaGiorno(RunContext& ctx, RunReport& report, const QString& table, const QString& company,
-                   const QString& quantity, bool receivedOnly, const QString& assignments)
+                   const QString& quantity, bool load)
 {
     const QVariantMap day{{u"d"_s, giornoRicarico()}};
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM %1 WHERE bdator = :d"_s.arg(table), day).toLongLong();
     ctx.progress.start(20000, report.read);
-    Query q(ctx.db, u"SELECT %3 AS codute, bannoc, bnumer, bns, articoli, %1 AS quantita, bflag1 FROM %2 "
-                    "WHERE bdator = :d ORDER BY %3, bannoc, bnumer, bns"_s.arg(quantity, table, company));
+    Query q(ctx.db, u"SELECT %3 AS codute, bannoc, bnumer, bns, articoli, %1 AS quantita, bflag1%4 FROM %2 "
+                    "WHERE bdator = :d ORDER BY %3, bannoc, bnumer, bns"_s.arg(quantity, table, company,
+                                                                             load ? u", costof"_s : QString()));
     q.bind(day).exec();
-    // `assignments` uses :qa and :qb, both the line's quantity.
-    Query update(ctx.db, u"UPDATE articoli SET "_s + assignments + u" WHERE codart = :codart"_s);
+    const FixedClock clock(ctx.today);
+    AggiornaMagazzino stock(ctx.db, clock);
     qint64 row = 0;
     while (q.next()) {
         ++row;
         ctx.progress.advance();
-        if (receivedOnly && q.text(u"bflag1"_s) != u"E"_s) continue;
+        if (load && q.text(u"bflag1"_s) != u"E"_s) continue;
         const QString code = q.text(u"articoli"_s);
         if (code.trimmed().isEmpty()) {
             report.pass(row, lineKey(q), u"riga senza titolo"_s);
             continue;
         }
         // A quantity left empty moves nothing; quantities are whole copies.
-        const qint64 n = qRound64(q.number(u"quantita"_s));
-        update.bind(u"qa"_s, n).bind(u"qb"_s, n).bind(u"codart"_s, code).exec();
-        if (update.rowsAffected() > 0) ++report.changed;
+        const qint32 n = qint32(qRound64(q.number(u"quantita"_s)));
+        const bool moved = load ? stock.agg_ricalcolo(code, n, n, 0, q.currency(u"costof"_s))
+                                : stock.agg_ricalcolo(code, -n, 0, n);
+        if (moved) ++report.changed;
         else report.pass(row, code, u"titolo non trovato"_s);
     }
 }
@@ -130,23 +136,28 @@ void ricalcolaVenduto(RunContext& ctx, RunReport& report)
 
 void ricaricaCarichi(RunContext& ctx, RunReport& report)
 {
-    ripostaGiorno(ctx, report, u"ordinif"_s, u"codutente"_s, u"quanci"_s, true,
-                  u"qgia = COALESCE(qgia, 0) + :qa, qacq = COALESCE(qacq, 0) + :qb"_s);
+    ripostaGiorno(ctx, report, u"ordinif"_s, u"codutente"_s, u"quanci"_s, true);
 }
 
 void scaricaVendite(RunContext& ctx, RunReport& report)
 {
-    ripostaGiorno(ctx, report, u"venmo"_s, u"codute"_s, u"quantita"_s, false,
-                  u"qven = COALESCE(qven, 0) + :qa, qgia = COALESCE(qgia, 0) - :qb"_s);
+    ripostaGiorno(ctx, report, u"venmo"_s, u"codute"_s, u"quantita"_s, false);
 }
 
 void sistemaGiacenze(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.count(report.read);
-    // Titles that already agree are not written.
-    report.changed =
-        run(ctx.db, u"UPDATE articoli SET qgia = %1 WHERE %2"_s.arg(kGiacenzaCalcolata, kGiacenzaDiversa)).rowsAffected();
+    // Titles that already agree are not written; the others' value follows
+    // the stock at their average cost, as the shared stock routine moves it.
+    Query q(ctx.db, u"SELECT codart FROM articoli WHERE "_s + kGiacenzaDiversa + u" ORDER BY codart"_s);
+    q.exec();
+    QStringList codes;
+    while (q.next()) codes.append(q.text(u"codart"_s));
+    const FixedClock clock(ctx.today);
+    AggiornaMagazzino stock(ctx.db, clock);
+    for (const QString& code : std::as_const(codes))
+        if (stock.agg_giacenza(code)) ++report.changed;
 }
 
 QString domandaRicalcolaVenduto(const RunContext& ctx)

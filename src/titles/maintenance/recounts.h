@@ -2,7 +2,9 @@
 // Runs that rebuild or correct the stock and sales counters of the titles
 // from the document lines: the monthly sold quantities from the archived
 // counter sales, the loads and sales of 18/11/2010 posted once more, and the
-// stock on hand worked out from the other counters.
+// stock on hand worked out from the other counters. A run that moves the
+// stock sets its value from it at the average cost (valoreGiacenza): it
+// counts copies, not costs.
 
 #include "titles/maintenance/maintenancerun.h"
 

@@ -2,10 +2,9 @@
 
 #include "common/stock.h"
 #include "common/titlecode.h"
+#include "core/filevalues.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -19,16 +18,6 @@ constexpr int kCostoLine = 25;
 const QString kNoTab = u"manca la tabulazione dopo il codice"_s;
 const QString kNotFound = u"titolo non trovato"_s;
 const QString kNoCode = u"codice vuoto"_s;
-
-// An amount as the files carry it: in the Italian way ("1.250,00", "12,5"),
-// or with a point before the last one or two digits as the decimal sign
-// ("12.50", "12.5"). A point followed by three digits still parts thousands.
-std::optional<Currency> amountOf(const QString& typed)
-{
-    static const QRegularExpression pointDecimals(u"^[+-]?[0-9]*\\.[0-9]{1,2}$"_s);
-    if (pointDecimals.match(typed).hasMatch()) return Currency::parse(QString(typed).replace(u'.', u','));
-    return Currency::parse(typed);
-}
 
 // The lines of a file with the progress started over them.
 QStringList startOver(RunContext& ctx, RunReport& report, const QString& file)
@@ -142,23 +131,21 @@ void sconto(RunContext& ctx, RunReport& report)
             report.pass(n, given, u"intestazione"_s);
             continue;
         }
+        // The files write amounts the Italian way ("12,5"), or with a point as the decimal sign ("12.5").
         const QString typed = buffer.mid(p + 1, 5).trimmed();
-        const std::optional<Currency> d = amountOf(typed);
-        if (!d) {
-            report.pass(n, given, u"sconto non numerico \"%1\""_s.arg(typed));
+        const FieldNumber read = readField(typed, FieldRules::italian(FieldRules::discount(EmptyField::Refused)));
+        if (read.refused()) {
+            report.pass(n, given, refusedField(u"sconto"_s, typed, read));
             continue;
         }
-        if (d->units() < 0 || *d > Currency::fromWhole(100)) {
-            report.pass(n, given, u"sconto fuori misura \"%1\""_s.arg(typed));
-            continue;
-        }
+        const Currency d = read.value;
         price.bind(codeValues(code)).exec();
         if (!price.next()) {
             report.pass(n, given, kNotFound);
             continue;
         }
         const Currency prezzo = price.currency(u"prezzo"_s);
-        writer.write(code, {{u"sconto"_s, d->toDouble()}, {u"przpub"_s, przpubScontato(prezzo, *d).units()}});
+        writer.write(code, {{u"sconto"_s, d.toDouble()}, {u"przpub"_s, przpubScontato(prezzo, d).units()}});
         ++report.changed;
     }
 }
@@ -185,16 +172,13 @@ void costo(RunContext& ctx, RunReport& report)
             continue;
         }
         const QString typed = buffer.mid(p + 1).trimmed();
-        const std::optional<Currency> c = amountOf(typed);
-        if (!c) {
-            report.pass(n, given, u"costo non numerico \"%1\""_s.arg(typed));
+        const FieldNumber read = readField(typed, FieldRules::italian(FieldRules::price(EmptyField::Refused)));
+        if (read.refused()) {
+            report.pass(n, given, refusedField(u"costo"_s, typed, read));
             continue;
         }
-        if (c->units() < 0) {
-            report.pass(n, given, u"costo negativo \"%1\""_s.arg(typed));
-            continue;
-        }
-        if (writer.write(code, {{u"costo"_s, c->units()}}))
+        const Currency c = read.value;
+        if (writer.write(code, {{u"costo"_s, c.units()}}))
             ++report.changed;
         else
             report.pass(n, given, kNotFound);

@@ -1,6 +1,7 @@
 #include "titles/maintenance/textimport.h"
 
 #include "common/titlecode.h"
+#include "core/filevalues.h"
 #include "core/fixedtext.h"
 #include "core/textconv.h"
 #include "db/query.h"
@@ -252,19 +253,20 @@ void flushEdits(WorkTables& work, const InputFile& f, QList<Pending>& pending, R
     pending.clear();
 }
 
-// A line of a code and an Italian amount ("12,50"): passed over without a
-// code, or when the amount is not a number or is below nothing.
+// A line of a code and an amount written the Italian way ("12,50", or
+// "12.50"): passed over without a code, or when the amount is not one a
+// price box takes (letters, below nothing, none at all).
 RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, const QString& what)
 {
     r.code = code;
     const QString typed = amount.trimmed();
-    r.amount = Currency::parse(typed);
+    const FieldNumber read = readField(typed, FieldRules::italian(FieldRules::price(EmptyField::Refused)));
     if (TitleCode::of(r.code).blank)
         r.passedOver = kNoCode;
-    else if (!r.amount)
-        r.passedOver = u"%1 non numerico \"%2\""_s.arg(what, typed);
-    else if (r.amount->units() < 0)
-        r.passedOver = u"%1 negativo \"%2\""_s.arg(what, typed);
+    else if (read.refused())
+        r.passedOver = refusedField(what, typed, read);
+    else
+        r.amount = read.value;
     return r;
 }
 
@@ -309,6 +311,15 @@ RigaTesti rigaTesti(FileTesti file, const QString& line)
     }
     }
     return r;
+}
+
+QString domandaTestiKv(const RunContext& ctx)
+{
+    const std::optional<RunReport> r = trialRun(importaTestiKv, ctx);
+    if (!r) return QString();
+    return u"Attenzione !!! Verrà cancellato tutto l'archivio dei Testi (%1 testi), di tutte le società, e ricreato "
+           "dai file titoli.txt, editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\\kv (%2 testi). "
+           "Vuoi proseguire ?"_s.arg(r->deleted).arg(r->added);
 }
 
 void importaTestiKv(RunContext& ctx, RunReport& report)

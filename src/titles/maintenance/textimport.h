@@ -33,9 +33,11 @@ enum class FileTesti { Titoli, Editore, Autori, Prezzo, Costo };
 RigaTesti rigaTesti(FileTesti file, const QString& line);
 
 void importaTestiKv(RunContext& ctx, RunReport& report);
-// What the panel asks before the run, with No the default.
-inline const QString kTestiKvDomanda = QStringLiteral(
-    "Attenzione !!! Verrà cancellato tutto l'archivio dei Testi, di tutte le società, e ricreato dai file "
-    "titoli.txt, editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\\kv. Vuoi proseguire ?");
+// What the panel asks before the run, with No the default, counted by a
+// trial of the run: "Attenzione !!! Verrà cancellato tutto l'archivio dei
+// Testi (12 testi), di tutte le società, e ricreato dai file titoli.txt,
+// editore.txt, testiF.txt, prezzo.txt e costo.txt della cartella c:\kv
+// (10 testi). Vuoi proseguire ?"; empty when the run refuses (it says why).
+QString domandaTestiKv(const RunContext& ctx);
 
 } // namespace Titles::Maintenance

@@ -1,5 +1,6 @@
 #include "titles/maintenance/titletransfer.h"
 
+#include "common/stock.h"
 #include "common/titlecode.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -103,8 +104,9 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
     std::shared_ptr<Database> side = apriSorgente(sorgenteTrasferimento(ctx), fields);
     Query source(*side, u"SELECT codart, "_s + fields.join(u", "_s) + u" FROM articoli"_s);
     Query exists(ctx.db, u"SELECT 1 FROM articoli WHERE "_s + codeCondition(u"codart"_s));
-    Query insert(ctx.db, u"INSERT INTO articoli (codart, "_s + fields.join(u", "_s) + u") VALUES (:codart, "_s
-                             + placeholders(fields) + u')');
+    // The stock comes with its average cost: its value is the copies at it.
+    Query insert(ctx.db, u"INSERT INTO articoli (codart, "_s + fields.join(u", "_s) + u", valgia) VALUES (:codart, "_s
+                             + placeholders(fields) + u", :valgia)"_s);
     source.exec();
     auto taken = std::make_shared<QVariantList>();
     while (source.next()) {
@@ -115,7 +117,11 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
         const TitleCode code = TitleCode::of(codart.toString());
         exists.bind(codeValues(code)).exec();
         if (code.blank || exists.next()) continue;
-        insert.bind(u"codart"_s, codart).bind(rowOf(source, fields)).exec();
+        insert.bind(u"codart"_s, codart)
+            .bind(rowOf(source, fields))
+            .bind(u"valgia"_s, QVariant::fromValue(valoreGiacenza(currencyFromVariant(source.value(u"cosmp"_s)),
+                                                                  source.value(u"qgia"_s).toLongLong())))
+            .exec();
         ++report.added;
     }
     // The side rows go once the titles are safe in the company database; a
@@ -132,12 +138,24 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
     });
 }
 
+QString domandaTrasferimento(const RunContext& ctx)
+{
+    const std::optional<RunReport> r = trialRun(trasferisciArticoli, ctx);
+    if (!r || r->read == 0) return QString();
+    return u"Attenzione !!! %1 testi saranno copiati in archivio; dopo la copia verranno cancellati dal database di "
+           "trasferimento tutti i suoi %2 testi, anche quelli non copiati perché già presenti in archivio. "
+           "Vuoi proseguire ?"_s.arg(r->added).arg(r->read);
+}
+
 // Creates or refreshes one title from the publishing house's row, through
 // statements prepared once for the run.
 class aggart_lib {
 public:
+    // The house's average cost replaces the title's: the copies in stock are
+    // worth it from now on.
     aggart_lib(Database& db, QDate today) : today_(today),
-        update_(db, u"UPDATE articoli SET "_s + assignments() + u" WHERE "_s + codeCondition(u"codart"_s)),
+        update_(db, u"UPDATE articoli SET "_s + assignments() + u", valgia = "_s
+                        + valoreGiacenzaSql(u"qgia"_s, u":cosmp"_s) + u" WHERE "_s + codeCondition(u"codart"_s)),
         insert_(db, u"INSERT INTO articoli (codart, datacre, "_s + contatoriAzzerati().join(u", "_s) + u", "_s
                         + campiAllineamento().join(u", "_s) + u") VALUES (:codart, :datacre, "_s
                         + QStringList(contatoriAzzerati().size(), u"0"_s).join(u", "_s) + u", "_s

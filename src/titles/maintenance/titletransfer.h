@@ -30,9 +30,12 @@ std::unique_ptr<Database> apriSorgente(const QString& address, const QStringList
 void trasferisciArticoli(RunContext& ctx, RunReport& report);   // side database -> company
 // What the panel asks before the transfer, with No the default: every title
 // read from the side database is deleted there, copied or not.
-inline const QString kTrasferimentoDomanda = QStringLiteral(
-    "Attenzione !!! Dopo la copia verranno cancellati dal database di trasferimento tutti i suoi testi, "
-    "anche quelli non copiati perché già presenti in archivio. Vuoi proseguire ?");
+// "Attenzione !!! 2 testi saranno copiati in archivio; dopo la copia verranno
+// cancellati dal database di trasferimento tutti i suoi 3 testi, anche quelli
+// non copiati perché già presenti in archivio. Vuoi proseguire ?", counted by
+// a trial of the copy; empty when the side database holds no title (or the
+// run refuses: it says why itself).
+QString domandaTrasferimento(const RunContext& ctx);
 void allineaArchivi(RunContext& ctx, RunReport& report);        // publishing house -> company
 
 } // namespace Titles::Maintenance

@@ -55,12 +55,26 @@ QString domandaTogliDistributore(const RunContext& ctx)
     return domandaConteggio(u"Il distributore sarà tolto da tutti i testi"_s, extentOf(ctx.db, u"articoli"_s), u"testi"_s);
 }
 
+namespace {
+
+// The titles azzeraUsato changes: those already at 0 are not written.
+const QString kUsatoDaAzzerare = u"usato IS NULL OR usato <> 0"_s;
+
+} // namespace
+
 void azzeraUsato(RunContext& ctx, RunReport& report)
 {
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.progress.start(kBarMaximum, report.read);
-    report.changed = run(ctx.db, u"UPDATE articoli SET usato = 0"_s).rowsAffected();
+    report.changed = run(ctx.db, u"UPDATE articoli SET usato = 0 WHERE "_s + kUsatoDaAzzerare).rowsAffected();
     ctx.progress.advance(report.read);
+}
+
+QString domandaAzzeraUsato(const RunContext& ctx)
+{
+    const Extent e = extentOf(ctx.db, u"articoli"_s, kUsatoDaAzzerare);
+    if (e.rows == 0) return QString();
+    return u"Attenzione!!! Sei sicuro di voler mettere a zero il campo usato di %1 testi ?"_s.arg(e.rows);
 }
 
 } // namespace Titles::Maintenance

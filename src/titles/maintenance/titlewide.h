@@ -19,5 +19,8 @@ void azzeraUsato(RunContext& ctx, RunReport& report);         // `articoli.usato
 // The questions of the runs above that rewrite every row, with the count.
 QString domandaScontoClientiEditori(const RunContext& ctx);
 QString domandaTogliDistributore(const RunContext& ctx);
+// "Attenzione!!! Sei sicuro di voler mettere a zero il campo usato di 3
+// testi ?": the titles that hold used copies (or none recorded).
+QString domandaAzzeraUsato(const RunContext& ctx);
 
 } // namespace Titles::Maintenance

@@ -1,0 +1,456 @@
+// The writes of the accounting raced pairwise at two workstations on
+// PostgreSQL (tests/support/racekit.h): the journal's rows and
+// registrations, the chart of accounts, the receivables' instalments (their
+// settlement and its taking back, the list's recount, marks and deletion),
+// the cash closing and its registration, and the export to the outside
+// accounting package. Each pair on a company of its own.
+
+#include "accounting/cashclosing.h"
+#include "accounting/chart.h"
+#include "accounting/duedateledger.h"
+#include "accounting/journal.h"
+#include "accounting/journalexport.h"
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "db/claim.h"
+#include "db/query.h"
+#include "documents/duedates.h"
+#include "demorace.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Race::Side;
+using Race::Stage;
+using Race::Told;
+
+namespace {
+
+const QDate kOggi(2026, 6, 15);
+const QString kTemplate = u"9788804668237"_s;
+
+qint64 count(Database& db, const QString& sql, const QVariantMap& v)
+{
+    return scalar(db, sql, v).toLongLong();
+}
+
+QString unless(bool agrees, const QString& what)
+{
+    return agrees ? QString() : what;
+}
+
+Told told(bool done, const char* why)
+{
+    return done ? Told::ok() : Told::refusal(QString::fromLatin1(why));
+}
+
+// --- The journal ------------------------------------------------------------------------
+
+namespace Journal = Accounting::Journal;
+
+Journal::Registration registrazione(const Stage& s)
+{
+    return Journal::Registration{s.company, kOggi, s.number(u"registrazione"_s)};
+}
+
+// A line of the entry window: cash 12/30/1 debited, sales 60/10/1 credited.
+QVariantMap riga(qint16 nriga, const QString& importo)
+{
+    return {{u"nriga"_s, QString::number(nriga)}, {u"importo"_s, importo},       {u"causale"_s, u"1"_s},
+            {u"gruppod"_s, u"12"_s},               {u"contod"_s, u"30"_s},         {u"sottocod"_s, u"1"_s},
+            {u"descrizioned"_s, u"CASSA"_s},       {u"gruppoa"_s, u"60"_s},        {u"contoa"_s, u"10"_s},
+            {u"sottocoa"_s, u"1"_s},               {u"descrizionea"_s, u"VENDITE"_s}};
+}
+
+qint64 righeRegistrazione(Database& db, const Stage& s, const QString& where = u"1 = 1"_s)
+{
+    return count(db, u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND "_s + where,
+                 {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}});
+}
+
+// A registration of the day: 100,00 into the cash from sales (rows 1 and 2).
+void setUpRegistrazione(Database& db, Stage& s)
+{
+    Journal::Registration r{s.company, kOggi, 0};
+    if (const std::optional<Refusal> e = Journal::cpnota(db, r, true, Journal::Entry{riga(1, u"100,00"_s), u"E"_s}, kOggi))
+        throw std::runtime_error(e->message.toStdString());
+    s.values.insert(u"registrazione"_s, r.number);
+}
+
+void addJournal(Race::Table& t)
+{
+    t.scene({u"registrazione"_s, setUpRegistrazione, [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM pnota WHERE codutente = :u AND datare = :d AND codpnota = :n "
+                                           "AND nriga = 1 FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}}};
+             }});
+
+    t.write({.name = u"prima nota: riga aggiunta"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r = registrazione(s);
+                 return Told::of(Journal::cpnota(db, r, false, Journal::Entry{riga(3, QString::number(10 + side) + u",00"_s), u"E"_s},
+                                                 kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // The row number once: a row another workstation took is refused.
+                 const qint64 n = righeRegistrazione(db, s, u"nriga = 3"_s);
+                 return unless(n <= 1, u"%1 rows numbered 3"_s.arg(n));
+             },
+             .marks = {u"registrazione.nuova"_s}});
+
+    t.write({.name = u"prima nota: riga salvata di nuovo"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r = registrazione(s);
+                 Journal::Entry e{riga(1, QString::number(50 + side) + u",00"_s), u"E"_s};
+                 e.chosen = true;
+                 return Told::of(Journal::cpnota(db, r, false, e, kOggi));
+             },
+             .marks = {u"registrazione.riga"_s},
+             .clears = {u"registrazione.riga"_s}});
+
+    t.write({.name = u"prima nota: riga cancellata"_s,
+             .sites = {u"accounting/journal.cpp:deleteRow"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int) { return told(Journal::deleteRow(db, registrazione(s), 1), "riga non trovata"); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeRegistrazione(db, s, u"nriga = 1"_s) == 0, u"the row deleted is stored"_s);
+             },
+             .marks = {u"registrazione.riga"_s},
+             .clears = {u"registrazione.riga"_s}});
+
+    t.write({.name = u"prima nota: registrazione cancellata"_s,
+             .sites = {u"accounting/journal.cpp:deleteRegistration"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Journal::deleteRegistration(db, registrazione(s)) > 0, "registrazione non trovata");
+             },
+             .marks = {u"registrazione"_s},
+             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s}});
+
+    t.write({.name = u"prima nota: selezione cancellata"_s,
+             .sites = {u"accounting/journal.cpp:deleteSelection"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Journal::Selection sel;
+                 sel.data_dal = sel.data_al = kOggi;
+                 Journal::deleteSelection(db, s.company, sel);
+                 return Told::ok();
+             },
+             .marks = {u"registrazione"_s},
+             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s}});
+
+    t.write({.name = u"prima nota: nuova registrazione"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r{s.company, kOggi, 0};
+                 return Told::of(Journal::cpnota(db, r, true, Journal::Entry{riga(1, QString::number(20 + side) + u",00"_s), u"E"_s}, kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 // Each registration its own number: never two first rows under one.
+                 const qint64 doppie = count(db, u"SELECT COUNT(*) FROM (SELECT codpnota FROM pnota WHERE codutente = :u "
+                                                 "AND datare = :d AND nriga = 1 GROUP BY codpnota HAVING COUNT(*) > 1) x"_s,
+                                             {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 return unless(doppie == 0, u"two registrations under one number"_s);
+             }});
+}
+
+// --- The chart of accounts ---------------------------------------------------------------
+
+namespace Chart = Accounting::Chart;
+
+// A customer's sub-account of its own under 12/10.
+void setUpConto(Database& db, Stage& s)
+{
+    const qint32 sotto = Chart::nextSubAccount(db, s.company, 12, 10);
+    Chart::SubAccountEntry e{12, 10, QString::number(sotto), u"CONTO %1"_s.arg(s.pair), u"P"_s, u"CREDITI"_s, u"CLIENTI"_s};
+    if (const std::optional<Refusal> r = Chart::saveSubAccount(db, s.company, e)) throw std::runtime_error(r->message.toStdString());
+    s.values.insert(u"sottoconto"_s, sotto);
+}
+
+void addChart(Race::Table& t)
+{
+    t.scene({u"conto"_s, setUpConto, [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 10 AND sottoco = :s "
+                                           "FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"s"_s, s.number(u"sottoconto"_s)}}}};
+             }});
+    t.write({.name = u"piano dei conti: sottoconto salvato"_s,
+             .sites = {u"accounting/chart.cpp:saveSubAccount"_s},
+             .scene = u"conto"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Chart::SubAccountEntry e{12, 10, QString::number(s.number(u"sottoconto"_s)), u"CONTO %1 %2"_s.arg(s.pair).arg(side),
+                                          u"P"_s, u"CREDITI"_s, u"CLIENTI"_s};
+                 return Told::of(Chart::saveSubAccount(db, s.company, e));
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 10 "
+                                            "AND sottoco = :s"_s,
+                                        {{u"u"_s, s.company}, {u"s"_s, s.number(u"sottoconto"_s)}});
+                 return unless(n <= 1, u"%1 rows of one sub-account"_s.arg(n));
+             },
+             .marks = {u"conto"_s},
+             .clears = {u"conto"_s}});
+    t.write({.name = u"piano dei conti: sottoconto nuovo"_s,
+             .sites = {u"accounting/chart.cpp:saveSubAccount"_s},
+             .scene = u"conto"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 const qint32 sotto = s.number(u"sottoconto"_s) + 1;
+                 Chart::SubAccountEntry e{12, 10, QString::number(sotto), u"NUOVO %1"_s.arg(side), u"P"_s, u"CREDITI"_s, u"CLIENTI"_s};
+                 return Told::of(Chart::saveSubAccount(db, s.company, e));
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 10 "
+                                            "AND sottoco = :s"_s,
+                                        {{u"u"_s, s.company}, {u"s"_s, s.number(u"sottoconto"_s) + 1}});
+                 return unless(n <= 1, u"%1 rows of one sub-account"_s.arg(n));
+             }});
+    t.write({.name = u"piano dei conti: conto salvato"_s,
+             .sites = {u"accounting/chart.cpp:saveNode"_s},
+             .scene = u"conto"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Chart::NodeEntry e{Chart::Level::Account, 12, u"20"_s, u"CONTO %1"_s.arg(side)};
+                 return Told::of(Chart::saveNode(db, s.company, e, true).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM pconti WHERE codutente = :u AND gruppo = 12 AND conto = 20 "
+                                            "AND sottoco = 0"_s,
+                                        {{u"u"_s, s.company}});
+                 return unless(n <= 1, u"%1 rows of one account"_s.arg(n));
+             }});
+    t.write({.name = u"piano dei conti: sottoconto cancellato"_s,
+             .sites = {u"accounting/chart.cpp:remove"_s},
+             .scene = u"conto"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 const std::optional<QString> r =
+                     Chart::remove(db, s.company, Chart::Level::SubAccount, Chart::Key{12, 10, s.number(u"sottoconto"_s)});
+                 return r ? Told::refusal(*r) : Told::ok();
+             },
+             .marks = {u"conto"_s},
+             .clears = {u"conto"_s}});
+}
+
+// --- Instalments ----------------------------------------------------------------------------
+
+// An invoice's instalment of 100,00 to customer 2, open, numbered after the
+// table's last (the due dates are numbered over the whole table).
+void setUpRata(Database& db, Stage& s)
+{
+    const qint32 codice = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
+    const QString numpa = u"FA/%1"_s.arg(s.pair);
+    insertRow(db, u"scadenze"_s,
+              {{u"codscadenza"_s, codice}, {u"codutente"_s, s.company}, {u"tipmov"_s, u"C"_s}, {u"annopa"_s, 2026},
+               {u"numpa"_s, numpa}, {u"numdocumento"_s, numpa}, {u"nrata"_s, 1}, {u"codclifor"_s, 2},
+               {u"ragsoc"_s, u"ROSSI MARIO"_s}, {u"tipodoc"_s, u"FATTIMM"_s}, {u"datadocumento"_s, kOggi},
+               {u"datascadenza"_s, kOggi}, {u"codpagamento"_s, 12},
+               {u"importo"_s, QVariant::fromValue(Currency::fromWhole(100))},
+               {u"timporto"_s, QVariant::fromValue(Currency::fromWhole(100))},
+               {u"impsal"_s, QVariant::fromValue(Currency())}, {u"saldare"_s, QVariant::fromValue(Currency::fromWhole(100))},
+               {u"pagato"_s, u"No"_s}, {u"sel"_s, u" "_s}});
+    s.values.insert(u"rata"_s, codice);
+    s.values.insert(u"numpa"_s, numpa);
+}
+
+Currency saldato(Database& db, const Stage& s)
+{
+    return currencyFromVariant(scalar(db, u"SELECT impsal FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}}));
+}
+
+void addInstalments(Race::Table& t)
+{
+    t.scene({u"rata"_s, setUpRata, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM scadenze WHERE codscadenza = :c FOR UPDATE"_s, {{u"c"_s, s.number(u"rata"_s)}}}};
+             }});
+    // Both sides' payments add up: each 10,00, the settled amount their sum.
+    const auto somma = [](Database& db, const Stage& s, const Side& x) {
+        if (!x.told.done()) return QString();
+        const bool entrambe = x.otherTold.done() && (x.other->marks.contains(u"rata.pagamento"_s));
+        const bool tolta = x.otherTold.done() && x.other->marks.contains(u"rata.storno"_s);
+        if (tolta) return QString();
+        const Currency atteso = Currency::fromWhole(entrambe ? 20 : 10);
+        return unless(saldato(db, s) == atteso,
+                      u"%1 settled for %2 paid"_s.arg(saldato(db, s).toPlainText(), atteso.toPlainText()));
+    };
+
+    t.write({.name = u"rata: saldata"_s,
+             .sites = {u"documents/duedates.cpp:settleInstalment"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Documents::Partita p{u"C"_s, QString(), 2026, s.values.value(u"numpa"_s).toString()};
+                 return told(Documents::settleInstalment(db, s.company, p, 2, Currency::fromWhole(10)).has_value(), "nessuna rata");
+             },
+             .left = somma,
+             .marks = {u"rata.pagamento"_s}});
+
+    t.write({.name = u"prima nota: incasso della rata"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Journal::Registration r{s.company, kOggi, 0};
+                 QVariantMap m = riga(1, u"10,00"_s);
+                 m.insert({{u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s}, {u"sottocoa"_s, u"2"_s}, {u"descrizionea"_s, u"ROSSI MARIO"_s},
+                           {u"numpa"_s, s.values.value(u"numpa"_s).toString()}, {u"annopa"_s, u"2026"_s}});
+                 Journal::Entry e{m, u"E"_s};
+                 e.confirmed = {u"importo"_s, u"numpa"_s};
+                 return Told::of(Journal::cpnota(db, r, true, e, kOggi));
+             },
+             .left = somma,
+             .marks = {u"rata.pagamento"_s}});
+
+    t.write({.name = u"rata: pagamento tolto"_s,
+             .sites = {u"documents/duedates.cpp:reverseSettlement"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Documents::reverseSettlement(db, s.company, Documents::Instalment{s.number(u"rata"_s), 1},
+                                                          Currency::fromWhole(10)),
+                             "nessuna rata");
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 return unless(saldato(db, s) >= Currency(), u"a settled amount below nothing"_s);
+             },
+             .marks = {u"rata.storno"_s}});
+
+    t.write({.name = u"scadenzario: ricalcolato"_s,
+             .sites = {u"accounting/duedateledger.cpp:calcola"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Accounting::Receivables::Selezione sel;
+                 Accounting::Receivables::calcola(db, s.company, sel, kOggi);
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"scadenzario: rata segnata"_s,
+             .sites = {u"accounting/duedateledger.cpp:marca"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Accounting::Receivables::marca(db, s.company, s.number(u"rata"_s), 1).has_value(), "rata non trovata");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 const bool twice = x.other == x.self && x.otherTold.done();
+                 const QString sel =
+                     scalar(db, u"SELECT sel FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}}).toString().trimmed();
+                 return unless((sel == u"X") != twice, u"the mark is \"%1\" after the clicks"_s.arg(sel));
+             },
+             .marks = {u"rata.segno"_s},
+             .clears = {u"rata.segno"_s}});
+
+    t.write({.name = u"scadenzario: segnate eliminate"_s,
+             .sites = {u"accounting/duedateledger.cpp:elimina"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Accounting::Receivables::elimina(db, s.company);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 // A row settled meanwhile stays.
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}});
+                 const qint64 pagate = count(db, u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND numpa = :p"_s,
+                                             {{u"u"_s, s.company}, {u"p"_s, s.values.value(u"numpa"_s)}});
+                 return unless(n == 1 || pagate == 0, u"an instalment paid in the journal was deleted"_s);
+             },
+             .marks = {u"rata"_s},
+             .clears = {u"rata.segno"_s}});
+}
+
+// --- The cash closing ------------------------------------------------------------------------
+
+Accounting::CashClosing::Figures cassa(int side)
+{
+    Accounting::CashClosing::Figures f;
+    f.data = kOggi;
+    f.fondoi = Currency::fromWhole(100);
+    f.incassi = Currency::fromWhole(50 + side);
+    f.fondof = Currency::fromWhole(100);
+    f.versamento = Currency::fromWhole(50 + side);
+    return f;
+}
+
+void addCashClosing(Race::Table& t)
+{
+    t.scene({u"cassa"_s, [](Database&, Stage&) {}, {}});
+    t.write({.name = u"chiusura di cassa: confermata"_s,
+             .sites = {u"accounting/cashclosing.cpp:confirm"_s},
+             .scene = u"cassa"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Accounting::CashClosing::confirm(db, s.company, cassa(side));
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM cassab WHERE codutente = :u AND data = :d"_s,
+                                        {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 return unless(n == 1, u"%1 closings of one day"_s.arg(n));
+             }});
+    t.write({.name = u"chiusura di cassa: registrata"_s,
+             .sites = {u"accounting/cashclosing.cpp:registerClosing"_s},
+             .scene = u"cassa"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Accounting::CashClosing::Accounts a;
+                 a.cassa = Accounting::CashClosing::Account{12, 30, 1, u"CASSA CONTANTI"_s};
+                 a.causale = a.causale_incasso = 1;
+                 return Told::of(Accounting::CashClosing::registerClosing(db, s.company, cassa(side), a).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = count(db, u"SELECT COUNT(DISTINCT codpnota) FROM pnota WHERE codutente = :u AND datare = :d"_s,
+                                        {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 const bool registrata = x.told.done() || (x.other == x.self && x.otherTold.done());
+                 return unless(!registrata || n > 0, u"the closing registered wrote no entry"_s);
+             }});
+}
+
+// --- The export to the outside accounting package --------------------------------------------
+
+void addExport(Race::Table& t)
+{
+    t.scene({u"esportazione"_s, [](Database&, Stage&) {}, {}});
+    t.write({.name = u"esportazione in contabilità"_s,
+             .sites = {u"accounting/journalexport.cpp:esporta"_s},
+             .scene = u"esportazione"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 QTemporaryDir dir;
+                 Accounting::JournalExport::Request r;
+                 r.codutente = s.company;
+                 r.anno = 2026;
+                 r.dal = QDate(2026, 6, 1);
+                 r.al = QDate(2026, 6, 30);
+                 r.folder = dir.path();
+                 const Accounting::JournalExport::Outcome o = Accounting::JournalExport::esporta(db, r);
+                 return o.errore.isEmpty() ? Told::ok() : Told::refusal(o.errore);
+             }});
+}
+
+Race::Table makeTable()
+{
+    Race::Table t;
+    addJournal(t);
+    addChart(t);
+    addInstalments(t);
+    addCashClosing(t);
+    addExport(t);
+    return t;
+}
+
+} // namespace
+
+class TestAccountingRaces : public QObject {
+    Q_OBJECT
+private:
+    Race::Table table_ = makeTable();
+    RaceRun race_;
+
+private slots:
+    void initTestCase() { startOnDemo(race_, table_); }
+    void pairs_data() { race_.rows(); }
+    void pairs() { race_.pair(); }
+};
+
+QTEST_GUILESS_MAIN(TestAccountingRaces)
+#include "tst_races.moc"

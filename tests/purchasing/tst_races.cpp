@@ -1,0 +1,671 @@
+// The writes of the purchasing raced pairwise at two workstations on
+// PostgreSQL (tests/support/racekit.h): supplier orders (their lines by every
+// road, the fills, registration, deletion, "Evaso", the note made of them
+// and its cancellation), distributors' loads (their lines, confirmation,
+// lock, deletion, the notes imported, the copies handed to reservations)
+// and inventories (lines, confirmation, deletion, zeroing, the counts and
+// costs run again). Each pair on a company of its own, its titles and its
+// document.
+
+#include "app/schema.h"
+#include "app/setup.h"
+#include "core/clock.h"
+#include "db/claim.h"
+#include "db/query.h"
+#include "loadentry.h"
+#include "purchasing/ddtnote.h"
+#include "purchasing/inventory.h"
+#include "purchasing/inventorystock.h"
+#include "purchasing/loaddoc.h"
+#include "purchasing/loadimport.h"
+#include "purchasing/orderfill.h"
+#include "purchasing/orderlines.h"
+#include "purchasing/orders.h"
+#include "purchasing/quickline.h"
+#include "purchasing/supplierddt.h"
+#include "demorace.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Race::Side;
+using Race::Stage;
+using Race::Told;
+
+namespace {
+
+const QDate kOggi(2026, 6, 15);
+const FixedClock kClock(QDateTime(kOggi, QTime(10, 0)));
+const QString kTemplate = u"9788804668237"_s;   // distributor 1's title
+
+qint64 count(Database& db, const QString& sql, const QVariantMap& v)
+{
+    return scalar(db, sql, v).toLongLong();
+}
+
+QString unless(bool agrees, const QString& what)
+{
+    return agrees ? QString() : what;
+}
+
+Told told(bool done, const char* why)
+{
+    return done ? Told::ok() : Told::refusal(QString::fromLatin1(why));
+}
+
+// --- Supplier orders ------------------------------------------------------------------------
+
+namespace Ordini = Purchasing::Ordini;
+
+Ordini::RifOrdine rifOrdine(const Stage& s)
+{
+    return Ordini::RifOrdine{s.company, 2026, s.number(u"ordine"_s)};
+}
+
+QVariantMap chiaveOrdine(const Stage& s)
+{
+    return {{u"u"_s, s.company}, {u"n"_s, s.number(u"ordine"_s)}};
+}
+
+Ordini::BoxRiga boxOrdine(const QString& code, int copie)
+{
+    Ordini::BoxRiga b;
+    b.codarw = code;
+    b.colliw = QString::number(copie);
+    b.costo = Purchasing::Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"8,40"_s};
+    b.desarw = u"TITOLO"_s;
+    b.ivaw = u"51"_s;
+    return b;
+}
+
+qint64 righeOrdine(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
+{
+    v.insert(chiaveOrdine(s));
+    return count(db, u"SELECT COUNT(*) FROM ordini WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
+}
+
+// An order to distributor 1: one line of 3 copies of the first title.
+void setUpOrdine(Database& db, Stage& s)
+{
+    Ordini::Testata t;
+    t.rif = Ordini::RifOrdine{s.company, 2026, 0};
+    t.serie = u"OF"_s;
+    t.codfor = 1;
+    t.dscfornitore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
+    if (const std::optional<Refusal> r = Ordini::creot(db, kClock, t)) throw std::runtime_error(r->message.toStdString());
+    s.values.insert(u"ordine"_s, t.rif.numero);
+    const Ordini::EsitoRiga e = Ordini::salvaRiga(db, kClock, t.rif, 0, boxOrdine(s.title(0), 3));
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+}
+
+// Every line acknowledged is stored with the copies its side wrote, and the
+// lines are numbered once each.
+QString righeUniche(Database& db, const Stage& s)
+{
+    const qint64 righe = righeOrdine(db, s, u"1 = 1"_s);
+    const qint64 numeri = count(db, u"SELECT COUNT(DISTINCT bns) FROM ordini WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                                chiaveOrdine(s));
+    return unless(righe == numeri, u"%1 lines under %2 numbers"_s.arg(righe).arg(numeri));
+}
+
+void addOrders(Race::Table& t)
+{
+    t.scene({u"ordine"_s, setUpOrdine, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM testao WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveOrdine(s)}};
+             }});
+    const auto nuova = [](int copieDi0, bool sideCopies) {
+        return [copieDi0, sideCopies](Database& db, const Stage& s, const Side& x) {
+            const int copie = sideCopies ? copieDi0 + x.side : copieDi0;
+            const qint64 n = righeOrdine(db, s, u"articoli = :c AND quantita = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, copie}});
+            if (x.told.done() && n < 1 && !x.clearedByOther()) return u"the line added is not stored"_s;
+            return righeUniche(db, s);
+        };
+    };
+
+    t.write({.name = u"ordine: riga aggiunta"_s,
+             .sites = {u"purchasing/orders.cpp:salvaRiga"_s, u"purchasing/orders.cpp:creot"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Ordini::salvaRiga(db, kClock, rifOrdine(s), 0, boxOrdine(s.title(1), 2 + side)).refusal);
+             },
+             .left = nuova(2, true),
+             .marks = {u"ordine.nuova"_s}});
+
+    t.write({.name = u"ordine: riga cambiata"_s,
+             .sites = {u"purchasing/orders.cpp:salvaRiga"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Ordini::salvaRiga(db, kClock, rifOrdine(s), 1, boxOrdine(s.title(0), 4 + side)).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
+             .marks = {u"ordine.riga"_s},
+             .clears = {u"ordine.riga"_s}});
+
+    t.write({.name = u"ordine: riga cancellata"_s,
+             .sites = {u"purchasing/orders.cpp:cancellaRiga"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::cancellaRiga(db, rifOrdine(s), 1)); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeOrdine(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
+             },
+             .marks = {u"ordine.riga"_s},
+             .clears = {u"ordine.riga"_s}});
+
+    t.write({.name = u"ordine: riga rapida"_s,
+             .sites = {u"purchasing/orderlines.cpp:inserisciArticolo"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Ordini::inserisciArticolo(db, kClock, rifOrdine(s), s.title(1), QString::number(5 + side),
+                                                           Ordini::Via::Pulsante)
+                                     .refusal);
+             },
+             .left = nuova(5, true),
+             .marks = {u"ordine.nuova"_s}});
+
+    t.write({.name = u"ordine: copie cambiate"_s,
+             .sites = {u"purchasing/orderlines.cpp:cambiaQuantita"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Ordini::cambiaQuantita(db, rifOrdine(s), 1, Ordini::QuantitaRiga::Ordinata,
+                                                        QString::number(7 + side), Ordini::Via::Pulsante)
+                                     .refusal);
+             },
+             .marks = {u"ordine.riga"_s},
+             .clears = {u"ordine.riga"_s}});
+
+    t.write({.name = u"ordine: proposta della scheda titolo"_s,
+             .sites = {u"purchasing/quickline.cpp:propostaInOrdine"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Ordini::propostaInOrdine(db, kClock, rifOrdine(s), s.title(1), 6 + side, QString::number(6 + side))
+                                     .refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
+             // The title's first line takes the proposal: a line added meanwhile too.
+             .marks = {u"ordine.nuova"_s},
+             .clears = {u"ordine.nuova"_s}});
+
+    t.write({.name = u"ordine: riempito dalle prenotazioni"_s,
+             .sites = {u"purchasing/orderfill.cpp:solo_pre"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::solo_pre(db, kClock, rifOrdine(s), 1).refusal); },
+             .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
+             .marks = {u"ordine.nuova"_s}});
+
+    t.write({.name = u"ordine: riempito dalle proposte"_s,
+             .sites = {u"purchasing/orderfill.cpp:car_sce"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Ordini::Testata h;
+                 h.rif = rifOrdine(s);
+                 h.doc_nuovo = false;
+                 h.serie = u"OF"_s;
+                 h.codfor = 1;
+                 return Told::of(Ordini::car_sce(db, kClock, h, 1).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
+             .marks = {u"ordine.nuova"_s}});
+
+    t.write({.name = u"ordine: editori segnati"_s,
+             .sites = {u"purchasing/orderfill.cpp:segnaTutti"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage&, int side) {
+                 Ordini::segnaTutti(db, 1, side == 0);
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"ordine: registrato"_s,
+             .sites = {u"purchasing/orders.cpp:registra"_s},
+             .scene = u"ordine"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::registra(db, rifOrdine(s))); }});
+
+    t.write({.name = u"ordine: eliminato"_s,
+             .sites = {u"purchasing/orders.cpp:elimina"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::elimina(db, rifOrdine(s), u"OF"_s)); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeOrdine(db, s, u"1 = 1"_s) == 0
+                                   && count(db, u"SELECT COUNT(*) FROM testao WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                                            chiaveOrdine(s)) == 0,
+                               u"the order deleted is stored"_s);
+             },
+             .marks = {u"ordine"_s},
+             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s, u"ordine.bolla"_s}});
+
+    t.write({.name = u"ordine: cancellati i numeri"_s,
+             .sites = {u"purchasing/orders.cpp:cancellaOrdini"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 const QString n = QString::number(s.number(u"ordine"_s));
+                 return Told::of(Ordini::cancellaOrdini(db, s.company, u"2026"_s, n, n).refusal);
+             },
+             .marks = {u"ordine"_s},
+             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s}});
+
+    t.write({.name = u"ordine: evaso"_s,
+             .sites = {u"purchasing/orders.cpp:evadi"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::evadi(db, rifOrdine(s))); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(righeOrdine(db, s, u"COALESCE(bflag1, '') <> 'E'"_s) == 0, u"a line of the order fulfilled is open"_s);
+             },
+             .marks = {u"ordine.evaso"_s}});
+
+    t.write({.name = u"ordine: bolla creata"_s,
+             .sites = {u"purchasing/supplierddt.cpp:creaBolla"_s},
+             .scene = u"ordine"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Purchasing::Ordini::DatiBolla d;
+                 d.numbol = QString::number(100 + side);
+                 d.datbol = u"15/06/2026"_s;
+                 d.peso = d.colli = d.spese = u"0"_s;
+                 return Told::of(Purchasing::Ordini::creaBolla(db, kClock, rifOrdine(s), d).refusal);
+             },
+             .marks = {u"ordine.bolla"_s}});
+}
+
+// --- Supplier notes ---------------------------------------------------------------------------
+
+// The order of the pair turned into a note that moved its copies into stock.
+void setUpNota(Database& db, Stage& s)
+{
+    setUpOrdine(db, s);
+    Purchasing::Ordini::DatiBolla d;
+    d.numbol = u"77"_s;
+    d.datbol = u"15/06/2026"_s;
+    d.peso = d.colli = d.spese = u"0"_s;
+    const Purchasing::Ordini::EsitoBolla e = Purchasing::Ordini::creaBolla(db, kClock, rifOrdine(s), d);
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+}
+
+void addSupplierNotes(Race::Table& t)
+{
+    t.scene({u"bolla fornitore"_s, setUpNota, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM testao WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveOrdine(s)}};
+             }});
+    t.write({.name = u"bolla fornitore: cancellata"_s,
+             .sites = {u"purchasing/ddtnote.cpp:cancellaNota"_s},
+             .scene = u"bolla fornitore"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Purchasing::Ordini::cancellaNota(db, kClock, rifOrdine(s)).refusal);
+             },
+             .marks = {u"nota"_s},
+             .clears = {u"nota"_s}});
+    t.write({.name = u"bolla fornitore: evasa"_s,
+             .sites = {u"purchasing/orders.cpp:evadi"_s},
+             .scene = u"bolla fornitore"_s,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::evadi(db, rifOrdine(s))); }});
+}
+
+// --- Loads --------------------------------------------------------------------------------------
+
+namespace Carichi = Purchasing::Carichi;
+
+Carichi::Carico caricoDi(const Stage& s)
+{
+    Carichi::Carico c;
+    c.codutente = s.company;
+    c.anno = 2026;
+    c.numero = s.number(u"carico"_s);
+    c.serie_num_doc = u"CF"_s;
+    c.cod_tipo_doc = u"FATTACQIMM"_s;
+    c.cod_distributore = 1;
+    c.des_distributore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
+    return c;
+}
+
+QVariantMap chiaveCarico(const Stage& s)
+{
+    return {{u"u"_s, s.company}, {u"n"_s, s.number(u"carico"_s)}};
+}
+
+qint64 righeCarico(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
+{
+    v.insert(chiaveCarico(s));
+    return count(db, u"SELECT COUNT(*) FROM ordinif WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
+}
+
+bool caricoEsiste(Database& db, const Stage& s)
+{
+    return count(db, u"SELECT COUNT(*) FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n"_s, chiaveCarico(s)) == 1;
+}
+
+Carichi::EsitoRiga rigaCarico(Database& db, const Stage& s, const QString& code, qint32 copie, qint32 riga = 0)
+{
+    Carichi::Carico c = caricoDi(s);
+    const std::optional<Carichi::BoxRiga> b = loadLineBox(db, c, code, copie);
+    if (!b) {
+        Carichi::EsitoRiga e;
+        e.refusal = Refusal{QString(), u"titolo non trovato"_s};
+        return e;
+    }
+    Carichi::RichiestaRiga r{c, riga, u"AR"_s, *b, kOggi};
+    r.esistente = riga != 0;
+    return Carichi::salvaRiga(db, kClock, r);
+}
+
+// A load of distributor 1: one line of 3 copies of the first title; with
+// `confermato` it is confirmed (its copies in stock); a reservation of the
+// first title for customer 2, ordered ("O"), waits for its copy.
+void setUpCarico(Database& db, Stage& s, bool confermato)
+{
+    s.values.insert(u"carico"_s, 0);
+    const Carichi::EsitoRiga e = rigaCarico(db, s, s.title(0), 3);
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"carico"_s, e.carico.numero);
+    if (confermato) {
+        const Carichi::EsitoConferma c = Carichi::elabora(db, kClock, loadConfirmation(caricoDi(s), kOggi));
+        if (!c.registrato) throw std::runtime_error(c.messaggio.toStdString());
+    }
+    const qint32 numero = s.fresh();
+    insertRow(db, u"prenotazioni"_s,
+              {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
+               {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
+               {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
+    s.values.insert(u"prenotazione"_s, numero);
+}
+
+// The scene's reservation as the allocation window lists it: ordered.
+Carichi::Mostrata mostrata(const Stage& s)
+{
+    return Carichi::Mostrata{2026, s.number(u"prenotazione"_s), s.title(0), u"O"_s};
+}
+
+// The scene's reservation: its state, copies and load.
+QString statoPrenotazione(Database& db, const Stage& s)
+{
+    Query q = run(db, u"SELECT bflag1, colli, numor FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                  {{u"u"_s, s.company}, {u"n"_s, s.number(u"prenotazione"_s)}});
+    if (!q.next()) return u"gone"_s;
+    return u"%1 %2 %3"_s.arg(q.text(u"bflag1"_s).trimmed()).arg(q.integer(u"colli"_s)).arg(q.integer(u"numor"_s));
+}
+
+QList<Race::Hold> holdCarico(const Stage& s)
+{
+    return {{u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
+}
+
+void addLoadWrites(Race::Table& t, const QString& scena)
+{
+    const QString p = scena + u": "_s;
+    t.write({.name = p + u"riga aggiunta"_s,
+             .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) { return Told::of(rigaCarico(db, s, s.title(1), 2 + side).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = righeCarico(db, s, u"articoli = :c AND quanci = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, 2 + x.side}});
+                 if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
+                 return unless(n == 0, u"a line refused is stored"_s);
+             },
+             .marks = {u"carico.nuova"_s}});
+
+    t.write({.name = p + u"riga cambiata"_s,
+             .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) { return Told::of(rigaCarico(db, s, s.title(0), 4 + side, 1).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = righeCarico(db, s, u"bns = 1 AND quanci = :q"_s, {{u"q"_s, 4 + x.side}});
+                 if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line is not as changed"_s);
+                 return unless(n == 0, u"a change refused is stored"_s);
+             },
+             .marks = {u"carico.riga"_s},
+             .clears = {u"carico.riga"_s}});
+
+    t.write({.name = p + u"riga cancellata"_s,
+             .sites = {u"purchasing/loadline.cpp:eliminaRiga"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaRiga(db, kClock, caricoDi(s), 1).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeCarico(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
+             },
+             .marks = {u"carico.riga"_s},
+             .clears = {u"carico.riga"_s, u"prenotazione.assegnata"_s}});
+
+    t.write({.name = p + u"eliminato"_s,
+             .sites = {u"purchasing/loadimport.cpp:eliminaCarico"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaCarico(db, kClock, caricoDi(s)).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(!caricoEsiste(db, s) && righeCarico(db, s, u"1 = 1"_s) == 0, u"the load deleted is stored"_s);
+             },
+             .marks = {u"carico"_s},
+             .clears = {u"carico"_s, u"carico.nuova"_s, u"carico.riga"_s, u"carico.stato"_s, u"carico.confermato"_s,
+                        u"prenotazione.assegnata"_s}});
+
+    t.write({.name = p + u"confermato"_s,
+             .sites = {u"purchasing/loadconfirm.cpp:elabora"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Carichi::EsitoConferma e = Carichi::elabora(db, kClock, loadConfirmation(caricoDi(s), kOggi));
+                 if (e.refusal) return Told::of(e.refusal);
+                 return e.registrato ? Told::ok() : Told::refusal(e.messaggio);
+             },
+             .marks = {u"carico.confermato"_s}});
+
+    t.write({.name = p + u"bloccato"_s,
+             .sites = {u"purchasing/loaddoc.cpp:bloccaSblocca"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s)).has_value(), "carico non trovato");
+             },
+             .marks = {u"carico.stato"_s},
+             .clears = {u"carico.stato"_s}});
+
+    t.write({.name = p + u"bolle importate"_s,
+             .sites = {u"purchasing/loadimport.cpp:importaBolle"_s, u"purchasing/loadimport.cpp:segnaBolla"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::importaBolle(db, caricoDi(s)).refusal); }});
+
+    t.write({.name = p + u"copie assegnate"_s,
+             .sites = {u"purchasing/loadline.cpp:assegna"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 const qint32 libere = Carichi::copieLibere(db, caricoDi(s), s.title(0));
+                 return Told::of(Carichi::assegna(db, caricoDi(s), mostrata(s), u"1"_s, libere).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s) == u"A 1 %1"_s.arg(s.number(u"carico"_s)),
+                               u"the reservation given a copy is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.assegnata"_s},
+             .clears = {u"prenotazione.tolta"_s}});
+
+    t.write({.name = p + u"copie tolte"_s,
+             .sites = {u"purchasing/loadline.cpp:toglie"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Carichi::toglie(db, caricoDi(s), mostrata(s)).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s).startsWith(u"O 1 "_s),
+                               u"the reservation taken back is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.tolta"_s},
+             .clears = {u"prenotazione.assegnata"_s}});
+}
+
+void addLoads(Race::Table& t)
+{
+    t.scene({u"carico"_s, [](Database& db, Stage& s) { setUpCarico(db, s, false); }, holdCarico});
+    t.scene({u"carico confermato"_s, [](Database& db, Stage& s) { setUpCarico(db, s, true); }, holdCarico});
+    addLoadWrites(t, u"carico"_s);
+    addLoadWrites(t, u"carico confermato"_s);
+}
+
+// --- Inventories ------------------------------------------------------------------------------
+
+namespace Inventari = Purchasing::Inventari;
+
+Inventari::Documento documentoInventario(const Stage& s)
+{
+    return Inventari::Documento{s.company, 2026, s.number(u"inventario"_s), Inventari::kTipoInventario, u"IV"_s, true};
+}
+
+QVariantMap chiaveInventario(const Stage& s)
+{
+    return {{u"u"_s, s.company}, {u"n"_s, s.number(u"inventario"_s)}};
+}
+
+Inventari::Intestazione intestazione(const Stage& s)
+{
+    return Inventari::Intestazione{QString::number(s.number(u"inventario"_s)), u"15/06/2026"_s, 0};
+}
+
+Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0)
+{
+    Inventari::RigaBox r;
+    r.codarw = code;
+    r.eanw = code;
+    r.descrw = u"TITOLO"_s;
+    r.quanw = QString::number(copie);
+    r.prezzow = u"8,40"_s;
+    r.ivaw = u"51"_s;
+    r.umw = u"PZ"_s;
+    r.riga_sel = riga;
+    return r;
+}
+
+qint64 righeInventario(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
+{
+    v.insert(chiaveInventario(s));
+    return count(db, u"SELECT COUNT(*) FROM invmo WHERE codute = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
+}
+
+// An inventory of the pair's company: 5 copies of the first title counted.
+void setUpInventario(Database& db, Stage& s)
+{
+    const Inventari::EsitoNuovo n = Inventari::nuovoNumero(db, s.company, u"IV"_s, 2026);
+    if (n.refusal) throw std::runtime_error(n.refusal->message.toStdString());
+    s.values.insert(u"inventario"_s, n.numero);
+    Inventari::Documento nuovo = documentoInventario(s);
+    nuovo.memorizzato = false;
+    const Inventari::EsitoRiga e = Inventari::carica(db, nuovo, intestazione(s), rigaInventario(s.title(0), 5), kOggi);
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"inventario"_s, e.numero);
+}
+
+void addInventories(Race::Table& t)
+{
+    t.scene({u"inventario"_s, setUpInventario, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM invte WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveInventario(s)}};
+             }});
+
+    t.write({.name = u"inventario: riga aggiunta"_s,
+             .sites = {u"purchasing/inventory.cpp:carica"_s, u"purchasing/inventory.cpp:creot"_s},
+             .scene = u"inventario"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(
+                     Inventari::carica(db, documentoInventario(s), intestazione(s), rigaInventario(s.title(1), 2 + side), kOggi).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = righeInventario(db, s, u"articoli = :c AND quantita = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, 2 + x.side}});
+                 if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
+                 return unless(n == 0, u"a line refused is stored"_s);
+             },
+             .marks = {u"inventario.nuova"_s}});
+
+    t.write({.name = u"inventario: riga cambiata"_s,
+             .sites = {u"purchasing/inventory.cpp:carica"_s},
+             .scene = u"inventario"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(
+                     Inventari::carica(db, documentoInventario(s), intestazione(s), rigaInventario(s.title(0), 6 + side, 1), kOggi).refusal);
+             },
+             .marks = {u"inventario.riga"_s},
+             .clears = {u"inventario.riga"_s}});
+
+    t.write({.name = u"inventario: riga cancellata"_s,
+             .sites = {u"purchasing/inventorystock.cpp:cancellaRiga"_s},
+             .scene = u"inventario"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Inventari::cancellaRiga(db, kClock, s.company, 2026, s.number(u"inventario"_s), 1).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeInventario(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
+             },
+             .marks = {u"inventario.riga"_s},
+             .clears = {u"inventario.riga"_s}});
+
+    t.write({.name = u"inventario: confermato"_s,
+             .sites = {u"purchasing/inventorystock.cpp:conferma"_s},
+             .scene = u"inventario"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Inventari::conferma(db, kClock, s.company, 2026, s.number(u"inventario"_s), false).refusal);
+             },
+             .marks = {u"inventario.confermato"_s}});
+
+    t.write({.name = u"inventario: eliminato"_s,
+             .sites = {u"purchasing/inventorystock.cpp:cancellaDocumento"_s},
+             .scene = u"inventario"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Inventari::cancellaDocumento(db, kClock, documentoInventario(s)).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(righeInventario(db, s, u"1 = 1"_s) == 0, u"lines of the inventory deleted are stored"_s);
+             },
+             .marks = {u"inventario"_s},
+             .clears = {u"inventario"_s, u"inventario.nuova"_s, u"inventario.riga"_s, u"inventario.confermato"_s}});
+
+    t.write({.name = u"inventario: costi aggiornati"_s,
+             .sites = {u"purchasing/inventory.cpp:aggiornaCosti"_s},
+             .scene = u"inventario"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Inventari::aggiornaCosti(db, kClock, s.company, 2026, s.number(u"inventario"_s));
+                 return Told::ok();
+             }});
+}
+
+Race::Table makeTable()
+{
+    Race::Table t;
+    addOrders(t);
+    addSupplierNotes(t);
+    addLoads(t);
+    addInventories(t);
+    return t;
+}
+
+} // namespace
+
+class TestPurchasingRaces : public QObject {
+    Q_OBJECT
+private:
+    Race::Table table_ = makeTable();
+    RaceRun race_;
+
+private slots:
+    void initTestCase() { startOnDemo(race_, table_); }
+    void pairs_data() { race_.rows(); }
+    void pairs() { race_.pair(); }
+};
+
+QTEST_GUILESS_MAIN(TestPurchasingRaces)
+#include "tst_races.moc"

@@ -1,0 +1,392 @@
+#include "racekit.h"
+
+#include "core/codes.h"
+#include "db/catalog.h"
+#include "db/claim.h"
+#include "db/query.h"
+#include "figurecheck.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <condition_variable>
+#include <exception>
+#include <latch>
+#include <mutex>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace Race {
+
+QString Told::shown() const
+{
+    switch (kind) {
+    case Kind::Done: return u"done"_s;
+    case Kind::Refused: return u"refused \"%1\""_s.arg(message);
+    case Kind::Failed: return u"failed: %1"_s.arg(message);
+    }
+    return QString();
+}
+
+bool Side::clearedByOther() const
+{
+    if (!self || !other || !otherTold.done()) return false;
+    for (const QString& c : other->clears)
+        if (self->marks.contains(c)) return true;
+    return false;
+}
+
+bool rawDatabaseText(const QString& text)
+{
+    static const QStringList marks{u"Errore del database"_s, u"ERROR:"_s,   u"duplicate key"_s, u"violates"_s,
+                                   u"deadlock"_s,            u"QPSQL"_s,    u"SQLSTATE"_s,      u"syntax error"_s,
+                                   u"could not"_s,           u"SELECT "_s,  u"UPDATE "_s,       u"INSERT "_s,
+                                   u"DELETE "_s,             u"canceling"_s};
+    for (const QString& m : marks)
+        if (text.contains(m)) return true;
+    return false;
+}
+
+int rounds()
+{
+    return qEnvironmentVariable("QUILLMAR_SLOW_TESTS") == u"1" ? 3 : 1;
+}
+
+// --- Table -----------------------------------------------------------------------------
+
+void Table::scene(Scene s)
+{
+    scenes_.append(std::move(s));
+}
+
+void Table::write(Write w)
+{
+    writes_.append(std::move(w));
+}
+
+const Scene* Table::sceneNamed(const QString& name) const
+{
+    for (const Scene& s : scenes_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool Table::meet(const Write& a, const Write& b) const
+{
+    return a.scene == b.scene || (a.movesTitles && b.movesTitles);
+}
+
+QList<Pair> Table::pairs() const
+{
+    QList<Pair> out;
+    for (int i = 0; i < writes_.size(); ++i)
+        for (int j = i; j < writes_.size(); ++j)
+            if (meet(writes_[i], writes_[j])) out.append({i, j});
+    return out;
+}
+
+int Table::disjoint() const
+{
+    const qint64 n = writes_.size();
+    return int(n * (n + 1) / 2 - pairs().size());
+}
+
+QString Table::pairName(const Pair& p) const
+{
+    return writes_[p.first].name + u" x "_s + writes_[p.second].name;
+}
+
+// --- Workstations ----------------------------------------------------------------------
+
+// A workstation: a thread of its own with its connection, kept across pairs
+// (a connection belongs to the thread that opened it).
+struct Runner::Workstation {
+    explicit Workstation(QString address) : address_(std::move(address))
+    {
+        thread_ = std::thread([this] { loop(); });
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return ready_; });
+    }
+    ~Workstation()
+    {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void post(std::function<void(Database&)> task)
+    {
+        {
+            std::lock_guard lock(m_);
+            task_ = std::move(task);
+            finished_ = false;
+        }
+        cv_.notify_all();
+    }
+    // Whether the task ended within `ms`.
+    bool wait(int ms)
+    {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return finished_; });
+    }
+    bool finished()
+    {
+        std::lock_guard lock(m_);
+        return finished_;
+    }
+    qint64 pid = 0;
+    QString failure;   // what kept the connection from opening
+
+private:
+    void loop()
+    {
+        std::unique_ptr<Database> db;
+        try {
+            db = Database::open(address_);
+            // A pair that waits on a lock past this is reported, not waited for.
+            db->execute(u"SET lock_timeout = '15s'"_s);
+            pid = scalar(*db, u"SELECT pg_backend_pid()"_s).toLongLong();
+        } catch (const DbError& e) {
+            failure = e.fullText();
+        }
+        {
+            std::lock_guard lock(m_);
+            ready_ = true;
+        }
+        cv_.notify_all();
+        for (;;) {
+            std::function<void(Database&)> task;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this] { return stop_ || task_; });
+                if (stop_) break;
+                task = std::move(task_);
+                task_ = nullptr;
+            }
+            if (db) task(*db);
+            {
+                std::lock_guard lock(m_);
+                finished_ = true;
+            }
+            cv_.notify_all();
+        }
+        db.reset();
+    }
+    QString address_;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void(Database&)> task_;
+    bool ready_ = false, stop_ = false, finished_ = true;
+};
+
+Runner::Runner(const QString& address, Database& setUp, QString templateTitle)
+    : address_(address), setUp_(setUp), template_(std::move(templateTitle))
+{
+    holder_ = Database::open(address);
+    watcher_ = Database::open(address);
+    for (auto& w : ws_) w = std::make_unique<Workstation>(address);
+}
+
+Runner::~Runner() = default;
+
+QStringList Runner::makeTitles(int count)
+{
+    static thread_local QStringList columns;
+    if (columns.isEmpty()) columns = existingColumns(setUp_, u"articoli"_s);
+    QStringList select;
+    for (const QString& c : columns) select.append(c.compare(u"codart"_s, Qt::CaseInsensitive) == 0 ? u":code"_s : c);
+    const QString insert = u"INSERT INTO articoli (%1) SELECT %2 FROM articoli WHERE codart = :t"_s.arg(
+        columns.join(u", "_s), select.join(u", "_s));
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        // A code of its own for every title of the run, a valid EAN-13.
+        const QString body = u"979"_s + QStringLiteral("%1").arg(++titles_, 9, 10, QLatin1Char('0'));
+        const QString code = body + QString::number(eanCheckDigit(body));
+        ::run(setUp_, insert, {{u"code"_s, code}, {u"t"_s, template_}});
+        // Ten copies at their average cost, nothing sold, reserved or proposed.
+        const Currency cosmp = currencyFromVariant(scalar(setUp_, u"SELECT cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}}));
+        ::run(setUp_,
+            u"UPDATE articoli SET qgia = 10, valgia = :v, qven = 0, qp = 0, qacq = 0, qres = 0, qinv = 0, usato = 0, "
+            "qpreno = 0, qcont = 0, qtario = 0, qtatre = 0, qtares = 0, tipges = 'M' WHERE codart = :c"_s,
+            {{u"v"_s, QVariant::fromValue(cosmp * 10)}, {u"c"_s, code}});
+        out.append(code);
+    }
+    return out;
+}
+
+qint16 Runner::makeCompany()
+{
+    const qint16 company = ++companies_;
+    for (const QString& table : companyTables_) {
+        if (!columns_.contains(table)) columns_.insert(table, existingColumns(setUp_, table));
+        const QStringList& columns = columns_[table];
+        QString key;
+        QStringList select;
+        for (const QString& c : columns) {
+            const bool isKey = c.compare(u"codutente"_s, Qt::CaseInsensitive) == 0 || c.compare(u"codute"_s, Qt::CaseInsensitive) == 0;
+            if (isKey) key = c;
+            select.append(isKey ? u":company"_s : c);
+        }
+        ::run(setUp_,
+              u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = 1"_s.arg(table, columns.join(u", "_s), select.join(u", "_s), key),
+              {{u"company"_s, company}});
+    }
+    return company;
+}
+
+QStringList Runner::run(const Table& table, const Pair& pair, int rounds, QStringList* known)
+{
+    QStringList wrong;
+    for (int r = 1; r <= rounds; ++r) {
+        const QStringList found = runOnce(table, pair, r);
+        const Write& a = table.writes()[pair.first];
+        const Write& b = table.writes()[pair.second];
+        const QString fault = !a.knownFault.isEmpty() ? a.knownFault : b.knownFault;
+        for (const QString& f : found) {
+            const QString line = table.pairName(pair) + (rounds > 1 ? u" (round %1)"_s.arg(r) : QString()) + u": "_s + f;
+            if (!fault.isEmpty() && known)
+                known->append(line + u" [known: "_s + fault + u']');
+            else
+                wrong.append(line);
+        }
+    }
+    return wrong;
+}
+
+QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QStringList wrong;
+    for (const auto& w : ws_)
+        if (!w->failure.isEmpty()) return {u"a workstation could not connect: "_s + w->failure};
+    const Write* writes[2] = {&table.writes()[pair.first], &table.writes()[pair.second]};
+    Stage stage;
+    QHash<const Scene*, QVariantMap> sceneValues;
+    stage.pair = ++pairs_;
+    stage.round = round;
+    QList<const Scene*> scenes;
+    for (const Write* w : writes) {
+        const Scene* s = table.sceneNamed(w->scene);
+        if (!s) return {u"no scene "_s + w->scene};
+        if (!scenes.contains(s)) scenes.append(s);
+    }
+    try {
+        if (!companyTables_.isEmpty()) stage.company = makeCompany();
+        stage.titles = makeTitles(2);
+        for (const Scene* s : scenes) {
+            Stage own = stage;
+            own.values.clear();
+            if (s->setUp) s->setUp(setUp_, own);
+            stage.serial = own.serial;
+            sceneValues.insert(s, own.values);
+            for (auto it = own.values.cbegin(); it != own.values.cend(); ++it) stage.values.insert(it.key(), it.value());
+        }
+    } catch (const DbError& e) {
+        return {u"the set-up failed: "_s + e.fullText()};
+    } catch (const std::exception& e) {
+        return {u"the set-up failed: "_s + QString::fromStdString(e.what())};
+    }
+    const FigureCheck figures(setUp_, stage.titles, companyTables_.isEmpty() ? std::nullopt : std::optional(stage.company));
+    const qint64 setUpMs = clock.elapsed();
+
+    // The rows both write late held, so that each side has read what it
+    // decides on before either writes.
+    QList<Hold> holds;
+    if (scenes.size() == 1 && scenes.first()->hold) holds = scenes.first()->hold(stage);
+    for (const QString& t : stage.titles)
+        holds.append({u"SELECT 1 FROM articoli WHERE codart = :c FOR UPDATE"_s, {{u"c"_s, t}}});
+    holder_->execute(u"BEGIN"_s);
+    for (const Hold& h : holds) ::run(*holder_, h.first, h.second);
+
+    // Each side on its own scene's values.
+    Stage sides[2] = {stage, stage};
+    for (int side = 0; side < 2; ++side) {
+        const QVariantMap own = sceneValues.value(table.sceneNamed(writes[side]->scene));
+        for (auto it = own.cbegin(); it != own.cend(); ++it) sides[side].values.insert(it.key(), it.value());
+    }
+    Told told[2];
+    std::latch start(2);
+    for (int side = 0; side < 2; ++side) {
+        const Write* w = writes[side];
+        ws_[side]->post([&, w, side](Database& db) {
+            start.arrive_and_wait();
+            try {
+                told[side] = w->act(db, sides[side], side);
+            } catch (const DbError& e) {
+                const std::optional<QString> refusal = conflictRefusal(e);
+                told[side] = refusal ? Told::refusal(*refusal) : Told::failed(e.fullText());
+            } catch (const std::exception& e) {
+                told[side] = Told::failed(QString::fromLocal8Bit(e.what()));
+            }
+            if (db.transactionDepth() != 0) {
+                told[side] = Told::failed(u"a transaction was left open"_s);
+                while (db.transactionDepth() > 0) {
+                    try {
+                        db.execute(u"ROLLBACK"_s);
+                    } catch (const DbError&) {
+                    }
+                    break;
+                }
+            }
+        });
+    }
+    // Until both wait on a lock, at most some 300 ms.
+    QElapsedTimer waited;
+    waited.start();
+    const QVariantMap pids{{u"a"_s, ws_[0]->pid}, {u"b"_s, ws_[1]->pid}};
+    while (waited.elapsed() < 300 && !ws_[0]->finished() && !ws_[1]->finished()
+           && scalar(*watcher_, u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid IN (:a, :b) AND wait_event_type = 'Lock'"_s,
+                     pids)
+                      .toLongLong()
+                  < 2)
+        QThread::msleep(3);
+    holder_->execute(u"ROLLBACK"_s);
+    const qint64 heldMs = waited.elapsed();
+    for (const auto& w : ws_)
+        if (!w->wait(60000)) qFatal("%s: a workstation did not finish within a minute", qPrintable(table.pairName(pair)));
+    const qint64 ranMs = clock.elapsed();
+
+    for (int side = 0; side < 2; ++side) {
+        const Write& w = *writes[side];
+        const QString who = u"side %1 (%2)"_s.arg(side).arg(w.name);
+        const Told& t = told[side];
+        if (t.kind == Told::Kind::Failed) {
+            wrong.append(who + u" failed: "_s + t.message);
+            continue;
+        }
+        if (t.refused() && t.message.trimmed().isEmpty()) wrong.append(who + u" was refused with no message"_s);
+        if (t.refused() && rawDatabaseText(t.message)) wrong.append(who + u" was shown the database's text: "_s + t.message);
+        if (!w.left) continue;
+        Side s;
+        s.side = side;
+        s.self = &w;
+        s.told = t;
+        s.other = writes[1 - side];
+        s.otherTold = told[1 - side];
+        try {
+            const QString l = w.left(setUp_, sides[side], s);
+            if (!l.isEmpty()) wrong.append(who + u", told "_s + t.shown() + u": "_s + l);
+        } catch (const DbError& e) {
+            wrong.append(who + u": its check failed: "_s + e.fullText());
+        }
+    }
+    try {
+        for (const QString& f : figures.check(setUp_))
+            wrong.append(f + u" (sides "_s + told[0].shown() + u", "_s + told[1].shown() + u')');
+    } catch (const DbError& e) {
+        wrong.append(u"the figure check failed: "_s + e.fullText());
+    }
+    // QUILLMAR_RACE_TRACE=1: where each pair's time goes.
+    static const bool trace = qEnvironmentVariable("QUILLMAR_RACE_TRACE") == u"1";
+    if (trace)
+        qInfo("%s: set-up %lld ms, held %lld ms, ran %lld ms, checked %lld ms", qPrintable(table.pairName(pair)), setUpMs,
+              heldMs, ranMs - setUpMs, clock.elapsed() - ranMs);
+    return wrong;
+}
+
+} // namespace Race

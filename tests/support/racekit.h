@@ -1,0 +1,205 @@
+#pragma once
+// Every pair of the logic's writes that meet on a row, run at two
+// workstations at once on PostgreSQL, and what they left checked.
+//
+// An area's race test holds a table of its writes (every save, deletion,
+// confirmation, posting, run and closing its windows call): each names the
+// scene it works on (the kind of document, set up afresh for every pair) and
+// whether it moves the titles of the pair (their stock or reservations).
+// Two writes meet when they work on one scene, or when both move the pair's
+// titles; every such pair is run, each write against itself too, and the
+// pairs on disjoint rows are counted and left out.
+//
+// A pair runs on titles and a document of its own, in the one database of
+// the area: the kit makes the titles (copies of a template title with ten
+// copies at their average cost), the scenes of both writes set up their
+// document on them, then a third connection holds the rows the scenes name
+// (and the titles) while both workstations start behind a barrier, until
+// both wait on a lock or some 300 ms have passed. What is checked, for every
+// pair alike:
+//   - no database failure reaches the caller, nor any database text in a
+//     refusal (a conflict the server reports is the refusal a window shows
+//     for it, `conflictRefusal`);
+//   - each side either did its write or was refused with a message;
+//   - what each side was told is what is stored (each write's `left`);
+//   - the figures of the pair's titles and the instalments agree with the
+//     stored documents (`FigureCheck`).
+// A failing pair names its two writes, the side and what is wrong.
+//
+//   Race::Table t;
+//   t.scene({u"bolla"_s, setUpNote, holdNote});
+//   t.write({.name = u"riga di bolla cambiata"_s, .sites = {u"documents/ddt.cpp:salvaRiga"_s},
+//            .scene = u"bolla"_s, .movesTitles = true, .act = ..., .left = ...});
+//   Race::Runner runner(address, setUpConnection, u"9788804668237"_s);
+//   const QStringList wrong = runner.run(t, t.pairs()[i], rounds);
+
+#include "core/refusal.h"
+#include "db/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace Race {
+
+// What a workstation was told by its write.
+struct Told {
+    enum class Kind { Done, Refused, Failed };
+    Kind kind = Kind::Done;
+    QString message;   // the refusal, or what failed
+    bool done() const { return kind == Kind::Done; }
+    bool refused() const { return kind == Kind::Refused; }
+    static Told ok() { return {}; }
+    static Told refusal(const QString& message) { return {Kind::Refused, message}; }
+    static Told failed(const QString& what) { return {Kind::Failed, what}; }
+    // Done when there is no refusal.
+    static Told of(const std::optional<Refusal>& r) { return r ? refusal(r->message) : ok(); }
+    QString shown() const;
+};
+
+// What a pair's set-up made, for its writes to find: the titles the kit
+// made and whatever the scenes stored under their own names.
+struct Stage {
+    int pair = 0;
+    int round = 0;
+    // The company of the pair (a copy of company 1's settings, counters and
+    // accounts when the runner copies companies; 1 otherwise).
+    qint16 company = 1;
+    QStringList titles;
+    // What the scenes stored; each side sees its own scene's values over the
+    // other's, when two scenes of one kind meet.
+    QVariantMap values;
+    const QString& title(int i = 0) const { return titles.at(i); }
+    qint32 number(const QString& key) const { return values.value(key).toInt(); }
+    // A number of the pair's own, new at each call (a reservation's, a
+    // distributor's code).
+    qint32 fresh() { return pair * 10 + ++serial; }
+    int serial = 0;
+};
+
+struct Write;
+
+// What a write's check is handed: which side it ran on, what it was told,
+// and the other side's write and what that was told.
+struct Side {
+    int side = 0;
+    const Write* self = nullptr;
+    Told told;
+    const Write* other = nullptr;
+    Told otherTold;
+    // The other side went through and its write may take away what this one
+    // did (a deletion of the line or of the document, a change of the same line).
+    bool clearedByOther() const;
+};
+
+// Rows to hold while the pair starts: SELECT ... FOR UPDATE over bound values.
+using Hold = std::pair<QString, QVariantMap>;
+
+// A kind of document the writes work on, set up afresh for each pair on
+// the stage's titles.
+struct Scene {
+    QString name;
+    std::function<void(Database&, Stage&)> setUp;
+    // The rows of the scene's document both sides write late (its header).
+    std::function<QList<Hold>(const Stage&)> hold;
+};
+
+struct Write {
+    QString name;
+    // The sites of the logic it runs (`file:function` under src/), for the
+    // check that every site that writes has a row.
+    QStringList sites;
+    QString scene;
+    // It moves the stage's titles (stock, counters, reservations): it meets
+    // every other write that moves them, whatever their scenes.
+    bool movesTitles = false;
+    // What it does, at workstation `side` (0 or 1): a write whose sides
+    // differ (two new lines) makes each side's its own.
+    std::function<Told(Database&, const Stage&, int side)> act;
+    // What is stored against what it was told; empty when they agree.
+    std::function<QString(Database&, const Stage&, const Side&)> left;
+    // The marks of what it does, and the marks of another's it may take
+    // away when it goes through ("line", "document"...): its check lets a
+    // missing effect pass when the other side took it away.
+    QStringList marks;
+    QStringList clears;
+    // A fault known and left for later: its pairs are run and reported,
+    // not failed.
+    QString knownFault;
+};
+
+struct Pair {
+    int first = 0, second = 0;
+};
+
+class Table {
+public:
+    void scene(Scene s);
+    void write(Write w);
+    const QList<Write>& writes() const { return writes_; }
+    const Scene* sceneNamed(const QString& name) const;
+    // Every pair that meets (each write with itself too), in table order.
+    QList<Pair> pairs() const;
+    // How many pairs were left out, on disjoint rows.
+    int disjoint() const;
+    QString pairName(const Pair& p) const;
+    bool meet(const Write& a, const Write& b) const;
+
+private:
+    QList<Scene> scenes_;
+    QList<Write> writes_;
+};
+
+// The two workstations, their connections kept across pairs, and the
+// connections that hold and watch.
+class Runner {
+public:
+    // `setUp` is the test's connection for set-ups and checks; `template`
+    // is the title the pair's titles are copied from.
+    Runner(const QString& address, Database& setUp, QString templateTitle);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Runs the pair `rounds` times; each disagreement a line naming the
+    // writes. Known faults come back in `known` instead.
+    QStringList run(const Table& table, const Pair& pair, int rounds, QStringList* known = nullptr);
+
+    // The stage's titles: each a copy of the template with its own code.
+    QStringList makeTitles(int count);
+    // Each pair in a company of its own: the rows of company 1 in `tables`
+    // copied under its code, so that runs over a company's documents (the
+    // deferred invoicing, the posting, the daily closing) meet only the pair's.
+    void copyCompany(const QStringList& tables) { companyTables_ = tables; }
+
+private:
+    struct Workstation;
+    QStringList runOnce(const Table& table, const Pair& pair, int round);
+    QString address_;
+    Database& setUp_;
+    QString template_;
+    QStringList companyTables_;
+    QHash<QString, QStringList> columns_;
+    qint16 makeCompany();
+    int titles_ = 0;
+    qint16 companies_ = 100;
+    int pairs_ = 0;
+    std::unique_ptr<Database> holder_, watcher_;
+    std::unique_ptr<Workstation> ws_[2];
+};
+
+// The rounds each pair runs: one, three under QUILLMAR_SLOW_TESTS=1.
+int rounds();
+
+// Whether a text is the database's own (a failure's text, a driver message).
+bool rawDatabaseText(const QString& text);
+
+} // namespace Race

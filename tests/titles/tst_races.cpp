@@ -1,0 +1,240 @@
+// The writes of the catalogue raced pairwise at two workstations on
+// PostgreSQL (tests/support/racekit.h): the title editor's save and
+// deletion, the code change, the abstract, the adoptions, the title card's
+// mark, the monthly sales recounted, the return proposals, the stock
+// snapshot and the selection rebuilt; beside them a counter sale line, as
+// every other area's writes that move a title's counters.
+
+#include "core/clock.h"
+#include "db/query.h"
+#include "demorace.h"
+#include "sales/saleline.h"
+#include "titles/abstract.h"
+#include "titles/adoptions.h"
+#include "titles/codechange.h"
+#include "titles/reorder.h"
+#include "titles/titlecard.h"
+#include "titles/titlemovements.h"
+#include "titles/titlesave.h"
+#include "titles/titlesearch.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Race::Side;
+using Race::Stage;
+using Race::Told;
+
+namespace {
+
+const FixedClock kClock(QDateTime(kRaceDay, QTime(10, 0)));
+
+qint64 count(Database& db, const QString& sql, const QVariantMap& v)
+{
+    return scalar(db, sql, v).toLongLong();
+}
+
+QString unless(bool agrees, const QString& what)
+{
+    return agrees ? QString() : what;
+}
+
+Told told(bool done, const char* why)
+{
+    return done ? Told::ok() : Told::refusal(QString::fromLatin1(why));
+}
+
+Titles::CriteriTitoli soloIl(const QString& code)
+{
+    Titles::CriteriTitoli c;
+    c.cod_articolo = code;
+    return c;
+}
+
+void addTitles(Race::Table& t)
+{
+    // The pair's first title, as the kit made it: ten copies in stock.
+    t.scene({u"titolo"_s, [](Database&, Stage&) {}, {}});
+    const auto titolo = [](const Stage& s) { return TitleCode::of(s.title(0)); };
+
+    t.write({.name = u"titolo: salvato"_s,
+             .sites = {u"titles/titlesave.cpp:salvaTitolo"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             .act = [titolo](Database& db, const Stage& s, int side) {
+                 Titles::TitoloDaSalvare d;
+                 d.code = titolo(s);
+                 d.codiceAperto = s.title(0);
+                 d.campi = {{u"desart"_s, u"TITOLO %1"_s.arg(side)}, {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12 + side))}};
+                 const Titles::EsitoSalvataggio e = Titles::salvaTitolo(db, 1, kRaceDay, d);
+                 return told(e.stato == Titles::EsitoSalvataggio::Stato::Salvato, "titolo non salvato");
+             },
+             .marks = {u"titolo.scheda"_s},
+             .clears = {u"titolo.scheda"_s}});
+
+    t.write({.name = u"titolo: eliminato"_s,
+             .sites = {u"titles/titlesave.cpp:eliminaTitolo"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             .act = [titolo](Database& db, const Stage& s, int) {
+                 // The kit's titles hold copies: moved, they stay.
+                 return told(Titles::eliminaTitolo(db, titolo(s)) == Titles::EsitoEliminazione::Eliminato, "titolo movimentato");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(count(db, u"SELECT COUNT(*) FROM articoli WHERE codart = :c"_s, {{u"c"_s, s.title(0)}}) == 0,
+                               u"the title deleted is stored"_s);
+             }});
+
+    t.write({.name = u"titolo: codice cambiato"_s,
+             .sites = {u"titles/codechange.cpp:cambiaCodice"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             // On the pair's second title: the abstract editor starts a title
+             // of its own under a code that is not there (a new title's
+             // abstract typed first), as it would under the old code.
+             .act = [](Database& db, const Stage& s, int side) {
+                 const QString nuovo = s.title(1).left(12) + QString::number(side == 0 ? 0 : 5);
+                 const Titles::CambioCodice c = Titles::cambiaCodice(db, s.title(1), nuovo);
+                 return told(c.esito == Titles::CambioCodice::Esito::Fatto, "codice non cambiato");
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 // The title under one code: never two copies of it, never none.
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM articoli WHERE codart LIKE :p"_s,
+                                        {{u"p"_s, s.title(1).left(12) + u'%'}});
+                 return unless(n == 1, u"the title is under %1 codes"_s.arg(n));
+             },
+             .marks = {u"titolo.codice"_s}});
+
+    t.write({.name = u"titolo: abstract salvato"_s,
+             .sites = {u"titles/abstract.cpp:salvaAbstract"_s},
+             .scene = u"titolo"_s,
+             .act = [titolo](Database& db, const Stage& s, int side) {
+                 Titles::salvaAbstract(db, titolo(s), u"TITOLO"_s, u"Riassunto %1"_s.arg(side));
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: abstract svuotato"_s,
+             .sites = {u"titles/abstract.cpp:svuotaAbstract"_s},
+             .scene = u"titolo"_s,
+             .act = [titolo](Database& db, const Stage& s, int) {
+                 Titles::svuotaAbstract(db, titolo(s));
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: adozione aggiunta"_s,
+             .sites = {u"titles/adoptions.cpp:aggiungiAdozione"_s},
+             .scene = u"titolo"_s,
+             .act = [titolo](Database& db, const Stage& s, int side) {
+                 Titles::AdozioneBoxes b{u"DOCENTE %1"_s.arg(side), u"LETTERE"_s, u"ITALIANO"_s, u"LETTERE"_s, u"BOLOGNA"_s, u"2025/2026"_s,
+                                         u"6"_s, u"1"_s};
+                 Titles::aggiungiAdozione(db, titolo(s), u"TITOLO"_s, b);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 righe = count(db, u"SELECT COUNT(*) FROM adozioni WHERE codart = :c"_s, {{u"c"_s, s.title(0)}});
+                 const qint64 numeri = count(db, u"SELECT COUNT(DISTINCT codins) FROM adozioni WHERE codart = :c"_s, {{u"c"_s, s.title(0)}});
+                 return unless(righe == numeri, u"%1 adoptions under %2 numbers"_s.arg(righe).arg(numeri));
+             }});
+
+    t.write({.name = u"titolo: adozione eliminata"_s,
+             .sites = {u"titles/adoptions.cpp:eliminaAdozione"_s},
+             .scene = u"titolo"_s,
+             .act = [titolo](Database& db, const Stage& s, int) {
+                 Titles::eliminaAdozione(db, titolo(s), 1);
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: scheda segnata"_s,
+             .sites = {u"titles/titlecard.cpp:segnaTitolo"_s},
+             .scene = u"titolo"_s,
+             .act = [titolo](Database& db, const Stage& s, int side) {
+                 return told(Titles::segnaTitolo(db, titolo(s), side == 0 ? u"P"_s : u"E"_s), "titolo non trovato");
+             }});
+
+    t.write({.name = u"titolo: vendite ricalcolate"_s,
+             .sites = {u"titles/titlemovements.cpp:calc_vend"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             .act = [titolo](Database& db, const Stage& s, int) {
+                 Titles::Movimenti::calc_vend(db, titolo(s), 2026, u"V"_s, kRaceDay);
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: proposta di resa"_s,
+             .sites = {u"titles/reorder.cpp:proposteResa"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Titles::proposteResa(db, soloIl(s.title(0)), kRaceDay, 30 + side);
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: inventario registrato"_s,
+             .sites = {u"titles/reorder.cpp:registraInventario"_s},
+             .scene = u"titolo"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Titles::registraInventario(db, s.company, soloIl(s.title(0)), kClock.now());
+                 return Told::ok();
+             }});
+
+    t.write({.name = u"titolo: selezione ricostruita"_s,
+             .sites = {u"titles/reorder.cpp:ricostruisciSelezione"_s},
+             .scene = u"titolo"_s,
+             .act = [](Database& db, const Stage&, int) {
+                 Titles::ricostruisciSelezione(db);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage&, const Side&) {
+                 const qint64 righe = count(db, u"SELECT COUNT(*) FROM selart"_s, {});
+                 const qint64 titoli = count(db, u"SELECT COUNT(DISTINCT codart) FROM selart"_s, {});
+                 return unless(righe == titoli, u"%1 rows of the selection for %2 titles"_s.arg(righe).arg(titoli));
+             }});
+
+    // What every other area's counter moves do to the title meanwhile.
+    t.write({.name = u"titolo: venduto al banco"_s,
+             .sites = {u"sales/saleline.cpp:carica"_s},
+             .scene = u"titolo"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 Sales::RichiestaRiga r;
+                 r.tabelle = Sales::SaleTables::per(1);
+                 r.chiave = Sales::SaleKey{s.company, 2026, 0};
+                 r.testata.dataor = kRaceDay;
+                 r.testata.cliente = Sales::clienteGenerico();
+                 r.testata.codlis = u"01"_s;
+                 r.ora = kClock.now();
+                 // Both titles, one line each.
+                 for (const QString& code : s.titles) {
+                     r.codice = code;
+                     const Sales::EsitoRiga e = Sales::carica(db, r);
+                     if (e.esito != Sales::EsitoRiga::Esito::Aggiunta) return Told::refusal(u"riga non aggiunta"_s);
+                     r.chiave = e.chiave;
+                 }
+                 return Told::ok();
+             }});
+}
+
+Race::Table makeTable()
+{
+    Race::Table t;
+    addTitles(t);
+    return t;
+}
+
+} // namespace
+
+class TestTitleRaces : public QObject {
+    Q_OBJECT
+private:
+    Race::Table table_ = makeTable();
+    RaceRun race_;
+
+private slots:
+    void initTestCase() { startOnDemo(race_, table_); }
+    void pairs_data() { race_.rows(); }
+    void pairs() { race_.pair(); }
+};
+
+QTEST_GUILESS_MAIN(TestTitleRaces)
+#include "tst_races.moc"
