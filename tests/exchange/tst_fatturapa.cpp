@@ -13,6 +13,7 @@
 #include "fatturaxml.h"
 #include "golden.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -1182,6 +1183,31 @@ private slots:
         QTest::newRow("nature with a rate") << u"FATTIMM"_s << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n</DettaglioLinee>"_s
                                             << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n<Natura>N4</Natura>\r\n</DettaglioLinee>"_s
                                             << u"natura N4"_s;
+        QTest::newRow("zero rate without nature") << u"FATTIMM"_s << u"</PrezzoTotale>\r\n<AliquotaIVA>22.00<"_s
+                                                  << u"</PrezzoTotale>\r\n<AliquotaIVA>0.00<"_s
+                                                  << u"riga 1: aliquota zero senza natura"_s;
+        // A discount or a surcharge by amount, or by percentage, on the unit price.
+        const auto prezzo = [](const QString& unitario, const QString& tipo, const QString& campo, const QString& valore) {
+            return u"<PrezzoUnitario>%1</PrezzoUnitario>\r\n<ScontoMaggiorazione>\r\n<Tipo>%2</Tipo>\r\n<%3>%4</%3>\r\n"
+                   "</ScontoMaggiorazione>\r\n"_s.arg(unitario, tipo, campo, valore);
+        };
+        const QString unitario = u"<PrezzoUnitario>10.00</PrezzoUnitario>\r\n"_s;
+        QTest::newRow("discount by amount") << u"FATTIMM"_s << unitario << prezzo(u"12.00"_s, u"SC"_s, u"Importo"_s, u"2.00"_s)
+                                            << QString();
+        QTest::newRow("surcharge by amount") << u"FATTIMM"_s << unitario << prezzo(u"8.00"_s, u"MG"_s, u"Importo"_s, u"2.00"_s)
+                                             << QString();
+        QTest::newRow("discount by percentage") << u"FATTIMM"_s << unitario
+                                                << prezzo(u"12.50"_s, u"SC"_s, u"Percentuale"_s, u"20.00"_s) << QString();
+        QTest::newRow("discount that misses") << u"FATTIMM"_s << unitario << prezzo(u"12.00"_s, u"SC"_s, u"Importo"_s, u"1.00"_s)
+                                              << u"riga 1: quantità, prezzo e sconto danno 11.00"_s;
+        // Delivery notes: only in a deferred invoice, naming lines of the file.
+        const QString ddt = u"</DatiGeneraliDocumento>\r\n<DatiDDT>\r\n<NumeroDDT>12</NumeroDDT>\r\n<DataDDT>2026-03-02</DataDDT>"
+                            "\r\n<RiferimentoNumeroLinea>1</RiferimentoNumeroLinea>\r\n<RiferimentoNumeroLinea>9"
+                            "</RiferimentoNumeroLinea>\r\n</DatiDDT>"_s;
+        QTest::newRow("a note naming a line not in the file") << u"FATTDIFF"_s << u">TD01<|</DatiGeneraliDocumento>"_s
+                                                              << u">TD24<|"_s + ddt << u"DDT 12: la riga 9 non esiste"_s;
+        QTest::newRow("notes in an immediate invoice") << u"FATTIMM"_s << u"</DatiGeneraliDocumento>"_s << ddt
+                                                       << u"dati dei DDT (DatiDDT) in un documento TD01"_s;
         QTest::newRow("credit note as TD01") << u"NCREDCLI"_s << QString() << QString() << u"TD04"_s;
         QTest::newRow("deferred without notes") << u"FATTDIFF"_s << u">TD01<"_s << u">TD24<"_s << u"DatiDDT"_s;
     }
@@ -1494,6 +1520,38 @@ private slots:
         QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files), QStringList());
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
         for (const Testata& t : fatture) QCOMPARE(gxml(t), QString());
+    }
+
+    // Two workstations write the files of overlapping ranges (57 to 61 and
+    // 59 to 63) at the same moment, each having composed its own: the second
+    // waits on the documents the first holds, reads them again unchanged and
+    // goes through. Neither stops the other, every document is marked, and
+    // each is left with one file, one it is registered under.
+    void dueIntervalliInsieme()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        for (int n = 57; n <= 63; ++n) semplice(n);
+        EsitoFattureXml got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM fatte WHERE numero = 59 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           got[which] = creaxmlIntervallo(own, 1, 2026, u"FA"_s, which ? 59 : 57,
+                                                                          which ? 63 : 61, impostazioni(), kAdesso);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        for (const EsitoFattureXml& e : got) QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte WHERE gxml = 'S'"_s).toInt(), 7);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 10);
+        QMap<QString, int> registrati;   // file -> its document
+        Query q = run(db(), u"SELECT nomefile, numero FROM fatturexml"_s);
+        while (q.next()) registrati.insert(QFileInfo(q.text(u"nomefile"_s)).fileName(), int(q.integer(u"numero"_s)));
+        QSet<int> documenti;
+        const QStringList rimasti = QDir(cartella_->path()).entryList(QDir::Files);
+        for (const QString& f : rimasti) {
+            QVERIFY2(registrati.contains(f), qPrintable(f));
+            documenti.insert(registrati.value(f));
+        }
+        QCOMPARE(rimasti.size(), 7);
+        QCOMPARE(documenti.size(), 7);
     }
 
     void dueConnessioniNonPrendonoLoStessoNome()
