@@ -2,10 +2,12 @@
 // official schema, checked as the exchange system checks them and
 // registered by the run over their range, on both engines; beside it, per
 // invoice, the same files written by a plain loop, and written and validated
-// by the schema (the anchor); five runs of each in turn, on a disk file
-// system; and the single-invoice run (one transaction, one durable commit
-// each) over the first invoices. Prints min / median / max per invoice and
-// the ratios of the medians.
+// by the schema (the anchor), and their checks alone (schema and content, as
+// the run makes them: what the run does beyond the anchor is then its reads,
+// composing and register); five runs of each in turn, on a disk file system;
+// and the single-invoice run (one transaction, one durable commit each) over
+// the first invoices. Prints min / median / max per invoice and the ratios
+// of the medians.
 // bench_fatturapa [invoices] [runs]  (default 200 and 5; the full figure is 10000)
 // It prints figures and never fails on time.
 
@@ -62,7 +64,7 @@ int main(int argc, char** argv)
         for (int n = 1; n <= fatture; ++n)
             testi << Exchange::componiFatturaXml(db, {1, 2026, n, QStringLiteral("FA")}, imp).xml;
 
-        QList<double> intervallo, scrittura, validazione;
+        QList<double> intervallo, scrittura, validazione, verifica;
         qsizetype scritte = 0;
         int valide = 0;
         for (int r = 0; r < runs; ++r) {
@@ -90,6 +92,9 @@ int main(int argc, char** argv)
                 valide += Exchange::validaFatturaXml(testi[n]).isEmpty() ? 1 : 0;
             }
             validazione << ms(timer) / fatture;
+            timer.start();
+            for (const QByteArray& t : std::as_const(testi)) Exchange::verificaFatturaXml(t, QStringLiteral("FATTIMM"));
+            verifica << ms(timer) / fatture;
         }
 
         // The single-invoice run, one transaction each, over the first ones.
@@ -100,7 +105,7 @@ int main(int argc, char** argv)
             Exchange::creaxml(db, {1, 2026, n, QStringLiteral("FA")}, imp, QDateTime::currentDateTime());
         const double una = ms(timer) / singole;
 
-        const Spread a = spreadOf(intervallo), w = spreadOf(scrittura), v = spreadOf(validazione);
+        const Spread a = spreadOf(intervallo), w = spreadOf(scrittura), v = spreadOf(validazione), c = spreadOf(verifica);
         std::printf("fatturapa %-10s %d fatture x 20 righe, %d prove (ms a fattura, min / mediana / max):\n", engine, fatture,
                     runs);
         std::printf("  intervallo in una transazione (scritte %lld):  %s   %.2fx dell'ancora (obiettivo entro %.1f)%s\n",
@@ -108,6 +113,9 @@ int main(int argc, char** argv)
         std::printf("  ancora: scrittura + schema (valide %d):       %s\n", valide, qPrintable(shown(v, 3)));
         std::printf("  scrittura semplice:                          %s   (intervallo %.1fx)\n", qPrintable(shown(w, 3)),
                     ratio(a, w));
+        std::printf("  verifica (schema e contenuto):               %s   (%.2fx dell'ancora; letture, composizione e "
+                    "registro, le mediane: %.3f)\n",
+                    qPrintable(shown(c, 3)), ratio(c, v), a.median - c.median - w.median);
         std::printf("  una fattura per transazione (prime %d): %.3f ms a fattura (%.2fx dell'ancora)\n", singole, una,
                     v.median > 0 ? una / v.median : 0.0);
     });

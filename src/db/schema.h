@@ -166,10 +166,21 @@ public:
     // the upgrade; a database recorded by a later release is not upgraded.
     void setRelease(int release) { release_ = release; }
     int release() const { return release_; }
+    // A mend of what programs before `release` wrote, run once: by the
+    // upgrade that raises a database from an earlier release (one that
+    // records none included), after the tables and the fillers. What it
+    // returns is told to whoever upgraded (UpgradeReport::mended).
+    struct Mend {
+        int release = 0;
+        std::function<QString(Database&)> run;
+    };
+    void mend(int release, std::function<QString(Database&)> run) { mends_.append({release, std::move(run)}); }
+    const QList<Mend>& mends() const { return mends_; }
 
 private:
     QList<std::function<void(Database&)>> fillers_;
     QList<std::function<void(Database&)>> setUps_;
+    QList<Mend> mends_;
     int release_ = 0;
     QList<Table> tables_;
     QList<Reference> references_;

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -275,19 +276,25 @@ Table releaseTable()
 // Records the schema's release in its one row, never lowering it, before
 // anything else is written: the row stays locked until the upgrade ends, so
 // two workstations upgrading at once take turns. A release recorded by a
-// later program, before or meanwhile, stops the upgrade.
-void recordRelease(Database& db, const Schema& schema)
+// later program, before or meanwhile, stops the upgrade. The release it
+// raised the database from; nothing when it raised none (the database was
+// there already, or another workstation raised it meanwhile).
+std::optional<int> recordRelease(Database& db, const Schema& schema)
 {
     const int recorded = recordedRelease(db);
     if (recorded > schema.release()) throw NewerDatabase(recorded, schema.release());
-    if (schema.release() <= 0) return;
+    if (schema.release() <= 0) return std::nullopt;
     if (recorded == 0 && findName(existingTables(db), kReleaseTable).isEmpty())
         db.execute(createTableSql(db, releaseTable()));
-    run(db, QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r) ON CONFLICT (riga) DO UPDATE "
-                           "SET rilascio = excluded.rilascio WHERE rilascio_schema.rilascio < excluded.rilascio"),
-        {{QStringLiteral("r"), schema.release()}});
+    const bool raised =
+        run(db, QStringLiteral("INSERT INTO rilascio_schema (riga, rilascio) VALUES (1, :r) ON CONFLICT (riga) DO UPDATE "
+                               "SET rilascio = excluded.rilascio WHERE rilascio_schema.rilascio < excluded.rilascio"),
+            {{QStringLiteral("r"), schema.release()}})
+            .rowsAffected()
+        > 0;
     const int now = recordedRelease(db);
     if (now > schema.release()) throw NewerDatabase(now, schema.release());
+    return raised ? std::optional<int>(recorded) : std::nullopt;
 }
 
 } // namespace
@@ -330,7 +337,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
 {
     UpgradeReport report;
     Transaction tx(db);
-    recordRelease(db, schema);
+    const std::optional<int> raisedFrom = recordRelease(db, schema);
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
     const QStringList objects = existingObjects(db);
@@ -397,6 +404,11 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
         buildMissing(db, t, objects, report);
     }
     for (const auto& fill : schema.fillers()) fill(db);
+    // Once: only the upgrade that raised the database past their release.
+    if (raisedFrom)
+        for (const Schema::Mend& m : schema.mends())
+            if (*raisedFrom < m.release && m.release <= schema.release())
+                if (const QString said = m.run(db); !said.isEmpty()) report.mended.append(said);
     tx.commit();
     return report;
 }

@@ -40,10 +40,12 @@ struct UpgradeReport {
     QStringList droppedIndexes;  // retired ones
     QStringList remadeKeys;      // tables whose key gained columns (Table::keyGained)
     QStringList warnings;        // e.g. a unique index that old rows violate
+    QStringList mended;          // what the mends of a release this upgrade raised the database to did (Schema::mend)
     bool changed() const
     {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
-               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty() || !remadeKeys.isEmpty();
+               || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty() || !remadeKeys.isEmpty()
+               || !mended.isEmpty();
     }
 };
 

@@ -15,20 +15,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
+#include <QByteArrayView>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryFile>
-#include <QXmlStreamReader>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -68,8 +72,7 @@ enum class Regola { Cap, Provincia, Nazione, Destinatario, CodiceFiscale, Email,
 
 bool accetta(Regola regola, const QString& v)
 {
-    static const QRegularExpression cap(u"^[0-9]{5}$"_s), sigla(u"^[A-Z]{2}$"_s), dest(u"^[A-Z0-9]{6,7}$"_s),
-        codfis(u"^[A-Z0-9]{11,16}$"_s), email(u"^[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*@[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*$"_s);
+    static const QRegularExpression email(u"^[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*@[!#-'*+/-9=?A-Z^-~-]+(\\.[!#-'*+/-9=?A-Z^-~-]+)*$"_s);
     const auto latino = [&](int massimo) {
         if (v.isEmpty() || v.size() > massimo || v.trimmed().isEmpty()) return false;
         for (QChar c : v)
@@ -82,12 +85,26 @@ bool accetta(Regola regola, const QString& v)
             if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
         return true;
     };
+    // From `minimo` to `massimo` characters of a set, as a pattern
+    // "^[set]{minimo,massimo}$" reads it: its "$" lets one closing line end
+    // through.
+    const auto di = [&](qsizetype minimo, qsizetype massimo, auto&& ammesso) {
+        QStringView t(v);
+        if (t.endsWith(u'\n')) t.chop(1);
+        if (t.size() < minimo || t.size() > massimo) return false;
+        for (const QChar c : t)
+            if (!ammesso(c.unicode())) return false;
+        return true;
+    };
+    const auto cifra = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto lettera = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+    const auto codice = [&](char16_t c) { return cifra(c) || lettera(c); };
     switch (regola) {
-    case Regola::Cap: return cap.match(v).hasMatch();
+    case Regola::Cap: return di(5, 5, cifra);
     case Regola::Provincia:
-    case Regola::Nazione: return sigla.match(v).hasMatch();
-    case Regola::Destinatario: return dest.match(v).hasMatch();
-    case Regola::CodiceFiscale: return codfis.match(v).hasMatch();
+    case Regola::Nazione: return di(2, 2, lettera);
+    case Regola::Destinatario: return di(6, 7, codice);
+    case Regola::CodiceFiscale: return di(11, 16, codice);
     case Regola::Email: return v.size() >= 7 && v.size() <= 256 && email.match(v).hasMatch();
     case Regola::Latino60: return latino(60);
     case Regola::Latino80: return latino(80);
@@ -102,54 +119,117 @@ bool accetta(Regola regola, const QString& v)
     return false;
 }
 
-QString escaped(const QString& v)
-{
-    QString s = v;
-    s.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
-    return s;
-}
+// A figure as the file writes it, made in place: no text is allocated for
+// the figures of a line.
+class Cifre {
+public:
+    QByteArrayView vista() const { return {b_, n_}; }
+    QString testo() const { return QString::fromLatin1(b_, n_); }
+    void carattere(char c) { b_[n_++] = c; }
+    void intero(quint64 v)
+    {
+        const auto r = std::to_chars(b_ + n_, b_ + sizeof b_, v);
+        n_ = qsizetype(r.ptr - b_);
+    }
+    // `v` on `larghezza` digits at least, zeros on the left.
+    void aCifre(quint64 v, int larghezza)
+    {
+        char t[24];
+        const auto r = std::to_chars(t, t + sizeof t, v);
+        for (qsizetype i = r.ptr - t; i < larghezza; ++i) carattere('0');
+        for (const char* p = t; p < r.ptr; ++p) carattere(*p);
+    }
+    // Trailing zeros taken off, down to two decimals.
+    void dueDecimaliAlmeno()
+    {
+        qsizetype punto = n_;
+        while (punto > 0 && b_[punto - 1] != '.') --punto;
+        while (n_ - punto > 2 && b_[n_ - 1] == '0') --n_;
+    }
+
+private:
+    char b_[48];
+    qsizetype n_ = 0;
+};
 
 // "#####0.00" with a decimal point, to the nearest hundredth (ties to even).
-QString importo(Currency c, int decimali = 2)
+Cifre importo(Currency c, int decimali = 2)
 {
     const qint64 u = c.rounded(decimali).units();
-    const qint64 a = u < 0 ? -u : u;
-    qint64 scala = 1;
+    const quint64 a = u < 0 ? quint64(-u) : quint64(u);
+    quint64 scala = 1;
     for (int i = decimali; i < 4; ++i) scala *= 10;
-    const qint64 intero = a / Currency::Scale;
-    const qint64 frazione = (a % Currency::Scale) / scala;
-    return (u < 0 ? u"-"_s : QString()) + QString::number(intero) + u'.' +
-           QString::number(frazione).rightJustified(decimali, u'0');
+    Cifre out;
+    if (u < 0) out.carattere('-');
+    out.intero(a / Currency::Scale);
+    out.carattere('.');
+    out.aCifre((a % Currency::Scale) / scala, decimali);
+    return out;
 }
 
 // A unit price keeps its decimals up to four, at least two.
-QString prezzoUnitario(Currency c)
+Cifre prezzoUnitario(Currency c)
 {
-    QString s = importo(c, 4);
-    while (s.endsWith(u'0') && s.size() - s.indexOf(u'.') > 3) s.chop(1);
+    Cifre s = importo(c, 4);
+    s.dueDecimaliAlmeno();
     return s;
 }
 
-QString quantita(qint64 q)
+Cifre quantita(qint64 q)
 {
-    return QString::number(q) + u".000"_s;
+    Cifre out;
+    if (q < 0) out.carattere('-');
+    out.intero(q < 0 ? quint64(-q) : quint64(q));
+    for (const char c : {'.', '0', '0', '0'}) out.carattere(c);
+    return out;
 }
 
-// A discount or a surcharge of a line as written: its type ("SC", "MG") and
-// its percentage or its amount on the unit price.
-struct ScontoScritto {
-    QString tipo, percentuale, importo;
-};
+// A date as the file writes it, "yyyy-MM-dd".
+Cifre dataIso(QDate d)
+{
+    Cifre out;
+    if (d.year() < 1 || d.year() > 9999) {
+        for (const QChar c : d.toString(u"yyyy-MM-dd"_s)) out.carattere(char(c.unicode()));
+        return out;
+    }
+    out.aCifre(quint64(d.year()), 4);
+    out.carattere('-');
+    out.aCifre(quint64(d.month()), 2);
+    out.carattere('-');
+    out.aCifre(quint64(d.day()), 2);
+    return out;
+}
+
+Cifre numero(qint64 n)
+{
+    Cifre out;
+    if (n < 0) out.carattere('-');
+    out.intero(n < 0 ? quint64(-n) : quint64(n));
+    return out;
+}
 
 // An amount in hundred-millionths as the eight-decimal fields take it: at
 // least two decimals, no trailing zeros beyond them.
-QString ottoDecimali(qint64 v)
+Cifre ottoDecimali(qint64 v)
 {
-    const qint64 a = v < 0 ? -v : v;
-    QString frazione = QString::number(a % 100000000).rightJustified(8, u'0');
-    while (frazione.size() > 2 && frazione.endsWith(u'0')) frazione.chop(1);
-    return (v < 0 ? u"-"_s : QString()) + QString::number(a / 100000000) + u'.' + frazione;
+    const quint64 a = v < 0 ? quint64(-v) : quint64(v);
+    Cifre out;
+    if (v < 0) out.carattere('-');
+    out.intero(a / 100000000);
+    out.carattere('.');
+    out.aCifre(a % 100000000, 8);
+    out.dueDecimaliAlmeno();
+    return out;
 }
+
+// A discount or a surcharge of a line as written: its type ("SC", "MG") and
+// its percentage (in ten-thousandths) or its amount on the unit price (in
+// hundred-millionths).
+struct ScontoScritto {
+    QByteArrayView tipo;
+    bool percentuale = false;
+    qint64 valore = 0;
+};
 
 // How a line's unit price and discount are written so that the exchange
 // system's check of the line (the unit price by the quantity, less its
@@ -168,7 +248,7 @@ std::optional<ScontoScritto> scontoScritto(Currency prezzo, qint64 q, double sco
     const qint64 s = qint64(std::llround(sconto * 10000.0));   // the percentage in ten-thousandths
     if (s == 0 && entroUnCentesimo(lordo, netto, 1)) return std::nullopt;
     if (s > 0 && s <= 1000000 && s % 100 == 0 && entroUnCentesimo(lordo * (1000000 - s), netto * 1000000, 1000000))
-        return ScontoScritto{u"SC"_s, importo(Currency::fromUnits(s)), QString()};
+        return ScontoScritto{"SC", true, s};
     // The amount per copy, in hundred-millionths, to the nearest (ties to even).
     const Wide num = (lordo - netto) * 10000;
     Wide per = num / q;
@@ -176,7 +256,7 @@ std::optional<ScontoScritto> scontoScritto(Currency prezzo, qint64 q, double sco
     const Wide doppio = (resto < 0 ? -resto : resto) * 2;
     if (doppio > q || (doppio == q && (per % 2) != 0)) per += num < 0 ? -1 : 1;
     const qint64 v = qint64(per);
-    return ScontoScritto{v < 0 ? u"MG"_s : u"SC"_s, QString(), ottoDecimali(v < 0 ? -v : v)};
+    return ScontoScritto{v < 0 ? "MG" : "SC", false, v < 0 ? -v : v};
 }
 
 // The value of a VAT code: its leading digits.
@@ -197,7 +277,15 @@ struct Blocco {
     Currency imponibile;
     Currency imposta;
     Currency omaggiImponibile;   // free copies, from the lines
+    Currency righe;              // the written totals of its lines and charges
     QString chiave() const { return natura.isEmpty() ? QString::number(aliquota) : natura; }
+    // Two blocks are one when their keys are.
+    bool stesso(const Blocco& b) const
+    {
+        if (natura.isEmpty() && b.natura.isEmpty()) return aliquota == b.aliquota;
+        if (!natura.isEmpty() && !b.natura.isEmpty()) return natura == b.natura;
+        return chiave() == b.chiave();
+    }
 };
 
 // What the VAT table says of a code.
@@ -206,23 +294,60 @@ struct CodiceIva {
     QString descrizione;
 };
 
-// The file's lines, one tag or element a line.
-class Righe {
+// The file's text as it is made, straight into its bytes: UTF-8, one tag or
+// element a line, each line ended by CR LF.
+class Scrittura {
 public:
-    void apri(const QString& tag) { righe_ << u'<' + tag + u'>'; }
-    void chiudi(const QString& tag) { righe_ << u"</"_s + tag + u'>'; }
-    void elemento(const QString& tag, const QString& valore) { righe_ << u'<' + tag + u'>' + escaped(valore) + u"</"_s + tag + u'>'; }
-    void riga(const QString& testo) { righe_ << testo; }
-    // Where the next line goes, and lines put in there afterwards.
-    qsizetype posto() const { return righe_.size(); }
-    void inserisci(qsizetype posto, const Righe& altre)
+    Scrittura() { out_.reserve(16 * 1024); }
+    void apri(QByteArrayView tag) { metti("<", tag, ">\r\n"); }
+    void chiudi(QByteArrayView tag) { metti("</", tag, ">\r\n"); }
+    void elemento(QByteArrayView tag, QStringView valore)
     {
-        for (qsizetype i = 0; i < altre.righe_.size(); ++i) righe_.insert(posto + i, altre.righe_[i]);
+        metti("<", tag, ">");
+        testo(valore);
+        metti("</", tag, ">\r\n");
     }
-    QByteArray testo() const { return (righe_.join(u"\r\n"_s) + u"\r\n"_s).toUtf8(); }
+    // A figure or a fixed code: nothing in it to escape.
+    void elemento(QByteArrayView tag, const Cifre& valore) { costante(tag, valore.vista()); }
+    void costante(QByteArrayView tag, QByteArrayView valore)
+    {
+        metti("<", tag, ">");
+        aggiungi(valore);
+        metti("</", tag, ">\r\n");
+    }
+    // Text as given: a line of its own, or the start of one.
+    void riga(QByteArrayView r) { metti(r, "\r\n"); }
+    void aggiungi(QByteArrayView r) { out_.append(r.data(), size_t(r.size())); }
+    // A value's text, escaped: plain ASCII as it is, anything else through
+    // Qt's UTF-8 encoder.
+    void testo(QStringView v)
+    {
+        bool ascii = true;
+        for (const QChar c : v) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            for (const QChar c : v) carattere(char(c.unicode()));
+        } else {
+            for (const char c : v.toUtf8()) carattere(c);
+        }
+    }
+    QByteArray prendi() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
 
 private:
-    QStringList righe_;
+    template <class... Pezzi>
+    void metti(const Pezzi&... pezzi)
+    {
+        (aggiungi(QByteArrayView(pezzi)), ...);
+    }
+    void carattere(char c)
+    {
+        switch (c) {
+        case '&': out_.append("&amp;"); break;
+        case '<': out_.append("&lt;"); break;
+        case '>': out_.append("&gt;"); break;
+        default: out_.push_back(c);
+        }
+    }
+    std::string out_;
 };
 
 // A text in pieces of at most `massimo` characters, each broken at a blank
@@ -253,15 +378,92 @@ int lettere(QStringView t)
     return n;
 }
 
+// The header's fields the file takes, as read.
+struct Testata {
+    QVariant cliente, codsede;   // as stored: looked up, and named in a refusal
+    QString tipodoc, ivabol, ivaspe, note, numord, scontrino;
+    QDate datafa, dataor, datasco;
+    Currency totale, bolli, imsbol, spese, imspes;
+    struct Slot {
+        Currency imp, ims;
+        QString iva;
+    };
+    std::array<Slot, 7> slot;
+};
+
+// A line's fields the file takes, as read.
+struct Riga {
+    int bns = 0;
+    QString articoli, descrizione, iva, unitam, bflag1, tipmov;
+    qint64 quantita = 0;
+    Currency prezzo, totrig;
+    double sconto = 0;
+    qint64 numbo = 0;
+    QDate databo;
+};
+
+// The header's columns, in the order Testata reads them.
+const QString& campiTestata()
+{
+    static const QString campi = [] {
+        QStringList c{u"cliente"_s, u"codsede"_s, u"tipodoc"_s, u"ivabol"_s, u"ivaspe"_s, u"note"_s, u"numord"_s,
+                      u"scontrino"_s, u"datafa"_s, u"dataor"_s, u"datasco"_s, u"totale"_s, u"bolli"_s, u"imsbol"_s,
+                      u"spese"_s, u"imspes"_s};
+        for (int n = 1; n <= 7; ++n)
+            for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
+        return c.join(u", "_s);
+    }();
+    return campi;
+}
+const QString kCampiRiga = u"bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, "
+                           "numbo, databo"_s;
+
+// The row of a statement that selects the header's fields from its column `da`.
+Testata leggiTestata(const Query& q, int da)
+{
+    int c = da;
+    const auto valore = [&] { return q.value(c++); };
+    Testata t;
+    t.cliente = valore();
+    t.codsede = valore();
+    for (QString* s : {&t.tipodoc, &t.ivabol, &t.ivaspe, &t.note, &t.numord, &t.scontrino}) *s = valore().toString();
+    for (QDate* d : {&t.datafa, &t.dataor, &t.datasco}) *d = dateFromVariant(valore());
+    for (Currency* a : {&t.totale, &t.bolli, &t.imsbol, &t.spese, &t.imspes}) *a = currencyFromVariant(valore());
+    for (Testata::Slot& s : t.slot) {
+        s.imp = currencyFromVariant(valore());
+        s.ims = currencyFromVariant(valore());
+        s.iva = valore().toString();
+    }
+    return t;
+}
+
+Riga leggiRiga(const Query& q, int da)
+{
+    int c = da;
+    const auto valore = [&] { return q.value(c++); };
+    Riga r;
+    r.bns = valore().toInt();
+    r.articoli = valore().toString();
+    r.descrizione = valore().toString();
+    r.quantita = valore().toLongLong();
+    r.prezzo = currencyFromVariant(valore());
+    r.sconto = valore().toDouble();
+    r.totrig = currencyFromVariant(valore());
+    for (QString* s : {&r.iva, &r.unitam, &r.bflag1, &r.tipmov}) *s = valore().toString();
+    r.numbo = valore().toLongLong();
+    r.databo = dateFromVariant(valore());
+    return r;
+}
 
 // The documents of a range read, or marked, by one statement.
 constexpr qint32 kDocumentiAIstruzione = 200;
 
 // What the files are made from, read through statements prepared once: the
 // company, each customer and the VAT table read once for all the documents
-// of a run, each document's header and lines as it comes; a run over a range
-// reads the headers and the lines of a block of documents at a time (two
-// statements a block instead of two a document).
+// of a run, each document's header and lines as it comes, into the fields
+// the file takes; a run over a range reads the headers and the lines of a
+// block of documents at a time (two statements a block instead of two a
+// document).
 class Letture {
 public:
     explicit Letture(Database& db) : db_(db) {}
@@ -294,26 +496,44 @@ public:
                                      {{u"c"_s, k.first}, {u"s"_s, k.second}}));
         return it.value();
     }
-    // The header's fields the file takes.
-    std::optional<QVariantMap> testata(const ChiaveFatturaXml& k)
+    // The header's fields the file takes; none when there is no such document.
+    const Testata* testata(const ChiaveFatturaXml& k)
     {
         if (ultimo_ > 0) {
             blocco(k);
             const auto it = bloccoTestate_.constFind(k.numero);
-            if (it == bloccoTestate_.cend()) return std::nullopt;
-            return it.value();
+            return it == bloccoTestate_.cend() ? nullptr : &it.value();
         }
-        return una(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s.arg(
-                       campiTestata()),
-                   chiave(k));
+        if (!stessa(testataDi_, k)) {
+            testataDi_ = k;
+            testata_.reset();
+            Query& q = istruzione(u"SELECT %1 FROM fatte WHERE codutente = :u AND anno = :a AND numero = :n "
+                                  "AND codtipdoc = :s"_s.arg(campiTestata()));
+            q.bind(chiave(k)).exec();
+            if (q.next()) testata_ = leggiTestata(q, 0);
+            q.raw().finish();
+        }
+        return testata_ ? &*testata_ : nullptr;
     }
-    // The lines' fields the file takes.
-    QList<QVariantMap> righe(const ChiaveFatturaXml& k)
+    // Its lines, in their order.
+    std::span<const Riga> righe(const ChiaveFatturaXml& k)
     {
-        if (inBlocco(k)) return bloccoRighe_.value(k.numero);
-        return tutte(u"SELECT %1 FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a AND codtipdoc = :s "
-                     "ORDER BY bnumer, bns"_s.arg(kCampiRiga),
-                     chiave(k));
+        if (ultimo_ > 0) {
+            blocco(k);
+            const auto it = bloccoDocumenti_.constFind(k.numero);
+            if (it == bloccoDocumenti_.cend()) return {};
+            return std::span<const Riga>(bloccoRighe_).subspan(it->first, it->second - it->first);
+        }
+        if (!stessa(righeDi_, k)) {
+            righeDi_ = k;
+            righe_.clear();
+            Query& q = istruzione(u"SELECT %1 FROM fatmo WHERE codute = :u AND bnumer = :n AND bannoc = :a "
+                                  "AND codtipdoc = :s ORDER BY bnumer, bns"_s.arg(kCampiRiga));
+            q.bind(chiave(k)).exec();
+            while (q.next()) righe_.push_back(leggiRiga(q, 0));
+            q.raw().finish();
+        }
+        return righe_;
     }
     // The natures of the VAT codes that carry no VAT.
     const QMap<QString, CodiceIva>& codiciIva()
@@ -330,22 +550,10 @@ public:
     }
 
 private:
-    static inline const QString kCampiRiga = QStringLiteral(
-        "bns, articoli, descrizione, quantita, prezzo, sconto, totrig, iva, unitam, bflag1, tipmov, numbo, databo");
-    static const QString& campiTestata()
+    static bool stessa(const std::optional<ChiaveFatturaXml>& a, const ChiaveFatturaXml& b)
     {
-        static const QString campi = [] {
-            QStringList c{u"cliente"_s, u"tipodoc"_s, u"datafa"_s, u"dataor"_s, u"totale"_s, u"bolli"_s, u"ivabol"_s,
-                          u"imsbol"_s, u"spese"_s,   u"ivaspe"_s,  u"imspes"_s};
-            // What the print says of the sale beside its lines.
-            c << u"codsede"_s << u"note"_s << u"numord"_s << u"scontrino"_s << u"datasco"_s;
-            for (int n = 1; n <= 7; ++n)
-                for (const QString& p : {u"imp"_s, u"ims"_s, u"iva"_s}) c << p + QString::number(n).rightJustified(2, u'0');
-            return c.join(u", "_s);
-        }();
-        return campi;
+        return a && a->codutente == b.codutente && a->anno == b.anno && a->numero == b.numero && a->serie == b.serie;
     }
-
     bool inBlocco(const ChiaveFatturaXml& k) const
     {
         return blocco_ && k.codutente == blocco_->codutente && k.anno == blocco_->anno && k.serie == blocco_->serie
@@ -361,72 +569,65 @@ private:
         const QVariantMap valori{{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"s"_s, k.serie}, {u"da"_s, k.numero},
                                  {u"al"_s, bloccoAl_}};
         bloccoTestate_.clear();
-        for (QVariantMap m : tutte(u"SELECT numero AS numero_blocco, %1 FROM fatte WHERE codutente = :u AND anno = :a "
-                                   "AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s.arg(campiTestata()),
-                                   valori))
-            bloccoTestate_.insert(qint32(m.take(u"numero_blocco"_s).toInt()), m);
+        {
+            Query& q = istruzione(u"SELECT numero, %1 FROM fatte WHERE codutente = :u AND anno = :a "
+                                  "AND codtipdoc = :s AND numero BETWEEN :da AND :al"_s.arg(campiTestata()));
+            q.bind(valori).exec();
+            while (q.next()) bloccoTestate_.insert(qint32(q.value(0).toInt()), leggiTestata(q, 1));
+            q.raw().finish();
+        }
         bloccoRighe_.clear();
-        for (QVariantMap m : tutte(u"SELECT bnumer AS numero_blocco, %1 FROM fatmo WHERE codute = :u AND bannoc = :a "
-                                   "AND codtipdoc = :s AND bnumer BETWEEN :da AND :al ORDER BY bnumer, bns"_s.arg(kCampiRiga),
-                                   valori))
-            bloccoRighe_[qint32(m.take(u"numero_blocco"_s).toInt())].append(m);
+        bloccoDocumenti_.clear();
+        Query& q = istruzione(u"SELECT bnumer, %1 FROM fatmo WHERE codute = :u AND bannoc = :a "
+                              "AND codtipdoc = :s AND bnumer BETWEEN :da AND :al ORDER BY bnumer, bns"_s.arg(kCampiRiga));
+        q.bind(valori).exec();
+        while (q.next()) {
+            const qint32 n = qint32(q.value(0).toInt());
+            auto it = bloccoDocumenti_.find(n);
+            if (it == bloccoDocumenti_.end()) it = bloccoDocumenti_.insert(n, {bloccoRighe_.size(), bloccoRighe_.size()});
+            bloccoRighe_.push_back(leggiRiga(q, 1));
+            it->second = bloccoRighe_.size();
+        }
+        q.raw().finish();
     }
 
-    struct Istruzione {
-        std::unique_ptr<Query> q;
-        QList<std::pair<QString, int>> nomi;   // the result's columns, lower case, in name order
-    };
     static QVariantMap chiave(const ChiaveFatturaXml& k)
     {
         return {{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}};
     }
-    Istruzione& esegui(const QString& sql, const QVariantMap& valori)
+    Query& istruzione(const QString& sql)
     {
-        Istruzione& i = istruzioni_[sql];
-        if (!i.q) i.q = std::make_unique<Query>(db_, sql);
-        i.q->bind(valori).exec();
-        if (i.nomi.isEmpty()) {
-            const QSqlRecord r = i.q->raw().record();
-            for (int c = 0; c < r.count(); ++c) i.nomi.append({r.fieldName(c).toLower(), c});
-            std::sort(i.nomi.begin(), i.nomi.end());
-        }
-        return i;
-    }
-    static QVariantMap riga(const Istruzione& i)
-    {
-        // In name order, each column lands at the end of the map.
-        QVariantMap m;
-        for (const auto& [nome, c] : i.nomi) m.insert(m.cend(), nome, i.q->value(c));
-        return m;
+        std::unique_ptr<Query>& q = istruzioni_[sql];
+        if (!q) q = std::make_unique<Query>(db_, sql);
+        return *q;
     }
     std::optional<QVariantMap> una(const QString& sql, const QVariantMap& valori)
     {
-        Istruzione& i = esegui(sql, valori);
+        Query& q = istruzione(sql);
+        q.bind(valori).exec();
         std::optional<QVariantMap> out;
-        if (i.q->next()) out = riga(i);
-        i.q->raw().finish();
-        return out;
-    }
-    QList<QVariantMap> tutte(const QString& sql, const QVariantMap& valori)
-    {
-        Istruzione& i = esegui(sql, valori);
-        QList<QVariantMap> out;
-        while (i.q->next()) out.append(riga(i));
-        i.q->raw().finish();
+        if (q.next()) out = q.row();
+        q.raw().finish();
         return out;
     }
 
     Database& db_;
-    std::map<QString, Istruzione> istruzioni_;
+    std::map<QString, std::unique_ptr<Query>> istruzioni_;
     QHash<qint16, std::optional<QVariantMap>> aziende_;
     QHash<qint64, std::optional<QVariantMap>> clienti_;
     QHash<std::pair<qint64, qint64>, std::optional<QVariantMap>> sedi_;
     std::optional<QMap<QString, CodiceIva>> codiciIva_;
+    // One document at a time: the last header and lines read.
+    std::optional<ChiaveFatturaXml> testataDi_, righeDi_;
+    std::optional<Testata> testata_;
+    std::vector<Riga> righe_;
+    // A range: the block read.
     qint32 ultimo_ = 0;   // the range's last document; 0: one document at a time
     std::optional<ChiaveFatturaXml> blocco_;   // the block read: its first document
     qint32 bloccoAl_ = 0;                      // and its last number
-    QHash<qint32, QVariantMap> bloccoTestate_;
-    QHash<qint32, QList<QVariantMap>> bloccoRighe_;
+    QHash<qint32, Testata> bloccoTestate_;
+    std::vector<Riga> bloccoRighe_;                                // the block's lines, by document and line
+    QHash<qint32, std::pair<size_t, size_t>> bloccoDocumenti_;   // a document's lines among them
 };
 
 // The office code that makes the customer of an invoice a public
@@ -444,10 +645,9 @@ QString ufficioPubblico(const QVariantMap& cliente, const std::optional<QVariant
 
 // The refusal of an invoice to a public administration, or empty: its
 // invoices follow another format (FPA12), which this program does not write.
-QString rifiutoPubblico(Letture& letture, const QVariantMap& testata, const QVariantMap& cliente)
+QString rifiutoPubblico(Letture& letture, const Testata& testata, const QVariantMap& cliente)
 {
-    const QString ufficio =
-        ufficioPubblico(cliente, letture.sede(testata.value(u"cliente"_s), testata.value(u"codsede"_s)));
+    const QString ufficio = ufficioPubblico(cliente, letture.sede(testata.cliente, testata.codsede));
     if (ufficio.isEmpty()) return QString();
     return kPubblicaAmministrazione.arg(cliente.value(u"dsccliente"_s).toString().trimmed(), ufficio);
 }
@@ -459,14 +659,19 @@ const QString kUfficioSanMarino = u"2R4GTO8"_s;
 // What the file of a document is made from of the document itself (its
 // header's and its lines' fields, as the reads hand them to the file), as
 // one fingerprint.
-size_t improntaDocumento(const std::optional<QVariantMap>& testata, const QList<QVariantMap>& righe)
+size_t improntaDocumento(const Testata* t, std::span<const Riga> righe)
 {
-    size_t h = qHash(testata.has_value());
-    const auto aggiungi = [&h](const QVariantMap& m) {
-        for (auto it = m.cbegin(); it != m.cend(); ++it) h = qHashMulti(h, it.key(), it.value().isNull(), it.value().toString());
-    };
-    if (testata) aggiungi(*testata);
-    for (const QVariantMap& r : righe) aggiungi(r);
+    const auto variante = [](const QVariant& v) { return qHashMulti(0, v.isNull(), v.toString()); };
+    size_t h = qHash(t != nullptr);
+    if (t) {
+        h = qHashMulti(h, variante(t->cliente), variante(t->codsede), t->tipodoc, t->ivabol, t->ivaspe, t->note,
+                       t->numord, t->scontrino, t->datafa, t->dataor, t->datasco, t->totale.units(), t->bolli.units(),
+                       t->imsbol.units(), t->spese.units(), t->imspes.units());
+        for (const Testata::Slot& s : t->slot) h = qHashMulti(h, s.imp.units(), s.ims.units(), s.iva);
+    }
+    for (const Riga& r : righe)
+        h = qHashMulti(h, r.bns, r.articoli, r.descrizione, r.iva, r.unitam, r.bflag1, r.tipmov, r.quantita,
+                       r.prezzo.units(), r.totrig.units(), r.sconto, r.numbo, r.databo);
     return h;
 }
 
@@ -483,33 +688,80 @@ private:
     Letture& letture_;
     const ChiaveFatturaXml& k_;
     const ImpostazioniFatturaXml& imp_;
-    Righe r_;
+    Scrittura w_;
     bool notaCredito_ = false;
     QMap<QString, CodiceIva> codiciIva_;
+
+    // A priced line as the summary reckons it, before it is written.
+    struct Linea {
+        qint64 q = 0;            // copies, positive
+        Currency prezzo;         // unit price, of the sign of its amount
+        Currency totale;         // the total written
+        bool scontoMerce = false;
+        bool senzaCopie = false;   // no copies and an amount: the amount is its price
+        Blocco tipo;             // the block of its rate
+    };
+    // The document's summary, worked out before its text is written (the
+    // stamp duty it owes is told before the lines). A refusal it meets is
+    // kept with its place in the writing (`posto`: the summary's slots 0,
+    // the code of line i 2i + 1, its block 2i + 2, after the lines
+    // kDopoLeRighe), and told where the writing reaches it, so that a
+    // document refused for several reasons gives the first the file meets.
+    struct Riepilogo {
+        QList<Blocco> blocchi;
+        std::vector<std::optional<Linea>> linee;   // by row; none for a row of no price
+        Blocco spese, bolli;                       // the blocks of the charge and of the stamp duty
+        bool bolloDovuto = false;
+        std::optional<Refusal> rifiuto;
+        int posto = 0;
+    };
+    static constexpr int kDopoLeRighe = std::numeric_limits<int>::max();
+    static int postoCodice(qsizetype i) { return int(2 * i + 1); }
+    static int postoBlocco(qsizetype i) { return int(2 * i + 2); }
+    Riepilogo riep_;
+    // Tells the summary's refusal once the writing reaches its place.
+    void fermaSe(int posto) const
+    {
+        if (riep_.rifiuto && riep_.posto <= posto) throw *riep_.rifiuto;
+    }
+    Blocco& blocco(const Blocco& tipo)
+    {
+        for (Blocco& b : riep_.blocchi)
+            if (b.stesso(tipo)) return b;
+        riep_.blocchi.append(tipo);
+        return riep_.blocchi.last();
+    }
+    void riepiloga(const Testata& h, std::span<const Riga> righe);
 
     QString documento() const
     {
         return u"%1%2/%3"_s.arg(k_.serie.trimmed()).arg(k_.numero).arg(k_.anno);
     }
     // Checks a value against its element, then writes it.
-    void scrivi(const QString& tag, const QString& valore, Regola regola)
+    void scrivi(QByteArrayView tag, const QString& valore, Regola regola)
     {
         if (!accetta(regola, valore))
-            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(documento(), tag, valore)};
-        r_.elemento(tag, valore);
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per %2: \"%3\""_s.arg(
+                documento(), QString::fromLatin1(tag), valore)};
+        w_.elemento(tag, valore);
     }
     // A stored text as the Latin fields take it (trimmed, cut to `taglio`;
     // "ABCD" when empty); a text that would lose a letter is refused.
-    QString testo(const QString& tag, const QString& v, int taglio = -1) const
+    QString testo(QByteArrayView tag, const QString& v, int taglio = -1) const
     {
         const QString t = (taglio >= 0 ? v.left(taglio) : v).trimmed();
+        // Capitals, digits and marks of plain ASCII are taken as they are.
+        bool semplice = true;
+        for (const QChar c : t) semplice = semplice && c.unicode() >= 0x20 && c.unicode() < 0x7F && !(c >= u'a' && c <= u'z');
+        if (semplice) return t.isEmpty() ? u"ABCD"_s : t;
         QString f = testo_fattura(t).trimmed();
         if (lettere(f) < lettere(t))
-            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: il testo di %2 perderebbe delle lettere: \"%3\""_s.arg(documento(), tag, t)};
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: il testo di %2 perderebbe delle lettere: \"%3\""_s.arg(
+                documento(), QString::fromLatin1(tag), t)};
         if (f.isEmpty()) f = u"ABCD"_s;
         return f;
     }
-    void scriviTesto(const QString& tag, const QString& v, Regola regola, int taglio = -1)
+    void scriviTesto(QByteArrayView tag, const QString& v, Regola regola, int taglio = -1)
     {
         scrivi(tag, testo(tag, v, taglio), regola);
     }
@@ -518,11 +770,42 @@ private:
     Currency segno(Currency c) const { return notaCredito_ ? -c : c; }
     void aliquota(const Blocco& b)
     {
-        r_.elemento(u"AliquotaIVA"_s, QString::number(b.aliquota) + u".00"_s);
+        Cifre c = numero(b.aliquota);
+        for (const char x : {'.', '0', '0'}) c.carattere(x);
+        w_.elemento("AliquotaIVA", c);
     }
     void natura(const Blocco& b)
     {
-        if (!b.natura.isEmpty()) r_.elemento(u"Natura"_s, b.natura);
+        if (!b.natura.isEmpty()) w_.elemento("Natura", b.natura);
+    }
+    // A line's opening elements, up to its unit price.
+    void dettaglio(qsizetype numeroLinea, const QString& codice, const QString& descrizione, std::optional<qint64> q,
+                   const QString& unita, Currency prezzo)
+    {
+        w_.apri("DettaglioLinee");
+        w_.elemento("NumeroLinea", numero(numeroLinea));
+        if (!codice.isEmpty()) {
+            w_.apri("CodiceArticolo");
+            w_.costante("CodiceTipo", "AswArtFor");
+            // The code and both closing tags on one line.
+            w_.aggiungi("<CodiceValore>");
+            w_.testo(codice);
+            w_.riga("</CodiceValore></CodiceArticolo>");
+            if (!accetta(Regola::Base35, codice))
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(
+                    documento(), codice)};
+        }
+        scrivi("Descrizione", descrizione, Regola::Latino1000);
+        if (q) w_.elemento("Quantita", quantita(*q));
+        if (!unita.isEmpty()) scrivi("UnitaMisura", unita, Regola::Base10);
+        w_.elemento("PrezzoUnitario", prezzoUnitario(prezzo));
+    }
+    // A line's total, its rate and nature.
+    void totaleRiga(const Blocco& tipo, Currency scritto)
+    {
+        w_.elemento("PrezzoTotale", importo(scritto));
+        aliquota(tipo);
+        natura(tipo);
     }
     // The block of a VAT code: below 50 the code is the rate; from 50 it
     // carries no VAT, and the VAT table says under which nature.
@@ -546,6 +829,123 @@ private:
     }
 };
 
+// The summary: the header's slots, slot by slot, in slot order, blocks of
+// one rate merged; each priced line's block and written total, its free
+// copies valued in its block; the transport charge and the stamp duty as
+// lines of their own; whether the duty is due.
+void Compositore::riepiloga(const Testata& h, std::span<const Riga> righe)
+{
+    Riepilogo& r = riep_;
+    r.linee.assign(righe.size(), std::nullopt);
+    // A line's written total counts in its block, which the summary may not
+    // hold yet: the blocks of the lines come after the charges.
+    QList<std::pair<Blocco, Currency>> righeDeiBlocchi;
+    const auto contaRiga = [&](const Blocco& tipo, Currency scritto) {
+        for (auto& [b, somma] : righeDeiBlocchi)
+            if (b.stesso(tipo)) {
+                somma += scritto;
+                return;
+            }
+        righeDeiBlocchi.append({tipo, scritto});
+    };
+    try {
+        r.posto = 0;
+        for (int n = 1; n <= 7; ++n) {
+            const Testata::Slot& s = h.slot[size_t(n - 1)];
+            if (s.imp.isZero()) continue;
+            const int valore = valoreIva(s.iva);
+            if (valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
+                                  .arg(documento(), s.iva).arg(n)};
+            Blocco& b = blocco(bloccoDi(s.iva, valore));
+            b.imponibile += s.imp;
+            b.imposta += s.ims;
+        }
+
+        // Each line's total is its stored amount, the figure its invoice
+        // counts; its unit price and discount are written so that they
+        // give it.
+        for (size_t i = 0; i < righe.size(); ++i) {
+            const Riga& riga = righe[i];
+            if (riga.prezzo.isZero()) continue;
+            r.posto = postoCodice(qsizetype(i));
+            const int valore = valoreIva(riga.iva);
+            if (riga.iva.trimmed().isEmpty() || valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
+                    documento(), riga.iva.trimmed()).arg(riga.bns)};
+            Linea l;
+            // The quantity is written positive: a line of copies taken back
+            // has its price and its total of the sign of its amount.
+            l.q = riga.quantita;
+            l.prezzo = riga.prezzo;
+            if (l.q <= 0) {
+                l.q = -l.q;
+                l.prezzo = -l.prezzo;
+            }
+            l.prezzo = segno(l.prezzo);
+            const QString tipo = riga.bflag1.trimmed();
+            l.scontoMerce = tipo == u"S"_s;
+            const Currency stored = CastellettoIva::alCentesimo(riga.totrig);
+            // A goods discount is in no taxable amount: the whole line is discounted.
+            l.totale = l.scontoMerce ? Currency() : segno(stored);
+            if (tipo == u"O"_s) blocco(bloccoDi(riga.iva, valore)).omaggiImponibile += stored;
+            l.senzaCopie = riga.quantita == 0 && !l.totale.isZero();
+            // The line as written up to its block, which may still refuse.
+            Linea& scritta = r.linee[i].emplace(std::move(l));
+            r.posto = postoBlocco(qsizetype(i));
+            scritta.tipo = bloccoDi(riga.iva, valore);
+            contaRiga(scritta.tipo, scritta.totale);
+        }
+
+        r.posto = kDopoLeRighe;
+        if (!h.spese.isZero()) {
+            const int valore = valoreIva(h.ivaspe);
+            if (valore == 0)
+                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
+                                  .arg(documento(), h.ivaspe.trimmed())};
+            r.spese = bloccoDi(h.ivaspe, valore);
+            contaRiga(r.spese, segno(h.spese));
+            Blocco& b = blocco(r.spese);
+            b.imponibile += h.spese;
+            b.imposta += h.imspes;
+        }
+        // The free copies valued from the lines, each in the block of its rate.
+        for (Blocco& b : r.blocchi) {
+            if (b.omaggiImponibile.isZero()) continue;
+            b.imponibile += b.omaggiImponibile;
+            b.imposta += CastellettoIva::impostaAlCentesimo(b.omaggiImponibile, b.aliquota);
+        }
+        // The stamp duty is due on the amounts without VAT the summary holds
+        // (the stamp duty charged not among them); the customer is charged
+        // it only where it is due.
+        Currency soggetti;
+        for (const Blocco& b : r.blocchi)
+            if (ImpostaBollo::naturaSoggetta(b.natura)) soggetti += b.imponibile;
+        r.bolloDovuto = ImpostaBollo::dovuta(soggetti);
+        if (!h.bolli.isZero() && !r.bolloDovuto)
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: addebita %2 di imposta di bollo, che non è dovuta (importi senza "
+                              "Iva fino a 77,47): togliere i bolli dalla fattura, file non creato ..."_s
+                              .arg(documento(), h.bolli.format(u"###0.00"))};
+        if (!h.bolli.isZero()) {
+            const int valore = valoreIva(h.ivabol);
+            if (valore > 0) r.bolli = bloccoDi(h.ivabol, valore);
+            else r.bolli.natura = u"N1"_s;
+            contaRiga(r.bolli, segno(h.bolli));
+            Blocco& b = blocco(r.bolli);
+            b.imponibile += h.bolli;
+            b.imposta += h.imsbol;
+        }
+        // Every rate of a line has its block, if only of zeros.
+        for (const std::optional<Linea>& l : r.linee)
+            if (l) blocco(l->tipo);
+        if (r.blocchi.isEmpty())
+            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
+        for (const auto& [tipo, somma] : std::as_const(righeDeiBlocchi)) blocco(tipo).righe += somma;
+    } catch (const Refusal& rifiuto) {
+        r.rifiuto = rifiuto;
+    }
+}
+
 TestoFatturaXml Compositore::componi()
 {
     TestoFatturaXml out;
@@ -565,31 +965,24 @@ TestoFatturaXml Compositore::componi()
             throw Refusal{{}, u"ATTENZIONE !!!! La partita Iva del trasmittente deve essere di 11 cifre (dati azienda) ..."_s};
 
         // The document.
-        const std::optional<QVariantMap> letta = letture_.testata(k_);
+        const Testata* letta = letture_.testata(k_);
         if (!letta) throw Refusal{{}, kFatturaInesistente};
-        const QVariantMap& testata = *letta;
-        // The header's fields as its columns read.
-        const struct {
-            const QVariantMap& m;
-            QString text(const QString& c) const { return m.value(c).toString(); }
-            Currency currency(const QString& c) const { return currencyFromVariant(m.value(c)); }
-            QDate date(const QString& c) const { return dateFromVariant(m.value(c)); }
-        } h{testata};
-        out.tipodoc = campo(testata, u"tipodoc"_s).remove(u' ');
+        const Testata& h = *letta;
+        out.tipodoc = QString(h.tipodoc).remove(u' ');
         notaCredito_ = out.tipodoc == u"NCREDCLI"_s;
         const bool differita = out.tipodoc == kTipoDifferita;
 
         // The customer.
-        const std::optional<QVariantMap> c = letture_.cliente(testata.value(u"cliente"_s));
+        const std::optional<QVariantMap> c = letture_.cliente(h.cliente);
         if (!c)
             throw Refusal{{}, u"ATTENZIONE !!!! Cliente %1 della fattura %2 non presente in archivio ..."_s.arg(
-                campo(testata, u"cliente"_s), documento())};
+                h.cliente.toString(), documento())};
         const QVariantMap& cliente = *c;
         out.cliente = campo(cliente, u"dsccliente"_s);
 
         QString nazione = campo(cliente, u"siglanazione"_s).trimmed().toUpper();
         if (nazione.isEmpty() || nazione.at(0) == QChar(0)) nazione = u"IT"_s;
-        if (const QString pubblica = rifiutoPubblico(letture_, testata, cliente); !pubblica.isEmpty())
+        if (const QString pubblica = rifiutoPubblico(letture_, h, cliente); !pubblica.isEmpty())
             throw Refusal{{}, pubblica};
         // A customer abroad (by its nation or its "Cliente Estero" switch)
         // is reached by the seven-character code its record holds (San
@@ -627,122 +1020,125 @@ TestoFatturaXml Compositore::componi()
 
         // The natures of the VAT codes that carry no VAT.
         codiciIva_ = letture_.codiciIva();
+        // The lines, and the summary from them and the header before a word
+        // is written: the file tells the stamp duty due before its lines, and
+        // a deferred invoice names its delivery notes and their lines.
+        const std::span<const Riga> righe = letture_.righe(k_);
+        riepiloga(h, righe);
 
         // Transmission.
-        r_.riga(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
-        r_.riga(u"<ns0:FatturaElettronica versione=\"FPR12\" xmlns:ns0=\"%1\" xmlns:ds=\"%2\">"_s.arg(kNamespace, kFirme));
-        r_.apri(u"FatturaElettronicaHeader"_s);
-        r_.apri(u"DatiTrasmissione"_s);
-        r_.apri(u"IdTrasmittente"_s);
-        r_.elemento(u"IdPaese"_s, u"IT"_s);
-        r_.elemento(u"IdCodice"_s, imp_.trasmittente.trimmed());
-        r_.chiudi(u"IdTrasmittente"_s);
-        r_.elemento(u"ProgressivoInvio"_s, QString::number(k_.numero).rightJustified(10, u'0'));
-        r_.elemento(u"FormatoTrasmissione"_s, u"FPR12"_s);
-        scrivi(u"CodiceDestinatario"_s, destinatario, Regola::Destinatario);
+        static const QByteArray radice = R"(<ns0:FatturaElettronica versione="FPR12" xmlns:ns0=")" + kNamespace.toLatin1()
+                                         + R"(" xmlns:ds=")" + kFirme.toLatin1() + R"(">)";
+        w_.riga(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+        w_.riga(radice);
+        w_.apri("FatturaElettronicaHeader");
+        w_.apri("DatiTrasmissione");
+        w_.apri("IdTrasmittente");
+        w_.costante("IdPaese", "IT");
+        w_.elemento("IdCodice", imp_.trasmittente.trimmed());
+        w_.chiudi("IdTrasmittente");
+        w_.elemento("ProgressivoInvio", QString::number(k_.numero).rightJustified(10, u'0'));
+        w_.costante("FormatoTrasmissione", "FPR12");
+        scrivi("CodiceDestinatario", destinatario, Regola::Destinatario);
         const QString pec = imp_.pec_mittente.trimmed();
-        r_.apri(u"ContattiTrasmittente"_s);
-        if (!pec.isEmpty()) scrivi(u"Email"_s, pec, Regola::Email);
-        r_.chiudi(u"ContattiTrasmittente"_s);
+        w_.apri("ContattiTrasmittente");
+        if (!pec.isEmpty()) scrivi("Email", pec, Regola::Email);
+        w_.chiudi("ContattiTrasmittente");
         // The exchange system takes a certified-mail address only where no
         // destination code says otherwise.
         const QString pecCliente = campo(cliente, u"pec"_s).trimmed();
-        if (!pecCliente.isEmpty() && destinatario == u"0000000"_s) scrivi(u"PECDestinatario"_s, pecCliente, Regola::Email);
-        r_.chiudi(u"DatiTrasmissione"_s);
+        if (!pecCliente.isEmpty() && destinatario == u"0000000"_s) scrivi("PECDestinatario", pecCliente, Regola::Email);
+        w_.chiudi("DatiTrasmissione");
 
         // The company as supplier.
-        r_.apri(u"CedentePrestatore"_s);
-        r_.apri(u"DatiAnagrafici"_s);
-        r_.apri(u"IdFiscaleIVA"_s);
-        r_.elemento(u"IdPaese"_s, u"IT"_s);
+        w_.apri("CedentePrestatore");
+        w_.apri("DatiAnagrafici");
+        w_.apri("IdFiscaleIVA");
+        w_.costante("IdPaese", "IT");
         QString pivaSoc = campo(azienda, u"piva"_s).trimmed();
         static const QRegularExpression soloCifre(u"^[0-9]{1,11}$"_s);
         if (soloCifre.match(pivaSoc).hasMatch()) pivaSoc = pivaSoc.rightJustified(11, u'0');
         if (ctr_piva(pivaSoc) != u"OK"_s)
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per IdCodice: \"%2\" (partita Iva della società)"_s
                               .arg(documento(), pivaSoc)};
-        r_.elemento(u"IdCodice"_s, pivaSoc);
-        r_.chiudi(u"IdFiscaleIVA"_s);
+        w_.elemento("IdCodice", pivaSoc);
+        w_.chiudi("IdFiscaleIVA");
         const QString codfisSoc = campo(azienda, u"codfis"_s).remove(u' ').toUpper();
-        if (!codfisSoc.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisSoc, Regola::CodiceFiscale);
-        r_.apri(u"Anagrafica"_s);
-        scriviTesto(u"Denominazione"_s, campo(azienda, u"dscutente"_s), Regola::Latino80, 60);
-        r_.chiudi(u"Anagrafica"_s);
-        r_.elemento(u"RegimeFiscale"_s, u"RF01"_s);
-        r_.chiudi(u"DatiAnagrafici"_s);
-        r_.apri(u"Sede"_s);
-        scriviTesto(u"Indirizzo"_s, campo(azienda, u"indirizzo"_s), Regola::Latino60);
-        scrivi(u"CAP"_s, campo(azienda, u"cap"_s).trimmed(), Regola::Cap);
-        scriviTesto(u"Comune"_s, campo(azienda, u"località"_s), Regola::Latino60);
+        if (!codfisSoc.isEmpty()) scrivi("CodiceFiscale", codfisSoc, Regola::CodiceFiscale);
+        w_.apri("Anagrafica");
+        scriviTesto("Denominazione", campo(azienda, u"dscutente"_s), Regola::Latino80, 60);
+        w_.chiudi("Anagrafica");
+        w_.costante("RegimeFiscale", "RF01");
+        w_.chiudi("DatiAnagrafici");
+        w_.apri("Sede");
+        scriviTesto("Indirizzo", campo(azienda, u"indirizzo"_s), Regola::Latino60);
+        scrivi("CAP", campo(azienda, u"cap"_s).trimmed(), Regola::Cap);
+        scriviTesto("Comune", campo(azienda, u"località"_s), Regola::Latino60);
         const QString prSoc = campo(azienda, u"pr"_s).trimmed().toUpper();
-        if (accetta(Regola::Provincia, prSoc)) r_.elemento(u"Provincia"_s, prSoc);
-        r_.elemento(u"Nazione"_s, u"IT"_s);
-        r_.chiudi(u"Sede"_s);
-        r_.apri(u"Contatti"_s);
-        if (!pec.isEmpty()) r_.elemento(u"Email"_s, pec);
-        r_.chiudi(u"Contatti"_s);
-        r_.chiudi(u"CedentePrestatore"_s);
+        if (accetta(Regola::Provincia, prSoc)) w_.elemento("Provincia", prSoc);
+        w_.costante("Nazione", "IT");
+        w_.chiudi("Sede");
+        w_.apri("Contatti");
+        if (!pec.isEmpty()) w_.elemento("Email", pec);
+        w_.chiudi("Contatti");
+        w_.chiudi("CedentePrestatore");
 
         // The customer.
-        r_.apri(u"CessionarioCommittente"_s);
-        r_.apri(u"DatiAnagrafici"_s);
+        w_.apri("CessionarioCommittente");
+        w_.apri("DatiAnagrafici");
         if (!pivaCliente.isEmpty()) {
-            r_.apri(u"IdFiscaleIVA"_s);
-            scrivi(u"IdPaese"_s, nazione, Regola::Nazione);
-            scrivi(u"IdCodice"_s, nazione == u"IT"_s ? pivaCliente : pivaSenzaPrefisso(pivaCliente, nazione), Regola::Codice28);
-            r_.chiudi(u"IdFiscaleIVA"_s);
+            w_.apri("IdFiscaleIVA");
+            scrivi("IdPaese", nazione, Regola::Nazione);
+            scrivi("IdCodice", nazione == u"IT"_s ? pivaCliente : pivaSenzaPrefisso(pivaCliente, nazione), Regola::Codice28);
+            w_.chiudi("IdFiscaleIVA");
         }
-        if (!codfisCliente.isEmpty()) scrivi(u"CodiceFiscale"_s, codfisCliente, Regola::CodiceFiscale);
+        if (!codfisCliente.isEmpty()) scrivi("CodiceFiscale", codfisCliente, Regola::CodiceFiscale);
         // Both lines of the name, as the invoice prints them: the second after
         // the first as far as the element holds, the rest a line of the reason.
         const QStringList nome = pezzi(
-            testo(u"Denominazione"_s,
+            testo("Denominazione",
                   (campo(cliente, u"dsccliente"_s).trimmed() + u' ' + campo(cliente, u"descli2"_s).trimmed()).trimmed()),
             80);
-        r_.apri(u"Anagrafica"_s);
-        scrivi(u"Denominazione"_s, nome.value(0), Regola::Latino80);
-        r_.chiudi(u"Anagrafica"_s);
-        r_.chiudi(u"DatiAnagrafici"_s);
-        r_.apri(u"Sede"_s);
-        scriviTesto(u"Indirizzo"_s, campo(cliente, u"indirizzo"_s), Regola::Latino60);
+        w_.apri("Anagrafica");
+        scrivi("Denominazione", nome.value(0), Regola::Latino80);
+        w_.chiudi("Anagrafica");
+        w_.chiudi("DatiAnagrafici");
+        w_.apri("Sede");
+        scriviTesto("Indirizzo", campo(cliente, u"indirizzo"_s), Regola::Latino60);
         QString cap = campo(cliente, u"cap"_s).trimmed();
         if (cap == u"00000"_s) cap = u"00100"_s;
         if (nazione != u"IT"_s && !accetta(Regola::Cap, cap)) cap = u"00000"_s;
-        scrivi(u"CAP"_s, cap, Regola::Cap);
-        scriviTesto(u"Comune"_s, campo(cliente, u"citta"_s), Regola::Latino60);
-        const QString prCliente = testo(u"Provincia"_s, campo(cliente, u"provincia"_s));
-        if (accetta(Regola::Provincia, prCliente)) r_.elemento(u"Provincia"_s, prCliente);
-        scrivi(u"Nazione"_s, nazione, Regola::Nazione);
-        r_.chiudi(u"Sede"_s);
-        r_.chiudi(u"CessionarioCommittente"_s);
-        r_.chiudi(u"FatturaElettronicaHeader"_s);
+        scrivi("CAP", cap, Regola::Cap);
+        scriviTesto("Comune", campo(cliente, u"citta"_s), Regola::Latino60);
+        const QString prCliente = testo("Provincia", campo(cliente, u"provincia"_s));
+        if (accetta(Regola::Provincia, prCliente)) w_.elemento("Provincia", prCliente);
+        scrivi("Nazione", nazione, Regola::Nazione);
+        w_.chiudi("Sede");
+        w_.chiudi("CessionarioCommittente");
+        w_.chiudi("FatturaElettronicaHeader");
 
-        // The lines, read first: a deferred invoice names its delivery notes
-        // and their lines before the lines.
-        const QList<QVariantMap> righe = letture_.righe(k_);
-        const auto conPrezzo = [&](int i) { return !currencyFromVariant(righe[i].value(u"prezzo"_s)).isZero(); };
-        const auto diTesto = [&](int i) {
-            return !conPrezzo(i) && righe[i].value(u"tipmov"_s).toString().trimmed() == u"NO"_s;
-        };
+        const auto conPrezzo = [&](size_t i) { return !righe[i].prezzo.isZero(); };
+        const auto diTesto = [&](size_t i) { return !conPrezzo(i) && righe[i].tipmov.trimmed() == u"NO"_s; };
         // The delivery note a line came from; 0 for a line of none (one
         // added in the invoice editor).
-        const auto bolla = [&](int i) { return qMax<qint64>(0, righe[i].value(u"numbo"_s).toLongLong()); };
+        const auto bolla = [&](size_t i) { return qMax<qint64>(0, righe[i].numbo); };
 
         // Each text row is a note of the line it belongs to: the line before
         // it in its delivery note, or, for the reference row that opens a
         // note (or a text before any line), the first line after it.
-        QMap<int, QList<int>> note;   // row of the line -> its text rows
-        for (int i = 0; i < righe.size(); ++i) {
-            if (!diTesto(i)) continue;
-            int linea = -1;
-            for (int j = i - 1; j >= 0 && bolla(j) == bolla(i) && linea < 0; --j)
-                if (conPrezzo(j)) linea = j;
-            for (int j = i + 1; j < righe.size() && bolla(j) == bolla(i) && linea < 0; ++j)
-                if (conPrezzo(j)) linea = j;
-            for (int j = i - 1; j >= 0 && linea < 0; --j)
-                if (conPrezzo(j)) linea = j;
-            for (int j = i + 1; j < righe.size() && linea < 0; ++j)
-                if (conPrezzo(j)) linea = j;
+        QHash<qsizetype, QList<qsizetype>> note;   // row of the line -> its text rows
+        const auto n = qsizetype(righe.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!diTesto(size_t(i))) continue;
+            qsizetype linea = -1;
+            for (qsizetype j = i - 1; j >= 0 && bolla(size_t(j)) == bolla(size_t(i)) && linea < 0; --j)
+                if (conPrezzo(size_t(j))) linea = j;
+            for (qsizetype j = i + 1; j < n && bolla(size_t(j)) == bolla(size_t(i)) && linea < 0; ++j)
+                if (conPrezzo(size_t(j))) linea = j;
+            for (qsizetype j = i - 1; j >= 0 && linea < 0; --j)
+                if (conPrezzo(size_t(j))) linea = j;
+            for (qsizetype j = i + 1; j < n && linea < 0; ++j)
+                if (conPrezzo(size_t(j))) linea = j;
             if (linea >= 0) note[linea].append(i);
         }
 
@@ -754,262 +1150,134 @@ TestoFatturaXml Compositore::componi()
         struct Ddt {
             qint64 numero = 0;
             QDate data;
-            QStringList linee;
+            QList<qsizetype> linee;
         };
         QList<Ddt> ddt;
         if (!notaCredito_) {
-            for (int i = 0; i < righe.size(); ++i) {
-                if (!conPrezzo(i)) continue;
-                const qint64 numero = bolla(i);
-                const QDate data = dateFromVariant(righe[i].value(u"databo"_s));
-                if (numero <= 0 || !data.isValid()) continue;
+            for (qsizetype i = 0; i < n; ++i) {
+                if (!conPrezzo(size_t(i))) continue;
+                const qint64 numeroDdt = bolla(size_t(i));
+                const QDate data = righe[size_t(i)].databo;
+                if (numeroDdt <= 0 || !data.isValid()) continue;
                 Ddt* d = nullptr;
                 for (Ddt& x : ddt)
-                    if (x.numero == numero && x.data == data) d = &x;
+                    if (x.numero == numeroDdt && x.data == data) d = &x;
                 if (!d) {
-                    ddt.append(Ddt{numero, data, {}});
+                    ddt.append(Ddt{numeroDdt, data, {}});
                     d = &ddt.last();
                 }
-                d->linee << QString::number(i + 1);
+                d->linee << i + 1;
             }
         }
 
         // General data.
-        QDate data = h.date(u"datafa"_s);
-        if (!data.isValid()) data = h.date(u"dataor"_s);
+        QDate data = h.datafa;
+        if (!data.isValid()) data = h.dataor;
         if (!data.isValid()) throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza data ..."_s.arg(documento())};
         out.data = data;
-        const Currency bolli = h.currency(u"bolli"_s);
-        r_.apri(u"FatturaElettronicaBody"_s);
-        r_.apri(u"DatiGenerali"_s);
-        r_.apri(u"DatiGeneraliDocumento"_s);
-        r_.elemento(u"TipoDocumento"_s, notaCredito_ ? u"TD04"_s : differita || !ddt.isEmpty() ? u"TD24"_s : u"TD01"_s);
-        r_.elemento(u"Divisa"_s, u"EUR"_s);
-        r_.elemento(u"Data"_s, data.toString(u"yyyy-MM-dd"_s));
-        scrivi(u"Numero"_s, k_.serie.leftJustified(2, u' ') + QString::number(k_.numero), Regola::Base20);
-        // The stamp duty, once the summary tells whether it is due.
-        const qsizetype postoBollo = r_.posto();
-        r_.elemento(u"ImportoTotaleDocumento"_s, importo(segno(h.currency(u"totale"_s))));
+        w_.apri("FatturaElettronicaBody");
+        w_.apri("DatiGenerali");
+        w_.apri("DatiGeneraliDocumento");
+        w_.costante("TipoDocumento", notaCredito_ ? "TD04" : differita || !ddt.isEmpty() ? "TD24" : "TD01");
+        w_.costante("Divisa", "EUR");
+        w_.elemento("Data", dataIso(data));
+        scrivi("Numero", k_.serie.leftJustified(2, u' ') + QString::number(k_.numero), Regola::Base20);
+        // The stamp duty the summary finds due.
+        if (riep_.bolloDovuto) {
+            w_.apri("DatiBollo");
+            w_.costante("BolloVirtuale", "SI");
+            w_.elemento("ImportoBollo", importo(ImpostaBollo::kImporto));
+            w_.chiudi("DatiBollo");
+        }
+        w_.elemento("ImportoTotaleDocumento", importo(segno(h.totale)));
         // What the printed invoice says of the sale beside its lines, each a
         // line of the reason after "Vendita": the receipt it was made from,
         // an order number longer than its element, the name beyond its
         // element, the notes (a payment made, "NON PAGARE").
-        r_.elemento(u"Causale"_s, u"Vendita"_s);
+        w_.costante("Causale", "Vendita");
         QStringList causale;
-        causale << riferimentoScontrino(h.text(u"scontrino"_s), h.date(u"datasco"_s));
-        const QString ordine = h.text(u"numord"_s).trimmed();
+        causale << riferimentoScontrino(h.scontrino, h.datasco);
+        const QString ordine = h.numord.trimmed();
         const QString idOrdine = ordine.left(20).trimmed();
         const bool ordineIntero = ordine.size() <= 20 && accetta(Regola::Base20, idOrdine);
         if (!ordine.isEmpty() && !ordineIntero) causale << riferimentoOrdine(ordine);
-        causale << nome.mid(1).join(u' ') << h.text(u"note"_s);
+        causale << nome.mid(1).join(u' ') << h.note;
         for (const QString& c : std::as_const(causale))
             if (!c.trimmed().isEmpty())
-                for (const QString& pezzo : pezzi(testo(u"Causale"_s, c), 200)) scrivi(u"Causale"_s, pezzo, Regola::Latino200);
-        r_.chiudi(u"DatiGeneraliDocumento"_s);
+                for (const QString& pezzo : pezzi(testo("Causale", c), 200)) scrivi("Causale", pezzo, Regola::Latino200);
+        w_.chiudi("DatiGeneraliDocumento");
         // The customer's order, by its number; its date is kept nowhere.
         if (!ordine.isEmpty() && accetta(Regola::Base20, idOrdine)) {
-            r_.apri(u"DatiOrdineAcquisto"_s);
-            r_.elemento(u"IdDocumento"_s, idOrdine);
-            r_.chiudi(u"DatiOrdineAcquisto"_s);
+            w_.apri("DatiOrdineAcquisto");
+            w_.elemento("IdDocumento", idOrdine);
+            w_.chiudi("DatiOrdineAcquisto");
         }
         for (const Ddt& d : ddt) {
-            r_.apri(u"DatiDDT"_s);
-            r_.elemento(u"NumeroDDT"_s, QString::number(d.numero));
-            r_.elemento(u"DataDDT"_s, d.data.toString(u"yyyy-MM-dd"_s));
-            for (const QString& n : d.linee) r_.elemento(u"RiferimentoNumeroLinea"_s, n);
-            r_.chiudi(u"DatiDDT"_s);
+            w_.apri("DatiDDT");
+            w_.elemento("NumeroDDT", numero(d.numero));
+            w_.elemento("DataDDT", dataIso(d.data));
+            for (const qsizetype l : d.linee) w_.elemento("RiferimentoNumeroLinea", numero(l));
+            w_.chiudi("DatiDDT");
         }
-        r_.chiudi(u"DatiGenerali"_s);
-        r_.apri(u"DatiBeniServizi"_s);
+        w_.chiudi("DatiGenerali");
+        w_.apri("DatiBeniServizi");
+        fermaSe(0);
 
-        // The summary, slot by slot, in slot order; blocks of one rate merged.
-        QList<Blocco> blocchi;
-        const auto blocco = [&](const Blocco& tipo) -> Blocco& {
-            for (Blocco& b : blocchi)
-                if (b.chiave() == tipo.chiave()) return b;
-            blocchi.append(tipo);
-            return blocchi.last();
-        };
-        for (int n = 1; n <= 7; ++n) {
-            const QString suffisso = QString::number(n).rightJustified(2, u'0');
-            const Currency imp = h.currency(u"imp"_s + suffisso);
-            if (imp.isZero()) continue;
-            const QString codice = h.text(u"iva"_s + suffisso);
-            const int valore = valoreIva(codice);
-            if (valore == 0)
-                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (castelletto %3)"_s
-                                  .arg(documento(), codice).arg(n)};
-            Blocco& b = blocco(bloccoDi(codice, valore));
-            b.imponibile += imp;
-            b.imposta += h.currency(u"ims"_s + suffisso);
-        }
-
-        // Lines: each line's total is its stored amount, the figure its
-        // invoice counts; its unit price and discount are written so that
-        // they give it. Each written total is counted in the block of its rate.
-        QHash<QString, Currency> righeDelBlocco;   // block -> its lines' written totals
-        int contatore = 0;
+        // Lines: each as the summary reckoned it.
+        qsizetype contatore = 0;
         int scritte = 0;
-        QList<Blocco> tipiRighe;
-        const auto dettaglio = [&](int numero, const QString& codice, const QString& descrizione, std::optional<qint64> q,
-                                   const QString& unita, Currency prezzo) {
-            r_.apri(u"DettaglioLinee"_s);
-            r_.elemento(u"NumeroLinea"_s, QString::number(numero));
-            if (!codice.isEmpty()) {
-                r_.apri(u"CodiceArticolo"_s);
-                r_.elemento(u"CodiceTipo"_s, u"AswArtFor"_s);
-                r_.riga(u"<CodiceValore>"_s + escaped(codice) + u"</CodiceValore></CodiceArticolo>"_s);
-                if (!accetta(Regola::Base35, codice))
-                    throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per CodiceValore: \"%2\""_s.arg(documento(), codice)};
-            }
-            scrivi(u"Descrizione"_s, descrizione, Regola::Latino1000);
-            if (q) r_.elemento(u"Quantita"_s, quantita(*q));
-            if (!unita.isEmpty()) scrivi(u"UnitaMisura"_s, unita, Regola::Base10);
-            r_.elemento(u"PrezzoUnitario"_s, prezzoUnitario(prezzo));
-        };
-        const auto totaleRiga = [&](const Blocco& tipo, Currency scritto) {
-            r_.elemento(u"PrezzoTotale"_s, importo(scritto));
-            aliquota(tipo);
-            natura(tipo);
-            righeDelBlocco[tipo.chiave()] += scritto;
-        };
-        for (int i = 0; i < righe.size(); ++i) {
-            const QVariantMap& riga = righe[i];
+        for (qsizetype i = 0; i < n; ++i) {
+            const Riga& riga = righe[size_t(i)];
             ++contatore;
-            const Currency prezzoRiga = currencyFromVariant(riga.value(u"prezzo"_s));
-            if (prezzoRiga.isZero()) continue;
-            const QString codiceIva = riga.value(u"iva"_s).toString();
-            const int valore = valoreIva(codiceIva);
-            if (codiceIva.trimmed().isEmpty() || valore == 0)
-                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (riga %3)"_s.arg(
-                    documento(), codiceIva.trimmed()).arg(riga.value(u"bns"_s).toInt())};
-            // The quantity is written positive: a line of copies taken back
-            // has its price and its total of the sign of its amount.
-            qint64 q = riga.value(u"quantita"_s).toLongLong();
-            Currency p = prezzoRiga;
-            if (q <= 0) {
-                q = -q;
-                p = -p;
-            }
-            p = segno(p);
-            const QString tipo = riga.value(u"bflag1"_s).toString().trimmed();
-            const double sconto = riga.value(u"sconto"_s).toDouble();
-            const Currency stored = CastellettoIva::alCentesimo(currencyFromVariant(riga.value(u"totrig"_s)));
-            // A goods discount is in no taxable amount: the whole line is discounted.
-            const Currency totale = tipo == u"S"_s ? Currency() : segno(stored);
-            if (tipo == u"O"_s) blocco(bloccoDi(codiceIva, valore)).omaggiImponibile += stored;
-            // No copies and an amount: the amount is the line's price.
-            const bool senzaCopie = q == 0 && !totale.isZero();
+            if (riga.prezzo.isZero()) continue;
+            fermaSe(postoCodice(i));
+            const Linea& l = *riep_.linee[size_t(i)];
             // The e-invoice is the invoice: it carries the whole description.
-            dettaglio(contatore, riga.value(u"articoli"_s).toString().left(15).trimmed(),
-                      testo(u"Descrizione"_s, riga.value(u"descrizione"_s).toString()),
-                      senzaCopie ? std::nullopt : std::optional<qint64>(q), riga.value(u"unitam"_s).toString().trimmed(),
-                      senzaCopie ? totale : p);
+            dettaglio(contatore, riga.articoli.left(15).trimmed(), testo("Descrizione", riga.descrizione),
+                      l.senzaCopie ? std::nullopt : std::optional<qint64>(l.q), riga.unitam.trimmed(),
+                      l.senzaCopie ? l.totale : l.prezzo);
             const std::optional<ScontoScritto> sc =
-                senzaCopie ? std::nullopt
-                : tipo == u"S"_s ? std::optional<ScontoScritto>(ScontoScritto{u"SC"_s, u"100.00"_s, QString()})
-                                 : scontoScritto(p, q, sconto, totale);
+                l.senzaCopie  ? std::nullopt
+                : l.scontoMerce ? std::optional<ScontoScritto>(ScontoScritto{"SC", true, 1000000})
+                                : scontoScritto(l.prezzo, l.q, riga.sconto, l.totale);
             if (sc) {
-                r_.apri(u"ScontoMaggiorazione"_s);
-                r_.elemento(u"Tipo"_s, sc->tipo);
-                if (!sc->percentuale.isEmpty()) r_.elemento(u"Percentuale"_s, sc->percentuale);
-                else r_.elemento(u"Importo"_s, sc->importo);
-                r_.chiudi(u"ScontoMaggiorazione"_s);
+                w_.apri("ScontoMaggiorazione");
+                w_.costante("Tipo", sc->tipo);
+                if (sc->percentuale) w_.elemento("Percentuale", importo(Currency::fromUnits(sc->valore)));
+                else w_.elemento("Importo", ottoDecimali(sc->valore));
+                w_.chiudi("ScontoMaggiorazione");
             }
-            const Blocco tipoBlocco = bloccoDi(codiceIva, valore);
-            totaleRiga(tipoBlocco, totale);
-            tipiRighe << tipoBlocco;
+            fermaSe(postoBlocco(i));
+            totaleRiga(l.tipo, l.totale);
             // Each text row whole, in as many notes of 60 characters as it takes.
-            for (int n : note.value(i))
-                for (const QString& pezzo :
-                     pezzi(testo(u"RiferimentoTesto"_s, righe[n].value(u"descrizione"_s).toString()), 60)) {
-                    r_.apri(u"AltriDatiGestionali"_s);
-                    r_.elemento(u"TipoDato"_s, u"Note"_s);
-                    scrivi(u"RiferimentoTesto"_s, pezzo, Regola::Latino60);
-                    r_.chiudi(u"AltriDatiGestionali"_s);
+            for (const qsizetype t : note.value(i))
+                for (const QString& pezzo : pezzi(testo("RiferimentoTesto", righe[size_t(t)].descrizione), 60)) {
+                    w_.apri("AltriDatiGestionali");
+                    w_.costante("TipoDato", "Note");
+                    scrivi("RiferimentoTesto", pezzo, Regola::Latino60);
+                    w_.chiudi("AltriDatiGestionali");
                 }
-            r_.chiudi(u"DettaglioLinee"_s);
+            w_.chiudi("DettaglioLinee");
             ++scritte;
         }
         if (scritte == 0)
             throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza righe con prezzo: file non creato ..."_s.arg(documento())};
+        fermaSe(kDopoLeRighe);
 
         // The transport charge and the stamp duty are lines of their own.
-        const Currency spese = h.currency(u"spese"_s);
-        if (!spese.isZero()) {
-            const QString codice = h.text(u"ivaspe"_s);
-            const int valore = valoreIva(codice);
-            if (valore == 0)
-                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (spese di trasporto)"_s
-                                  .arg(documento(), codice.trimmed())};
-            dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(spese));
-            const Blocco tipo = bloccoDi(codice, valore);
-            totaleRiga(tipo, segno(spese));
-            r_.chiudi(u"DettaglioLinee"_s);
-            Blocco& b = blocco(tipo);
-            b.imponibile += spese;
-            b.imposta += h.currency(u"imspes"_s);
+        if (!h.spese.isZero()) {
+            dettaglio(++contatore, QString(), u"SPESE DI TRASPORTO"_s, 1, QString(), segno(h.spese));
+            totaleRiga(riep_.spese, segno(h.spese));
+            w_.chiudi("DettaglioLinee");
         }
-        // The free copies' rows as the header stores them (the invoice's
-        // figures), each in the block of its rate; a header of before every
-        // writer stored them has them valued from the lines as before.
-        const FigureDocumento memorizzate = figureMemorizzate(testata);
-        bool omaggiMemorizzati = false;
-        for (const SlotIva& o : memorizzate.omaggi) {
-            if (o.libero() || o.imponibile.isZero()) continue;
-            omaggiMemorizzati = true;
-            const int valore = valoreIva(o.codice);
-            if (valore == 0)
-                throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: valore non accettato per AliquotaIVA: \"%2\" (omaggi)"_s
-                                  .arg(documento(), o.codice.trimmed())};
-            Blocco& b = blocco(bloccoDi(o.codice, valore));
-            b.imponibile += o.imponibile;
-            b.imposta += o.imposta;
+        if (!h.bolli.isZero()) {
+            dettaglio(++contatore, QString(), u"IMPOSTA DI BOLLO"_s, 1, QString(), segno(h.bolli));
+            totaleRiga(riep_.bolli, segno(h.bolli));
+            w_.chiudi("DettaglioLinee");
         }
-        for (Blocco& b : blocchi) {
-            if (omaggiMemorizzati || b.omaggiImponibile.isZero()) continue;
-            b.imponibile += b.omaggiImponibile;
-            b.imposta += CastellettoIva::impostaAlCentesimo(b.omaggiImponibile, b.aliquota);
-        }
-        // The stamp duty is due on the amounts without VAT the summary holds
-        // (the stamp duty charged not among them); the customer is charged
-        // it only where it is due.
-        Currency soggetti;
-        for (const Blocco& b : blocchi)
-            if (ImpostaBollo::naturaSoggetta(b.natura)) soggetti += b.imponibile;
-        const bool bolloDovuto = ImpostaBollo::dovuta(soggetti);
-        if (!bolli.isZero() && !bolloDovuto)
-            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1: addebita %2 di imposta di bollo, che non è dovuta (importi senza "
-                              "Iva fino a 77,47): togliere i bolli dalla fattura, file non creato ..."_s
-                              .arg(documento(), bolli.format(u"###0.00"))};
-        if (bolloDovuto) {
-            Righe b;
-            b.apri(u"DatiBollo"_s);
-            b.elemento(u"BolloVirtuale"_s, u"SI"_s);
-            b.elemento(u"ImportoBollo"_s, importo(ImpostaBollo::kImporto));
-            b.chiudi(u"DatiBollo"_s);
-            r_.inserisci(postoBollo, b);
-        }
-        if (!bolli.isZero()) {
-            const QString codice = h.text(u"ivabol"_s);
-            const int valore = valoreIva(codice);
-            Blocco tipo;
-            if (valore > 0) tipo = bloccoDi(codice, valore);
-            else tipo.natura = u"N1"_s;
-            dettaglio(++contatore, QString(), u"IMPOSTA DI BOLLO"_s, 1, QString(), segno(bolli));
-            totaleRiga(tipo, segno(bolli));
-            r_.chiudi(u"DettaglioLinee"_s);
-            Blocco& b = blocco(tipo);
-            b.imponibile += bolli;
-            b.imposta += h.currency(u"imsbol"_s);
-        }
-        // Every rate of a line has its block, if only of zeros.
-        for (const Blocco& t : tipiRighe) blocco(t);
 
-        if (blocchi.isEmpty())
-            throw Refusal{{}, u"ATTENZIONE !!!! Fattura %1 senza imponibile nel castelletto Iva: file non creato ..."_s.arg(documento())};
-        for (const Blocco& b : blocchi) {
-            r_.apri(u"DatiRiepilogo"_s);
+        for (const Blocco& b : std::as_const(riep_.blocchi)) {
+            w_.apri("DatiRiepilogo");
             aliquota(b);
             natura(b);
             // The block's taxable amount as the invoice stores it; what its
@@ -1018,22 +1286,22 @@ TestoFatturaXml Compositore::componi()
             // sign. More than the exchange system's euro is no rounding:
             // the header and its lines disagree.
             const Currency imponibile = segno(CastellettoIva::alCentesimo(b.imponibile));
-            const Currency arrotondamento = imponibile - righeDelBlocco.value(b.chiave());
+            const Currency arrotondamento = imponibile - b.righe;
             if (arrotondamento > Currency::fromWhole(1) || arrotondamento < Currency::fromWhole(-1))
-                throw Refusal{{}, kRiepilogoNonRighe.arg(documento(), b.chiave(), importo(imponibile),
-                                                         importo(righeDelBlocco.value(b.chiave())))};
-            if (!arrotondamento.isZero()) r_.elemento(u"Arrotondamento"_s, importo(arrotondamento));
-            r_.elemento(u"ImponibileImporto"_s, importo(imponibile));
-            r_.elemento(u"Imposta"_s, importo(segno(b.imposta)));
-            r_.elemento(u"EsigibilitaIVA"_s, u"I"_s);
+                throw Refusal{{}, kRiepilogoNonRighe.arg(documento(), b.chiave(), importo(imponibile).testo(),
+                                                         importo(b.righe).testo())};
+            if (!arrotondamento.isZero()) w_.elemento("Arrotondamento", importo(arrotondamento));
+            w_.elemento("ImponibileImporto", importo(imponibile));
+            w_.elemento("Imposta", importo(segno(b.imposta)));
+            w_.costante("EsigibilitaIVA", "I");
             if (!b.natura.isEmpty() && !b.riferimento.isEmpty())
-                scriviTesto(u"RiferimentoNormativo"_s, b.riferimento, Regola::Latino100);
-            r_.chiudi(u"DatiRiepilogo"_s);
+                scriviTesto("RiferimentoNormativo", b.riferimento, Regola::Latino100);
+            w_.chiudi("DatiRiepilogo");
         }
-        r_.chiudi(u"DatiBeniServizi"_s);
-        r_.chiudi(u"FatturaElettronicaBody"_s);
-        r_.riga(u"</ns0:FatturaElettronica>"_s);
-        out.xml = r_.testo();
+        w_.chiudi("DatiBeniServizi");
+        w_.chiudi("FatturaElettronicaBody");
+        w_.riga("</ns0:FatturaElettronica>");
+        out.xml = w_.prendi();
     } catch (const Refusal& r) {
         // A value an element refuses stops the file.
         out.refusal = r;
@@ -1062,9 +1330,9 @@ TestoFatturaXml componiFatturaXml(Database& db, const ChiaveFatturaXml& chiave, 
 QString rifiutoPubblicaAmministrazione(Database& db, const ChiaveFatturaXml& chiave)
 {
     Letture letture(db);
-    const std::optional<QVariantMap> testata = letture.testata(chiave);
+    const Testata* testata = letture.testata(chiave);
     if (!testata) return QString();
-    const std::optional<QVariantMap> cliente = letture.cliente(testata->value(u"cliente"_s));
+    const std::optional<QVariantMap> cliente = letture.cliente(testata->cliente);
     return cliente ? rifiutoPubblico(letture, *testata, *cliente) : QString();
 }
 
@@ -1210,17 +1478,19 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
     };
     try {
         Transaction t(db);
-        // Each document held, in number order, before it is marked (its
-        // file closes it to changes): one another workstation changed since
-        // its file was made is not marked with a file of what it held before.
+        // The documents held, in number order, before they are marked (a
+        // file closes its document to changes), then read again a block at
+        // a time: one another workstation changed since its file was made is
+        // not marked with a file of what it held before.
         {
+            readHeld(db,
+                     u"SELECT numero FROM fatte WHERE codutente = :u AND anno = :a AND codtipdoc = :s "
+                     "AND numero BETWEEN :da AND :al ORDER BY numero"_s,
+                     documenti);
             Letture ora(db);
-            for (const DaScrivere& f : file) {
-                const ChiaveFatturaXml& k = f.chiave;
-                lockRows(db, u"fatte"_s, u"codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s"_s,
-                         {{u"u"_s, k.codutente}, {u"a"_s, k.anno}, {u"n"_s, k.numero}, {u"s"_s, k.serie}});
-                if (improntaDocumento(ora.testata(k), ora.righe(k)) != f.impronta) return kModificatoAltrove;
-            }
+            ora.aBlocchi(file.back().chiave.numero);
+            for (const DaScrivere& f : file)
+                if (improntaDocumento(ora.testata(f.chiave), ora.righe(f.chiave)) != f.impronta) return kModificatoAltrove;
         }
         lockNumbering(db, u"fatturexml:"_s + trasmittente, 0);
         {
@@ -1234,27 +1504,58 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
         QString ultimo = scalar(db, u"SELECT MAX(progressivo) FROM fatturexml WHERE trasmittente = :t AND progressivo < 'A'"_s,
                                 {{u"t"_s, trasmittente}})
                              .toString();
-        Query registra(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, nomefile, "
-                           "dataora) VALUES (:u, :a, :s, :n, :t, :p, :f, :d) ON CONFLICT DO NOTHING"_s);
-        for (DaScrivere& f : file) {
-            const ChiaveFatturaXml& k = f.chiave;
-            // The document's own progressive, or the next of the sequence
-            // when another file holds it.
-            QString progressivo = progressivoDocumento(f.tipodoc, k.anno, k.numero);
-            for (;;) {
-                if (progressivo.isEmpty()) {
-                    progressivo = progressivoSuccessivo(ultimo);
-                    if (progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
+        // Registers the files of `gruppo` under their progressives, many to
+        // a statement; one whose progressive another file holds is left with
+        // none.
+        const QDir dove(cartella);
+        const auto nome = [&](const QString& progressivo) {
+            return dove.filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
+        };
+        const auto registra = [&](const std::vector<DaScrivere*>& gruppo) {
+            for (size_t da = 0; da < gruppo.size(); da += kDocumentiAIstruzione) {
+                const size_t n = std::min<size_t>(kDocumentiAIstruzione, gruppo.size() - da);
+                QStringList righe;
+                for (size_t i = 0; i < n; ++i) righe << u"(:u, :a, :s, :n%1, :t, :p%1, :f%1, :d)"_s.arg(i);
+                Query q(db, u"INSERT INTO fatturexml (codutente, anno, codtipdoc, numero, trasmittente, progressivo, "
+                            "nomefile, dataora) VALUES %1 ON CONFLICT DO NOTHING RETURNING numero"_s.arg(righe.join(u", "_s)));
+                q.bind(u"u"_s, primo.codutente).bind(u"a"_s, primo.anno).bind(u"s"_s, primo.serie)
+                    .bind(u"t"_s, trasmittente).bind(u"d"_s, adesso);
+                for (size_t i = 0; i < n; ++i) {
+                    DaScrivere& f = *gruppo[da + i];
+                    f.percorso = nome(f.progressivo);
+                    q.bind(u"n%1"_s.arg(i), f.chiave.numero).bind(u"p%1"_s.arg(i), f.progressivo)
+                        .bind(u"f%1"_s.arg(i), f.percorso);
                 }
-                if (progressivo < u"A"_s && progressivo > ultimo) ultimo = progressivo;
-                f.percorso = QDir(cartella).filePath(u"IT%1_%2.xml"_s.arg(trasmittente, progressivo));
-                registra.bind(u"u"_s, k.codutente).bind(u"a"_s, k.anno).bind(u"s"_s, k.serie).bind(u"n"_s, k.numero)
-                    .bind(u"t"_s, trasmittente).bind(u"p"_s, progressivo).bind(u"f"_s, f.percorso).bind(u"d"_s, adesso)
-                    .exec();
-                if (registra.rowsAffected() == 1) break;
-                progressivo.clear();
+                q.exec();
+                QSet<qint32> registrati;
+                while (q.next()) registrati.insert(qint32(q.value(0).toInt()));
+                for (size_t i = 0; i < n; ++i)
+                    if (DaScrivere& f = *gruppo[da + i]; !registrati.contains(f.chiave.numero)) f.progressivo.clear();
             }
-            f.progressivo = progressivo;
+        };
+        // Each file under its document's own progressive; one whose own
+        // another file holds (a file of these documents written before, as
+        // the register tells), or that has none, under the next of the
+        // sequence, in number order.
+        const QSet<QString> scrittiPrima(superati.cbegin(), superati.cend());
+        std::vector<DaScrivere*> gruppo;
+        for (DaScrivere& f : file) {
+            f.progressivo = progressivoDocumento(f.tipodoc, f.chiave.anno, f.chiave.numero);
+            if (!f.progressivo.isEmpty() && scrittiPrima.contains(nome(f.progressivo))) f.progressivo.clear();
+            if (!f.progressivo.isEmpty()) gruppo.push_back(&f);
+        }
+        registra(gruppo);
+        for (;;) {
+            gruppo.clear();
+            for (DaScrivere& f : file) {
+                if (!f.progressivo.isEmpty()) continue;
+                f.progressivo = progressivoSuccessivo(ultimo);
+                if (f.progressivo.isEmpty()) throw DbError(u"Progressivi dei file XML esauriti"_s, QString());
+                ultimo = f.progressivo;
+                gruppo.push_back(&f);
+            }
+            if (gruppo.empty()) break;
+            registra(gruppo);
         }
         // The documents marked, many to a statement.
         for (qsizetype da = 0; da < qsizetype(file.size()); da += kDocumentiAIstruzione) {
@@ -1268,11 +1569,14 @@ QString mettiAPosto(Database& db, const QString& cartella, const QString& trasmi
             segna.exec();
         }
         for (DaScrivere& f : file) {
-            QFile::remove(f.percorso);   // a stray file of a name never registered
-            if (!QFile::rename(f.temporaneo->fileName(), f.percorso)) {
+            // A stray file of a name never registered goes first: the file
+            // aside takes its name at once and would not replace it.
+            if (QFile::exists(f.percorso)) QFile::remove(f.percorso);
+            if (!f.temporaneo->rename(f.percorso)) {
                 togli();
                 return u"ATTENZIONE !!!! Impossibile scrivere il file %1 ..."_s.arg(f.percorso);
             }
+            f.temporaneo->setAutoRemove(false);
             messi << f.percorso;
         }
         t.commit();

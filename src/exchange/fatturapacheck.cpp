@@ -2,14 +2,15 @@
 #include "exchange/fatturapa_p.h"
 
 #include <QMap>
-#include <QMultiMap>
 #include <QStringList>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -21,44 +22,115 @@ using detail::kTipoDifferita;
 
 namespace {
 
-// The elements of a file the content checks read: the leaves of each line,
-// summary block and delivery note that they compare, the discounts of each
-// line in order, and the few other leaves they look at, by the end of their
-// path.
-struct Contenuto {
-    struct Blocco {
-        QMultiMap<QString, QString> campi;
-        QList<std::pair<QString, QString>> sconti;   // (Tipo, "P"/"I" + value)
-    };
-    QList<Blocco> linee, riepiloghi, ddt;
-    QMap<QString, QString> altri;   // by the end of the path ("DatiTrasmissione/CodiceDestinatario")
-};
-
 // The leaves of a block the checks compare.
-constexpr const char* kCampi[] = {"AliquotaIVA",       "Natura",        "NumeroLinea",     "PrezzoUnitario",
-                                  "Quantita",          "PrezzoTotale",  "ImponibileImporto", "Imposta",
-                                  "SpeseAccessorie",   "Arrotondamento", "NumeroDDT",       "DataDDT",
-                                  "RiferimentoNumeroLinea"};
-// The other leaves they look at, by the end of their path.
-constexpr std::array<const char*, 3> kAltri[] = {{"DatiGeneraliDocumento", "TipoDocumento", nullptr},
-                                                 {"DatiTrasmissione", "CodiceDestinatario", nullptr},
-                                                 {"DatiTrasmissione", "PECDestinatario", nullptr},
-                                                 {"CessionarioCommittente", "Sede", "Nazione"}};
-
-QString nome(const xmlNode* n)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
-}
+enum Campo {
+    AliquotaIVA, Natura, NumeroLinea, PrezzoUnitario, Quantita, PrezzoTotale, ImponibileImporto, Imposta,
+    SpeseAccessorie, Arrotondamento, NumeroDDT, DataDDT, RiferimentoNumeroLinea, kNumeroCampi
+};
+constexpr const char* kCampi[kNumeroCampi] = {"AliquotaIVA",       "Natura",        "NumeroLinea",     "PrezzoUnitario",
+                                              "Quantita",          "PrezzoTotale",  "ImponibileImporto", "Imposta",
+                                              "SpeseAccessorie",   "Arrotondamento", "NumeroDDT",       "DataDDT",
+                                              "RiferimentoNumeroLinea"};
 
 // The text of a leaf (an element with no element inside).
 QString testo(const xmlNode* n)
 {
+    const xmlNode* solo = nullptr;
+    int pezzi = 0;
+    for (const xmlNode* c = n->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            solo = c;
+            ++pezzi;
+        }
+    if (pezzi == 1) return QString::fromUtf8(reinterpret_cast<const char*>(solo->content));
     QString out;
     for (const xmlNode* c = n->children; c; c = c->next)
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
             out += QString::fromUtf8(reinterpret_cast<const char*>(c->content));
     return out;
 }
+
+// A written decimal as a number: a plain decimal read at once, anything
+// else as Qt reads it.
+double cifra(const QString& s)
+{
+    const QString t = s.trimmed();
+    char b[48];
+    qsizetype n = 0;
+    bool semplice = t.size() < qsizetype(sizeof b);
+    for (qsizetype i = 0; i < t.size() && semplice; ++i) {
+        const char16_t u = t[i].unicode();
+        semplice = (u >= u'0' && u <= u'9') || u == u'.' || (u == u'-' && i == 0);
+        b[n++] = char(u);
+    }
+    if (semplice && n > 0) {
+        double v = 0;
+        const auto r = std::from_chars(b, b + n, v);
+        if (r.ec == std::errc() && r.ptr == b + n) return v;
+    }
+    return t.toDouble();
+}
+
+// The decimal a leaf holds, read from the file's own bytes where it is one
+// plain text.
+double cifra(const xmlNode* foglia)
+{
+    if (!foglia) return 0;
+    const xmlNode* solo = nullptr;
+    int pezzi = 0;
+    for (const xmlNode* c = foglia->children; c; c = c->next)
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            solo = c;
+            ++pezzi;
+        }
+    if (pezzi == 1 && solo->content) {
+        const char* b = reinterpret_cast<const char*>(solo->content);
+        const char* e = b + std::strlen(b);
+        const auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (b < e && spazio(*b)) ++b;
+        while (e > b && spazio(e[-1])) --e;
+        bool semplice = b < e;
+        for (const char* p = b; p < e && semplice; ++p)
+            semplice = (*p >= '0' && *p <= '9') || *p == '.' || (*p == '-' && p == b);
+        if (semplice) {
+            double v = 0;
+            const auto r = std::from_chars(b, e, v);
+            if (r.ec == std::errc() && r.ptr == e) return v;
+        }
+    }
+    return cifra(testo(foglia));
+}
+
+// The elements of a file the content checks read: the leaves of each line,
+// summary block and delivery note that they compare, the discounts of each
+// line in order, and the few other leaves they look at, by the end of their
+// path.
+struct Contenuto {
+    // A line, summary block or delivery note: the leaves the checks compare (of
+    // a leaf met more than once, the last; the line numbers a delivery note
+    // names all, from the last to the first), read where the checks ask.
+    struct Blocco {
+        std::array<const xmlNode*, kNumeroCampi> campi{};
+        QList<const xmlNode*> riferimenti;
+        QList<std::pair<QString, QString>> sconti;   // (Tipo, "P"/"I" + value)
+        QString valore(Campo c) const { return campi[c] ? testo(campi[c]) : QString(); }
+        double numero(Campo c) const { return cifra(campi[c]); }
+        bool contiene(Campo c) const { return campi[c] != nullptr; }
+        void metti(Campo c, const xmlNode* foglia)
+        {
+            if (c == RiferimentoNumeroLinea) riferimenti.prepend(foglia);
+            campi[c] = foglia;
+        }
+    };
+    QList<Blocco> linee, riepiloghi, ddt;
+    QMap<QString, QString> altri;   // by the end of the path ("DatiTrasmissione/CodiceDestinatario")
+};
+
+// The other leaves they look at, by the end of their path.
+constexpr std::array<const char*, 3> kAltri[] = {{"DatiGeneraliDocumento", "TipoDocumento", nullptr},
+                                                 {"DatiTrasmissione", "CodiceDestinatario", nullptr},
+                                                 {"DatiTrasmissione", "PECDestinatario", nullptr},
+                                                 {"CessionarioCommittente", "Sede", "Nazione"}};
 
 bool foglia(const xmlNode* n)
 {
@@ -72,13 +144,19 @@ bool chiamato(const xmlNode* n, const char* name)
     return xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
-// The leaves of a discount: its type and its percentage or amount.
+// The leaves of a discount: its type and its percentage or amount (of a
+// leaf met more than once, the last).
 std::pair<QString, QString> sconto(const xmlNode* s)
 {
-    QMultiMap<QString, QString> v;
-    for (const xmlNode* c = s->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && foglia(c)) v.insert(nome(c), testo(c));
-    return {v.value(u"Tipo"_s), v.contains(u"Importo"_s) ? u"I"_s + v.value(u"Importo"_s) : u"P"_s + v.value(u"Percentuale"_s)};
+    QString tipo, importo, percentuale;
+    bool conImporto = false;
+    for (const xmlNode* c = s->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || !foglia(c)) continue;
+        if (chiamato(c, "Tipo")) tipo = testo(c);
+        else if (chiamato(c, "Importo")) importo = testo(c), conImporto = true;
+        else if (chiamato(c, "Percentuale")) percentuale = testo(c);
+    }
+    return {tipo, conImporto ? u"I"_s + importo : u"P"_s + percentuale};
 }
 
 // A line, summary block or delivery note: the leaves the checks compare,
@@ -92,9 +170,9 @@ void blocco(const xmlNode* n, Contenuto::Blocco& b)
         } else if (!foglia(c)) {
             blocco(c, b);
         } else {
-            for (const char* campo : kCampi)
-                if (chiamato(c, campo)) {
-                    b.campi.insert(QLatin1String(campo), testo(c));
+            for (int campo = 0; campo < kNumeroCampi; ++campo)
+                if (chiamato(c, kCampi[campo])) {
+                    b.metti(Campo(campo), c);
                     break;
                 }
         }
@@ -147,12 +225,6 @@ Contenuto leggi(const xmlDoc* doc)
     return c;
 }
 
-// A written decimal as a number.
-double cifra(const QString& s)
-{
-    return s.trimmed().toDouble();
-}
-
 } // namespace
 
 QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
@@ -187,15 +259,13 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
         return u"codice destinatario %1 per un cliente con nazione %2"_s.arg(codice, nazione);
 
     // Rate and nature of a line or summary block.
-    const auto chiave = [](const Contenuto::Blocco& b) {
-        return b.campi.value(u"AliquotaIVA"_s) + u' ' + b.campi.value(u"Natura"_s);
-    };
-    const auto naturaGiusta = [&](const Contenuto::Blocco& b, const QString& dove) -> QString {
-        const bool zero = cifra(b.campi.value(u"AliquotaIVA"_s)) == 0;
-        const QString natura = b.campi.value(u"Natura"_s);
-        if (zero && natura.isEmpty()) return u"%1: aliquota zero senza natura"_s.arg(dove);
-        if (!zero && !natura.isEmpty()) return u"%1: natura %2 con aliquota %3"_s.arg(dove, natura, b.campi.value(u"AliquotaIVA"_s));
-        if (!natura.isEmpty() && !nature.contains(natura)) return u"%1: natura %2 non ammessa"_s.arg(dove, natura);
+    const auto chiave = [](const Contenuto::Blocco& b) { return b.valore(AliquotaIVA) + u' ' + b.valore(Natura); };
+    const auto naturaGiusta = [&](const Contenuto::Blocco& b, const auto& dove) -> QString {
+        const bool zero = b.numero(AliquotaIVA) == 0;
+        const QString natura = b.valore(Natura);
+        if (zero && natura.isEmpty()) return u"%1: aliquota zero senza natura"_s.arg(dove());
+        if (!zero && !natura.isEmpty()) return u"%1: natura %2 con aliquota %3"_s.arg(dove(), natura, b.valore(AliquotaIVA));
+        if (!natura.isEmpty() && !nature.contains(natura)) return u"%1: natura %2 non ammessa"_s.arg(dove(), natura);
         return QString();
     };
 
@@ -203,19 +273,19 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
     QMap<QString, double> perAliquota;
     QStringList numeri;
     for (const Contenuto::Blocco& l : c.linee) {
-        const QString dove = u"riga %1"_s.arg(l.campi.value(u"NumeroLinea"_s));
-        numeri << l.campi.value(u"NumeroLinea"_s);
+        numeri << l.valore(NumeroLinea);
+        const auto dove = [&] { return u"riga %1"_s.arg(numeri.last()); };
         if (const QString e = naturaGiusta(l, dove); !e.isEmpty()) return e;
-        double prezzo = cifra(l.campi.value(u"PrezzoUnitario"_s));
+        double prezzo = l.numero(PrezzoUnitario);
         for (const auto& [tipoSconto, v] : l.sconti) {
             const double delta = v.startsWith(u'I') ? cifra(v.mid(1)) : prezzo * cifra(v.mid(1)) / 100.0;
             prezzo += tipoSconto == u"MG" ? delta : -delta;
         }
-        const double quantita = l.campi.contains(u"Quantita"_s) ? cifra(l.campi.value(u"Quantita"_s)) : 1.0;
-        const double totale = cifra(l.campi.value(u"PrezzoTotale"_s));
+        const double quantita = l.contiene(Quantita) ? l.numero(Quantita) : 1.0;
+        const double totale = l.numero(PrezzoTotale);
         if (std::abs(prezzo * quantita - totale) > 0.01 + 1e-6)
-            return u"%1: quantità, prezzo e sconto danno %2, non il prezzo totale %3"_s.arg(dove, decimale(prezzo * quantita, 4),
-                                                                                          l.campi.value(u"PrezzoTotale"_s));
+            return u"%1: quantità, prezzo e sconto danno %2, non il prezzo totale %3"_s.arg(dove(), decimale(prezzo * quantita, 4),
+                                                                                          l.valore(PrezzoTotale));
         perAliquota[chiave(l)] += totale;
     }
 
@@ -224,14 +294,15 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
     // euro as the exchange system allows.
     QMap<QString, double> imponibili;
     for (const Contenuto::Blocco& r : c.riepiloghi) {
-        const QString dove = u"riepilogo Iva %1"_s.arg(chiave(r).trimmed());
+        const QString k = chiave(r);
+        const auto dove = [&] { return u"riepilogo Iva %1"_s.arg(k.trimmed()); };
         if (const QString e = naturaGiusta(r, dove); !e.isEmpty()) return e;
-        const double imponibile = cifra(r.campi.value(u"ImponibileImporto"_s));
-        const double imposta = cifra(r.campi.value(u"Imposta"_s));
-        if (std::abs(imponibile * cifra(r.campi.value(u"AliquotaIVA"_s)) / 100.0 - imposta) > 1.0 + 1e-6)
-            return u"%1: l'imposta %2 non è l'aliquota dell'imponibile %3"_s.arg(dove, r.campi.value(u"Imposta"_s),
-                                                                                 r.campi.value(u"ImponibileImporto"_s));
-        imponibili[chiave(r)] += imponibile - cifra(r.campi.value(u"SpeseAccessorie"_s)) - cifra(r.campi.value(u"Arrotondamento"_s));
+        const double imponibile = r.numero(ImponibileImporto);
+        const double imposta = r.numero(Imposta);
+        if (std::abs(imponibile * r.numero(AliquotaIVA) / 100.0 - imposta) > 1.0 + 1e-6)
+            return u"%1: l'imposta %2 non è l'aliquota dell'imponibile %3"_s.arg(dove(), r.valore(Imposta),
+                                                                                 r.valore(ImponibileImporto));
+        imponibili[k] += imponibile - r.numero(SpeseAccessorie) - r.numero(Arrotondamento);
     }
     for (auto i = perAliquota.cbegin(); i != perAliquota.cend(); ++i)
         if (!imponibili.contains(i.key())) return u"aliquota %1 delle righe assente dal riepilogo Iva"_s.arg(i.key().trimmed());
@@ -246,10 +317,10 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
     if (atteso == u"TD24"_s) {
         if (c.ddt.isEmpty()) return u"fattura differita senza i dati dei DDT (DatiDDT)"_s;
         for (const Contenuto::Blocco& d : c.ddt) {
-            if (d.campi.value(u"NumeroDDT"_s).isEmpty() || d.campi.value(u"DataDDT"_s).isEmpty())
-                return u"DDT senza numero o data"_s;
-            for (const QString& n : d.campi.values(u"RiferimentoNumeroLinea"_s)) {
-                if (!numeri.contains(n)) return u"DDT %1: la riga %2 non esiste"_s.arg(d.campi.value(u"NumeroDDT"_s), n);
+            if (d.valore(NumeroDDT).isEmpty() || d.valore(DataDDT).isEmpty()) return u"DDT senza numero o data"_s;
+            for (const xmlNode* riferimento : d.riferimenti) {
+                const QString n = testo(riferimento);
+                if (!numeri.contains(n)) return u"DDT %1: la riga %2 non esiste"_s.arg(d.valore(NumeroDDT), n);
             }
         }
     } else if (!c.ddt.isEmpty()) {

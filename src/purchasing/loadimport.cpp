@@ -302,6 +302,18 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
                       q.number(u"quanci"_s), q.currency(u"costof"_s), qint32(q.integer(u"numbol"_s)),
                       qint16(q.integer(u"annobo"_s))});
 
+    // Copies the load gave to reservations since sold at the counter left the
+    // shop with them: a load that gave any is not deleted. The others it
+    // filled go back to ordered first, the reservations before the titles.
+    if (std::optional<Refusal> no = copieVendute(db, c)) {
+        e.refusal = no;
+        return e;
+    }
+    e.prenotazioni = run(db,
+                         u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codutente "
+                         "AND numor = :numero AND annor = :anno AND bflag1 = 'A'"_s,
+                         key)
+                         .rowsAffected();
     // What its posted lines received on the order lines is given back, before the stock.
     Purchasing::Ordini::restituisci(db, c.codutente, Purchasing::Ordini::Fonte::Carico, {c.anno, c.numero, 0});
     AggiornaMagazzino stock(db, clock);
@@ -320,11 +332,6 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
         }
     }
     run(db, u"DELETE FROM ordinif WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key);
-    e.prenotazioni = run(db,
-                         u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codutente "
-                         "AND numor = :numero AND annor = :anno AND bflag1 = 'A'"_s,
-                         key)
-                         .rowsAffected();
     e.testata = run(db, u"DELETE FROM testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, key)
                     .rowsAffected() > 0;
     if (e.testata)

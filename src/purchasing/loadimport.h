@@ -82,8 +82,10 @@ struct EsitoEliminazione : Outcome {
 // again ("B"); the company's reservations the load filled go back to ordered
 // with their copies as reserved; lines and header go, and the counter gives
 // the number back when it was its last. A load without number touches
-// nothing. One transaction, the load's rows held from the start: a second
-// workstation deleting it at the same moment finds nothing left to give back.
+// nothing. A load that gave copies to reservations since sold at the
+// counter is refused (`kCopieVendute`), nothing written. One transaction,
+// the load's rows held from the start: a second workstation deleting it at
+// the same moment finds nothing left to give back.
 EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& carico);
 
 } // namespace Purchasing::Carichi

@@ -100,14 +100,77 @@ double copieArrivate(Database& db, const QVariantMap& v)
         .toDouble();
 }
 
-// After a line of the title has left the load: the copies the load still
-// brings of it serve its reservations in the order they were made, each as
-// long as the copies left cover it whole; those no longer covered (the ones
-// the line's copies served) go back to ordered with their copies as reserved.
-void rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
+// Holds the load's lines of the title until the caller's transaction ends.
+void tieniRigheDelTitolo(Database& db, const Carico& carico, const QString& code)
+{
+    lockRows(db, u"ordinif"_s,
+             u"codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
+             valoriTitoloCarico(carico, code));
+}
+
+// The reservations of the title arrived from the load ("A") and sold at the
+// counter while so: a sale line that found them "A" (its `statopren`). One
+// Toglie or a deletion put back to ordered and sold later holds none of the
+// load's copies, though it keeps the load's number.
+const QString kVenduteDalCarico =
+    u"FROM prenotazioni p WHERE p.codute = :codute AND p.numor = :numero AND p.annor = :anno AND p.bflag1 = 'V' "
+    "AND (EXISTS (SELECT 1 FROM venmot m WHERE m.codute = p.codute "
+    "AND m.annabb = p.bannoc AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO') "
+    "OR EXISTS (SELECT 1 FROM venmo m WHERE m.codute = p.codute AND m.annabb = p.bannoc AND m.numabb = p.bnumer "
+    "AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'))"_s;
+
+struct Vendute {
+    qint64 colli = 0;
+    QStringList prenotazioni;   // "numero/anno", in the order they were made
+};
+
+Vendute vendute(Database& db, const QVariantMap& v)
+{
+    Vendute out;
+    for (Query q = run(db, u"SELECT p.bannoc, p.bnumer, p.colli "_s + kVenduteDalCarico
+                               + u" AND p.articoli IN (:padded, :trimmed) ORDER BY p.bannoc, p.bnumer"_s,
+                       v);
+         q.next();) {
+        out.colli += q.integer(u"colli"_s);
+        out.prenotazioni.append(u"%1/%2"_s.arg(q.integer(u"bnumer"_s)).arg(q.integer(u"bannoc"_s)));
+    }
+    return out;
+}
+
+qint64 colliArrivati(Database& db, const QVariantMap& v)
+{
+    return scalar(db,
+                  u"SELECT SUM(colli) FROM prenotazioni WHERE codute = :codute AND numor = :numero "
+                  "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
+                  v)
+        .toLongLong();
+}
+
+// The load may not bring fewer copies of the title than it gave to
+// reservations since sold at the counter: they left the shop with them.
+std::optional<Refusal> controllaVendute(Database& db, const QVariantMap& v, const QString& code, qint64 arrivate,
+                                        Vendute* dati = nullptr)
+{
+    Vendute s = vendute(db, v);
+    if (dati) *dati = s;
+    if (s.colli <= arrivate) return std::nullopt;
+    return Refusal{QString(),
+                   kCopieVendute.arg(code.trimmed()).arg(s.colli).arg(s.prenotazioni.join(u", "_s)),
+                   Msg::Critical, -1};
+}
+
+// After a line of the title has left the load, or brings fewer copies: the
+// copies the load still brings of it, less those sold from it, serve its
+// reservations in the order they were made, each as long as the copies left
+// cover it whole; those no longer covered go back to ordered with their
+// copies as reserved. Refused when fewer are left than were sold from it.
+std::optional<Refusal> rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
 {
     const QVariantMap v = valoriTitoloCarico(carico, code);
-    qint64 rimaste = std::llround(copieArrivate(db, v));
+    const qint64 arrivate = std::llround(copieArrivate(db, v));
+    Vendute sold;
+    if (std::optional<Refusal> r = controllaVendute(db, v, code, arrivate, &sold)) return r;
+    qint64 rimaste = arrivate - sold.colli;
     QList<QVariantMap> rese;
     {
         Query q = run(db,
@@ -132,6 +195,7 @@ void rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
             u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :bannoc "
             "AND bnumer = :bnumer AND bns = :bns"_s,
             key);
+    return std::nullopt;
 }
 
 } // namespace
@@ -349,6 +413,13 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     // The stored line is held until the save ends: a confirmation, a change
     // or a deletion at another workstation is waited for, and the stock moves
     // by what is stored once it is done.
+    // The load's lines of its stored title are held first, as "Assegna" and
+    // the deletion hold them: the copies the load keeps of it are counted
+    // with no other line of it changing meanwhile.
+    if (r.num_riga != 0)
+        if (const QString prima = rightTrimmed(leggiRiga(db, carico, bns).value(u"articoli"_s).toString());
+            !prima.trimmed().isEmpty())
+            tieniRigheDelTitolo(db, carico, prima);
     const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns, true) : QVariantMap();
     if (stored.isEmpty() && r.esistente) return refuse(QString(), kModificatoAltrove);
     const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
@@ -415,6 +486,15 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         // The row is held since it was read: the update finds it.
         run(db, u"UPDATE ordinif SET "_s + sets.join(u", "_s) + kWhereLine, row);
     }
+    // A line that brings fewer copies of its title, or another title, leaves
+    // the reservations it served: those the load no longer covers go back to
+    // ordered, before anything moves on the order lines or in stock (the
+    // reservations before the titles, as at the counter).
+    if (!stored.isEmpty() && stored.value(u"tipmov"_s).toString().trimmed() != u"NO" && !storedCode.trimmed().isEmpty()
+        && !storedCode.startsWith(u' ')) {
+        if (std::optional<Refusal> no = rendiPrenotazioni(db, carico, storedCode))
+            return refuse(u"quanciw"_s, no->message);
+    }
     // A posted line received its copies on the distributor's order lines:
     // more copies are received too (its note's line first), fewer give back
     // what it received last. The order lines before the stock.
@@ -474,18 +554,19 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
         // The load's lines of the title are held, as "Assegna" holds them, so
         // the copies left are counted with no assignment going on meanwhile;
         // the line is read again once held.
-        QVariantMap v = codeValues(code);
-        v.insert(u"codute"_s, carico.codutente);
-        v.insert(u"anno"_s, carico.anno);
-        v.insert(u"numero"_s, carico.numero);
-        lockRows(db, u"ordinif"_s,
-                 u"codutente = :codute AND bannoc = :anno AND bnumer = :numero "
-                 "AND articoli IN (:padded, :trimmed)"_s,
-                 v);
+        tieniRigheDelTitolo(db, carico, code);
         stored = leggiRiga(db, carico, bns);
         if (stored.isEmpty()) return sparita();
         code = rightTrimmed(stored.value(u"articoli"_s).toString());
     }
+    if (!claim(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns))) return sparita();
+    // The reservations the line served go back first (refused when its
+    // copies were sold), then its receipts and its copies.
+    if (!code.trimmed().isEmpty() && !code.startsWith(u' '))
+        if (std::optional<Refusal> no = rendiPrenotazioni(db, carico, code)) {
+            e.refusal = no;
+            return e;
+        }
     // A posted line gives back what it received on the order lines, then its copies.
     const bool postata = stored.value(u"bflag1"_s).toString().trimmed() == u"E";
     if (postata)
@@ -498,8 +579,6 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
         stock.agg_carico(tipo, code, -qint32(std::llround(stored.value(u"quanci"_s).toDouble())),
                          currencyFromVariant(stored.value(u"costof"_s)));
     }
-    if (!claim(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns))) return sparita();
-    if (!code.trimmed().isEmpty()) rendiPrenotazioni(db, carico, code);
     tx.commit();
     e.eliminata = true;
     return e;
@@ -530,30 +609,50 @@ bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code)
 qint32 copieLibere(Database& db, const Carico& carico, const QString& code)
 {
     const QVariantMap v = valoriTitoloCarico(carico, code);
-    const double arrivate = copieArrivate(db, v);
-    const qint64 date = scalar(db,
-                               u"SELECT SUM(colli) FROM prenotazioni WHERE codute = :codute AND numor = :numero "
-                               "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
-                               v)
-                            .toLongLong();
-    return qint32(std::llround(arrivate) - date);
+    const qint64 arrivate = std::llround(copieArrivate(db, v));
+    return qint32(arrivate - colliArrivati(db, v) - vendute(db, v).colli);
 }
 
-std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero)
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta)
 {
-    Query q = run(db,
-                  u"SELECT bannoc, bnumer, quantita, colli, bflag1, numor, annor, articoli FROM prenotazioni "
-                  "WHERE codute = :codute "
-                  "AND bannoc = :anno AND bnumer = :numero ORDER BY bns"_s,
-                  {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+    const QString sql = u"SELECT bannoc, bnumer, quantita, colli, bflag1, numor, annor, articoli FROM prenotazioni "
+                        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s;
+    const QVariantMap v{{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}};
+    Query q = tenuta ? readHeld(db, sql, v) : run(db, sql, v);
     if (!q.next()) return std::nullopt;
     return Prenotata{qint16(q.integer(u"bannoc"_s)), qint32(q.integer(u"bnumer"_s)), qint32(q.integer(u"quantita"_s)),
                      qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed(), qint32(q.integer(u"numor"_s)),
                      qint16(q.integer(u"annor"_s)), rightTrimmed(q.text(u"articoli"_s))};
 }
 
-EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
-                     qint32 libere)
+std::optional<Refusal> copieVendute(Database& db, const Carico& carico)
+{
+    QVariantMap v{{u"codute"_s, carico.codutente}, {u"anno"_s, carico.anno}, {u"numero"_s, carico.numero}};
+    Query q = run(db, u"SELECT p.articoli "_s + kVenduteDalCarico + u" ORDER BY p.bannoc, p.bnumer"_s, v);
+    if (!q.next()) return std::nullopt;
+    const QString code = rightTrimmed(q.text(u"articoli"_s));
+    q.raw().finish();
+    return controllaVendute(db, valoriTitoloCarico(carico, code), code, 0);
+}
+
+namespace {
+
+// The load's lines of the title held, then the reservation read held: what
+// the window showed of it must still be so (its title and state, and for one
+// it gave copies, this load), else another window or workstation changed it.
+std::optional<Prenotata> tieniComeMostrata(Database& db, const Carico& carico, const Mostrata& m)
+{
+    tieniRigheDelTitolo(db, carico, m.articoli);
+    std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, m.anno, m.numero, true);
+    if (!p || p->stato != m.stato.trimmed() || TitleCode::of(p->articoli).trimmed != TitleCode::of(m.articoli).trimmed)
+        return std::nullopt;
+    if (p->stato == u"A" && (p->numor != carico.numero || p->annor != carico.anno)) return std::nullopt;
+    return p;
+}
+
+} // namespace
+
+EsitoAssegna assegna(Database& db, const Carico& carico, const Mostrata& m, const QString& conta, qint32 libere)
 {
     EsitoAssegna out;
     out.libere = libere;
@@ -568,50 +667,49 @@ EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 num
         return out;
     }
     Transaction tx(db);
-    const std::optional<Prenotata> titolo = leggiPrenotata(db, carico.codutente, anno, numero);
-    if (!titolo) return out;
     // The load's lines of the title are held until the assignment is written,
     // so another window (here or on another workstation) handing out the same
     // copies waits and then counts what this one gave. The reservation and the
     // free copies are read again now, not taken from when the window opened.
-    QVariantMap righe = codeValues(titolo->articoli);
-    righe.insert(u"codutente"_s, carico.codutente);
-    righe.insert(u"anno"_s, carico.anno);
-    righe.insert(u"numero"_s, carico.numero);
-    lockRows(db, u"ordinif"_s,
-             u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
-             righe);
-    const std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, anno, numero);
-    if (!p) return out;
+    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m);
+    if (!p) {
+        out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return out;
+    }
     out.libere = copieLibere(db, carico, p->articoli);
-    // The reservation gives back only the copies it holds from this load.
-    const qint32 resa = p->numor == carico.numero && p->annor == carico.anno ? p->assegnate() : 0;
-    const qint32 dopo = out.libere - (copie - resa);
+    // The reservation gives back the copies it holds from this load.
+    const qint32 dopo = out.libere - (copie - p->assegnate());
     if (dopo < 0) {
         out.refusal = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
         return out;
     }
     run(db,
         u"UPDATE prenotazioni SET colli = :colli, bflag1 = 'A', numor = :numor, annor = :annor "
-        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero"_s,
+        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s,
         {{u"colli"_s, copie}, {u"numor"_s, carico.numero}, {u"annor"_s, carico.anno}, {u"codute"_s, carico.codutente},
-         {u"anno"_s, anno}, {u"numero"_s, numero}});
+         {u"anno"_s, m.anno}, {u"numero"_s, m.numero}});
     tx.commit();
     out.libere = dopo;
     return out;
 }
 
-std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 numero, qint32 libere)
+EsitoToglie toglie(Database& db, const Carico& carico, const Mostrata& m)
 {
+    EsitoToglie out;
     Transaction tx(db);
-    const std::optional<Prenotata> p = leggiPrenotata(db, codute, anno, numero);
-    if (!p) return std::nullopt;
+    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m);
+    if (!p) {
+        out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return out;
+    }
     run(db,
         u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :anno "
-        "AND bnumer = :numero"_s,
-        {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}});
+        "AND bnumer = :numero AND bns = 1"_s,
+        {{u"codute"_s, carico.codutente}, {u"anno"_s, m.anno}, {u"numero"_s, m.numero}});
+    out.libere = copieLibere(db, carico, p->articoli);
+    out.quantita = p->quantita;
     tx.commit();
-    return libere + p->assegnate();
+    return out;
 }
 
 } // namespace Purchasing::Carichi

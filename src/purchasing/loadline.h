@@ -149,8 +149,11 @@ struct EsitoRiga : Outcome {
 // line numbered after the last. The load's header is held before the line:
 // a load another workstation deleted takes no line (`kModificatoAltrove`),
 // and a line of a load whose type moves no stock (a deferred invoice, whose
-// lines are its notes') is not changed (`kDifferitaNonModificabile`). One
-// transaction.
+// lines are its notes') is not changed (`kDifferitaNonModificabile`). A
+// line that brings fewer copies of its title, or another title, gives back
+// the reservations of that title the load no longer covers, as a deleted
+// line does; it may not bring fewer than the load gave to reservations
+// since sold at the counter (`kCopieVendute`). One transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
 // The line of the load with that number, as stored (empty map: none);
@@ -163,8 +166,9 @@ qint32 prossimaRiga(Database& db, const Carico& carico);
 // reservations of the title that the load's other lines no longer cover go
 // back to ordered ("O") with their copies as reserved; the copies left serve
 // the reservations in the order they were made, each kept while they cover it
-// whole. A line gone (another workstation deleted it or its load) is refused
-// with `kModificatoAltrove` and nothing moves.
+// whole, after those sold at the counter (a line whose copies they took is
+// refused, `kCopieVendute`). A line gone (another workstation deleted it or
+// its load) is refused with `kModificatoAltrove` and nothing moves.
 struct EsitoElimina : Outcome {
     bool eliminata = false;
     explicit operator bool() const { return eliminata; }
@@ -179,8 +183,22 @@ QString prenotazioniSql();
 QVariantMap prenotazioniValori(qint16 codute, const QString& code);
 bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code);
 
-// The copies of the title this load delivered that no reservation holds yet.
+// The copies of the title this load brings that no reservation holds: those
+// its lines bring (`copieArrivate`), less the copies (`colli`) of the
+// reservations arrived from it ("A", `numor`/`annor` the load) and of those
+// sold at the counter while arrived from it (a sale line that found them "A",
+// `statopren`): a copy sold is no longer the load's to give.
 qint32 copieLibere(Database& db, const Carico& carico, const QString& code);
+
+// Copies of the title the load gave to reservations since sold at the
+// counter: the load may not bring fewer (`controllaVendute`).
+inline const QString kCopieVendute = QStringLiteral(
+    "ATTENZIONE !!!! Del testo %1 il carico ha già dato %2 copie alle prenotazioni %3, vendute al banco: "
+    "non può portarne di meno ...");
+
+// A load that gave copies to reservations since sold at the counter may not
+// be deleted: the refusal naming those of its first such title.
+std::optional<Refusal> copieVendute(Database& db, const Carico& carico);
 
 struct Prenotata {
     qint16 anno = 0;
@@ -193,7 +211,18 @@ struct Prenotata {
     // The copies it holds: its `colli` once arrived, else none.
     qint32 assegnate() const { return stato == u"A" ? colli : 0; }
 };
-std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero);
+// `tenuta`: held until the caller's transaction ends (readHeld).
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta = false);
+
+// A reservation as the allocation window's grid shows it: its year and
+// number, the title the window lists, and the state its row shows ("A" only
+// once this window gave it copies of its load).
+struct Mostrata {
+    qint16 anno = 0;
+    qint32 numero = 0;
+    QString articoli;
+    QString stato;
+};
 
 struct EsitoAssegna : Outcome {
     qint32 libere = 0;               // the free copies after it; refused: those free now
@@ -204,11 +233,19 @@ struct EsitoAssegna : Outcome {
 // are free. The free copies are counted again inside the transaction, with
 // the load's lines of the title held: `libere`, the window's count, only
 // comes back with a count refused before that. Two windows, here or on two
-// workstations, never hand out the same copies.
-EsitoAssegna assegna(Database& db, const Carico& carico, qint16 anno, qint32 numero, const QString& conta,
+// workstations, never hand out the same copies. The reservation is read
+// held: one sold, deleted, given another title or state meanwhile (for "A",
+// by another load) is refused with `kModificatoAltrove`, nothing written.
+EsitoAssegna assegna(Database& db, const Carico& carico, const Mostrata& mostrata, const QString& conta,
                      qint32 libere);
-// "Toglie": the reservation back to ordered with its copies as reserved;
-// the free copies grow by those it held. nullopt when it is gone.
-std::optional<qint32> toglie(Database& db, qint16 codute, qint16 anno, qint32 numero, qint32 libere);
+
+struct EsitoToglie : Outcome {
+    qint32 libere = 0;               // the load's free copies of the title after it
+    qint32 quantita = 0;             // the copies it expects again (its `colli` now)
+};
+// "Toglie": the reservation back to ordered with its copies as reserved; the
+// copies it held from this load are free again. Read held and refused as
+// "Assegna" refuses when it is not what the window showed.
+EsitoToglie toglie(Database& db, const Carico& carico, const Mostrata& mostrata);
 
 } // namespace Purchasing::Carichi

@@ -122,6 +122,8 @@ void Ord13a::scegli(int row)
     c.numero = cell(row, Numero).toInt();
     c.descrizione = a_.des_articolo_sel;
     c.conta = cell(row, QCons);
+    c.stato = cell(row, Stato).trimmed();
+    c.articoli = a_.cod_articolo;
     c.libere = libere_;
     c.stato_ordine = a_.stato_ordine;
     // The row shows what the confirmation wrote; the grid is not read again.
@@ -201,10 +203,10 @@ void Ord13c::assegna(bool daInvio)
         return;
     }
     EsitoAssegna e;
-    if (!attempt([&] { e = Purchasing::Carichi::assegna(*session().dati(), c_.carico, c_.anno, c_.numero, quanciw->text(), c_.libere); }))
+    if (!attempt([&] { e = Purchasing::Carichi::assegna(*session().dati(), c_.carico, mostrata(), quanciw->text(), c_.libere); }))
         return;
     if (e.refusal) {
-        mostra_msg(e.refusal->message, e.refusal->style);
+        showRefusal(*e.refusal);
         quanciw->setFocus();
         return;
     }
@@ -216,16 +218,18 @@ void Ord13c::assegna(bool daInvio)
 
 void Ord13c::toglie()
 {
-    std::optional<qint32> libere;
-    std::optional<Prenotata> p;
-    if (!attempt([&] {
-            Database& db = *session().dati();
-            p = leggiPrenotata(db, c_.carico.codutente, c_.anno, c_.numero);
-            libere = Purchasing::Carichi::toglie(db, c_.carico.codutente, c_.anno, c_.numero, c_.libere);
-        }))
+    EsitoToglie e;
+    if (!attempt([&] { e = Purchasing::Carichi::toglie(*session().dati(), c_.carico, mostrata()); })) return;
+    if (e.refusal) {
+        showRefusal(*e.refusal);
         return;
+    }
     const HandBack back = c_.ritorno;
     close();
-    if (libere && p)
-        back.deliver(Choice({{u"colli"_s, QString::number(p->quantita)}, {u"bflag1"_s, u"O"_s}, {u"libere"_s, *libere}}));
+    back.deliver(Choice({{u"colli"_s, QString::number(e.quantita)}, {u"bflag1"_s, u"O"_s}, {u"libere"_s, e.libere}}));
+}
+
+Mostrata Ord13c::mostrata() const
+{
+    return Mostrata{c_.anno, c_.numero, c_.articoli, c_.stato};
 }

@@ -56,6 +56,8 @@ struct ConfermaCopie {
     qint32 numero = 0;               // `num_vendita_sel`
     QString descrizione;
     QString conta;                   // the row's "Q_Cons"
+    QString stato;                   // the row's "Stato"
+    QString articoli;                // the title the window lists
     qint32 libere = 0;
     QString stato_ordine;
     // What was written: "colli", "bflag1" and the free copies "libere".
@@ -77,5 +79,8 @@ public:
     QPushButton *Command2, *Command3, *Command1;
 
 private:
+    // The reservation as the grid showed it: a write finds it so, or refuses.
+    Purchasing::Carichi::Mostrata mostrata() const;
+
     ConfermaCopie c_;
 };

@@ -1,6 +1,8 @@
 #include "reservations/reservation.h"
 
 #include "common/castelletto.h"
+#include "common/reservedcopies.h"
+#include "common/titlecode.h"
 #include "core/boxvalues.h"
 #include "core/messages.h"
 #include "db/claim.h"
@@ -27,9 +29,17 @@ std::optional<QVariantMap> firstRow(Database& db, const QString& sql, const QVar
     return q.row();
 }
 
-bool counted(const QString& stato)
+// A counter sale's line sold it (taken over, or by its title).
+bool vendutaAlBanco(Database& db, qint16 codute, qint16 anno, qint32 numero)
 {
-    return stato == u"P" || stato == u"I";
+    for (const char* righe : {"venmot", "venmo"})
+        if (scalar(db,
+                   u"SELECT 1 FROM %1 WHERE codute = :u AND annabb = :a AND numabb = :n "
+                   "AND SUBSTR(articoli, 1, 7) <> 'ABBUONO' LIMIT 1"_s.arg(QLatin1StringView(righe)),
+                   {{u"u"_s, codute}, {u"a"_s, anno}, {u"n"_s, numero}})
+                .isValid())
+            return true;
+    return false;
 }
 
 // Raises the title's reserved copies; a title never reserved starts from
@@ -199,34 +209,49 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     std::optional<QVariantMap> stored = opened.numero != 0 ? loadHeld(db, {ctx.cod_utente, ctx.anno, opened.numero})
                                                            : std::nullopt;
     if (opened.numero != 0 && !stored) return refuse(QString(), kModificatoAltrove);
-    // Sold at the counter since it was opened: a save of what the window
-    // showed would put it back on sale while its sale line holds it.
-    if (stored && stored->value(u"bflag1"_s).toString() == u"V" && opened.stato_scheda != u"V")
+    const QString statoPrima = stored ? stored->value(u"bflag1"_s).toString().trimmed() : QString();
+    const QString titoloPrima = stored ? TitleCode::of(stored->value(u"articoli"_s).toString()).trimmed : QString();
+    const qint32 numero = typedNumber != 0 ? typedNumber : opened.numero;
+    // Sold or given its copies since it was opened: a save of what the window
+    // showed would put it back on sale while its sale line holds it, or take
+    // the copies a load gave it.
+    if ((statoPrima == u"V" || statoPrima == u"A") && opened.stato_scheda.trimmed() != statoPrima)
         return refuse(QString(), kModificatoAltrove);
+    // The window keeps the state of an arrived reservation (its box is
+    // disabled): it holds a load's copies of its title.
+    if (statoPrima == u"A" && (e.statow != u"A" || titoloPrima != TitleCode::of(codart).trimmed))
+        return refuse(u"bflag1"_s, kArrivata);
+    // One a counter sale's line sold is that line's: removing the line puts
+    // it back, so it keeps its state, title and number.
+    if (statoPrima == u"V" && (e.statow != u"V" || titoloPrima != TitleCode::of(codart).trimmed || numero != opened.numero)
+        && vendutaAlBanco(db, ctx.cod_utente, ctx.anno, opened.numero))
+        return refuse(u"bflag1"_s, kVendutaAlBanco);
 
-    // A save in "P" or "I" counts its copies on its title; what the stored
-    // reservation counted in "P" or "I" comes off the title it counted them
-    // on. Other states leave the count alone.
-    if (counted(e.statow)) {
-        const QString statoPrima = stored ? stored->value(u"bflag1"_s).toString().trimmed() : QString();
-        if (stored && counted(statoPrima)) {
-            const QString before = stored->value(u"articoli"_s).toString().trimmed();
-            const qint64 copiePrima = stored->value(u"quantita"_s).toLongLong();
-            if (before == codart) {
-                if (copie != copiePrima) raise(db, codart, qint64(copie) - copiePrima);
-            } else {
-                lower(db, before, copiePrima);
-                raise(db, codart, copie);
-            }
-        } else {
-            raise(db, codart, copie);
-        }
+    // What the stored reservation counted comes off the title it counted it
+    // on, what it counts now goes on its title: the difference when both
+    // are the same.
+    const bool contavaPrima = stored && contaTraLePrenotate(statoPrima);
+    const bool contaOra = contaTraLePrenotate(e.statow);
+    const qint64 copiePrima = stored ? stored->value(u"quantita"_s).toLongLong() : 0;
+    if (contavaPrima && contaOra && titoloPrima == TitleCode::of(codart).trimmed) {
+        if (copie != copiePrima) raise(db, codart, qint64(copie) - copiePrima);
+    } else {
+        if (contavaPrima) lower(db, stored->value(u"articoli"_s).toString().trimmed(), copiePrima);
+        if (contaOra) raise(db, codart, copie);
+    }
+    // The copies a load gave an arrived reservation, or a sold one had, stay
+    // its own; one made arrived here was given none by any load.
+    if (stored && statoPrima == e.statow && (statoPrima == u"A" || statoPrima == u"V"))
+        fields.insert(u"colli"_s, stored->value(u"colli"_s));
+    if (e.statow == u"A" && statoPrima != u"A") {
+        fields.insert(u"numor"_s, 0);
+        fields.insert(u"annor"_s, 0);
     }
 
     SaveResult out;
     Saved& saved = out.saved;
     if (stored) {
-        saved.numero = typedNumber != 0 ? typedNumber : opened.numero;
+        saved.numero = numero;
         QString set = u"bnumer = :numero"_s;
         for (auto it = fields.cbegin(); it != fields.cend(); ++it) set += u", "_s + it.key() + u" = :"_s + it.key();
         QVariantMap values = fields;
@@ -263,7 +288,7 @@ Deleted remove(Database& db, const Key& key)
     if (!stored) return out;
     out.found = true;
     out.articoli = stored->value(u"articoli"_s).toString().trimmed();
-    if (stored->value(u"bflag1"_s).toString() != u"V")
+    if (contaTraLePrenotate(stored->value(u"bflag1"_s).toString()))
         lower(db, out.articoli, stored->value(u"quantita"_s).toLongLong());
     run(db, u"DELETE FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
         keyValues(key.codute, key.bannoc, key.bnumer));

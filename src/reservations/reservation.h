@@ -7,7 +7,9 @@
 // company's last of the year plus one, taken under the table's unique key.
 //
 // States (`bflag1`): "P" reserved, "O" ordered, "A" arrived, "I" committed
-// (no deposit needed), "V" sold. Only a save in "P" or "I" moves `qpreno`.
+// (no deposit needed), "V" sold. The title's reserved copies are the copies
+// of its reservations in every state but "V" (common/reservedcopies.h): a
+// save or delete moves them by what it changes of that.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -81,8 +83,13 @@ struct SaveResult : Outcome {
 // back before the checks that may still refuse (the date, the number); every
 // other write is in one transaction, which reads the stored row held and moves
 // the title's reserved copies by what it holds at that moment (a reservation
-// deleted meanwhile is refused with kModificatoAltrove, nothing written). The entry is corrected as the window
-// shows it afterwards (state letters upper-cased, empty amounts as "0").
+// deleted meanwhile, or sold or given copies since the window opened it, is
+// refused with kModificatoAltrove, nothing written). An arrived reservation
+// keeps its state, title and the copies its load gave it (kArrivata); one a
+// counter sale's line sold keeps its state, title and number
+// (kVendutaAlBanco); one made arrived here is tied to no load. The entry is
+// corrected as the window shows it afterwards (state letters upper-cased,
+// empty amounts as "0").
 SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& entry);
 
 struct Deleted {
@@ -95,6 +102,14 @@ struct Deleted {
 // the title's count goes down (none for a sold reservation); `found` false
 // when it was gone already.
 Deleted remove(Database& db, const Key& key);
+
+// An arrived reservation holds a load's copies of its title: the entry
+// window keeps its state (the box is disabled) and its title.
+inline const QString kArrivata = QStringLiteral(
+    "ATTENZIONE !!!! La prenotazione ha ricevuto le sue copie: lo stato e il testo non si possono cambiare ...");
+// A reservation a counter sale's line sold is given back by removing the line.
+inline const QString kVendutaAlBanco = QStringLiteral(
+    "ATTENZIONE !!!! La prenotazione è stata venduta al banco: stato, testo e numero non si possono cambiare ...");
 
 // The messages the save and the receipt share.
 inline const QString kNumeroNonAssegnato = QStringLiteral(

@@ -1,10 +1,28 @@
 #include "reservations/schema.h"
 
+#include "common/reservedcopies.h"
+#include "db/query.h"
 #include "db/schema.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Reservations {
+
+namespace {
+
+// Programs before release 7 moved a title's reserved copies by one copy at
+// the counter, or not at all, and counted ordered and arrived reservations
+// in some roads and not in others: the counts are made once from the
+// reservations themselves.
+QString ricontaDaiRecordPrecedenti(Database& db)
+{
+    const int titoli = ricontaPrenotate(db);
+    if (titoli == 0 && !scalar(db, u"SELECT 1 FROM prenotazioni LIMIT 1"_s).isValid()) return {};
+    return titoli == 1 ? u"Copie prenotate ricontate dalle prenotazioni: corretto 1 titolo."_s
+                       : u"Copie prenotate ricontate dalle prenotazioni: corretti %1 titoli."_s.arg(titoli);
+}
+
+} // namespace
 
 void declareReservationTables(Schema& s)
 {
@@ -52,6 +70,7 @@ void declareReservationTables(Schema& s)
               .index(u"stato"_s, {u"codute"_s, u"bannoc"_s, u"bflag1"_s, u"bnumer"_s}));
     s.reference(u"prenotazioni"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);
     s.reference(u"prenotazioni"_s, u"cliente"_s, u"clienti"_s, u"codcliente"_s);
+    s.mend(7, ricontaDaiRecordPrecedenti);
 }
 
 } // namespace Reservations

@@ -1,6 +1,7 @@
 #include "sales/saleline.h"
 
 #include "common/castelletto.h"
+#include "common/reservedcopies.h"
 #include "core/clock.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
@@ -80,6 +81,14 @@ void setVoucherState(Database& db, qint16 codute, const SaleLine& l, const QStri
         {{u"s"_s, state}, {u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}, {u"bns"_s, l.nseqabb}});
 }
 
+// The copies of a reservation a line sold or gave back, and the title they
+// are reserved on (a code change since the sale leaves the line under the
+// old code and takes the reservation to the new one).
+struct Prenotate {
+    qint32 copie = 0;
+    QString articoli;
+};
+
 // Sells the reservation if it is still in the state `was` it was read in:
 // false when another workstation sold it meanwhile (on PostgreSQL the update
 // waits for that workstation and then finds the state changed).
@@ -98,31 +107,33 @@ bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const 
 // title for the customer ready for sale. Only copies sold close a
 // reservation: a copy bought back from the customer does not. A line that
 // sold nothing keeps no state and takes off no deposit. The reservation is
-// read held: its deposit is the one stored when the line sells it.
-void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
+// read held: its deposit and copies are those stored when the line sells it.
+// The copies it held reserved on its title (none once sold): what that
+// title's reserved copies fall by.
+Prenotate sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
 {
     l.acconto = Currency();
     if (l.presaDaPrenotazione()) {
         l.statopren.clear();
         Query q = run(db,
-                      u"SELECT bflag1, acconto FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                      "AND bnumer = :numero AND bns = 1"_s
+                      u"SELECT bflag1, acconto, quantita, articoli FROM prenotazioni WHERE codute = :codute "
+                      "AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s
                           + heldForChange(db),
                       {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
-        if (!q.next()) return;
+        if (!q.next()) return {};
         const QString state = q.text(u"bflag1"_s);
         const Currency acconto = q.currency(u"acconto"_s);
+        const Prenotate copie{qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
         q.raw().finish();
-        if (state.trimmed().isEmpty() || state == u"V") return;
-        if (sellIfStill(db, codute, l.annabb, l.numabb, state)) {
-            l.statopren = state;
-            l.acconto = acconto;
-        }
-        return;
+        if (state.trimmed().isEmpty() || state == u"V") return {};
+        if (!sellIfStill(db, codute, l.annabb, l.numabb, state)) return {};
+        l.statopren = state;
+        l.acconto = acconto;
+        return contaTraLePrenotate(state) ? copie : Prenotate{};
     }
     // A quantity changed moves its line again with no customer: it closes no
     // further reservation.
-    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return;
+    if (l.numabb != 0 || l.quantita <= 0 || l.buono() || cliente <= 0) return {};
     const auto code = TitleCode::of(l.articoli);
     QVariantMap where = storedForms(code);
     where.insert(u"codute"_s, codute);
@@ -132,18 +143,19 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         qint32 numero;
         QString state;
         Currency acconto;
+        qint32 quantita;
     };
     QList<Candidate> ready;
     {
         Query q = run(db,
-                      u"SELECT bannoc, bnumer, bflag1, acconto FROM prenotazioni WHERE codute = :codute "
+                      u"SELECT bannoc, bnumer, bflag1, acconto, quantita FROM prenotazioni WHERE codute = :codute "
                       "AND cliente = :cliente AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
                       "ORDER BY bannoc, bnumer"_s
                           + heldForChange(db),
                       where);
         while (q.next())
             ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString(),
-                          currencyFromVariant(q.value(3))});
+                          currencyFromVariant(q.value(3)), qint32(q.value(4).toLongLong())});
     }
     for (const Candidate& c : ready) {
         if (!sellIfStill(db, codute, c.anno, c.numero, c.state)) continue;
@@ -152,21 +164,35 @@ void sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 cliente)
         l.nseqabb = 1;
         l.statopren = c.state;
         l.acconto = c.acconto;
-        return;
+        return {c.quantita, l.articoli};
     }
+    return {};
 }
 
-// Back to the state the line found it in, if it is still the sale's.
-void giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
+// Back to the state the line found it in, if it is still the sale's: the
+// copies it holds reserved again on its title.
+Prenotate giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 {
-    if (!l.presaDaPrenotazione()) return;
-    run(db,
-        u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-        "AND bns = 1 AND bflag1 = 'V'"_s,
-        {{u"s"_s, l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren},
-         {u"codute"_s, codute},
-         {u"anno"_s, l.annabb},
-         {u"numero"_s, l.numabb}});
+    if (!l.presaDaPrenotazione()) return {};
+    const QString state = l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren;
+    const QVariantMap key{{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
+    QVariantMap v = key;
+    v.insert(u"s"_s, state);
+    if (run(db,
+            u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
+            "AND bns = 1 AND bflag1 = 'V'"_s,
+            v)
+            .rowsAffected()
+        == 0)
+        return {};
+    // Held by the update: its copies and title as stored now.
+    if (!contaTraLePrenotate(state)) return {};
+    Query q = run(db,
+                  u"SELECT quantita, articoli FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
+                  "AND bnumer = :numero AND bns = 1"_s,
+                  key);
+    if (!q.next()) return {};
+    return {qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
 }
 
 void withdrawFromReorder(Database& db, const SaleLine& l, std::optional<qint32> qgia)
@@ -370,24 +396,35 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
 {
     // Inside the caller's transaction, which a failure rolls back whole.
     const bool avanti = verso == Verso::Avanti;
+    // The copies of the reservation the line sells, or gives back, leave the
+    // title's reserved copies, or come back to them.
+    Prenotate prenotate;
     if (avanti) {
         if (l.presaDaBuono())
             setVoucherState(db, codute, l, u"B"_s);
         else
-            sellReservation(db, l, codute, cliente);
+            prenotate = sellReservation(db, l, codute, cliente);
     } else {
         if (l.presaDaBuono())
             setVoucherState(db, codute, l, u"A"_s);
         else
-            giveReservationBack(db, l, codute);
+            prenotate = giveReservationBack(db, l, codute);
     }
 
     MovimentoBanco m;
     m.venduto = l.acquistoUsato() ? 0 : l.quantita;
     m.giacenza = l.quantita;
     m.usato = l.usata() ? l.quantita : 0;
-    // Only a reservation arrived or committed counted among the reserved copies.
-    m.prenotate = l.statopren == u"A" || l.statopren == u"I" ? 1 : 0;
+    // On the line's title with the rest of its movement, or on the title the
+    // reservation has now.
+    if (TitleCode::of(prenotate.articoli).trimmed == TitleCode::of(l.articoli).trimmed) {
+        m.prenotate = prenotate.copie;
+    } else if (prenotate.copie != 0) {
+        const TitleCode altro = TitleCode::of(prenotate.articoli);
+        QVariantMap v = storedForms(altro);
+        v.insert(u"q"_s, avanti ? -prenotate.copie : prenotate.copie);
+        run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart IN (:padded, :trimmed)"_s, v);
+    }
     if (avanti) {
         m.ultima = MovimentoBanco::UltimaVendita{
             l.bdator, l.acquistoUsato() ? std::nullopt : std::optional<qint32>(l.quantita)};

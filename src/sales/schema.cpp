@@ -142,6 +142,9 @@ Table counterSaleLine(const QString& name)
     // `acconto`: the deposit of the reservation the line sold, which the
     // sale takes off what the customer pays.
     t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s).currency(u"acconto"_s);
+    // The lines that sold a reservation, found from the reservation: the
+    // copies a load gave it and the entry window's rule for a sold one.
+    t.index(u"prenotazione"_s, {u"codute"_s, u"annabb"_s, u"numabb"_s});
     return t;
 }
 

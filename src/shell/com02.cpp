@@ -228,7 +228,9 @@ void Com02::accedi()
     }
     if (!dati) return;
     try {
-        Shell::inserisco_nuovi_campi(*dati, s.schema);
+        // What the upgrade mended of an earlier release's records, said once.
+        if (const UpgradeReport done = Shell::inserisco_nuovi_campi(*dati, s.schema); !done.mended.isEmpty())
+            mostra_msg(done.mended.join(u'\n'), Msg::Information);
     } catch (const NewerDatabase& e) {
         // A later release upgraded it meanwhile.
         mostra_msg(Shell::rilascioPiuRecente(e.database, e.program), Msg::Critical);

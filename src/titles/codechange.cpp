@@ -1,5 +1,6 @@
 #include "titles/codechange.h"
 
+#include "common/reservedcopies.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -19,6 +20,9 @@ const QList<TabellaDelCodice>& tabelleDelCodice()
         // An open line is still to be received or delivered under the title.
         {u"ordini"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
         {u"movimenti"_s, u"articoli"_s, Trasloco::Aperte, u"bflag2 = 'O'"_s, {}},
+        // A load not confirmed yet brings its copies to the title, and its
+        // reservations hold them: its lines follow; a posted line is history.
+        {u"ordinif"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
         // Keyed by the code: rows of a title deleted earlier may stand there.
         {u"scelta"_s, u"codart"_s, Trasloco::Chiave, {}, u"scelta (proposte di riordino)"_s},
         {u"adozioni"_s, u"codart"_s, Trasloco::Chiave, {}, u"adozioni"_s},
@@ -32,7 +36,6 @@ const QList<TabellaDelCodice>& tabelleDelCodice()
         {u"venmot"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"venmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"abbuoni"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"ordinif"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         {u"invmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
         // The distributor's own list, as it came from the distributor.
         {u"listi02"_s, u"codart"_s, Trasloco::Storia, {}, {}},
@@ -95,8 +98,16 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
         result.esito = CambioCodice::Esito::DaConfermare;
         return result;
     }
-    // The whole record, as the database holds it, under the new code.
+    // The whole record, as the database holds it, under the new code. Its
+    // reserved copies are its reservations' (every one follows it), with
+    // those of reservations already under the new code that count any.
+    const qint64 giaSotto =
+        scalar(db, u"SELECT SUM(quantita) FROM prenotazioni WHERE "_s + codeCondition(u"articoli"_s)
+                       + u" AND bflag1 IN ("_s + kStatiPrenotati + u")"_s,
+               next)
+            .toLongLong();
     title->insert(u"codart"_s, to.trimmed);
+    if (giaSotto != 0) title->insert(u"qpreno"_s, title->value(u"qpreno"_s).toLongLong() + giaSotto);
     insertRow(db, u"articoli"_s, *title);
     const QVariantMap old = codeValues(from);
     run(db, u"DELETE FROM articoli WHERE "_s + codeCondition(u"codart"_s), old);

@@ -16,7 +16,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "documents/duedates.h"
-#include "racetest.h"
+#include "demorace.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -447,15 +447,7 @@ private:
     RaceRun race_;
 
 private slots:
-    void initTestCase()
-    {
-        race_.schema(App::companySchema);
-        race_.start(
-            table_, [](Database& db, const Paths& paths) { App::fillDemoCompany(db, paths, u"demo"_s, 2026, kOggi); },
-            kTemplate, {u"utenti"_s, u"numeri"_s, u"pregistri"_s, u"pconti"_s});
-        qInfo("%d writes, %d pairs run, %d pairs on disjoint rows left out", int(table_.writes().size()),
-              int(table_.pairs().size()), table_.disjoint());
-    }
+    void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
 };

@@ -31,6 +31,7 @@
 #include "session/secrets.h"
 #include "session/settings.h"
 #include "testinstallation.h"
+#include "postingparams.h"
 
 #include "loadentry.h"
 
@@ -202,16 +203,7 @@ private slots:
         QCOMPARE(Exchange::validaFatturaXml(text), QString());
 
         // The posting of receivables, as opening the customer due dates runs it.
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
         // Cash terms: the invoice falls due whole, on its date.

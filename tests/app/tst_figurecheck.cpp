@@ -1,8 +1,9 @@
 // The figure checker (tests/support/figurecheck.h) on the demo company, on
 // both engines: along the demo's roads through the program's own logic
 // (counter sale, the day archived, a load confirmed against the open order,
-// a return, a delivery note invoiced and posted, an instalment settled and
-// taken back) every figure agrees after every step; a figure written past
+// its copy given to a waiting reservation and sold at the counter, a return,
+// a delivery note invoiced and posted, an instalment settled and taken back)
+// every figure agrees after every step; a figure written past
 // its documents is named, with its title (or instalment) and its column.
 
 #include "accounting/posting.h"
@@ -15,9 +16,11 @@
 #include "documents/resi.h"
 #include "sales/dailyclosing.h"
 #include "sales/saleclosing.h"
+#include "sales/reservationtakeover.h"
 #include "sales/saleline.h"
 #include "sales/slsrpt.h"
 #include "figurecheck.h"
+#include "postingparams.h"
 #include "loadentry.h"
 #include "testinstallation.h"
 
@@ -49,16 +52,7 @@ private:
     // The demo's receivables posted, as opening the customer due dates runs it.
     void post()
     {
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito posted = Accounting::Posting::registra(db(), p);
         QVERIFY2(posted.completo(), qPrintable(posted.messaggi.join(u'\n')));
     }
@@ -113,6 +107,25 @@ void TestFigureCheck::roadsAgree()
         demoLoad(db(), clock_, kOggi, 1, u"MESSAGGERIE LIBRARIE EMILIANE"_s, {{kPromessi, 3}, {kRosa, 2}});
     QVERIFY2(load.registrato, qPrintable(load.messaggio));
     agree("load confirmed");
+
+    // The copy of "Il nome della rosa" given to the reservation waiting for
+    // it, which then leaves at the counter by its number.
+    Purchasing::Carichi::Carico carico;
+    carico.codutente = 1;
+    carico.anno = 2026;
+    carico.numero = qint32(scalar(db(), u"SELECT MAX(numero) FROM testaof WHERE codutente = 1 AND anno = 2026"_s).toLongLong());
+    const Purchasing::Carichi::EsitoAssegna given = Purchasing::Carichi::assegna(
+        db(), carico, Purchasing::Carichi::Mostrata{2026, 2, kRosa, u"P"_s}, u"1"_s, 1);
+    QVERIFY2(!given.refusal, qPrintable(given.refusal ? given.refusal->message : QString()));
+    agree("reservation given its copy");
+    Sales::RichiestaPrenotazione presa{giorno, Sales::SaleKey{1, 2026, 0}, {}, 2026, 2, clock_.now()};
+    presa.testata.dataor = kOggi;
+    presa.testata.cliente = *Sales::anagr(db(), 2);
+    presa.testata.codlis = u"01"_s;
+    QCOMPARE(int(Sales::caricap(db(), presa).esito), int(Sales::EsitoPrenotazione::Esito::Aggiunta));
+    QCOMPARE(Purchasing::Carichi::copieLibere(db(), carico, kRosa), 1);
+    QCOMPARE(FigureCheck::freeCopies(db(), {1, 2026, carico.numero}, kRosa), 1);
+    agree("reservation sold");
 
     // One copy back to the distributor.
     const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
@@ -196,6 +209,17 @@ void TestFigureCheck::disagreementNamed_data()
         << u"UPDATE ordini SET ricevute = COALESCE(ricevute, 0) + 1 WHERE codutente = 1 AND bannoc = 2026 "
            "AND bnumer = 1 AND articoli = '9788804668237'"_s
         << u"9788804668237: order line 2026/1 line 1: received (ricevute)"_s;
+    QTest::newRow("reserved copies moved by no reservation")
+        << u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + 1 WHERE codart = '9788804668237'"_s
+        << u"9788804668237: reserved copies (qpreno)"_s;
+    QTest::newRow("a reservation stored that reserved nothing")
+        << u"INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, articoli, quantita, colli, bflag1) VALUES "
+           "(1, 2026, 990, 1, '9788817106405', 2, 2, 'O')"_s
+        << u"9788817106405: reserved copies (qpreno)"_s;
+    QTest::newRow("copies given that no load brought")
+        << u"INSERT INTO prenotazioni (codute, bannoc, bnumer, bns, articoli, quantita, colli, bflag1, numor, annor) "
+           "VALUES (1, 2026, 991, 1, '9788804668237', 0, 2, 'A', 990, 2026)"_s
+        << u"9788804668237: load 990/2026 of company 1: free copies -2"_s;
     QTest::newRow("settled with nothing less to settle")
         << u"UPDATE scadenze SET impsal = 10000 WHERE codscadenza = (SELECT MIN(codscadenza) FROM scadenze WHERE tipmov = 'C')"_s
         << u"left to settle (saldare)"_s;

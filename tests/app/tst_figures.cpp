@@ -38,6 +38,7 @@
 #include "printing/shippinglabel.h"
 #include "ui/formwindow.h"
 #include "windowfixture.h"
+#include "postingparams.h"
 
 #include "../printing/recordedpages.h"
 #include "deferredselection.h"
@@ -855,16 +856,7 @@ private slots:
     // order run for what its valued print asks less what its invoice took.
     void postedInstalments()
     {
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        QVERIFY(u.next());
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito e = Accounting::Posting::registra(db(), p);
         QVERIFY2(e.completo(), qPrintable(e.messaggi.join(u'\n')));
         for (const auto& [nome, f] : fatture_) {

@@ -33,6 +33,7 @@
 #include "documents/saleinvoice.h"
 #include "exchange/fatturapa.h"
 #include "golden.h"
+#include "postingparams.h"
 #include "print/page.h"
 #include "print/printerdevice.h"
 #include "print/recordingdevice.h"
@@ -996,17 +997,7 @@ private:
         }
 
         // Posted: the invoice falls due for its total.
-        Accounting::Posting::Parametri p;
-        p.codutente = 1;
-        p.anno = 2026;
-        p.oggi = kOggi;
-        Query u = run(db(), u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = 1"_s);
-        if (u.next()) {
-            p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-            p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-            p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-        }
-        u.raw().finish();
+        const Accounting::Posting::Parametri p = postingParams(db(), 1, kOggi);
         const Accounting::Posting::Esito r = Accounting::Posting::registra(db(), p);
         if (!r.completo()) e << u"registrazione: "_s + r.messaggi.join(u"; "_s);
         confronta(u"scadenze"_s,

@@ -23,7 +23,8 @@
 #include "documents/noteinvoice.h"
 #include "documents/resi.h"
 #include "documents/resielenco.h"
-#include "racetest.h"
+#include "demorace.h"
+#include "postingparams.h"
 
 #include <QTest>
 
@@ -467,17 +468,7 @@ QString totaleFattura(Database& db, const Stage& s)
 
 Accounting::Posting::Parametri posting(Database& db, const Stage& s)
 {
-    Accounting::Posting::Parametri p;
-    p.codutente = s.company;
-    p.anno = 2026;
-    p.oggi = kOggi;
-    Query u = run(db, u"SELECT grbol, grric, grtra FROM utenti WHERE codutente = :u"_s, {{u"u"_s, s.company}});
-    if (u.next()) {
-        p.gruppo_bolli = qint16(u.integer(u"grbol"_s));
-        p.gruppo_ricavi = qint16(u.integer(u"grric"_s));
-        p.gruppo_trasporti = qint16(u.integer(u"grtra"_s));
-    }
-    return p;
+    return postingParams(db, qint16(s.company), kOggi);
 }
 
 void addInvoices(Race::Table& t)
@@ -1087,15 +1078,7 @@ private:
     RaceRun race_;
 
 private slots:
-    void initTestCase()
-    {
-        race_.schema(App::companySchema);
-        race_.start(
-            table_, [](Database& db, const Paths& paths) { App::fillDemoCompany(db, paths, u"demo"_s, 2026, kOggi); },
-            kTemplate, {u"utenti"_s, u"numeri"_s, u"pregistri"_s, u"pconti"_s});
-        qInfo("%d writes, %d pairs run, %d pairs on disjoint rows left out", int(table_.writes().size()),
-              int(table_.pairs().size()), table_.disjoint());
-    }
+    void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
 };

@@ -13,6 +13,7 @@
 #include "fatturaxml.h"
 #include "golden.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,9 +91,11 @@ QString controlliSdi(const QByteArray& xml)
         bool trovato = false;
         for (const auto& r : riep) trovato = trovato || chiave(r) == chiave(b);
         if (!trovato) errori << u"00419 "_s + chiave(b);
-        // A discount by amount is taken off the unit price.
+        // A discount by amount is taken off the unit price, a surcharge (MG)
+        // added to it.
         double prezzo = num(b.value(u"PrezzoUnitario"_s));
-        for (const QString& i : b.values(u"Importo"_s)) prezzo -= num(i);
+        const double verso = b.value(u"Tipo"_s) == u"MG"_s ? -1.0 : 1.0;
+        for (const QString& i : b.values(u"Importo"_s)) prezzo -= verso * num(i);
         double atteso = prezzo * (b.contains(u"Quantita"_s) ? num(b.value(u"Quantita"_s)) : 1.0);
         for (const QString& p : b.values(u"Percentuale"_s)) atteso *= 1.0 - num(p) / 100.0;
         if (std::abs(atteso - num(b.value(u"PrezzoTotale"_s))) > 0.01 + 1e-9) errori << u"00423 "_s + b.value(u"NumeroLinea"_s);
@@ -145,9 +148,290 @@ struct Caso {
     QList<std::pair<QString, QString>> attesi;
 };
 
+// One invoice of the golden files: its header and lines, what is set on its
+// customer (a copy of customer 2 of its own) and on its header beside the
+// figures, and the file under tests/fixtures/exchange/fatturapa/ that holds
+// its text. Numbers and customers are given by the place in the table, so
+// the whole table stands in one database for one run over its range.
+struct Campione {
+    QString file;
+    Testata testata;
+    QList<Riga> righe;
+    QVariantMap cliente;        // columns set on the case's customer
+    QVariantMap intestazione;   // and on its header
+};
+
+// A line of `q` copies at `prezzo` less `sconto` %, its amount to the cent.
+Riga rigaVenduta(const QString& codice, const QString& descrizione, int q, Currency prezzo, double sconto,
+                 const QString& iva = u"22"_s)
+{
+    const Currency lordo = prezzo * q;
+    const Currency totale = Currency::fromDouble(lordo.toDouble() * (100.0 - sconto) / 100.0).rounded(2);
+    return {codice, descrizione, q, prezzo.format(u"###0.0000"), sconto, totale.format(u"###0.00"), iva};
+}
+
+// The header's slots of `righe` by their VAT codes (their VAT to the cent)
+// and its total.
+void slotDelleRighe(Testata& t, const QList<Riga>& righe)
+{
+    QMap<QString, Currency> imponibili;
+    for (const Riga& r : righe)
+        if (!r.prezzo.isEmpty() && r.tipo != u"S"_s && r.tipo != u"O"_s) imponibili[r.iva] += *Currency::parse(r.totrig);
+    Currency totale;
+    t.slot.clear();
+    for (auto i = imponibili.cbegin(); i != imponibili.cend(); ++i) {
+        const Currency iva = i.value().percent(valoreCodice(i.key()) < 50 ? valoreCodice(i.key()) : 0).rounded(2);
+        t.slot.append({i.key(), i.value().format(u"###0.00"), iva.format(u"###0.00")});
+        totale += i.value() + iva;
+    }
+    t.totale = totale.format(u"###0.00");
+}
+
+QList<Campione> campioni()
+{
+    QList<Campione> out;
+    const QDate d12(2026, 3, 2), d15(2026, 3, 4);
+    {
+        // Sold 20,00 at 22; a free copy of 10,00 at 22 (its VAT 2,20 in the
+        // totals); a goods discount; 80,00 exempt, which owe the stamp duty;
+        // transport 10,00 + 2,20; the stamp duty 2,00 charged.
+        Campione c{u"omaggi_spese_bollo.xml"_s};
+        c.testata.slot = {{u"22"_s, u"20,00"_s, u"4,40"_s}, {u"50"_s, u"80,00"_s, u"0"_s}};
+        c.testata.totiva = u"8,80"_s;
+        c.testata.spese = u"10,00"_s;
+        c.testata.ivaspe = u"22"_s;
+        c.testata.imspes = u"2,20"_s;
+        c.testata.bolli = u"2,00"_s;
+        c.testata.ivabol = u"  "_s;
+        c.testata.totale = u"120,80"_s;
+        c.righe = {{u"9788804668237"_s, u"VENDUTO"_s, 2, u"10,00"_s, 0, u"20,00"_s},
+                   {u"9788806219352"_s, u"OMAGGIO"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"22"_s, u"O"_s},
+                   {u"9788806219352"_s, u"SCONTO MERCE"_s, 1, u"10,00"_s, 0, u"0"_s, u"22"_s, u"S"_s},
+                   {u"9788806219353"_s, u"ESENTE"_s, 1, u"80,00"_s, 0, u"80,00"_s, u"50"_s}};
+        out << c;
+    }
+    {
+        // Each 0 % code under its own nature, with its law reference, beside
+        // two rates: 6,00 without VAT owe no stamp duty.
+        Campione c{u"nature.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"ESENTE"_s, 1, u"1,00"_s, 0, u"1,00"_s, u"50"_s},
+                   {u"9788804668238"_s, u"ASSOLTA DALL'EDITORE"_s, 1, u"2,00"_s, 0, u"2,00"_s, u"51"_s},
+                   {u"9788804668239"_s, u"NON IMPONIBILE"_s, 1, u"3,00"_s, 0, u"3,00"_s, u"74"_s},
+                   {u"9788804668240"_s, u"AL 4"_s, 2, u"7,50"_s, 0, u"15,00"_s, u"04"_s},
+                   {u"9788804668241"_s, u"AL 10"_s, 1, u"9,90"_s, 0, u"9,90"_s, u"10"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // 120,00 of VAT paid by the publisher owe the stamp duty, not charged.
+        Campione c{u"bollo_non_addebitato.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"ASSOLTA DALL'EDITORE"_s, 4, u"30,00"_s, 0, u"120,00"_s, u"51"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // A credit note of 100,00 exempt owes the stamp duty too.
+        Campione c{u"nota_credito_esente.xml"_s};
+        c.testata.tipodoc = u"NCREDCLI"_s;
+        c.righe = {{u"9788804668237"_s, u"RESO ESENTE"_s, -4, u"25,00"_s, 0, u"-100,00"_s, u"50"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // Returned 2 x 10,00 (credit 20,00), charged back 1 x 5,00 and 3 x
+        // 4,00 less 25 %: credit 6,00 + VAT, written positive.
+        Campione c{u"nota_credito.xml"_s};
+        c.testata.tipodoc = u"NCREDCLI"_s;
+        c.righe = {{u"9788804668237"_s, u"RESO"_s, -2, u"10,00"_s, 0, u"-20,00"_s},
+                   {u"9788806219352"_s, u"ADDEBITO"_s, 1, u"5,00"_s, 0, u"5,00"_s},
+                   {u"9788806219353"_s, u"ADDEBITO SCONTATO"_s, 3, u"4,00"_s, 25, u"9,00"_s},
+                   {u" "_s, u"RESO PER DIFETTO DI STAMPA"_s, 0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // A deferred invoice of two notes, 12 (lines 2 to 4) and 15 (line 6),
+        // each opened by its reference row and holding a text row of its
+        // own; a line added in the editor, of no note; the transport charge.
+        Campione c{u"differita_ddt.xml"_s};
+        c.testata.tipodoc = u"FATTDIFF"_s;
+        c.righe = {{u" "_s, u"Rif. DDT N° 12  Del  02/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 12, d12},
+                   {u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 12, d12},
+                   {u" "_s, u"COPIA CON DEDICA DELL'AUTORE, DA CONSEGNARE A PARTE INSIEME ALLA LOCANDINA DELLA PRESENTAZIONE"_s,
+                    0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 12, d12},
+                   {u"9788806219352"_s, u"B"_s, 1, u"5,00"_s, 0, u"5,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 12, d12},
+                   {u" "_s, u"Rif. DDT N° 15  Del  04/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 15, d15},
+                   {u"9788806219353"_s, u"C"_s, 2, u"10,00"_s, 0, u"20,00"_s, u"04"_s, u""_s, u"AR"_s, u"PZ"_s, 15, d15},
+                   {u"9788806219354"_s, u"AGGIUNTO IN FATTURA"_s, 1, u"8,00"_s, 0, u"8,00"_s, u"22"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.testata.spese = u"5,00"_s;
+        c.testata.ivaspe = u"22"_s;
+        c.testata.imspes = u"1,10"_s;
+        c.testata.totale = u"52,26"_s;   // 35,00 + 1,40 + 8,00 + 1,76 + 5,00 + 1,10
+        out << c;
+    }
+    {
+        // The invoice of one delivery note: TD24 with its note.
+        Campione c{u"fattura_da_ddt.xml"_s};
+        c.righe = {{u" "_s, u"Rif. DDT N° 7  Del  02/03/2026"_s, 0, u""_s, 0, u""_s, u"0"_s, u""_s, u"NO"_s, u"  "_s, 7, d12},
+                   {u"9788804668237"_s, u"A"_s, 3, u"12,45"_s, 15, u"31,75"_s, u"22"_s, u""_s, u"AR"_s, u"PZ"_s, 7, d12}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // Text rows before any line, between lines and after the last, one
+        // of 100 characters; a line of no price, counted but not written.
+        Campione c{u"righe_di_testo.xml"_s};
+        c.righe = {{u" "_s, u"SPEDIZIONE DI MARZO"_s, 0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s},
+                   {u"9788804668237"_s, u"PRIMO"_s, 1, u"10,00"_s, 0, u"10,00"_s},
+                   {u" "_s, u"CONSEGNARE AL MAGAZZINO DI VIA ROMA 12, SCALA B, PIANO TERRA, CITOFONO ROSSI, ENTRO LE ORE 12 GRAZIE"_s,
+                    0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s},
+                   {u"9788806219352"_s, u"SENZA PREZZO"_s, 1, u"0"_s, 0, u"0"_s},
+                   {u"9788806219353"_s, u"SECONDO"_s, 2, u"6,00"_s, 0, u"12,00"_s},
+                   {u" "_s, u"FINE"_s, 0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // 300 lines: one to three copies, prices to four decimals, discounts
+        // of 0, 10, 25 and 33,333 %, three rates and an exempt code, a
+        // return now and then.
+        Campione c{u"trecento_righe.xml"_s};
+        const QStringList iva{u"22"_s, u"04"_s, u"22"_s, u"10"_s, u"22"_s, u"50"_s, u"04"_s};
+        const double sconti[] = {0, 10, 0, 25, 33.333};
+        for (int i = 0; i < 300; ++i) {
+            const int q = i % 23 == 11 ? -1 : 1 + i % 3;
+            const Currency prezzo = Currency::fromUnits(50000 + (i * 3719) % 200000);
+            c.righe << rigaVenduta(u"97888%1"_s.arg(i, 8, 10, QChar(u'0')), u"TITOLO DI PROVA NUMERO %1"_s.arg(i + 1), q,
+                                   prezzo, sconti[i % 5], iva[i % iva.size()]);
+        }
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // A customer in France with no code of its own: outside the exchange
+        // system (XXXXXXX), its certified mail not written.
+        Campione c{u"estero_francia.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"siglanazione"_s, u"FR"_s}, {u"codiceae"_s, QVariant()}, {u"piva"_s, u"FR12345678901"_s},
+                     {u"pec"_s, u"client@pec.fr"_s}, {u"cap"_s, u"75001"_s}, {u"citta"_s, u"Paris"_s},
+                     {u"provincia"_s, QVariant()}};
+        out << c;
+    }
+    {
+        // In Germany with a code of its own, by its VAT number less "DE".
+        Campione c{u"estero_germania.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"siglanazione"_s, u"DE"_s}, {u"codiceae"_s, u"KRRH6B9"_s}, {u"piva"_s, u"DE123456789"_s},
+                     {u"cap"_s, u"D-101"_s}, {u"citta"_s, u"Berlin"_s}, {u"provincia"_s, QVariant()}};
+        out << c;
+    }
+    {
+        // San Marino with no code: through its tax office.
+        Campione c{u"san_marino.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"siglanazione"_s, u"SM"_s}, {u"codiceae"_s, QVariant()}, {u"piva"_s, u"SM12345"_s},
+                     {u"cap"_s, u"47890"_s}, {u"citta"_s, u"San Marino"_s}, {u"provincia"_s, u"R"_s}};
+        out << c;
+    }
+    {
+        // Abroad by its switch and its nation, Austria, with no code.
+        Campione c{u"estero_austria.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"siglanazione"_s, u"at"_s}, {u"disk"_s, u"S"_s}, {u"codiceae"_s, u""_s},
+                     {u"piva"_s, u"ATU12345678"_s}, {u"cap"_s, u"1010"_s}, {u"citta"_s, u"Wien"_s}};
+        out << c;
+    }
+    {
+        // Beside "Vendita": the receipt, the name beyond its 80 characters,
+        // a note of more than 200 broken at blanks; the order by its number.
+        Campione c{u"causale.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 2, u"10,00"_s, 0, u"20,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"dsccliente"_s, u"LIBRERIA E CARTOLERIA DEL CENTRO STORICO SNC"_s},
+                     {u"descli2"_s, u"DI ROSSI MARIO E FIGLI - REPARTO SCOLASTICO 2"_s}};
+        c.intestazione = {{u"scontrino"_s, u"123"_s}, {u"datasco"_s, QDate(2026, 3, 4)}, {u"numord"_s, u"ORD-2026/77"_s},
+                          {u"note"_s, u"PAGAMENTO ANTICIPATO RICEVUTO CON BONIFICO BANCARIO DEL 02/03/2026, CRO "
+                                      "0123456789, SULLA BANCA POPOLARE DI SONDRIO, FILIALE DI MILANO CENTRO; NON PAGARE: "
+                                      "LA FATTURA È GIÀ SALDATA E NULLA È DOVUTO. GRAZIE DELLA FIDUCIA ACCORDATA ALLA "
+                                      "NOSTRA LIBRERIA."_s}};
+        out << c;
+    }
+    {
+        // An order number with a mark the element refuses: a line of the
+        // reason only; a second name line that fits; a short note.
+        Campione c{u"ordine_con_segni.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"dsccliente"_s, u"BIBLIOTECA CIVICA"_s}, {u"descli2"_s, u"SEZIONE RAGAZZI"_s}};
+        c.intestazione = {{u"numord"_s, u"N° 12/2026"_s}, {u"note"_s, u"NON PAGARE"_s}, {u"scontrino"_s, u"0"_s}};
+        out << c;
+    }
+    {
+        // What the lines leave of each block: a line stored to four
+        // decimals (-0,02 at 22), a header above its lines (+0,05 at 4).
+        Campione c{u"arrotondamento.xml"_s};
+        c.testata.slot = {{u"04"_s, u"10,05"_s, u"0,40"_s}, {u"22"_s, u"31,75"_s, u"6,99"_s}};
+        c.testata.totale = u"49,19"_s;
+        c.righe = {{u"9788806219352"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s, u"04"_s},
+                   {u"9788804668237"_s, u"B"_s, 3, u"12,45"_s, 15, u"31,7675"_s}};
+        out << c;
+    }
+    {
+        // Discounts as the exchange system checks them: of three decimals
+        // (an amount a copy), a surcharge, a price of four decimals, a line
+        // of no copies with an amount, a return, a goods discount, no code,
+        // no unit.
+        Campione c{u"sconti.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"TRE DECIMALI"_s, 7, u"99,99"_s, 33.333, u"466,62"_s},
+                   {u"9788804668238"_s, u"MAGGIORATO"_s, 2, u"10,00"_s, 0, u"21,00"_s},
+                   {u"9788804668239"_s, u"QUATTRO DECIMALI"_s, 3, u"2,3450"_s, 0, u"7,04"_s, u"04"_s},
+                   {u"9788804668240"_s, u"SOLO IMPORTO"_s, 0, u"15,00"_s, 0, u"15,00"_s},
+                   {u"9788804668241"_s, u"RESO"_s, -1, u"12,00"_s, 10, u"-10,80"_s},
+                   {u"9788804668242"_s, u"SCONTO MERCE"_s, 1, u"9,00"_s, 0, u"0"_s, u"22"_s, u"S"_s},
+                   {u"   "_s, u"SERVIZIO"_s, 1, u"5,00"_s, 0, u"5,00"_s, u"22"_s, u""_s, u"VE"_s, u""_s}};
+        slotDelleRighe(c.testata, c.righe);
+        out << c;
+    }
+    {
+        // A private customer by its tax code, reached by its certified mail.
+        Campione c{u"privato_pec.xml"_s};
+        c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"dsccliente"_s, u"Rossi Mario"_s}, {u"piva"_s, QVariant()}, {u"codfis"_s, u"rssmra85t10a562s"_s},
+                     {u"codiceae"_s, QVariant()}, {u"pec"_s, u"mario.rossi@pec.it"_s}};
+        out << c;
+    }
+    {
+        // Texts as the Latin fields take them: marks escaped, accents kept,
+        // typographic marks and letters outside Latin-1 spelt out, a
+        // description of 100 characters whole.
+        Campione c{u"testi.xml"_s};
+        QString lunga;
+        while (lunga.size() < 100) lunga += u"Storia della letteratura italiana dalle origini al Novecento; "_s;
+        c.righe = {{u"9788804668237"_s, u"L'Unità – “edizione” € Łódź… ciò <ed. 1958> & co."_s, 1, u"10,00"_s, 0, u"10,00"_s},
+                   {u"9788804668238"_s, lunga.left(100), 1, u"20,00"_s, 0, u"20,00"_s},
+                   {u" "_s, u"Nota: «prima» & <seconda> – fine"_s, 0, u""_s, 0, u""_s, u"22"_s, u""_s, u"NO"_s}};
+        slotDelleRighe(c.testata, c.righe);
+        c.cliente = {{u"dsccliente"_s, u"Müller & Söhne Bücher"_s}, {u"indirizzo"_s, u"Via dell'Orso 3 <int. 2>"_s},
+                     {u"citta"_s, u"Forlì"_s}, {u"pec"_s, u"a&b@pec.it"_s}, {u"codiceae"_s, QVariant()}};
+        out << c;
+    }
+    for (int i = 0; i < out.size(); ++i) {
+        out[i].testata.numero = 101 + i;
+        out[i].testata.cliente = 201 + i;
+    }
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Caso)
+Q_DECLARE_METATYPE(Campione)
 
 class TestFatturaPA : public QObject {
     Q_OBJECT
@@ -222,6 +506,32 @@ private:
         return t;
     }
 
+    // Sets `valori` on the rows of `tabella` that `dove` selects (columns
+    // and condition fixed by the test).
+    void imposta(const QString& tabella, const QVariantMap& valori, const QString& dove, const QVariantMap& chiave)
+    {
+        if (valori.isEmpty()) return;
+        QStringList campi;
+        for (auto i = valori.cbegin(); i != valori.cend(); ++i) campi << u"%1 = :%1"_s.arg(i.key());
+        QVariantMap tutti = valori;
+        tutti.insert(chiave);
+        run(db(), u"UPDATE %1 SET %2 WHERE %3"_s.arg(tabella, campi.join(u", "_s), dove), tutti);
+    }
+    // A golden case stored: its customer (customer 2 as changed by the
+    // case), its header and lines, what it sets on its header.
+    void salva(const Campione& c)
+    {
+        const Testata& t = c.testata;
+        run(db(), u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, provincia, piva, codiceae, stato) "
+                  "SELECT :c, dsccliente, indirizzo, cap, citta, provincia, piva, codiceae, stato FROM clienti "
+                  "WHERE codcliente = 2"_s,
+            {{u"c"_s, t.cliente}});
+        imposta(u"clienti"_s, c.cliente, u"codcliente = :chiave_c"_s, {{u"chiave_c"_s, t.cliente}});
+        salva(t, c.righe);
+        imposta(u"fatte"_s, c.intestazione, u"codutente = 1 AND anno = :chiave_a AND numero = :chiave_n AND codtipdoc = :chiave_s"_s,
+                {{u"chiave_a"_s, t.anno}, {u"chiave_n"_s, t.numero}, {u"chiave_s"_s, t.serie}});
+    }
+
 private slots:
     void init()
     {
@@ -265,6 +575,46 @@ private slots:
         QVERIFY(!validaFatturaXml(QByteArray(xml).replace("<PrezzoTotale>20.00<", "<PrezzoTotale>20,00<")).isEmpty());
         const qsizetype da = xml.indexOf("<DatiRiepilogo>"), a = xml.lastIndexOf("</DatiRiepilogo>\r\n") + 18;
         QVERIFY(!validaFatturaXml(QByteArray(xml).remove(da, a - da)).isEmpty());
+    }
+
+    // The file of each kind of invoice is the one kept beside the test,
+    // byte for byte, on each engine (QUILLMAR_UPDATE_GOLDENS=1 writes them),
+    // and passes the schema and the content checks.
+    void fileCampione_data()
+    {
+        QTest::addColumn<Campione>("campione");
+        for (const Campione& c : campioni()) QTest::newRow(qPrintable(c.file)) << c;
+    }
+    void fileCampione()
+    {
+        QFETCH(Campione, campione);
+        salva(campione);
+        const QByteArray xml = testo(campione.testata);
+        QCOMPARE(controllaFatturaXml(xml, campione.testata.tipodoc), QString());
+        QUILLMAR_COMPARE_GOLDEN(QString::fromUtf8(xml), u"exchange/fatturapa/"_s + campione.file);
+    }
+    // The run over a range writes the same files as the documents alone:
+    // every case of the table in one run, each file its golden; and every
+    // golden of the folder is a case of the table.
+    void campioniInUnIntervallo()
+    {
+        const QList<Campione> tutti = campioni();
+        QStringList nomi;
+        for (const Campione& c : tutti) {
+            salva(c);
+            nomi << c.file;
+        }
+        const EsitoFattureXml e = creaxmlIntervallo(db(), 1, 2026, u"FA"_s, tutti.first().testata.numero,
+                                                    tutti.last().testata.numero, impostazioni(), kAdesso);
+        QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(e.percorsi.size(), tutti.size());
+        for (qsizetype i = 0; i < tutti.size(); ++i) {
+            QFile f(e.percorsi[i]);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QUILLMAR_COMPARE_GOLDEN(QString::fromUtf8(f.readAll()), u"exchange/fatturapa/"_s + tutti[i].file);
+        }
+        nomi.sort();
+        QCOMPARE(QDir(fixturePath(u"exchange/fatturapa"_s)).entryList({u"*.xml"_s}, QDir::Files, QDir::Name), nomi);
     }
 
     void intestazione()
@@ -833,6 +1183,31 @@ private slots:
         QTest::newRow("nature with a rate") << u"FATTIMM"_s << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n</DettaglioLinee>"_s
                                             << u"<AliquotaIVA>22.00</AliquotaIVA>\r\n<Natura>N4</Natura>\r\n</DettaglioLinee>"_s
                                             << u"natura N4"_s;
+        QTest::newRow("zero rate without nature") << u"FATTIMM"_s << u"</PrezzoTotale>\r\n<AliquotaIVA>22.00<"_s
+                                                  << u"</PrezzoTotale>\r\n<AliquotaIVA>0.00<"_s
+                                                  << u"riga 1: aliquota zero senza natura"_s;
+        // A discount or a surcharge by amount, or by percentage, on the unit price.
+        const auto prezzo = [](const QString& unitario, const QString& tipo, const QString& campo, const QString& valore) {
+            return u"<PrezzoUnitario>%1</PrezzoUnitario>\r\n<ScontoMaggiorazione>\r\n<Tipo>%2</Tipo>\r\n<%3>%4</%3>\r\n"
+                   "</ScontoMaggiorazione>\r\n"_s.arg(unitario, tipo, campo, valore);
+        };
+        const QString unitario = u"<PrezzoUnitario>10.00</PrezzoUnitario>\r\n"_s;
+        QTest::newRow("discount by amount") << u"FATTIMM"_s << unitario << prezzo(u"12.00"_s, u"SC"_s, u"Importo"_s, u"2.00"_s)
+                                            << QString();
+        QTest::newRow("surcharge by amount") << u"FATTIMM"_s << unitario << prezzo(u"8.00"_s, u"MG"_s, u"Importo"_s, u"2.00"_s)
+                                             << QString();
+        QTest::newRow("discount by percentage") << u"FATTIMM"_s << unitario
+                                                << prezzo(u"12.50"_s, u"SC"_s, u"Percentuale"_s, u"20.00"_s) << QString();
+        QTest::newRow("discount that misses") << u"FATTIMM"_s << unitario << prezzo(u"12.00"_s, u"SC"_s, u"Importo"_s, u"1.00"_s)
+                                              << u"riga 1: quantità, prezzo e sconto danno 11.00"_s;
+        // Delivery notes: only in a deferred invoice, naming lines of the file.
+        const QString ddt = u"</DatiGeneraliDocumento>\r\n<DatiDDT>\r\n<NumeroDDT>12</NumeroDDT>\r\n<DataDDT>2026-03-02</DataDDT>"
+                            "\r\n<RiferimentoNumeroLinea>1</RiferimentoNumeroLinea>\r\n<RiferimentoNumeroLinea>9"
+                            "</RiferimentoNumeroLinea>\r\n</DatiDDT>"_s;
+        QTest::newRow("a note naming a line not in the file") << u"FATTDIFF"_s << u">TD01<|</DatiGeneraliDocumento>"_s
+                                                              << u">TD24<|"_s + ddt << u"DDT 12: la riga 9 non esiste"_s;
+        QTest::newRow("notes in an immediate invoice") << u"FATTIMM"_s << u"</DatiGeneraliDocumento>"_s << ddt
+                                                       << u"dati dei DDT (DatiDDT) in un documento TD01"_s;
         QTest::newRow("credit note as TD01") << u"NCREDCLI"_s << QString() << QString() << u"TD04"_s;
         QTest::newRow("deferred without notes") << u"FATTDIFF"_s << u">TD01<"_s << u">TD24<"_s << u"DatiDDT"_s;
     }
@@ -1145,6 +1520,38 @@ private slots:
         QCOMPARE(QDir(cartella_->path()).entryList(QDir::Files), QStringList());
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 0);
         for (const Testata& t : fatture) QCOMPARE(gxml(t), QString());
+    }
+
+    // Two workstations write the files of overlapping ranges (57 to 61 and
+    // 59 to 63) at the same moment, each having composed its own: the second
+    // waits on the documents the first holds, reads them again unchanged and
+    // goes through. Neither stops the other, every document is marked, and
+    // each is left with one file, one it is registered under.
+    void dueIntervalliInsieme()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        for (int n = 57; n <= 63; ++n) semplice(n);
+        EsitoFattureXml got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM fatte WHERE numero = 59 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           got[which] = creaxmlIntervallo(own, 1, 2026, u"FA"_s, which ? 59 : 57,
+                                                                          which ? 63 : 61, impostazioni(), kAdesso);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        for (const EsitoFattureXml& e : got) QVERIFY2(e.ok(), qPrintable(e.refusal ? e.refusal->message : QString()));
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatte WHERE gxml = 'S'"_s).toInt(), 7);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM fatturexml"_s).toInt(), 10);
+        QMap<QString, int> registrati;   // file -> its document
+        Query q = run(db(), u"SELECT nomefile, numero FROM fatturexml"_s);
+        while (q.next()) registrati.insert(QFileInfo(q.text(u"nomefile"_s)).fileName(), int(q.integer(u"numero"_s)));
+        QSet<int> documenti;
+        const QStringList rimasti = QDir(cartella_->path()).entryList(QDir::Files);
+        for (const QString& f : rimasti) {
+            QVERIFY2(registrati.contains(f), qPrintable(f));
+            documenti.insert(registrati.value(f));
+        }
+        QCOMPARE(rimasti.size(), 7);
+        QCOMPARE(documenti.size(), 7);
     }
 
     void dueConnessioniNonPrendonoLoStessoNome()

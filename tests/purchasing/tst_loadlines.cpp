@@ -107,6 +107,11 @@ private:
                    {u"articoli"_s, code}, {u"quantita"_s, quantita}, {u"colli"_s, quantita},
                    {u"dsccliente"_s, u"CLIENTE %1"_s.arg(numero)}, {u"bflag1"_s, stato}});
     }
+    // A reservation of the first title as the allocation window's grid shows it.
+    static Mostrata shown(qint32 numero, const QString& stato = u"P"_s, const QString& code = kTitoloUno)
+    {
+        return Mostrata{2026, numero, code, stato};
+    }
     QString reserved(qint32 numero)
     {
         Query q = run(inst_->db(), u"SELECT bflag1, colli, quantita, numor, annor FROM prenotazioni WHERE bnumer = :n"_s,
@@ -488,8 +493,8 @@ void TestLoadLines::deletePostedLine()
     reservation(1, 3, u"P"_s);
     reservation(2, 4, u"P"_s);
     reservation(3, 2, u"P"_s, 2);
-    QVERIFY(!assegna(inst_->db(), c, 2026, 1, u"2"_s, 4).refusal);
-    QVERIFY(!assegna(inst_->db(), c, 2026, 2, u"2"_s, 2).refusal);
+    QVERIFY(!assegna(inst_->db(), c, shown(1), u"2"_s, 4).refusal);
+    QVERIFY(!assegna(inst_->db(), c, shown(2), u"2"_s, 2).refusal);
     run(inst_->db(), u"UPDATE prenotazioni SET bflag1 = 'A', numor = 20, annor = 2026 WHERE bnumer = 3"_s);
     QVERIFY(eliminaRiga(inst_->db(), clock_, c, 1));
     QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
@@ -548,9 +553,9 @@ void TestLoadLines::deleteLineKeepsTheOtherLinesReservations()
     reservation(1, 2, u"P"_s);
     reservation(2, 3, u"P"_s);
     reservation(3, 1, u"P"_s);
-    QVERIFY(!assegna(db, c, 2026, 1, u"2"_s, 5).refusal);
-    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 3).refusal);
-    QVERIFY(!assegna(db, c, 2026, 3, u"1"_s, 1).refusal);
+    QVERIFY(!assegna(db, c, shown(1), u"2"_s, 5).refusal);
+    QVERIFY(!assegna(db, c, shown(2), u"2"_s, 3).refusal);
+    QVERIFY(!assegna(db, c, shown(3), u"1"_s, 1).refusal);
     QCOMPARE(copieLibere(db, c, kTitoloUno), 0);
 
     QVERIFY(eliminaRiga(db, clock_, c, 2));
@@ -596,10 +601,20 @@ void TestLoadLines::allocation()
     reservation(3, 4, u"P"_s);   // Z, never assigned
     qint32 free = copieLibere(db, c, kTitoloUno);
     QCOMPARE(free, 5);
+    // The grid shows what each confirmation wrote.
+    QHash<qint32, QString> stato{{1, u"P"_s}, {2, u"P"_s}, {3, u"P"_s}};
     const auto give = [&](qint32 numero, const QString& n) {
-        const EsitoAssegna e = assegna(db, c, 2026, numero, n, free);
+        const EsitoAssegna e = assegna(db, c, shown(numero, stato.value(numero)), n, free);
         free = e.libere;
+        if (!e.refusal) stato[numero] = u"A"_s;
         return e.refusal ? e.refusal->message : QString();
+    };
+    const auto takeBack = [&](qint32 numero) {
+        const EsitoToglie e = toglie(db, c, shown(numero, stato.value(numero, u"P"_s)));
+        if (e.refusal) return e.refusal->message;
+        free = e.libere;
+        stato[numero] = u"O"_s;
+        return QString();
     };
     QCOMPARE(give(1, u"3"_s), QString());
     QCOMPARE(free, 2);
@@ -620,14 +635,15 @@ void TestLoadLines::allocation()
     QCOMPARE(give(1, u"tre"_s), kDatiNonValidi);
     QCOMPARE(free, 0);
     // "Toglie" gives back what X held, whatever the box shows.
-    free = *toglie(db, 1, 2026, 1, free);
+    QCOMPARE(takeBack(1), QString());
     QCOMPARE(free, 3);
     QCOMPARE(reserved(1), u"O colli=3 q=3 load=20/2026"_s);
     // Never assigned: nothing back, still it goes to ordered.
-    free = *toglie(db, 1, 2026, 3, free);
+    QCOMPARE(takeBack(3), QString());
     QCOMPARE(free, 3);
     QCOMPARE(reserved(3), u"O colli=4 q=4 load=0/0"_s);
-    QVERIFY(!toglie(db, 1, 2026, 99, free));
+    // Gone: refused, as one changed meanwhile.
+    QCOMPARE(takeBack(99), kModificatoAltrove);
     // What the windows would start from now: the line's 5 less Y's 2.
     QCOMPARE(copieLibere(db, c, kTitoloUno), 3);
 }
@@ -639,14 +655,14 @@ void TestLoadLines::fullyAllocatedLineSavedAgain()
     save(c, rigaTitolo(kTitoloUno, u"5"_s));
     reservation(1, 3, u"P"_s);
     reservation(2, 2, u"P"_s);
-    QVERIFY(!assegna(db, c, 2026, 1, u"3"_s, 5).refusal);
-    QVERIFY(!assegna(db, c, 2026, 2, u"2"_s, 2).refusal);
+    QVERIFY(!assegna(db, c, shown(1), u"3"_s, 5).refusal);
+    QVERIFY(!assegna(db, c, shown(2), u"2"_s, 2).refusal);
     reservation(3, 1, u"P"_s);
     const EsitoRiga e = save(c, rigaTitolo(kTitoloUno, u"5"_s), 1);
     QVERIFY(e.prenotazioni);
     QCOMPARE(e.quantita_arrivata, 5);
     QCOMPARE(copieLibere(db, e.carico, kTitoloUno), 0);
-    QCOMPARE(assegna(db, c, 2026, 3, u"1"_s, 0).refusal->message, kSuperata);
+    QCOMPARE(assegna(db, c, shown(3), u"1"_s, 0).refusal->message, kSuperata);
 }
 
 // Two Ord13a windows opened on load 20 while its 5 copies were all free:
@@ -661,27 +677,28 @@ void TestLoadLines::twoWindowsShareTheArrivedCopies()
     reservation(2, 3, u"P"_s);
     const qint32 opened = copieLibere(db, c, kTitoloUno);
     QCOMPARE(opened, 5);
-    const EsitoAssegna first = assegna(db, c, 2026, 1, u"3"_s, opened);
+    const EsitoAssegna first = assegna(db, c, shown(1), u"3"_s, opened);
     QVERIFY(!first.refusal);
     QCOMPARE(first.libere, 2);
-    const EsitoAssegna second = assegna(db, c, 2026, 2, u"3"_s, opened);
+    const EsitoAssegna second = assegna(db, c, shown(2), u"3"_s, opened);
     QVERIFY(second.refusal);
     QCOMPARE(second.refusal->message, kSuperata);
     QCOMPARE(reserved(2), u"P colli=3 q=3 load=0/0"_s);
     // What is left is still there for it.
-    const EsitoAssegna rest = assegna(db, c, 2026, 2, u"2"_s, opened);
+    const EsitoAssegna rest = assegna(db, c, shown(2), u"2"_s, opened);
     QVERIFY(!rest.refusal);
     QCOMPARE(rest.libere, 0);
     QCOMPARE(reserved(2), u"A colli=2 q=3 load=20/2026"_s);
-    // A reservation given copies by the other window gives them back when re-counted here.
-    QCOMPARE(assegna(db, c, 2026, 1, u"4"_s, opened).refusal->message, kSuperata);
-    QVERIFY(!assegna(db, c, 2026, 1, u"1"_s, opened).refusal);
+    // A reservation this window gave copies gives them back when re-counted here.
+    QCOMPARE(assegna(db, c, shown(1, u"A"_s), u"4"_s, opened).refusal->message, kSuperata);
+    QVERIFY(!assegna(db, c, shown(1, u"A"_s), u"1"_s, opened).refusal);
     QCOMPARE(copieLibere(db, c, kTitoloUno), 2);
-    // Copies a reservation holds from another load are not this load's to give back.
+    // One given copies by another load meanwhile is not what the window
+    // showed: refused, its copies left to that load.
     run(db, u"UPDATE prenotazioni SET numor = 19 WHERE bnumer = 2"_s);
     QCOMPARE(copieLibere(db, c, kTitoloUno), 4);
-    QCOMPARE(assegna(db, c, 2026, 2, u"5"_s, 4).refusal->message, kSuperata);
-    QCOMPARE(assegna(db, c, 2026, 2, u"4"_s, 4).libere, 0);
+    QCOMPARE(assegna(db, c, shown(2, u"A"_s), u"4"_s, 4).refusal->message, kModificatoAltrove);
+    QCOMPARE(reserved(2), u"A colli=2 q=3 load=19/2026"_s);
 }
 
 // Two workstations hand the copies of load 20 to two reservations at the
@@ -697,7 +714,7 @@ void TestLoadLines::twoWorkstationsShareTheArrivedCopies()
     EsitoAssegna got[2];
     const auto errors = atOnceHeld(inst_->address(),
                                    u"SELECT 1 FROM prenotazioni WHERE bnumer IN (1, 2) FOR UPDATE"_s,
-                                   [&](Database& own, int which) { got[which] = assegna(own, c, 2026, which + 1, u"3"_s, 5); });
+                                   [&](Database& own, int which) { got[which] = assegna(own, c, shown(which + 1), u"3"_s, 5); });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QCOMPARE(int(!got[0].refusal) + int(!got[1].refusal), 1);
     const int refused = got[0].refusal ? 0 : 1;

@@ -23,7 +23,7 @@
 #include "purchasing/orders.h"
 #include "purchasing/quickline.h"
 #include "purchasing/supplierddt.h"
-#include "racetest.h"
+#include "demorace.h"
 
 #include <QTest>
 
@@ -373,6 +373,21 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
     s.values.insert(u"prenotazione"_s, numero);
 }
 
+// The scene's reservation as the allocation window lists it: ordered.
+Carichi::Mostrata mostrata(const Stage& s)
+{
+    return Carichi::Mostrata{2026, s.number(u"prenotazione"_s), s.title(0), u"O"_s};
+}
+
+// The scene's reservation: its state, copies and load.
+QString statoPrenotazione(Database& db, const Stage& s)
+{
+    Query q = run(db, u"SELECT bflag1, colli, numor FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                  {{u"u"_s, s.company}, {u"n"_s, s.number(u"prenotazione"_s)}});
+    if (!q.next()) return u"gone"_s;
+    return u"%1 %2 %3"_s.arg(q.text(u"bflag1"_s).trimmed()).arg(q.integer(u"colli"_s)).arg(q.integer(u"numor"_s));
+}
+
 QList<Race::Hold> holdCarico(const Stage& s)
 {
     return {{u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
@@ -416,7 +431,7 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return unless(righeCarico(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"carico.riga"_s},
-             .clears = {u"carico.riga"_s}});
+             .clears = {u"carico.riga"_s, u"prenotazione.assegnata"_s}});
 
     t.write({.name = p + u"eliminato"_s,
              .sites = {u"purchasing/loadimport.cpp:eliminaCarico"_s},
@@ -428,7 +443,8 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return unless(!caricoEsiste(db, s) && righeCarico(db, s, u"1 = 1"_s) == 0, u"the load deleted is stored"_s);
              },
              .marks = {u"carico"_s},
-             .clears = {u"carico"_s, u"carico.nuova"_s, u"carico.riga"_s, u"carico.stato"_s, u"carico.confermato"_s}});
+             .clears = {u"carico"_s, u"carico.nuova"_s, u"carico.riga"_s, u"carico.stato"_s, u"carico.confermato"_s,
+                        u"prenotazione.assegnata"_s}});
 
     t.write({.name = p + u"confermato"_s,
              .sites = {u"purchasing/loadconfirm.cpp:elabora"_s},
@@ -462,19 +478,29 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
                  const qint32 libere = Carichi::copieLibere(db, caricoDi(s), s.title(0));
-                 return Told::of(Carichi::assegna(db, caricoDi(s), 2026, s.number(u"prenotazione"_s), u"1"_s, libere).refusal);
+                 return Told::of(Carichi::assegna(db, caricoDi(s), mostrata(s), u"1"_s, libere).refusal);
              },
-             .marks = {u"prenotazione.assegnata"_s}});
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s) == u"A 1 %1"_s.arg(s.number(u"carico"_s)),
+                               u"the reservation given a copy is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.assegnata"_s},
+             .clears = {u"prenotazione.tolta"_s}});
 
     t.write({.name = p + u"copie tolte"_s,
              .sites = {u"purchasing/loadline.cpp:toglie"_s},
              .scene = scena,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 const qint32 libere = Carichi::copieLibere(db, caricoDi(s), s.title(0));
-                 return told(Carichi::toglie(db, s.company, 2026, s.number(u"prenotazione"_s), libere).has_value(),
-                             "prenotazione non trovata");
+                 return Told::of(Carichi::toglie(db, caricoDi(s), mostrata(s)).refusal);
              },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s).startsWith(u"O 1 "_s),
+                               u"the reservation taken back is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.tolta"_s},
              .clears = {u"prenotazione.assegnata"_s}});
 }
 
@@ -636,15 +662,7 @@ private:
     RaceRun race_;
 
 private slots:
-    void initTestCase()
-    {
-        race_.schema(App::companySchema);
-        race_.start(
-            table_, [](Database& db, const Paths& paths) { App::fillDemoCompany(db, paths, u"demo"_s, 2026, kOggi); },
-            kTemplate, {u"utenti"_s, u"numeri"_s, u"pregistri"_s, u"pconti"_s});
-        qInfo("%d writes, %d pairs run, %d pairs on disjoint rows left out", int(table_.writes().size()),
-              int(table_.pairs().size()), table_.disjoint());
-    }
+    void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
 };

@@ -1,8 +1,9 @@
 // The reservation record on both engines: numbering per company and year,
-// the reserved-copies counter on save and delete (with the moves of an
-// opened reservation counted once, and a retyped title moving both titles),
-// the save's refusals in order, two workstations numbering at once, and two
-// workstations saving or deleting one reservation at once.
+// the reserved-copies counter on save and delete (every state saved from
+// every state, a retyped title moving both titles), what an arrived or a
+// sold reservation keeps, the save's refusals in order, two workstations
+// numbering at once, and two workstations saving or deleting one
+// reservation at once.
 
 #include "reservationfixture.h"
 
@@ -15,6 +16,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace Reservations;
+
+namespace {
+
+// The entry window's states ("A=Arrivato,P=Prenotato, O=Ordinato,V=Venduto,I=Impegnato").
+const QStringList kStati{u"P"_s, u"O"_s, u"A"_s, u"I"_s, u"V"_s};
+
+} // namespace
 
 
 class TestReservation : public QObject {
@@ -113,46 +121,165 @@ private slots:
         QCOMPARE(saveOk(nuovaEntry()).numero, 42);
     }
 
+    // Every state the entry window stores the reservation in, from every
+    // state it may find it in (a new one included): the title's reserved
+    // copies move by the copies the reservation counts after the save less
+    // those it counted before (every state counts but "V"). An arrived
+    // reservation holds a load's copies: it keeps its state, its copies
+    // arrived and its load; one made arrived here is tied to no load.
     void reservedCopiesOnSave_data()
     {
         QTest::addColumn<QString>("statoPrima");   // empty: a new reservation
-        QTest::addColumn<int>("copiePrima");
         QTest::addColumn<QString>("stato");
-        QTest::addColumn<int>("copie");
+        QTest::addColumn<bool>("rifiutata");
         QTest::addColumn<int>("variazione");
-        QTest::newRow("new P") << QString() << 0 << u"P"_s << 3 << 3;
-        QTest::newRow("new I") << QString() << 0 << u"I"_s << 2 << 2;
-        QTest::newRow("new O") << QString() << 0 << u"O"_s << 2 << 0;
-        QTest::newRow("P 3 -> 1") << u"P"_s << 3 << u"P"_s << 1 << -2;
-        QTest::newRow("P 3 -> I 3") << u"P"_s << 3 << u"I"_s << 3 << 0;
-        QTest::newRow("I 2 -> P 4") << u"I"_s << 2 << u"P"_s << 4 << 2;
-        QTest::newRow("O 2 -> P") << u"O"_s << 2 << u"P"_s << 2 << 2;
-        QTest::newRow("A 2 -> I") << u"A"_s << 2 << u"I"_s << 2 << 2;
-        QTest::newRow("P 3 -> O") << u"P"_s << 3 << u"O"_s << 3 << 0;
-        QTest::newRow("A saved") << u"A"_s << 2 << u"A"_s << 5 << 0;
-        QTest::newRow("O saved") << u"O"_s << 2 << u"O"_s << 5 << 0;
-        QTest::newRow("V saved") << u"V"_s << 2 << u"V"_s << 5 << 0;
+        QTest::addColumn<QString>("dopo");        // colli and load afterwards
+        const auto conta = [](const QString& st) { return st == u"P" || st == u"O" || st == u"A" || st == u"I"; };
+        for (const QString& prima : QStringList{QString()} + kStati)
+            for (const QString& dopo : kStati) {
+                // Stored with 3 copies (2 arrived from load 20 when "A" or "V"), saved with 5.
+                const bool rifiutata = prima == u"A" && dopo != u"A";
+                const int variazione = rifiutata ? 0 : (conta(dopo) ? 5 : 0) - (conta(prima) ? 3 : 0);
+                QString resto;
+                if (rifiutata) resto = u"colli=2 load=20"_s;
+                else if (prima == dopo && (prima == u"A" || prima == u"V")) resto = u"colli=2 load=20"_s;
+                else if (dopo == u"A") resto = u"colli=5 load=0"_s;
+                else resto = prima.isEmpty() ? u"colli=5 load=0"_s : u"colli=5 load=20"_s;
+                QTest::addRow("%s -> %s", prima.isEmpty() ? "new" : qPrintable(prima), qPrintable(dopo))
+                    << prima << dopo << rifiutata << variazione << resto;
+            }
     }
     void reservedCopiesOnSave()
     {
         QFETCH(QString, statoPrima);
-        QFETCH(int, copiePrima);
         QFETCH(QString, stato);
-        QFETCH(int, copie);
+        QFETCH(bool, rifiutata);
         QFETCH(int, variazione);
+        QFETCH(QString, dopo);
         run(db(), u"UPDATE articoli SET qpreno = 10 WHERE codart = :a"_s, {{u"a"_s, kTitoloA}});
         Opened o;
         if (!statoPrima.isEmpty()) {
-            stored(5, statoPrima, copiePrima);
+            stored(5, statoPrima, 3);
+            run(db(), u"UPDATE prenotazioni SET numor = 20, annor = 2026, colli = :c WHERE bnumer = 5"_s,
+                {{u"c"_s, statoPrima == u"A" || statoPrima == u"V" ? 2 : 3}});
             o = opened(5);
         }
-        Entry e = nuovaEntry(QString::number(copie), stato);
+        Entry e = nuovaEntry(u"5"_s, stato);
         e.numerw = statoPrima.isEmpty() ? QString() : u"5"_s;
-        const Saved s = saveOk(e, o);
+        const SaveResult r = save(db(), context(), o, e);
+        QCOMPARE(bool(r.refusal), rifiutata);
+        if (rifiutata) QCOMPARE(r.refusal->message, kArrivata);
         QCOMPARE(qpreno(kTitoloA).toInt(), 10 + variazione);
-        QCOMPARE(s.qpreno, 10 + variazione);
+        if (!rifiutata) QCOMPARE(r.saved.qpreno, 10 + variazione);
         QCOMPARE(reservations(), 1);
-        QCOMPARE(load(db(), {1, 2026, s.numero})->value(u"quantita"_s).toInt(), copie);
+        const auto row = load(db(), {1, 2026, statoPrima.isEmpty() ? r.saved.numero : 5});
+        QCOMPARE(row->value(u"quantita"_s).toInt(), rifiutata ? 3 : 5);
+        QCOMPARE(u"colli=%1 load=%2"_s.arg(row->value(u"colli"_s).toInt()).arg(row->value(u"numor"_s).toInt()), dopo);
+    }
+
+    // The states the table above runs through are the entry window's: the
+    // save takes exactly those letters (and their lower case), no other.
+    void statesOfTheTableAreTheWindows()
+    {
+        QStringList accepted;
+        for (char c = 'A'; c <= 'Z'; ++c) {
+            Entry e = nuovaEntry(u"1"_s, QString(QLatin1Char(c)));
+            const SaveResult r = save(db(), context(), Opened{}, e);
+            if (r.ok()) accepted << QString(QLatin1Char(c));
+        }
+        std::sort(accepted.begin(), accepted.end());
+        QStringList ours = kStati;
+        std::sort(ours.begin(), ours.end());
+        QCOMPARE(accepted, ours);
+    }
+
+    // A reservation a counter sale's line sold keeps its state, title and
+    // number (removing the line gives it back); one sold by no line, made
+    // "V" here, opens again as any other.
+    void soldAtTheCounterStaysSold_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("saved sold") << u"V"_s << kTitoloA << u"5"_s << false;
+        for (const QString& st : {u"P"_s, u"O"_s, u"A"_s, u"I"_s})
+            QTest::addRow("to %s", qPrintable(st)) << st << kTitoloA << u"5"_s << true;
+        QTest::newRow("another title") << u"V"_s << kTitoloB << u"5"_s << true;
+        QTest::newRow("another number") << u"V"_s << kTitoloA << u"6"_s << true;
+    }
+    void soldAtTheCounterStaysSold()
+    {
+        QFETCH(QString, stato);
+        QFETCH(QString, titolo);
+        QFETCH(QString, numero);
+        QFETCH(bool, rifiutata);
+        run(db(), u"UPDATE articoli SET qpreno = 10"_s);
+        for (const bool daUnaRiga : {true, false}) {
+            run(db(), u"DELETE FROM prenotazioni"_s);
+            run(db(), u"DELETE FROM venmot"_s);
+            stored(5, u"V"_s, 3);
+            if (daUnaRiga)
+                insertRow(db(), u"venmot"_s,
+                          {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
+                           {u"quantita"_s, 1}, {u"annabb"_s, 2026}, {u"numabb"_s, 5}, {u"statopren"_s, u"A"_s}});
+            Entry e = nuovaEntry(u"3"_s, stato);
+            e.codarw = titolo;
+            e.numerw = numero;
+            const SaveResult r = save(db(), context(), opened(5), e);
+            const bool no = daUnaRiga && rifiutata;
+            QCOMPARE(bool(r.refusal), no);
+            if (no) {
+                QCOMPARE(r.refusal->message, kVendutaAlBanco);
+                QCOMPARE(load(db(), {1, 2026, 5})->value(u"bflag1"_s).toString(), u"V"_s);
+            }
+            const int conta = !no && stato != u"V" ? 3 : 0;
+            QCOMPARE(qpreno(titolo).toInt(), 10 + conta);
+            run(db(), u"UPDATE articoli SET qpreno = 10"_s);
+        }
+    }
+
+    // Sold, or given copies by a load, since the window opened it: the save
+    // of what the window showed is refused, nothing written.
+    void changedSinceOpened_data()
+    {
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("ora");
+        QTest::newRow("given copies") << u"P"_s << u"A"_s;
+        QTest::newRow("sold") << u"A"_s << u"V"_s;
+        QTest::newRow("sold from ordered") << u"O"_s << u"V"_s;
+        QTest::newRow("its sale line removed") << u"V"_s << u"A"_s;
+    }
+    void changedSinceOpened()
+    {
+        QFETCH(QString, mostrato);
+        QFETCH(QString, ora);
+        run(db(), u"UPDATE articoli SET qpreno = 3 WHERE codart = :a"_s, {{u"a"_s, kTitoloA}});
+        stored(5, mostrato, 3);
+        const Opened o = opened(5);
+        run(db(), u"UPDATE prenotazioni SET bflag1 = :s WHERE bnumer = 5"_s, {{u"s"_s, ora}});
+        Entry e = nuovaEntry(u"4"_s, mostrato);
+        e.numerw = u"5"_s;
+        const SaveResult r = save(db(), context(), o, e);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, kModificatoAltrove);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 3);
+        QCOMPARE(load(db(), {1, 2026, 5})->value(u"quantita"_s).toInt(), 3);
+    }
+
+    // An arrived reservation keeps its title: the copies it got are of it.
+    void arrivedKeepsItsTitle()
+    {
+        run(db(), u"UPDATE articoli SET qpreno = 10"_s);
+        stored(5, u"A"_s, 3);
+        Entry e = nuovaEntry(u"3"_s, u"A"_s);
+        e.numerw = u"5"_s;
+        e.codarw = kTitoloB;
+        const SaveResult r = save(db(), context(), opened(5), e);
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, kArrivata);
+        QCOMPARE(qpreno(kTitoloA).toInt(), 10);
+        QCOMPARE(qpreno(kTitoloB).toInt(), 10);
     }
 
     void reservedCopiesOfANewTitle_data()
@@ -189,11 +316,7 @@ private slots:
     {
         QTest::addColumn<QString>("stato");
         QTest::addColumn<int>("variazione");
-        QTest::newRow("P") << u"P"_s << -3;
-        QTest::newRow("I") << u"I"_s << -3;
-        QTest::newRow("O") << u"O"_s << -3;
-        QTest::newRow("A") << u"A"_s << -3;
-        QTest::newRow("V") << u"V"_s << 0;
+        for (const QString& st : kStati) QTest::addRow("%s", qPrintable(st)) << st << (st == u"V" ? 0 : -3);
     }
     void reservedCopiesOnDelete()
     {

@@ -1,6 +1,7 @@
 #pragma once
 // A reservation as the reservation entry writes it, for the tests of its
-// takeover into a counter sale.
+// takeover into a counter sale: its copies counted among its title's
+// reserved ones unless it is sold.
 
 #include "salefixture.h"
 
@@ -44,6 +45,10 @@ inline void reserve(Database& db, const Riservata& r)
                {u"autorev"_s, u"AUTORE PRENOTATO"_s},
                {u"acconto"_s, QVariant::fromValue(eur(r.acconto))},
                {u"sel"_s, r.sel}});
+    // Its copies are among the title's reserved ones, but when sold.
+    if (r.state != u"V")
+        run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart = :c"_s,
+            {{u"q"_s, r.quantita}, {u"c"_s, r.code}});
 }
 
 inline QString stateOf(Database& db, qint32 numero)

@@ -13,7 +13,7 @@
 #include "db/servertime.h"
 #include "documents/ddtorder.h"
 #include "documents/saleinvoice.h"
-#include "racetest.h"
+#include "demorace.h"
 #include "reservations/reservation.h"
 #include "sales/customerorders.h"
 #include "sales/dailyclosing.h"
@@ -774,15 +774,7 @@ private:
     RaceRun race_;
 
 private slots:
-    void initTestCase()
-    {
-        race_.schema(App::companySchema);
-        race_.start(
-            table_, [](Database& db, const Paths& paths) { App::fillDemoCompany(db, paths, u"demo"_s, 2026, kOggi); },
-            kTemplate, {u"utenti"_s, u"numeri"_s, u"pregistri"_s, u"pconti"_s});
-        qInfo("%d writes, %d pairs run, %d pairs on disjoint rows left out", int(table_.writes().size()),
-              int(table_.pairs().size()), table_.disjoint());
-    }
+    void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
 };

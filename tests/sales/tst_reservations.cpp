@@ -249,8 +249,8 @@ void TestReservations::byNumberMovesOneCopyAndGivesItBack()
     QCOMPARE(l.numabb, 12);
     QCOMPARE(l.statopren, u"I"_s);
     QCOMPARE(l.bdator, kToday);
-    // One copy, whatever was reserved; one reserved copy fewer.
-    QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+    // One copy, whatever was reserved; its three copies no longer reserved.
+    QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
     QCOMPARE(stateOf(db, 12), u"V"_s);
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 1);
     // A takeover leaves the quantity last ordered alone (the title has 2).
@@ -292,10 +292,11 @@ void TestReservations::pickListCopiesHandedOver_data()
     QTest::addColumn<int>("quantita");
     QTest::addColumn<int>("colli");
     QTest::addColumn<int>("qpreno");
-    // The copies handed over (`colli`) are sold; a reservation arrived or
-    // committed counted one reserved copy.
-    QTest::newRow("2 reserved, 2 handed over") << u"I"_s << 2 << 2 << 2;
-    QTest::newRow("4 reserved, 2 arrived") << u"A"_s << 4 << 2 << 2;
+    // The copies handed over (`colli`) are sold; the reservation's copies
+    // (`quantita`) leave the title's reserved ones whatever its state: the
+    // title's other 3 stay.
+    QTest::newRow("2 reserved, 2 handed over") << u"I"_s << 2 << 2 << 3;
+    QTest::newRow("4 reserved, 2 arrived") << u"A"_s << 4 << 2 << 3;
     QTest::newRow("reserved, never arrived") << u"P"_s << 2 << 2 << 3;
     QTest::newRow("ordered") << u"O"_s << 2 << 2 << 3;
 }
@@ -377,7 +378,7 @@ void TestReservations::pickListRowsThatStay()
     // A 15-character code is its own title, not the one of its first 13.
     QCOMPARE(line(e.chiave.numero, 1).articoli, kLungo);
     QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=3 valgia=70,00"_s);
-    QCOMPARE(counters(db, kLungo), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+    QCOMPARE(counters(db, kLungo), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
     QCOMPARE(line(e.chiave.numero, 2).totrig, Currency());
 }
 
@@ -501,7 +502,7 @@ void TestReservations::fromListCopiesHandedOverAndGivenBack()
     QCOMPARE(l.quantita, 2);
     QCOMPARE(l.colli, 2);
     QCOMPARE(l.totrig, eur("19"));
-    QCOMPARE(counters(db, kUno), u"qven=12 qp=4 qgia=3 usato=2 qpreno=2 valgia=42,00"_s);
+    QCOMPARE(counters(db, kUno), u"qven=12 qp=4 qgia=3 usato=2 qpreno=3 valgia=42,00"_s);
     QCOMPARE(value(u"SELECT quantita FROM scelta"_s).toInt(), 2);
     QCOMPARE(int(eliminaRiga(db, kDay, e.chiave, 1).esito), int(EsitoVariazione::Esito::Fatto));
     QCOMPARE(shop(db), before);
@@ -563,7 +564,7 @@ void TestReservations::fromListTitleLookedUpWhole()
     QCOMPARE(int(e.esito), int(EsitoPresa::Esito::Presa));
     QCOMPARE(line(e.chiave.numero, 1).articoli, kLungo);
     QCOMPARE(counters(db, kUno), uno);
-    QCOMPARE(counters(db, kLungo), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+    QCOMPARE(counters(db, kLungo), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
 }
 
 void TestReservations::fromListClosedSaleStartsANewOne()
@@ -655,7 +656,7 @@ void TestReservations::twoWorkstationsConfirmOneReservation()
         // Sold once: one line, one copy out of stock.
         QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 1);
         QCOMPARE(stateOf(db, 12), u"V"_s);
-        QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+        QCOMPARE(counters(db, kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=4 valgia=56,00"_s);
     }
 }
 
@@ -787,8 +788,9 @@ void TestReservations::takenOverWhileItsCopiesChange_data()
 
 // The office saves the reservation with 2 copies while the counter takes it
 // over from the pick-list or the reservation list (its row held until both
-// wait): the line hands over the copies stored when it takes it, and a save
-// that comes second to the sale does not put the sold reservation back on sale.
+// wait): the line hands over the copy arrived, which the save of an arrived
+// reservation keeps, and a save that comes second to the sale does not put
+// the sold reservation back on sale.
 void TestReservations::takenOverWhileItsCopiesChange()
 {
     QFETCH(QString, how);
@@ -828,13 +830,15 @@ void TestReservations::takenOverWhileItsCopiesChange()
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(took);
     QCOMPARE(stateOf(db, 12).left(1), u"V"_s);   // the reservation list leaves its mark
-    const qint32 colli = value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt();
+    QCOMPARE(value(u"SELECT colli FROM prenotazioni WHERE bnumer = 12"_s).toInt(), 1);
     const SaleLine l = line(1, 1);
-    QCOMPARE(l.quantita, colli);
-    QCOMPARE(l.totrig, (eur("9,50") * colli).rounded(2));
-    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 5 - colli);
-    // Second to the sale: refused, nothing written.
-    if (colli == 1) QCOMPARE(saved.refusal ? saved.refusal->message : QString(), kModificatoAltrove);
+    QCOMPARE(l.quantita, 1);
+    QCOMPARE(l.totrig, eur("9,50"));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kUno}}).toInt(), 4);
+    // First to the sale: its copies stored; second: refused, nothing written.
+    const qint32 quantita = value(u"SELECT quantita FROM prenotazioni WHERE bnumer = 12"_s).toInt();
+    QCOMPARE(quantita, saved.ok() ? 2 : 1);
+    if (!saved.ok()) QCOMPARE(saved.refusal->message, kModificatoAltrove);
 }
 
 // ---- Quantity change ------------------------------------------------------------
@@ -909,10 +913,11 @@ void TestReservations::quantityChangeKeepsTheReservation()
     QCOMPARE(stateOf(db, 12), u"V"_s);
     QCOMPARE(line(e.chiave.numero, 1).statopren, u"A"_s);
     QCOMPARE(line(e.chiave.numero, 1).totrig, eur("28,50"));
-    QCOMPARE(counters(db, kUno), u"qven=13 qp=5 qgia=2 usato=2 qpreno=2 valgia=28,00"_s);
+    QCOMPARE(counters(db, kUno), u"qven=13 qp=5 qgia=2 usato=2 qpreno=3 valgia=28,00"_s);
     eliminaRiga(db, kDay, e.chiave, 1);
     QCOMPARE(stateOf(db, 12), u"A"_s);
-    QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=3 valgia=70,00"_s);
+    // Arrived again: its 4 copies reserved again.
+    QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=7 valgia=70,00"_s);
 }
 
 void TestReservations::lockedLinesStay()

@@ -148,7 +148,7 @@ void TestVen07p::byNumber()
     QCOMPARE(w->Txttot->text(), u"18,00"_s);
     QCOMPARE(w->eanw->text(), QString());
     QCOMPARE(gridText(w->DBGrid1, 0, 3), u"1"_s);
-    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=2 valgia=56,00"_s);
+    QCOMPARE(counters(inst_->db(), kUno), u"qven=11 qp=3 qgia=4 usato=2 qpreno=3 valgia=56,00"_s);
     QCOMPARE(stateOf(inst_->db(), 12), u"V"_s);
     QCOMPARE(value(u"SELECT cliente FROM ventet"_s).toInt(), 2);
 }
@@ -462,7 +462,8 @@ void TestVen07p::deletionReopens()
         QCOMPARE(stateOf(db, 15), u"V"_s);
     } else {
         QCOMPARE(stateOf(db, 15), u"I"_s);
-        QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=3 valgia=70,00"_s);
+        // Committed again: its copy reserved again beside the title's other 3.
+        QCOMPARE(counters(db, kUno), u"qven=10 qp=2 qgia=5 usato=2 qpreno=4 valgia=70,00"_s);
         QCOMPARE(w->Txttot->text(), u"0,00"_s);
     }
 }

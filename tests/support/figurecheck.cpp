@@ -3,7 +3,9 @@
 #include "db/database.h"
 #include "db/query.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -107,8 +109,30 @@ QHash<QString, QString> instalmentFindings(Database& db, std::optional<qint16> c
 struct Stored {
     bool found = false;
     qint64 qgia = 0;
+    qint64 qpreno = 0;
     Currency valgia, cosmp;
 };
+
+// The copies the title's reservations hold reserved: every company's, in
+// every state but sold.
+qint64 reservedByReservations(Database& db, const QString& code)
+{
+    return whole(scalar(db, u"SELECT COALESCE(SUM(quantita), 0) FROM prenotazioni WHERE RTRIM(articoli) = :c "
+                            "AND bflag1 IN ('P', 'O', 'A', 'I')"_s,
+                        {{u"c"_s, code}}));
+}
+
+// A reservation sold by a counter line that found it arrived.
+const QString kSoldWhileArrived =
+    u"p.bflag1 = 'V' AND (EXISTS (SELECT 1 FROM venmot m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
+    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO') "
+    "OR EXISTS (SELECT 1 FROM venmo m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
+    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'))"_s;
+
+QString loadName(const FigureCheck::Load& l, const QString& code)
+{
+    return u"%1: load %2/%3 of company %4"_s.arg(code).arg(l.number).arg(l.year).arg(l.company);
+}
 
 // The copies in stock at the average cost; none below one copy.
 Currency valueOf(const Stored& s)
@@ -127,11 +151,12 @@ bool valueAgrees(const Stored& s)
 
 Stored storedTitle(Database& db, const QString& code)
 {
-    Query q = run(db, u"SELECT qgia, valgia, cosmp FROM articoli WHERE RTRIM(codart) = :c"_s, {{u"c"_s, code}});
+    Query q = run(db, u"SELECT qgia, valgia, cosmp, qpreno FROM articoli WHERE RTRIM(codart) = :c"_s, {{u"c"_s, code}});
     Stored s;
     if (!q.next()) return s;
     s.found = true;
     s.qgia = q.integer(u"qgia"_s);
+    s.qpreno = q.integer(u"qpreno"_s);
     s.valgia = q.currency(u"valgia"_s);
     s.cosmp = q.currency(u"cosmp"_s);
     return s;
@@ -168,6 +193,53 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
     return out;
 }
 
+QHash<FigureCheck::Load, qint64> FigureCheck::freeCopiesOf(Database& db, const QString& title, std::optional<qint16> company)
+{
+    // Every load the title's lines or its reservations name, with what its
+    // lines bring and what its reservations arrived, or sold while arrived,
+    // hold: one statement.
+    const QString onlyLines = company ? u" AND codutente = :u"_s : QString();
+    const QString onlyHeld = company ? u" AND p.codute = :u"_s : QString();
+    const QString held = u"SELECT p.codute AS u, p.annor AS a, p.numor AS n, SUM(p.colli) AS c FROM prenotazioni p "
+                         "WHERE RTRIM(p.articoli) = :c AND p.numor IS NOT NULL AND p.numor <> 0"_s
+                         + onlyHeld;
+    const QString sql =
+        u"SELECT k.u, k.a, k.n, COALESCE(b.q, 0) - COALESCE(h.c, 0) - COALESCE(s.c, 0) FROM ("
+        "SELECT codutente AS u, bannoc AS a, bnumer AS n FROM ordinif WHERE RTRIM(articoli) = :c"_s
+        + onlyLines
+        + u" UNION SELECT p.codute, p.annor, p.numor FROM prenotazioni p WHERE RTRIM(p.articoli) = :c "
+          "AND p.numor IS NOT NULL AND p.numor <> 0 AND p.bflag1 IN ('A', 'V')"_s
+        + onlyHeld
+        + u") k LEFT JOIN (SELECT codutente AS u, bannoc AS a, bnumer AS n, SUM(quanci) AS q FROM ordinif "
+          "WHERE RTRIM(articoli) = :c GROUP BY codutente, bannoc, bnumer) b ON b.u = k.u AND b.a = k.a AND b.n = k.n "
+          "LEFT JOIN ("_s
+        + held + u" AND p.bflag1 = 'A' GROUP BY p.codute, p.annor, p.numor) h ON h.u = k.u AND h.a = k.a AND h.n = k.n "
+                 "LEFT JOIN ("_s
+        + held + u" AND "_s + kSoldWhileArrived
+        + u" GROUP BY p.codute, p.annor, p.numor) s ON s.u = k.u AND s.a = k.a AND s.n = k.n"_s;
+    QVariantMap v{{u"c"_s, title.trimmed()}};
+    if (company) v.insert(u"u"_s, *company);
+    QHash<Load, qint64> out;
+    for (Query q = run(db, sql, v); q.next();)
+        out.insert(Load{qint16(q.value(0).toLongLong()), qint16(q.value(1).toLongLong()), qint32(q.value(2).toLongLong())},
+                   whole(q.value(3)));
+    return out;
+}
+
+qint64 FigureCheck::freeCopies(Database& db, const Load& l, const QString& title)
+{
+    return freeCopiesOf(db, title, l.company).value(l, 0);
+}
+
+QList<FigureCheck::Load> FigureCheck::loadsOf(Database& db, const QString& title, std::optional<qint16> company)
+{
+    QList<Load> out = freeCopiesOf(db, title, company).keys();
+    std::sort(out.begin(), out.end(), [](const Load& a, const Load& b) {
+        return std::tie(a.company, a.year, a.number) < std::tie(b.company, b.year, b.number);
+    });
+    return out;
+}
+
 qint64 storedDocumentsMoved(Database& db, const QString& title)
 {
     // Every source in one statement, each its own scalar subquery.
@@ -190,7 +262,11 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
         if (baseline_.contains(code)) continue;
         titles_.append(code);
         const Stored now = storedTitle(db, code);
-        baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now)});
+        baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now), now.qpreno,
+                                     reservedByReservations(db, code)});
+        const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
+        for (auto it = free.cbegin(); it != free.cend(); ++it)
+            if (it.value() < 0) shortAtStart_.insert(loadName(it.key(), code));
         const QHash<QString, OrderLine> lines = orderLines(db, code);
         for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
             linesAtStart_.insert(it.key(), it.value());
@@ -217,6 +293,15 @@ QStringList FigureCheck::check(Database& db) const
         if (was.valueAgreed && !valueAgrees(now))
             wrong.append(u"%1: stock value (valgia) %2, %3 copies at the average cost %4 make %5"_s.arg(
                 code, now.valgia.toPlainText(), QString::number(now.qgia), now.cosmp.toPlainText(), value.toPlainText()));
+        const qint64 reserved = reservedByReservations(db, code);
+        if (now.qpreno - was.qpreno != reserved - was.reserved)
+            wrong.append(u"%1: reserved copies (qpreno) %2, its reservations make it %3"_s.arg(code).arg(now.qpreno).arg(
+                was.qpreno + reserved - was.reserved));
+        const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
+        for (auto it = free.cbegin(); it != free.cend(); ++it)
+            if (it.value() < 0 && !shortAtStart_.contains(loadName(it.key(), code)))
+                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(it.key(), code))
+                                 .arg(it.value()));
         const QHash<QString, OrderLine> now_lines = orderLines(db, code);
         for (auto it = now_lines.cbegin(); it != now_lines.cend(); ++it) {
             const OrderLine& l = it.value();

@@ -45,7 +45,13 @@
 // Only instalments that agreed when the checker was made are checked, so
 // older rows of another test's making do not speak here.
 //
-// The reserved and free copies are not checked here.
+// A title's reserved copies (`qpreno`) move as the copies (`quantita`) of
+// its reservations of every company in "P", "O", "A" or "I" do. The free
+// copies of a load and title (what its lines bring, `quanci`, less the
+// copies, `colli`, of the load's reservations of the title in "A" and of
+// those sold while "A" from it, a counter line having found them so,
+// `statopren`) are never below 0: no reservation holds copies its load did
+// not bring. Loads already below 0 when the checker was made are left out.
 
 #include "core/currency.h"
 
@@ -71,11 +77,27 @@ public:
     // The titles looked at.
     const QStringList& titles() const { return titles_; }
 
+    // A load's free copies of `title` as the rule makes them from the
+    // stored lines, reservations and sale lines.
+    struct Load {
+        qint16 company = 0, year = 0;
+        qint32 number = 0;
+        bool operator==(const Load&) const = default;
+    };
+    static qint64 freeCopies(Database& db, const Load& load, const QString& title);
+    // The same, of every load that brings copies of `title` or that its
+    // reservations name (of `company` alone, when given), in one statement.
+    static QHash<Load, qint64> freeCopiesOf(Database& db, const QString& title, std::optional<qint16> company = std::nullopt);
+    // Those loads, in order.
+    static QList<Load> loadsOf(Database& db, const QString& title, std::optional<qint16> company = std::nullopt);
+
 private:
     struct Title {
         qint64 qgia = 0;
         qint64 moved = 0;   // the documents' sum when the checker was made
         bool valueAgreed = true;
+        qint64 qpreno = 0;
+        qint64 reserved = 0;   // its reservations' copies then
     };
     // A supplier-order line of a title: what it ordered, what it holds as
     // received, and what its receipts gave it.
@@ -92,7 +114,13 @@ private:
     QSet<QString> openAtStart_;
     std::optional<qint16> company_;
     QSet<QString> wrongAtStart_;   // instalment findings already there
+    QSet<QString> shortAtStart_;   // loads below 0 free copies already
 };
+
+inline size_t qHash(const FigureCheck::Load& l, size_t seed = 0)
+{
+    return qHashMulti(seed, l.company, l.year, l.number);
+}
 
 // What the stored documents moved of `title` in all: the sum the checker compares the stock's change with.
 qint64 storedDocumentsMoved(Database& db, const QString& title);

@@ -360,12 +360,14 @@ void TestCodeChange::liveRowsFollowTheTitle()
                                {u"bns"_s, 1}, {u"articoli"_s, kOld}});
     insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
                                  {u"articoli"_s, kOld}});
+    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
+                                 {u"articoli"_s, kOld}, {u"bflag1"_s, u"E"_s}});
     const CambioCodice r = cambiaCodice(db, kOld, kNew);
     QCOMPARE(r.esito, CambioCodice::Esito::Fatto);
     const QMap<QString, int> expected{{u"prenotazioni"_s, 3}, {u"codean"_s, 1},  {u"selart"_s, 1},
                                       {u"ordini"_s, 2},       {u"movimenti"_s, 1}, {u"scelta"_s, 1},
                                       {u"adozioni"_s, 1},     {u"listi01"_s, 1},  {u"ultprezzo"_s, 1},
-                                      {u"provviart"_s, 1}};
+                                      {u"provviart"_s, 1},    {u"ordinif"_s, 1}};
     QCOMPARE(r.spostate, expected);
     // Each table by its rule: what moved is under the new code, what stays under the old one.
     const auto under = [&](const QString& table, const QString& column, const QString& code) {
@@ -379,7 +381,7 @@ void TestCodeChange::liveRowsFollowTheTitle()
     QCOMPARE(under(u"ordini"_s, u"articoli"_s, kOld), 1);       // the line received
     QCOMPARE(under(u"movimenti"_s, u"articoli"_s, kOld), 1);    // the line delivered
     QCOMPARE(under(u"bolmo"_s, u"articoli"_s, kOld), 1);
-    QCOMPARE(under(u"ordinif"_s, u"articoli"_s, kOld), 1);
+    QCOMPARE(under(u"ordinif"_s, u"articoli"_s, kOld), 1);      // the line posted
     QCOMPARE(under(u"venmo"_s, u"articoli"_s, kOld), 1);
 }
 

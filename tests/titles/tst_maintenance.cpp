@@ -711,7 +711,12 @@ void TestMaintenance::transfer()
               {{u"codart"_s, u"NUOVO"_s}, {u"desart"_s, u"Nuovo"_s}, {u"qinv"_s, 3}, {u"qgia"_s, 7}, {u"q5"_s, 2},
                {u"dultven"_s, QDate(2025, 3, 1)}, {u"qultven"_s, 1}, {u"costo"_s, Currency::fromWhole(4).units()},
                {u"sco2"_s, 2.5}, {u"addiziona"_s, Currency::fromWhole(1).units()}, {u"qcont"_s, 9},
-               {u"cosmp"_s, Currency::parse(u"3,555").value().units()}});
+               {u"cosmp"_s, Currency::parse(u"3,555").value().units()}, {u"qpreno"_s, 6}});
+    // Reserved copies are this database's reservations of the code: 2 waiting, 1 ordered, none of the sold one.
+    for (const auto& [numero, stato, copie] : {std::tuple{1, "P", 2}, {2, "O", 1}, {3, "V", 4}})
+        insertRow(db(), u"prenotazioni"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 0},
+                                            {u"articoli"_s, u"NUOVO"_s}, {u"quantita"_s, copie},
+                                            {u"bflag1"_s, QString::fromLatin1(stato)}});
     QList<qint64> counts;
     RunOutcome o = go(trasferisciArticoli, nullptr, &counts);
     QCOMPARE(o.state, RunOutcome::Done);
@@ -728,6 +733,7 @@ void TestMaintenance::transfer()
     QCOMPARE(field(u"NUOVO"_s, u"sco2"_s).toDouble(), 2.5);
     QCOMPARE(field(u"NUOVO"_s, u"addiziona"_s).toLongLong(), Currency::fromWhole(1).units());
     QVERIFY(field(u"NUOVO"_s, u"qcont"_s).isNull());   // not in the transfer
+    QCOMPARE(field(u"NUOVO"_s, u"qpreno"_s).toInt(), 3);
     // Its stock comes with its average cost: 7 x 3,555 = 24,885, to the even cent.
     QCOMPARE(field(u"NUOVO"_s, u"valgia"_s).toLongLong(), Currency::parse(u"24,88").value().units());
     QCOMPARE(scalar(*side, u"SELECT COUNT(*) FROM articoli"_s).toInt(), 0);

@@ -1,5 +1,6 @@
 #include "titles/maintenance/titletransfer.h"
 
+#include "common/reservedcopies.h"
 #include "common/stock.h"
 #include "common/titlecode.h"
 #include "db/query.h"
@@ -104,6 +105,10 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
     std::shared_ptr<Database> side = apriSorgente(sorgenteTrasferimento(ctx), fields);
     Query source(*side, u"SELECT codart, "_s + fields.join(u", "_s) + u" FROM articoli"_s);
     Query exists(ctx.db, u"SELECT 1 FROM articoli WHERE "_s + codeCondition(u"codart"_s));
+    // The other database's reserved copies are its own reservations'; here a
+    // title reserves what this database's reservations of its code hold.
+    Query reserved(ctx.db, u"SELECT SUM(quantita) FROM prenotazioni WHERE bflag1 IN ("_s + kStatiPrenotati + u") AND "_s
+                               + codeCondition(u"articoli"_s));
     // The stock comes with its average cost: its value is the copies at it.
     Query insert(ctx.db, u"INSERT INTO articoli (codart, "_s + fields.join(u", "_s) + u", valgia) VALUES (:codart, "_s
                              + placeholders(fields) + u", :valgia)"_s);
@@ -117,8 +122,12 @@ void trasferisciArticoli(RunContext& ctx, RunReport& report)
         const TitleCode code = TitleCode::of(codart.toString());
         exists.bind(codeValues(code)).exec();
         if (code.blank || exists.next()) continue;
+        reserved.bind(codeValues(code)).exec();
+        const qint64 prenotate = reserved.next() ? reserved.value(0).toLongLong() : 0;
+        reserved.raw().finish();
         insert.bind(u"codart"_s, codart)
             .bind(rowOf(source, fields))
+            .bind(u"qpreno"_s, prenotate)
             .bind(u"valgia"_s, QVariant::fromValue(valoreGiacenza(currencyFromVariant(source.value(u"cosmp"_s)),
                                                                   source.value(u"qgia"_s).toLongLong())))
             .exec();

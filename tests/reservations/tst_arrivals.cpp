@@ -1,0 +1,360 @@
+// Reservations between a load and the counter, on both engines, each by the
+// logic its window calls:
+//   - copies given to a reservation then sold at the counter (by each of the
+//     four ways) stay out of the load's free copies; one taken back and sold
+//     later holds none of them;
+//   - "Assegna" and "Toglie" refuse a reservation sold, deleted, taken back
+//     or given copies elsewhere since the window showed it, writing nothing;
+//   - a title's reserved copies follow its reservations through every way
+//     of selling, the line's removal and the sale's, the deletion of a sold
+//     one, and the title's code change;
+//   - a load line lowered or given another title gives back the
+//     reservations it no longer covers, in the order they were made, and
+//     none may bring fewer copies than were sold from it;
+//   - the upgrade counts every title's reserved copies once from the stored
+//     reservations and says how many it corrected.
+
+#include "arrivalsfixture.h"
+
+#include "common/reservedcopies.h"
+#include "db/claim.h"
+#include "db/upgrade.h"
+#include "purchasing/loadnotices.h"
+#include "titles/codechange.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Arrivi;
+using namespace Purchasing::Carichi;
+
+namespace {
+
+const QString kUno = kTitoli[0];
+const QString kDue = kTitoli[1];
+
+} // namespace
+
+class TestArrivals : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestInstallation> inst_;
+    FixedClock clock_{kOra};
+
+    Database& db() { return inst_->db(); }
+    // A load of one line of `copie` copies of the first title.
+    Carico loadOf(int copie)
+    {
+        const EsitoRiga e = rigaCarico(db(), clock_, carico(), kUno, copie);
+        [&] { QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString())); }();
+        return e.carico;
+    }
+    std::optional<Refusal> give(const Carico& c, qint32 numero, int copie, const QString& shown = u"P"_s,
+                                const QString& code = kUno)
+    {
+        return assegna(db(), c, Mostrata{2026, numero, code, shown}, QString::number(copie), copieLibere(db(), c, code))
+            .refusal;
+    }
+    QStringList notices(const Carico& c)
+    {
+        QStringList out;
+        for (const AvvisoArrivo& a : avvisiCarico(db(), 1, c.anno, c.numero)) out << a.dsccliente.toString().trimmed();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
+        fillArrivals(db());
+    }
+    void cleanup() { inst_.reset(); }
+
+    void soldCopiesStayOutOfTheLoad_data()
+    {
+        QTest::addColumn<int>("via");
+        for (Vendita v : {Vendita::PerNumero, Vendita::DallaScelta, Vendita::DallElenco, Vendita::ColTitolo})
+            QTest::addRow("%s", nome(v)) << int(v);
+    }
+    // A load line of 2 copies; reservations 1 and 2 of 2 copies waiting; 2
+    // copies given to reservation 1 (none left for 2); reservation 1 sold
+    // at the counter; the line saved again: still none free, reservation 2
+    // refused and no notice for it.
+    void soldCopiesStayOutOfTheLoad()
+    {
+        QFETCH(int, via);
+        const Carico c = loadOf(2);
+        const qint32 uno = prenota(db(), 2, kUno, 2);
+        const qint32 due = prenota(db(), 3, kUno, 2);
+        QVERIFY(!give(c, uno, 2));
+        QCOMPARE(copieLibere(db(), c, kUno), 0);
+        QCOMPARE(give(c, due, 2)->message, kSuperata);
+        QVERIFY(vendi(db(), Vendita(via), uno, 2, kUno).fatto);
+        QCOMPARE(stato(db(), uno), u"V 2 %1"_s.arg(c.numero));
+        const EsitoRiga again = rigaCarico(db(), clock_, c, kUno, 2, 1);
+        QVERIFY(!again.refusal);
+        QVERIFY(again.prenotazioni);
+        QCOMPARE(copieLibere(db(), c, kUno), 0);
+        QCOMPARE(give(c, due, 2)->message, kSuperata);
+        QCOMPARE(give(c, due, 1)->message, kSuperata);
+        QCOMPARE(stato(db(), due), u"P 2 0"_s);
+        QCOMPARE(notices(c), QStringList());
+    }
+
+    // Taken back ("Toglie") it keeps the load's number; sold then, it took
+    // none of the load's copies: they are free for the next customer.
+    void takenBackThenSoldHoldsNone()
+    {
+        const Carico c = loadOf(2);
+        const qint32 uno = prenota(db(), 2, kUno, 2);
+        const qint32 due = prenota(db(), 3, kUno, 2);
+        QVERIFY(!give(c, uno, 2));
+        const EsitoToglie t = toglie(db(), c, Mostrata{2026, uno, kUno, u"A"_s});
+        QVERIFY(!t.refusal);
+        QCOMPARE(t.libere, 2);
+        QCOMPARE(t.quantita, 2);
+        QCOMPARE(stato(db(), uno), u"O 2 %1"_s.arg(c.numero));
+        QVERIFY(vendi(db(), Vendita::DallaScelta, uno, 2, kUno).fatto);
+        QCOMPARE(copieLibere(db(), c, kUno), 2);
+        QVERIFY(!give(c, due, 2));
+        QCOMPARE(notices(c), QStringList{u"CLIENTE 3"_s});
+    }
+
+    // The window shows reservation 1 ordered (its grid is not read again);
+    // meanwhile it is sold, deleted, given copies by another load, or taken
+    // back elsewhere after this window gave it copies: "Assegna" and
+    // "Toglie" both refuse, writing nothing.
+    void allocationRefusesWhatChanged_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("meanwhile");
+        for (const QString& azione : {u"assegna"_s, u"toglie"_s}) {
+            QTest::addRow("%s: sold", qPrintable(azione)) << azione << u"O"_s << u"sold"_s;
+            QTest::addRow("%s: deleted", qPrintable(azione)) << azione << u"O"_s << u"deleted"_s;
+            QTest::addRow("%s: another load", qPrintable(azione)) << azione << u"O"_s << u"another load"_s;
+            QTest::addRow("%s: taken back", qPrintable(azione)) << azione << u"A"_s << u"taken back"_s;
+            QTest::addRow("%s: given elsewhere", qPrintable(azione)) << azione << u"A"_s << u"given by another load"_s;
+            QTest::addRow("%s: another title", qPrintable(azione)) << azione << u"O"_s << u"another title"_s;
+        }
+    }
+    void allocationRefusesWhatChanged()
+    {
+        QFETCH(QString, azione);
+        QFETCH(QString, mostrato);
+        QFETCH(QString, meanwhile);
+        const Carico c = loadOf(3);
+        const qint32 uno = prenota(db(), 2, kUno, 2, u"O"_s);
+        if (mostrato == u"A") QVERIFY(!give(c, uno, 2, u"O"_s));
+        const EsitoRiga altro = rigaCarico(db(), clock_, carico(), kUno, 2);
+        QVERIFY(!altro.refusal);
+        if (meanwhile == u"sold") {
+            QVERIFY(vendi(db(), Vendita::DallaScelta, uno, 2, kUno).fatto);
+        } else if (meanwhile == u"deleted") {
+            QVERIFY(Reservations::remove(db(), {1, 2026, uno}).found);
+        } else if (meanwhile == u"another load") {
+            QVERIFY(!assegna(db(), altro.carico, Mostrata{2026, uno, kUno, u"O"_s}, u"1"_s, 2).refusal);
+        } else if (meanwhile == u"taken back") {
+            QVERIFY(!toglie(db(), c, Mostrata{2026, uno, kUno, u"A"_s}).refusal);
+        } else if (meanwhile == u"given by another load") {
+            QVERIFY(!toglie(db(), c, Mostrata{2026, uno, kUno, u"A"_s}).refusal);
+            QVERIFY(!assegna(db(), altro.carico, Mostrata{2026, uno, kUno, u"O"_s}, u"1"_s, 2).refusal);
+        } else if (meanwhile == u"another title") {
+            QVERIFY(cambia(db(), uno, u"O"_s, kDue, 2).ok());
+        }
+        const QString before = stato(db(), uno);
+        const qint32 libere = copieLibere(db(), c, kUno);
+        const Mostrata shown{2026, uno, kUno, mostrato};
+        const std::optional<Refusal> r = azione == u"assegna" ? assegna(db(), c, shown, u"1"_s, libere).refusal
+                                                              : toglie(db(), c, shown).refusal;
+        QVERIFY(r);
+        QCOMPARE(r->message, kModificatoAltrove);
+        QCOMPARE(stato(db(), uno), before);
+        QCOMPARE(copieLibere(db(), c, kUno), libere);
+    }
+
+    // A title with one reservation of 2 copies: every way of selling takes
+    // its 2 copies off the reserved ones, whatever its state; the line's
+    // removal or the sale's puts them back with the reservation; deleting
+    // the sold reservation takes nothing more.
+    void reservedCopiesFollowTheSale_data()
+    {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("undo");
+        for (Vendita v : {Vendita::PerNumero, Vendita::DallaScelta, Vendita::DallElenco, Vendita::ColTitolo}) {
+            const QStringList states = v == Vendita::PerNumero || v == Vendita::ColTitolo
+                                           ? QStringList{u"A"_s, u"I"_s}
+                                           : QStringList{u"P"_s, u"O"_s, u"A"_s, u"I"_s};
+            for (const QString& st : states)
+                for (const QString& undo : {u"line"_s, u"sale"_s, u"quantity"_s, u"reservation"_s})
+                    QTest::addRow("%s %s, %s", nome(v), qPrintable(st), qPrintable(undo)) << int(v) << st << undo;
+        }
+    }
+    void reservedCopiesFollowTheSale()
+    {
+        QFETCH(int, via);
+        QFETCH(QString, state);
+        QFETCH(QString, undo);
+        const qint32 n = prenota(db(), 2, kUno, 2, state == u"A" ? u"P"_s : state);
+        if (state == u"A") QVERIFY(!give(loadOf(2), n, 2));
+        QCOMPARE(qpreno(db(), kUno), 2);
+        const Venduta v = vendi(db(), Vendita(via), n, 2, kUno);
+        QVERIFY(v.fatto);
+        QCOMPARE(qpreno(db(), kUno), 0);
+        if (undo == u"line") {
+            QCOMPARE(int(Sales::eliminaRiga(db(), kGiorno, v.chiave, v.bns).esito), int(Sales::EsitoVariazione::Esito::Fatto));
+            QCOMPARE(stato(db(), n).left(1), state);
+            QCOMPARE(qpreno(db(), kUno), 2);
+        } else if (undo == u"sale") {
+            QCOMPARE(int(Sales::eliminaVendita(db(), kGiorno, v.chiave).esito), int(Sales::EsitoVariazione::Esito::Fatto));
+            QCOMPARE(stato(db(), n).left(1), state);
+            QCOMPARE(qpreno(db(), kUno), 2);
+        } else if (undo == u"quantity") {
+            QCOMPARE(int(Sales::cambiaQuantita(db(), kGiorno, v.chiave, v.bns, 3, kOra).esito),
+                     int(Sales::EsitoVariazione::Esito::Fatto));
+            QCOMPARE(stato(db(), n).left(1), u"V"_s);
+            QCOMPARE(qpreno(db(), kUno), 0);
+        } else {
+            QVERIFY(Reservations::remove(db(), {1, 2026, n}).found);
+            QCOMPARE(qpreno(db(), kUno), 0);
+            // The sale's line removed later finds nothing to give back.
+            Sales::eliminaRiga(db(), kGiorno, v.chiave, v.bns);
+            QCOMPARE(qpreno(db(), kUno), 0);
+        }
+    }
+
+    // A load line of 4 copies given 2, 1, 1 to three reservations, then
+    // saved with 2 copies (the first keeps its 2) or with another title
+    // (none keeps any): those left uncovered go back to ordered, in the
+    // order they were made, and only those kept get an arrival notice.
+    void loweredOrRetitledLineGivesBack_data()
+    {
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<int>("copie");
+        QTest::addColumn<QStringList>("dopo");   // the three reservations' states
+        QTest::addColumn<QStringList>("avvisi");
+        QTest::newRow("lowered to 2") << kUno << 2 << QStringList{u"A"_s, u"O"_s, u"O"_s} << QStringList{u"CLIENTE 2"_s};
+        QTest::newRow("lowered to 3") << kUno << 3 << QStringList{u"A"_s, u"A"_s, u"O"_s}
+                                      << QStringList{u"CLIENTE 2"_s, u"CLIENTE 3"_s};
+        QTest::newRow("raised to 5") << kUno << 5 << QStringList{u"A"_s, u"A"_s, u"A"_s}
+                                     << QStringList{u"CLIENTE 2"_s, u"CLIENTE 3"_s, u"CLIENTE 1"_s};
+        QTest::newRow("another title") << kDue << 4 << QStringList{u"O"_s, u"O"_s, u"O"_s} << QStringList();
+    }
+    void loweredOrRetitledLineGivesBack()
+    {
+        QFETCH(QString, titolo);
+        QFETCH(int, copie);
+        QFETCH(QStringList, dopo);
+        QFETCH(QStringList, avvisi);
+        const Carico c = loadOf(4);
+        const qint32 r[3] = {prenota(db(), 2, kUno, 2), prenota(db(), 3, kUno, 1), prenota(db(), 1, kUno, 1)};
+        QVERIFY(!give(c, r[0], 2));
+        QVERIFY(!give(c, r[1], 1));
+        QVERIFY(!give(c, r[2], 1));
+        const EsitoRiga e = rigaCarico(db(), clock_, c, titolo, copie, 1);
+        QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+        for (int i = 0; i < 3; ++i) QCOMPARE(stato(db(), r[i]).left(1), dopo[i]);
+        QCOMPARE(notices(c), avvisi);
+        QVERIFY(copieLibere(db(), c, kUno) >= 0);
+        QCOMPARE(qpreno(db(), kUno), 4);
+    }
+
+    // Reservation 1 given 2 of the line's 4 copies and sold at the counter:
+    // the line may not bring fewer than 2, nor go, nor the load; the
+    // refusal names the reservation and nothing is written.
+    void lineBelowTheCopiesSoldRefused_data()
+    {
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("lowered to 1") << u"1"_s << true;
+        QTest::newRow("lowered to 2") << u"2"_s << false;
+        QTest::newRow("another title") << u"title"_s << true;
+        QTest::newRow("line deleted") << u"delete"_s << true;
+        QTest::newRow("load deleted") << u"load"_s << true;
+    }
+    void lineBelowTheCopiesSoldRefused()
+    {
+        QFETCH(QString, azione);
+        QFETCH(bool, rifiutata);
+        const Carico c = loadOf(4);
+        const qint32 uno = prenota(db(), 2, kUno, 2);
+        const qint32 due = prenota(db(), 3, kUno, 2);
+        QVERIFY(!give(c, uno, 2));
+        QVERIFY(!give(c, due, 2));
+        QVERIFY(vendi(db(), Vendita::PerNumero, uno, 2, kUno).fatto);
+        std::optional<Refusal> r;
+        if (azione == u"delete") r = eliminaRiga(db(), clock_, c, 1).refusal;
+        else if (azione == u"load") r = eliminaCarico(db(), clock_, c).refusal;
+        else r = rigaCarico(db(), clock_, c, azione == u"title" ? kDue : kUno, azione == u"title" ? 4 : azione.toInt(), 1).refusal;
+        QCOMPARE(bool(r), rifiutata);
+        if (rifiutata) {
+            QCOMPARE(r->message, kCopieVendute.arg(kUno).arg(2).arg(u"%1/2026"_s.arg(uno)));
+            QCOMPARE(scalar(db(), u"SELECT quanci FROM ordinif"_s).toInt(), 4);
+            QCOMPARE(stato(db(), due), u"A 2 %1"_s.arg(c.numero));
+        } else {
+            // The sold copies first: none left for reservation 2.
+            QCOMPARE(stato(db(), due).left(1), u"O"_s);
+            QCOMPARE(copieLibere(db(), c, kUno), 0);
+        }
+    }
+
+    // A reservation shown arrived in the entry window keeps what its load
+    // gave it; one typed arrived there is tied to no load and gets no notice.
+    void arrivedByHandIsTiedToNoLoad()
+    {
+        const Carico c = loadOf(2);
+        const qint32 uno = prenota(db(), 2, kUno, 2);
+        QVERIFY(!give(c, uno, 1));
+        QVERIFY(!toglie(db(), c, Mostrata{2026, uno, kUno, u"A"_s}).refusal);
+        QCOMPARE(stato(db(), uno), u"O 2 %1"_s.arg(c.numero));
+        QVERIFY(cambia(db(), uno, u"A"_s, kUno, 2).ok());
+        QCOMPARE(stato(db(), uno), u"A 2 0"_s);
+        QCOMPARE(notices(c), QStringList());
+        QCOMPARE(copieLibere(db(), c, kUno), 2);
+    }
+
+    // The code change carries the reservations and their copies; those a
+    // title deleted long ago left under the new code join them.
+    void codeChangeCarriesTheReservedCopies()
+    {
+        prenota(db(), 2, kUno, 2);
+        prenota(db(), 3, kUno, 1, u"V"_s);
+        const QString nuovo = u"9788804000001"_s;
+        insertRow(db(), u"prenotazioni"_s,
+                  {{u"codute"_s, 1}, {u"bannoc"_s, 2025}, {u"bnumer"_s, 9}, {u"bns"_s, 1}, {u"articoli"_s, nuovo},
+                   {u"quantita"_s, 3}, {u"colli"_s, 3}, {u"bflag1"_s, u"O"_s}});
+        QCOMPARE(qpreno(db(), kUno), 2);
+        const Titles::CambioCodice done = Titles::cambiaCodice(db(), kUno, nuovo, {});
+        QCOMPARE(int(done.esito), int(Titles::CambioCodice::Esito::Fatto));
+        QCOMPARE(qpreno(db(), nuovo), 5);
+        QCOMPARE(ricontaPrenotate(db()), 0);
+    }
+
+    // A company of an earlier release with counts its reservations do not
+    // make: the upgrade makes them once and says how many it corrected.
+    void upgradeRecountsOnce()
+    {
+        prenota(db(), 2, kUno, 2);
+        prenota(db(), 3, kDue, 1, u"O"_s);
+        prenota(db(), 3, kDue, 4, u"V"_s);
+        run(db(), u"UPDATE articoli SET qpreno = 7 WHERE codart = :c"_s, {{u"c"_s, kUno}});
+        run(db(), u"UPDATE articoli SET qpreno = NULL WHERE codart = :c"_s, {{u"c"_s, kDue}});
+        run(db(), u"UPDATE articoli SET qpreno = 3 WHERE codart = :c"_s, {{u"c"_s, kTitoli[2]}});
+        run(db(), u"UPDATE rilascio_schema SET rilascio = 6"_s);
+        const UpgradeReport first = upgradeSchema(db(), App::companySchema());
+        QCOMPARE(first.mended, QStringList{u"Copie prenotate ricontate dalle prenotazioni: corretti 3 titoli."_s});
+        QCOMPARE(qpreno(db(), kUno), 2);
+        QCOMPARE(qpreno(db(), kDue), 1);
+        QCOMPARE(qpreno(db(), kTitoli[2]), 0);
+        // Once: the next upgrade leaves the counts as they are.
+        run(db(), u"UPDATE articoli SET qpreno = 9 WHERE codart = :c"_s, {{u"c"_s, kUno}});
+        QCOMPARE(upgradeSchema(db(), App::companySchema()).mended, QStringList());
+        QCOMPARE(qpreno(db(), kUno), 9);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArrivals)
+#include "tst_arrivals.moc"
