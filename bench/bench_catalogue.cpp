@@ -7,10 +7,11 @@
 // anchor: the same titles it loaded, written to a CSV file, put by the
 // engine's own bulk loader into an empty catalogue of the same indexed
 // schema: `sqlite3 .import` on SQLite (a prepared insert of each row in one
-// transaction when the sqlite3 program is missing), COPY on PostgreSQL; once
-// with every index in place, once with the search indexes dropped and built
-// again at the end as the first load does. The ratio is taken against the
-// faster of the two. The first load drops the titles' search indexes and
+// transaction when the sqlite3 program is missing), COPY on PostgreSQL; with
+// the search indexes dropped and built again at the end as the first load
+// does, and at the first size once more with every index in place. The ratio is taken against the
+// faster of the two, at each size, over BENCH_RUNS runs (3) with min /
+// median / max. The first load drops the titles' search indexes and
 // builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
 // throughout, for comparison. BENCH_ENGINE=sqlite or postgresql runs that
 // engine only. Prints figures; it is not a test and never fails on time.
@@ -33,6 +34,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 #include <libpq-fe.h>
@@ -43,7 +45,14 @@ namespace {
 
 struct CountingSink final : Exchange::ImportSink {
     qint64 shown = 0;
-    void lines(const QStringList& l) override { shown += l.size(); }
+    QElapsedTimer since;
+    double rebuildFrom = -1;   // seconds into the run when the search indexes' rebuild began
+    void lines(const QStringList& l) override
+    {
+        shown += l.size();
+        for (const QString& line : l)
+            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+    }
 };
 
 qint64 statusKb(const char* key)
@@ -90,6 +99,7 @@ double cpuSeconds()
 
 struct Figures {
     double seconds = 0, cpu = 0;
+    double rebuild = 0;   // of which the search indexes built again
     qint64 peakKb = 0, startKb = 0;
 };
 
@@ -107,9 +117,11 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
     f.startKb = statusKb("VmRSS:");
     QElapsedTimer t;
     t.start();
+    sink.since.start();
     const double cpu = cpuSeconds();
     const Exchange::ImportResult r = Exchange::elabora_file(db, o, sink);
     f.seconds = double(t.nsecsElapsed()) / 1e9;
+    if (sink.rebuildFrom >= 0) f.rebuild = f.seconds - sink.rebuildFrom;
     f.cpu = cpuSeconds() - cpu;
     f.peakKb = statusKb("VmHWM:");
     if (r.outcome != Exchange::ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
@@ -118,8 +130,8 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
 
 void print(const char* what, qint64 records, const Figures& f)
 {
-    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)\n", what, records,
-                f.seconds, f.cpu, double(records) / f.seconds, double(f.peakKb) / 1024,
+    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)\n",
+                what, records, f.seconds, f.cpu, f.rebuild, double(records) / f.seconds, double(f.peakKb) / 1024,
                 double(f.peakKb - f.startKb) / 1024);
     std::fflush(stdout);
 }
@@ -157,7 +169,8 @@ QStringList writeCsv(Database& from, const QString& path)
 // The CSV rows into the empty catalogue of `to` by the engine's bulk loader,
 // timed; `rebuild`: the search indexes dropped first and built again after,
 // inside the time.
-double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild)
+double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild,
+                double* rebuilt = nullptr)
 {
     Database& db = to.db();
     QElapsedTimer t;
@@ -215,7 +228,9 @@ double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, 
         }
         tx.commit();
     }
+    const double loaded = double(t.nsecsElapsed()) / 1e9;
     if (rebuild) buildEngineIndexes(db, schema, QStringLiteral("articoli"));
+    if (rebuilt) *rebuilt = double(t.nsecsElapsed()) / 1e9 - loaded;
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -238,41 +253,65 @@ int main(int argc, char** argv)
     // BENCH_ENGINE=sqlite or postgresql: that engine only.
     if (qEnvironmentVariableIsSet("BENCH_ENGINE")) engines = QStringList{qEnvironmentVariable("BENCH_ENGINE")};
 
+    // BENCH_RUNS: the runs at each size (3 by default), each a first load and
+    // its two anchors on fresh installations.
+    const int runs = std::max(1, qEnvironmentVariableIsSet("BENCH_RUNS") ? qEnvironmentVariableIntValue("BENCH_RUNS") : 3);
     for (const QString& engine : engines) {
         qputenv("QUILLMAR_TEST_ENGINE", engine.toLatin1());
         std::printf("%s\n", qPrintable(engine));
+        const char* loader = engine == u"postgresql" ? "COPY" : "sqlite3 .import";
         for (const qint64 size : sizes) {
             CatalogueShape shape;
             shape.records = size;
             const QString file = dir.filePath(QStringLiteral("primo%1.txt").arg(size));
             if (!QFile::exists(file)) writeCatalogue(file, shape);
-            TestInstallation inst(schema);
-            if (!inst.ok()) {
-                std::printf("  %s\n", qPrintable(inst.skipReason()));
-                break;
+            QList<double> loads, growth, anchors, ratios;
+            std::optional<TestInstallation> inst;   // the last run's, for the update
+            for (int run = 0; run < runs; ++run) {
+                inst.reset();
+                inst.emplace(schema);
+                if (!inst->ok()) {
+                    std::printf("  %s\n", qPrintable(inst->skipReason()));
+                    break;
+                }
+                fillReferences(inst->db(), shape);
+                const Figures first =
+                    timedImport(inst->db(), ImportMode::FirstLoad, file, QString(), keepSearch ? nullptr : &schema);
+                print(keepSearch ? "primo impianto, indici di ricerca tenuti" : "primo impianto, catalogo vuoto", size,
+                      first);
+                // The anchor: the same titles by the engine's bulk loader.
+                const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
+                const QStringList columns = writeCsv(inst->db(), csv);
+                double best = 0;
+                // With every index in place the loader is some two and a half
+                // times slower (the full-text triggers): shown at the first size.
+                for (const bool rebuild : {false, true}) {
+                    if (!rebuild && (run > 0 || size != sizes.first())) continue;
+                    TestInstallation bare(schema);
+                    double rebuilt = 0;
+                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt);
+                    const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
+                    std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s (indici %5.1f s) %9.0f titoli/s\n",
+                                loader, rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows,
+                                seconds, rebuilt, double(rows) / seconds);
+                    if (best == 0 || seconds < best) best = seconds;
+                }
+                QFile::remove(csv);
+                std::printf("  primo impianto / %s: %.2fx\n", loader, first.seconds / best);
+                std::fflush(stdout);
+                loads.append(first.seconds);
+                growth.append(double(first.peakKb - first.startKb) / 1024);
+                anchors.append(best);
+                ratios.append(first.seconds / best);
             }
-            fillReferences(inst.db(), shape);
-            const Figures first =
-                timedImport(inst.db(), ImportMode::FirstLoad, file, QString(), keepSearch ? nullptr : &schema);
-            print(keepSearch ? "primo impianto, indici di ricerca tenuti" : "primo impianto, catalogo vuoto", size, first);
+            if (loads.isEmpty()) break;
+            std::printf("  %lld record, %d esecuzioni (min / mediana / max): primo impianto %s s, %s %s s, "
+                        "rapporto %s, memoria +%s MB\n",
+                        size, int(loads.size()), qPrintable(shown(spreadOf(loads), 1)), loader,
+                        qPrintable(shown(spreadOf(anchors), 1)), qPrintable(shown(spreadOf(ratios))),
+                        qPrintable(shown(spreadOf(growth), 0)));
+            std::fflush(stdout);
             if (size != sizes.last()) continue;
-
-            // The anchor: the same titles by the engine's bulk loader.
-            const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
-            const QStringList columns = writeCsv(inst.db(), csv);
-            const char* loader = engine == u"postgresql" ? "COPY" : "sqlite3 .import";
-            double best = 0;
-            for (const bool rebuild : {false, true}) {
-                TestInstallation bare(schema);
-                const double seconds = bulkLoad(bare, schema, csv, columns, rebuild);
-                const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
-                std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s %9.0f titoli/s\n", loader,
-                            rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows, seconds,
-                            double(rows) / seconds);
-                if (best == 0 || seconds < best) best = seconds;
-            }
-            std::printf("  primo impianto / %s: %.2fx\n", loader, first.seconds / best);
-            QFile::remove(csv);
 
             CatalogueShape update;
             update.records = updates;
@@ -282,7 +321,7 @@ int main(int argc, char** argv)
             const QString updateFile = dir.filePath(QStringLiteral("aggiornamento.txt"));
             writeCatalogue(updateFile, update);
             print("aggiornamento", updates,
-                  timedImport(inst.db(), ImportMode::Update, updateFile, QStringLiteral("pricat.std.20250314.0057.txt"),
+                  timedImport(inst->db(), ImportMode::Update, updateFile, QStringLiteral("pricat.std.20250314.0057.txt"),
                               &schema));
         }
     }

@@ -127,6 +127,7 @@ struct Sql {
     QString sql;
     QVariantMap values;
     QStringList before, after;
+    PlannerSettings planner;   // ours: the way chosen, as the list reads it (readPlanned)
 };
 using Maker = std::function<Sql(const QString&)>;
 struct Timing {
@@ -156,9 +157,11 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
             for (const QString& b : s.before) db.execute(b);
             setup = double(u.nsecsElapsed());
         }
-        Query q = run(db, s.sql, s.values);
         rows = 0;
-        while (q.next()) ++rows;
+        readPlanned(db, s.planner, [&] {
+            Query q = run(db, s.sql, s.values);
+            while (q.next()) ++rows;
+        });
         const double ms = (double(t.nsecsElapsed()) - setup) / 1e6;
         for (const QString& a : s.after) db.execute(a);
         return ms;
@@ -182,13 +185,27 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
 // The aim: within 1.5 times the best bare query.
 constexpr double kAim = 1.5;
 
-void line(const char* what, const Timing& ours, const Timing& best, const char* bestName)
+// Prints the figures of a search beside its anchor; returns their ratio.
+double line(const char* what, const Timing& ours, const Timing& best, const char* bestName)
 {
     const double r = best.ms > 0 ? ours.ms / best.ms : 0.0;
     std::printf("  %-44s %7.2f / %7.2f / %7.2f ms (p99 %7.2f)   %-13s %7.2f / %7.2f / %7.2f ms (p99 %7.2f)   "
                 "rapporto %6.2f%s\n",
                 what, ours.min, ours.ms, ours.max, ours.p99, bestName, best.min, best.ms, best.max, best.p99, r,
                 r > kAim ? "  oltre l'obiettivo" : "");
+    return r;
+}
+
+const char* wayName(Titles::RicercaTesto how)
+{
+    switch (how) {
+    case Titles::RicercaTesto::TestoPieno: return "FTS5";
+    case Titles::RicercaTesto::Trigrammi: return "trigrammi";
+    case Titles::RicercaTesto::Scansione: return "scorre";
+    case Titles::RicercaTesto::RaraTitolo: return "raro tit.";
+    case Titles::RicercaTesto::RaraAutore: return "raro aut.";
+    }
+    return "?";
 }
 
 void bench(TestInstallation& inst, const char* engine)
@@ -288,7 +305,8 @@ void bench(TestInstallation& inst, const char* engine)
         const Titles::CriteriTitoli k = criteria(p);
         chosen = Titles::ricercaTesto(db, k);
         const SearchCondition c = Titles::condizioneTitoli(chosen, k);
-        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {}};
+        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {},
+                   c.planner};
     };
     // What choosing the way costs alone.
     const Maker choosing = [&](const QString& p) {
@@ -361,44 +379,65 @@ void bench(TestInstallation& inst, const char* engine)
                       pairedTitles.at(i) + u'|' + QString::fromUtf16(kAuthorWords[i].word)});
     cases.append({QStringLiteral("titolo raro + autore rossi"), QStringLiteral("GEOGRAFIA|ROSSI")});
     cases.append({QStringLiteral("titolo storia + autore raro"), QStringLiteral("STORIA|ESPOSITO")});
-    std::printf("  %-44s %-8s %9s %9s %9s %9s %9s   %s\n", "", "via", "trovati", "nudo:scorre", wordsName, "1a ricerca",
-                "scelta", "stima (trovati, voci, scorsi)");
-    struct Crossing {
-        QString what;
-        double walk, words;
-    };
-    QList<Crossing> crossings;
-    for (const Case& c : cases) {
-        const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_, choosing});
-        const Timing& best = !t[2].ran() || t[1].ms < t[2].ms ? t[1] : t[2];
-        line(qPrintable(c.what), t[0], best, &best == &t[1] ? "scorre" : wordsName);
-        QString estimate = QStringLiteral("-");
-        if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
-            estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
-        std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f %9.2f   %s\n", "",
-                    chosen == Titles::RicercaTesto::Scansione ? "scorre" : sqlite ? "FTS5" : "trigrammi",
-                    matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
-        crossings.append({c.what, t[1].ms, t[2].ms});
-        // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
-        if (!sqlite && qEnvironmentVariableIsSet("BENCH_PIANI")) {
-            const Sql s = ours(c.typed);
-            // EXPLAIN takes no bound values, nor can it be prepared: the
-            // benchmark's own words go in as literals.
-            QString sql = s.sql;
-            for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
-                sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
-            QSqlQuery q(db.connection());
-            if (!q.exec(QStringLiteral("EXPLAIN ") + sql))
-                std::printf("      %s\n", qPrintable(q.lastError().text()));
-            while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+    cases.append({QStringLiteral("titolo storia + autore rarissimo"), QStringLiteral("STORIA|GALLETTI")});
+    // Rounds, each on statistics sampled afresh (BENCH_ROUNDS; 3 on
+    // PostgreSQL, whose planner reads them, 1 on SQLite).
+    const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"))
+                       : sqlite                                  ? 1
+                                                                 : 3;
+    QList<double> worst;   // the highest ratio of each round
+    for (int round = 0; round < rounds; ++round) {
+    if (round > 0) db.execute(QStringLiteral("ANALYZE articoli"));
+    std::printf("  giro %d di %d%s\n", round + 1, rounds, round > 0 ? " (statistiche campionate di nuovo)" : "");
+    double worstRatio = 0;
+        std::printf("  %-44s %-8s %9s %9s %9s %9s %9s   %s\n", "", "via", "trovati", "nudo:scorre", wordsName, "1a ricerca",
+                    "scelta", "stima (trovati, voci, scorsi)");
+        struct Crossing {
+            QString what;
+            double walk, words;
+        };
+        QList<Crossing> crossings;
+        for (const Case& c : cases) {
+            const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_, choosing});
+            const Timing& best = !t[2].ran() || t[1].ms < t[2].ms ? t[1] : t[2];
+            worstRatio = std::max(worstRatio, line(qPrintable(c.what), t[0], best, &best == &t[1] ? "scorre" : wordsName));
+            QString estimate = QStringLiteral("-");
+            if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
+                estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
+            std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f %9.2f   %s\n", "",
+                        wayName(chosen),
+                        matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
+            crossings.append({c.what, t[1].ms, t[2].ms});
+            // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
+            if (!sqlite && qEnvironmentVariableIsSet("BENCH_PIANI")) {
+                const Sql s = ours(c.typed);
+                // EXPLAIN takes no bound values, nor can it be prepared: the
+                // benchmark's own words go in as literals.
+                QString sql = s.sql;
+                for (auto it = s.values.cbegin(); it != s.values.cend(); ++it)
+                    sql.replace(u':' + it.key(), u'\'' + it.value().toString() + u'\'');
+                readPlanned(db, s.planner, [&] {
+                    QSqlQuery q(db.connection());
+                    if (!q.exec(QStringLiteral("EXPLAIN ") + sql))
+                        std::printf("      %s\n", qPrintable(q.lastError().text()));
+                    while (q.next()) std::printf("      %s\n", qPrintable(q.value(0).toString()));
+                });
+            }
         }
+        if (sqlite) {
+            std::printf("  incrocio: la query nuda piu' veloce per caso (scorre / %s):\n", wordsName);
+            for (const Crossing& c : crossings)
+                std::printf("    %-44s %s (%.2f)\n", qPrintable(c.what), c.walk < c.words ? "scorre" : wordsName,
+                            c.words > 0 ? c.walk / c.words : 0.0);
+        }
+    worst.append(worstRatio);
     }
-    if (sqlite) {
-        std::printf("  incrocio: la query nuda piu' veloce per caso (scorre / %s):\n", wordsName);
-        for (const Crossing& c : crossings)
-            std::printf("    %-44s %s (%.2f)\n", qPrintable(c.what), c.walk < c.words ? "scorre" : wordsName,
-                        c.words > 0 ? c.walk / c.words : 0.0);
-    }
+    if (rounds > 1)
+        std::printf("  rapporto peggiore di ogni giro: %s\n", qPrintable(QStringList([&] {
+                        QStringList out;
+                        for (double w : worst) out.append(QString::number(w, 'f', 2) + u'x');
+                        return out;
+                    }()).join(QStringLiteral(", "))));
 
     // Code prefix: the pick-list's list from the typed digits, beside the
     // bare walk of the code's own index.

@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "db/schema.h"
+#include "db/transaction.h"
 #include "core/boxvalues.h"
 #include "core/textconv.h"
 
@@ -46,6 +47,30 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
     return c;
 }
 
+void readPlanned(Database& db, const PlannerSettings& planner, const std::function<void()>& read)
+{
+    if (planner.isEmpty() || db.engine() != Engine::Postgres) {
+        read();
+        return;
+    }
+    // One statement sets them all, each as SET LOCAL does; a transaction of
+    // its own reads only (inside the caller's it may write: left as it is).
+    QStringList calls;
+    QVariantMap values;
+    PlannerSettings all = planner;
+    if (db.transactionDepth() == 0) all.prepend({QStringLiteral("transaction_read_only"), QStringLiteral("on")});
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        calls.append(QStringLiteral("set_config(:n%1, :v%1, true)").arg(i));
+        values.insert(QStringLiteral("n%1").arg(i), all[i].first);
+        values.insert(QStringLiteral("v%1").arg(i), all[i].second);
+    }
+    Transaction tx(db);
+    run(db, QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), values);
+    read();
+    // Nothing was written: the settings go with the transaction.
+    tx.rollback();
+}
+
 int fetchedRows(ListModel* model)
 {
     while (model->canFetchMore()) model->fetchMore();
@@ -82,12 +107,14 @@ void ListModel::setShownAs(const QString& field, std::function<QVariant(const QV
 
 // --- ListModel ------------------------------------------------------------------
 
-void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& values, int page)
+void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& values, int page,
+                         const PlannerSettings& planner)
 {
     beginResetModel();
     db_ = &db;
     sql_ = sql;
     values_ = values;
+    planner_ = planner;
     page_ = page;
     complete_ = false;
     record_.clear();
@@ -116,19 +143,25 @@ QList<QList<QVariant>> ListModel::readPage(qsizetype offset)
     QString sql = sql_;
     // One row more than the page tells whether another page follows.
     if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
-    Query q(*db_, sql);
-    q.bind(values_).exec();
-    if (record_.isEmpty()) record_ = q.raw().record();
-    const int columns = record_.count();
     QList<QList<QVariant>> rows;
-    while (q.next()) {
-        if (page_ > 0 && rows.size() == page_) return rows;   // more to come
-        QList<QVariant> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.append(q.value(c));
-        rows.append(std::move(row));
-    }
-    complete_ = true;
+    bool more = false;
+    readPlanned(*db_, planner_, [&] {
+        Query q(*db_, sql);
+        q.bind(values_).exec();
+        if (record_.isEmpty()) record_ = q.raw().record();
+        const int columns = record_.count();
+        while (q.next()) {
+            if (page_ > 0 && rows.size() == page_) {
+                more = true;   // more to come
+                return;
+            }
+            QList<QVariant> row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c) row.append(q.value(c));
+            rows.append(std::move(row));
+        }
+    });
+    if (!more) complete_ = true;
     return rows;
 }
 

@@ -12,6 +12,17 @@
 
 class Database;
 
+// Settings of PostgreSQL's planner a query is run with (name, value: "enable_seqscan", "off"), so that it takes
+// the way its caller chose for it.
+using PlannerSettings = QList<std::pair<QString, QString>>;
+
+// Runs `read` (a query and the reading of its rows) with `planner` set: on
+// PostgreSQL in a read-only transaction of its own (a savepoint inside the
+// caller's), the settings made in it and gone with it; on SQLite, or with
+// no settings, as it is. Plans are made per run, so a statement kept for
+// reuse is planned under them too. Throws DbError.
+void readPlanned(Database& db, const PlannerSettings& planner, const std::function<void()>& read);
+
 // The rows of a list, read from its query a page at a time: the first page
 // when the query is set, the next ones as the grid scrolls down to them (or
 // as a caller asks for rows further on). A keystroke in a search box over a
@@ -24,8 +35,10 @@ public:
 
     // Lists `sql` (a whole SELECT; its ORDER BY must give every row one place,
     // so that the pages follow one another) with the values bound, `page` rows
-    // at a time (0: every row at once). Throws DbError; the list is then empty.
-    void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page);
+    // at a time (0: every row at once), each page read with `planner` set
+    // (readPlanned). Throws DbError; the list is then empty.
+    void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page,
+                  const PlannerSettings& planner = {});
     // The columns of the list, by name.
     const QSqlRecord& record() const { return record_; }
     // How a column shows its stored values (money, dates); the stored value
@@ -52,6 +65,7 @@ private:
     Database* db_ = nullptr;
     QString sql_;
     QVariantMap values_;
+    PlannerSettings planner_;
     int page_ = 0;
     bool complete_ = true;
     QSqlRecord record_;
@@ -87,6 +101,9 @@ struct SearchCondition {
     QString condition;  // empty: every row
     QVariantMap values;
     QString orderBy;
+    // The list's read takes the way its search chose (readPlanned); empty:
+    // the planner chooses.
+    PlannerSettings planner;
 };
 
 // `param` names the bound value, so that a condition can join others.

@@ -83,10 +83,12 @@ struct Entry {
 
 struct Stopped {};
 
-// What a SQLite connection is set to while the run lasts, then set back:
-// its statement journals kept in memory (on a file each title written costs
-// a write there, for its full-text triggers) and a larger page cache, of a
-// fixed size.
+// What a SQLite connection is set to while the run writes its batches, then
+// set back: its statement journals kept in memory (on a file each title
+// written costs a write there, for its full-text triggers) and a larger page
+// cache, of a fixed size. The temporary store goes back to its own setting
+// before the search indexes are built again: their sorts, as large as the
+// catalogue, spill to temporary files instead of growing the memory.
 class RunSettings {
 public:
     explicit RunSettings(Database& db) : db_(db)
@@ -96,21 +98,31 @@ public:
         cacheSize_ = scalar(db, u"PRAGMA cache_size"_s).toLongLong();
         db.execute(u"PRAGMA temp_store = MEMORY"_s);
         db.execute(u"PRAGMA cache_size = -65536"_s);   // 64 MB
-        set_ = true;
+        set_ = tempSet_ = true;
     }
     ~RunSettings()
     {
         if (!set_) return;
+        endBatches();
+        try {
+            db_.execute(u"PRAGMA cache_size = %1"_s.arg(cacheSize_));
+        } catch (const DbError&) {
+        }
+    }
+    // The batches are written: the temporary store as it was.
+    void endBatches()
+    {
+        if (!tempSet_) return;
+        tempSet_ = false;
         try {
             db_.execute(u"PRAGMA temp_store = %1"_s.arg(tempStore_));
-            db_.execute(u"PRAGMA cache_size = %1"_s.arg(cacheSize_));
         } catch (const DbError&) {
         }
     }
 
 private:
     Database& db_;
-    bool set_ = false;
+    bool set_ = false, tempSet_ = false;
     int tempStore_ = 0;
     qint64 cacheSize_ = 0;
 };
@@ -419,7 +431,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     report_.progress(reader.offset());
     report_.flush();
 
-    const RunSettings settings(db_);
+    RunSettings settings(db_);
     SearchIndexes search(db_, report_);
     if (firstLoad() && o_.schema && !o_.resume && !scalar(db_, u"SELECT 1 FROM articoli LIMIT 1"_s).isValid())
         search.drop(*o_.schema);
@@ -471,6 +483,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         fileTx->commit();
         writes_.commit();
     }
+    settings.endBatches();
     search.restore();
     if (result_.outcome != ImportResult::Outcome::Done) stopLines();
     if (result_.outcome == ImportResult::Outcome::Done) {

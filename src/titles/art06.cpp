@@ -187,7 +187,7 @@ void Art06::elenca()
         QString sql = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s));
         if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
         sql += u" ORDER BY desart, codart"_s;
-        model_->setQuery(*db, sql, c.values, 200);
+        model_->setQuery(*db, sql, c.values, 200, c.planner);
     });
     if (!listed) return;
     for (int i = 0; i < colonne().size(); ++i) {

@@ -163,7 +163,7 @@ void Art14::nameEntered(const QString& text)
     CriteriTitoli k;
     k.filtro_titolo = text;
     const SearchCondition c = condizioneTitoli(ricercaTesto(database(), k), k);
-    showList(Listing{config().columns, c.condition, c.values, c.orderBy});
+    showList(Listing{config().columns, c.condition, c.values, c.orderBy, c.planner});
 }
 
 std::optional<Choice> Art14::choiceFor(int row)

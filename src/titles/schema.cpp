@@ -190,6 +190,17 @@ void declareArticoli(Schema& s)
     walk += steps(glob, holding(glob));
     walk.append(u"CREATE INDEX %1 ON articoli (desart, codart, %2, %3)"_s.arg(kTitleWalk, kFoldedTitle, kFoldedAuthor));
     t.engineIndex(Engine::Sqlite, kTitleWalk, walk).retiredIndex(u"articoli_fold"_s);
+    // PostgreSQL: the counts of the words searched, which choose how a word
+    // is searched (titles/titlesearch.h), filled by the searches; declared
+    // before the folding, which empties them when it folds the rows again.
+    // The planner's statistics of the folded texts no longer choose the
+    // way: they go back to their default size, which a search plans in a
+    // fifth of the time (a word's pattern is weighed against each of them).
+    t.engineIndex(Engine::Postgres, kTitleWordCounts,
+                  {u"CREATE TABLE %1 (colonna VARCHAR(10) NOT NULL, parola TEXT NOT NULL, titoli BIGINT, "
+                   "PRIMARY KEY (colonna, parola))"_s.arg(kTitleWordCounts),
+                   u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS -1, ALTER COLUMN %2 SET STATISTICS -1"_s.arg(
+                       kFoldedTitle, kFoldedAuthor)});
     // PostgreSQL: a function that folds them into the row before it is
     // written (named after it, the entry is made when it is missing; it
     // takes the place of the Italian folding's), then the rows folded again.
@@ -212,14 +223,13 @@ void declareArticoli(Schema& s)
                        u"UPDATE articoli SET %1 = UPPER(desart), %2 = UPPER(autore) WHERE %1 IS DISTINCT FROM UPPER(desart) "
                        "OR %2 IS DISTINCT FROM UPPER(autore)"_s.arg(kFoldedTitle, kFoldedAuthor)};
     pgFold += steps(regex, holding(regex));
+    // The words' counts were of the texts as they were folded before.
+    pgFold.append(u"DELETE FROM %1"_s.arg(kTitleWordCounts));
     t.engineIndex(Engine::Postgres, kTitleFold, pgFold);
     // And trigram indexes on them (the "_trgm" ones held the folding as an
-    // expression; older ones the upper case only). Their statistics look at
-    // enough titles to tell a word in 0.3 % of them from one in 3 %.
+    // expression; older ones the upper case only).
     t.engineIndex(Engine::Postgres, u"articoli_desart_fold_gin"_s,
                   {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,
-                   u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1000, ALTER COLUMN %2 SET STATISTICS 1000"_s.arg(
-                       kFoldedTitle, kFoldedAuthor),
                    u"CREATE INDEX articoli_desart_fold_gin ON articoli USING gin (%1 gin_trgm_ops)"_s.arg(kFoldedTitle)});
     t.engineIndex(Engine::Postgres, u"articoli_autore_fold_gin"_s,
                   {u"CREATE EXTENSION IF NOT EXISTS pg_trgm"_s,

@@ -7,6 +7,7 @@
 #include "titles/schema.h"
 #include "titles/titlerecord.h"
 #include "core/boxvalues.h"
+#include "core/textconv.h"
 
 #include <QDate>
 
@@ -33,15 +34,29 @@ namespace {
 
 // The rows a list reads at a time.
 constexpr int kPagina = 200;
-// What the two ways cost, in the unit of a title the full-text query finds
-// (read, compared again and sorted: some microseconds on a million titles):
-// an entry of the full-text index read, and a title the walk reads in
-// description order, comparing the folded texts its index holds. Measured by bench_lis01,
-// which prints where the ways cross (between a word in 0.3 % and one in
-// 0.6 % of the titles).
+// What the two ways cost on SQLite, in the unit of a title the full-text
+// query finds (read, compared again and sorted: some microseconds on a
+// million titles): an entry of the full-text index read, and a title the
+// walk reads in description order, comparing the folded texts its index
+// holds. Measured by bench_lis01, which prints where the ways cross
+// (between a word in 0.3 % and one in 0.6 % of the titles).
 constexpr double kVoce = 0.01;
 constexpr double kTrovato = 1.0;
 constexpr double kScorso = 0.15;
+// And on PostgreSQL, in the unit of a title its trigram index finds (read
+// from the table, compared again, sorted: some 2.5 microseconds on
+// 1,000,000 titles): a title of a word's in its bitmap (two words' bitmaps
+// are ANDed), a title the walk of the description order reads (its row
+// fetched and compared), and a title of the rarer of two words read and the
+// other word compared on it. Measured by bench_lis01 on 1,000,000 titles: a
+// found title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so
+// that the bare ways cross at a word in 1 % of the titles; a title of a
+// second word's bitmap 0.25-0.65 us (as its trigrams are rare or common); a
+// title of the rarer word 6 us.
+constexpr double kVocePg = 0.1;
+constexpr double kTrovatoPg = 1.0;
+constexpr double kScorsoPg = 0.6;
+constexpr double kChiavePg = 2.3;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
 constexpr double kAltroCriterio = 0.1;
@@ -69,12 +84,31 @@ bool indicizzabile(const QString& typed)
     return typed.size() >= 3 && !typed.contains(u'ı') && !typed.contains(u'ſ') && !typed.contains(u'µ');
 }
 
+// A word the trigram indexes of PostgreSQL can find: three letters or
+// digits in a row (pg_trgm takes the trigrams of a pattern from its runs of
+// them; a word with none would read the whole index).
+bool trigrammabile(const QString& typed)
+{
+    int run = 0;
+    for (const QChar c : typed) {
+        run = c.isLetterOrNumber() ? run + 1 : 0;
+        if (run == 3) return true;
+    }
+    return false;
+}
+
+// A word the engine's own index finds.
+bool cercabile(Engine engine, const QString& typed)
+{
+    return engine == Engine::Postgres ? trigrammabile(typed) : indicizzabile(typed);
+}
+
 // The criteria other than the indexed words, which only the walk pays for.
-int altriCriteri(const CriteriTitoli& k)
+int altriCriteri(Engine engine, const CriteriTitoli& k)
 {
     int n = 0;
     for (const Parola& p : parole(k))
-        if (!p.typed->isEmpty() && !indicizzabile(*p.typed)) ++n;
+        if (!p.typed->isEmpty() && !cercabile(engine, *p.typed)) ++n;
     for (const QString* t : {&k.des_editore_filtro, &k.filtro_settore, &k.filtro_collana, &k.filtro_settore_art})
         if (!t->isEmpty()) ++n;
     for (const QString* q : {&k.filtro_giacenza, &k.filtro_giacenza2, &k.filtro_venduto, &k.filtro_acquistato, &k.filtro_resa})
@@ -85,8 +119,9 @@ int altriCriteri(const CriteriTitoli& k)
     return n;
 }
 
-// The counts were made when the highest rowid was `counted`; `now` it is
-// another: made again once the titles grew or shrank by a quarter.
+// The counts were made when the titles (or, on SQLite, the highest rowid)
+// were `counted`; `now` they are another: made again once the titles grew
+// or shrank by a quarter.
 bool superate(double counted, double now)
 {
     return now > counted * 1.25 + 100 || now < counted * 0.8 - 100;
@@ -106,6 +141,51 @@ QStringList trigrammi(const QString& typed)
     QStringList out;
     for (qsizetype i = 0; i + 3 <= folded.size(); ++i) out.append(folded.mid(i, 3));
     return out;
+}
+
+// The planner's settings of each way on PostgreSQL: the trigram indexes'
+// bitmaps (for the rarer of two words too, inside its CTE: the titles by
+// their code then come by a bitmap of the key), or the walk of the
+// description order.
+const PlannerSettings& perTrigrammi()
+{
+    static const PlannerSettings s{{u"enable_seqscan"_s, u"off"_s}, {u"enable_indexscan"_s, u"off"_s}};
+    return s;
+}
+const PlannerSettings& perScansione()
+{
+    // Its sort only within a description (the index holds no code): never
+    // the whole of the titles read and sorted.
+    static const PlannerSettings s{
+        {u"enable_seqscan"_s, u"off"_s}, {u"enable_bitmapscan"_s, u"off"_s}, {u"enable_sort"_s, u"off"_s}};
+    return s;
+}
+
+// The titles of two words together, as chance has it, and the titles the
+// walk reads for a page's worth of them, which what else is asked thins
+// further.
+void pesa(StimaParole& s, const QList<double>& matches, int others)
+{
+    s.trovati = s.titoli;
+    for (double m : matches) s.trovati *= m / s.titoli;
+    const double share = s.trovati / s.titoli * std::pow(kAltroCriterio, others);
+    s.scorsi = share > 0 ? std::min(s.titoli, kPagina / share) : s.titoli;
+}
+
+// A word's count kept for the next search of it: two workstations counting
+// the same word at once keep the first; a count lost is counted again.
+void tieni(Database& db, const QString& table, const QString& column, const QString& word, double n)
+{
+    try {
+        Transaction tx(db, Durability::UntilNextFull);
+        run(db,
+            u"INSERT INTO %1 (colonna, parola, titoli) VALUES (:c, :p, :n) ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(
+                table),
+            {{u"c"_s, column}, {u"p"_s, word}, {u"n"_s, qint64(n)}});
+        tx.commit();
+    } catch (const DbError&) {
+        // Counted again next time.
+    }
 }
 
 } // namespace
@@ -149,30 +229,19 @@ QString frase(const QString& column, const QString& typed)
 double contata(Database& db, const QString& column, const QString& typed, double tetto)
 {
     const QString folded = typed.toLower();
-    const QVariantMap key{{u"c"_s, column}, {u"p"_s, folded}};
-    const QVariant kept =
-        scalar(db, u"SELECT titoli FROM articoli_fts_parole WHERE colonna = :c AND parola = :p"_s, key);
+    const QVariant kept = scalar(db, u"SELECT titoli FROM articoli_fts_parole WHERE colonna = :c AND parola = :p"_s,
+                                 {{u"c"_s, column}, {u"p"_s, folded}});
     if (kept.isValid()) return kept.toDouble();
     const double n = scalar(db,
                             u"SELECT COUNT(*) FROM (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :m "
                             "LIMIT :tetto)"_s,
                             {{u"m"_s, frase(column, typed)}, {u"tetto"_s, qint64(tetto)}})
                          .toDouble();
-    try {
-        Transaction tx(db);
-        QVariantMap row = key;
-        row.insert(u"n"_s, qint64(n));
-        run(db, u"INSERT INTO articoli_fts_parole (colonna, parola, titoli) VALUES (:c, :p, :n)"_s, row);
-        tx.commit();
-    } catch (const DbError&) {
-        // Counted again next time.
-    }
+    tieni(db, u"articoli_fts_parole"_s, column, folded, n);
     return n;
 }
 
-} // namespace
-
-std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
+std::optional<StimaParole> stimaTestoPieno(Database& db, const CriteriTitoli& k)
 {
     struct Cercata {
         QString column;
@@ -226,19 +295,10 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
                 s.voci += titles;
             }
         }
-        const int others = altriCriteri(k);
-        const auto weigh = [&](const QList<double>& matches) {
-            // The words of the title and of the author go together as chance
-            // has it; the walk reads a page's worth of matches, or every
-            // title, and what else is asked thins the matches further.
-            s.trovati = s.titoli;
-            for (double m : matches) s.trovati *= m / s.titoli;
-            const double share = s.trovati / s.titoli * std::pow(kAltroCriterio, others);
-            s.scorsi = share > 0 ? std::min(s.titoli, kPagina / share) : s.titoli;
-        };
+        const int others = altriCriteri(Engine::Sqlite, k);
         QList<double> most;
         for (const Cercata& w : words) most.append(w.most);
-        weigh(most);
+        pesa(s, most, others);
         // The full-text query is cheaper even were the words in as many
         // titles as their rarest trigrams: it is, whatever they hold.
         if (kScorso * s.scorsi >= kVoce * s.voci + kTrovato * s.trovati) return s;
@@ -246,7 +306,7 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
         // common trigrams: the titles of each word are counted (once).
         QList<double> exact;
         for (const Cercata& w : words) exact.append(w.most > 0 ? contata(db, w.column, w.typed, w.most) : 0.0);
-        weigh(exact);
+        pesa(s, exact, others);
     } catch (const DbError&) {
         // No counts (the index could not be made): nothing to weigh.
         return std::nullopt;
@@ -254,17 +314,123 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
     return s;
 }
 
+// PostgreSQL: a word's titles, counted once through its trigram index up to
+// `tetto`, and kept (kTitleWordCounts) until the counts are made again.
+double contataTrigrammi(Database& db, const Parola& p, const QString& folded, double tetto)
+{
+    SearchCondition c = searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, u"p"_s);
+    c.values.insert(u"tetto"_s, qint64(tetto));
+    double n = 0;
+    readPlanned(db, perTrigrammi(), [&] {
+        n = scalar(db, u"SELECT COUNT(*) FROM (SELECT 1 FROM articoli WHERE %1 LIMIT :tetto) AS n"_s.arg(c.condition),
+                   c.values)
+                .toDouble();
+    });
+    tieni(db, kTitleWordCounts, p.column, folded, n);
+    return n;
+}
+
+// PostgreSQL: the titles counted and, under the column "#", the planner's
+// own count of the table's rows (kept by ANALYZE and VACUUM; negative while
+// none has run), with the counts of the words asked.
+std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
+{
+    struct Cercata {
+        Parola p;
+        QString folded;
+        std::optional<double> titles;
+    };
+    QList<Cercata> words;
+    for (const Parola& p : parole(k))
+        if (trigrammabile(*p.typed)) words.append({p, searchFold(*p.typed), std::nullopt});
+    if (words.isEmpty()) return std::nullopt;
+    QStringList keys{u"(colonna = '*' AND parola = '')"_s};
+    QVariantMap values;
+    for (const Cercata& w : words) {
+        const QString n = QString::number(keys.size());
+        keys.append(u"(colonna = :c%1 AND parola = :p%1)"_s.arg(n));
+        values.insert(u"c"_s + n, w.p.column);
+        values.insert(u"p"_s + n, w.folded);
+    }
+    const QString sql = u"SELECT colonna, parola, titoli FROM %1 WHERE %2 UNION ALL SELECT '#', '', "
+                        "CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST('articoli' AS regclass)"_s.arg(
+                            kTitleWordCounts, keys.join(u" OR "_s));
+    QHash<QString, double> counts;
+    const auto read = [&] {
+        counts.clear();
+        Query q = run(db, sql, values);
+        while (q.next()) counts.insert(q.value(0).toString() + u'\n' + q.value(1).toString(), q.value(2).toDouble());
+    };
+    StimaParole s;
+    try {
+        read();
+        const double counted = counts.value(u"*\n"_s, -1.0);
+        const double now = counts.value(u"#\n"_s, -1.0);
+        if (counted < 0 || (now >= 0 && superate(counted, now))) {
+            Transaction tx(db, Durability::UntilNextFull);
+            run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+            // Two workstations counting again at once: the first one's stays.
+            run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli "
+                    "ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(kTitleWordCounts));
+            tx.commit();
+            read();
+        }
+        s.titoli = counts.value(u"*\n"_s);
+        if (s.titoli <= 0) return std::nullopt;
+        // Past a quarter of the titles a word is walked for, whatever it
+        // goes with: counting further would tell nothing (a thousand titles
+        // are counted whatever the catalogue).
+        const double tetto = std::max(1000.0, std::ceil(s.titoli / 4));
+        QList<double> exact;
+        for (Cercata& w : words) {
+            const auto kept = counts.constFind(w.p.column + u'\n' + w.folded);
+            w.titles = kept != counts.cend() ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
+            exact.append(*w.titles);
+            s.voci += *w.titles;
+            (w.p.column == u"desart" ? s.delTitolo : s.dellAutore) = *w.titles;
+        }
+        pesa(s, exact, altriCriteri(Engine::Postgres, k));
+    } catch (const DbError&) {
+        // No counts (the trigram indexes could not be made): nothing to weigh.
+        return std::nullopt;
+    }
+    return s;
+}
+
+} // namespace
+
+std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
+{
+    return db.engine() == Engine::Postgres ? stimaTrigrammi(db, k) : stimaTestoPieno(db, k);
+}
+
 RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k)
 {
     const RicercaTesto how = ricercaTesto(db);
-    if (how != RicercaTesto::TestoPieno) return how;
+    if (how == RicercaTesto::Scansione) return how;
     // The one title of a code: its key finds it, whatever the words.
     if (!TitleCode::of(k.cod_articolo).blank) return how;
     const std::optional<StimaParole> s = stimaParole(db, k);
     if (!s) return how;
-    const double fullText = kVoce * s->voci + kTrovato * s->trovati;
-    const double walk = kScorso * s->scorsi;
-    return walk < fullText ? RicercaTesto::Scansione : how;
+    if (how == RicercaTesto::TestoPieno) {
+        const double fullText = kVoce * s->voci + kTrovato * s->trovati;
+        const double walk = kScorso * s->scorsi;
+        return walk < fullText ? RicercaTesto::Scansione : how;
+    }
+    // PostgreSQL: the cheapest of the trigram indexes, the walk and, for two
+    // words, the rarer word's titles by their code.
+    RicercaTesto best = RicercaTesto::Trigrammi;
+    double cost = kVocePg * s->voci + kTrovatoPg * s->trovati;
+    if (kScorsoPg * s->scorsi < cost) {
+        best = RicercaTesto::Scansione;
+        cost = kScorsoPg * s->scorsi;
+    }
+    if (s->delTitolo && s->dellAutore) {
+        const double rara = std::min(*s->delTitolo, *s->dellAutore);
+        if ((kVocePg + kChiavePg) * rara < cost)
+            best = *s->delTitolo <= *s->dellAutore ? RicercaTesto::RaraTitolo : RicercaTesto::RaraAutore;
+    }
+    return best;
 }
 
 std::optional<ConfrontoQuantita> confrontoQuantita(const QString& text)
@@ -292,24 +458,46 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // The words in the description and the author. Every one is compared as
     // typed; on SQLite the full-text table first finds the titles that hold
     // them all, in one query: a phrase of each word (its quotes doubled) in
-    // its column, which for trigrams is the text anywhere.
+    // its column, which for trigrams is the text anywhere. On PostgreSQL the
+    // rarer of two words may go first: its titles from a CTE the planner
+    // cannot fold into the rest (its own bitmap of its trigram index, never
+    // ANDed with the other word's, far larger), the other word compared on
+    // those titles there, and the titles of both read again by their row.
     QStringList phrases;
+    bool trigrams = false;
+    const bool rarerFirst = how == RicercaTesto::RaraTitolo || how == RicercaTesto::RaraAutore;
+    QString rarer;
+    QStringList others;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
-        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param));
+        const SearchCondition word =
+            searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param);
+        if (rarerFirst && !word.condition.isEmpty()) {
+            const bool first = (how == RicercaTesto::RaraTitolo) == (p.column == u"desart");
+            if (first) rarer = word.condition;
+            else others.append(word.condition);
+            values.insert(word.values);
+        } else {
+            add(word);
+        }
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
+        trigrams = trigrams || trigrammabile(*p.typed);
     }
-    // PostgreSQL estimates about how many titles hold the words, but costs
-    // the walk of the title order at a fraction of what it takes: it would
-    // walk for a word in 0.3 % of the titles, where the trigram indexes are
-    // ten times quicker. Two comparisons true of every title, which it takes
-    // for a third of the titles each (nothing tells it more of them), make
-    // it walk only from a word in about 2 % of the titles, where the walk is
-    // the quicker way.
-    if (how == RicercaTesto::Trigrammi && (!k.filtro_titolo.isEmpty() || !k.filtro_autore.isEmpty()))
-        parts.append(u"COALESCE(OCTET_LENGTH(%1), 0) >= 0 AND COALESCE(OCTET_LENGTH(%2), 0) >= 0"_s.arg(kFoldedTitle, kFoldedAuthor));
+    if (!rarer.isEmpty()) {
+        // The other word compared in the CTE on the rarer word's titles as
+        // read there: only the titles of both are read again, by the place
+        // of their row (the statement reads one snapshot throughout, so the
+        // place holds the same row; no index to look it up in).
+        QString rara = u"SELECT riga FROM rara"_s;
+        if (!others.isEmpty()) rara += u" WHERE "_s + others.join(u" AND "_s);
+        parts.append(
+            u"ctid = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT ctid AS riga, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
+                kFoldedTitle, kFoldedAuthor, rarer, rara));
+    } else {
+        for (const QString& o : others) parts.append(o);
+    }
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);
         values.insert(u"parole"_s, phrases.join(u" AND "_s));
@@ -347,6 +535,8 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     c.condition = parts.join(u" AND "_s);
     c.values = values;
     c.orderBy = u"desart"_s;
+    // PostgreSQL's planner held to the way chosen (SQLite ignores them).
+    if (trigrams) c.planner = how == RicercaTesto::Scansione ? perScansione() : how == RicercaTesto::TestoPieno ? PlannerSettings{} : perTrigrammi();
     return c;
 }
 

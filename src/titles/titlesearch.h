@@ -10,12 +10,17 @@
 // titles/schema.cpp). A word shorter than three characters has no trigram: it
 // is compared row by row, which the lists read a page at a time in
 // description order, so a common short word still fills its first page
-// quickly. For the same reason a common word is searched on SQLite by
-// walking the titles in description order: the first page is there after a
-// few thousand titles, where the full-text query would list every match
-// before the first page could be sorted out of them. Which way is cheaper
-// is reckoned from the trigram counts of the full-text index, kept in a
-// table beside it (kTitleWordStats), without reading a title.
+// quickly. For the same reason a common word is searched by walking the
+// titles in description order: the first page is there after a few
+// thousand titles, where the index would list every match before the first
+// page could be sorted out of them. Which way is cheaper is reckoned from
+// counts of the program's own, without reading a title: on SQLite the
+// trigram counts of the full-text index, kept in a table beside it
+// (kTitleWordStats), and the titles of a word counted by the index when
+// they cannot tell; on PostgreSQL the titles of each word counted through
+// its trigram index the first time it is searched (kTitleWordCounts). There
+// the list is then read with the planner held to the way chosen
+// (SearchCondition::planner), whatever its statistics say.
 
 #include "db/listquery.h"
 
@@ -55,22 +60,36 @@ struct CriteriTitoli {
 // How the words typed are searched.
 enum class RicercaTesto {
     TestoPieno, // SQLite: one full-text query finds the candidates of every word
-    Trigrammi,  // PostgreSQL: the trigram indexes serve the comparisons as they stand
-    Scansione,  // row by row, in the list's order: common words on SQLite, or a
-                // SQLite database whose full-text table could not be made
+    Trigrammi,  // PostgreSQL: the trigram indexes find every title of the words, then sorted
+    Scansione,  // row by row, in the list's order: common words, or a SQLite
+                // database whose full-text table could not be made
+    RaraTitolo, // PostgreSQL, two words: the titles of the title's word (the rarer)
+                // on their own, the author's word compared on them
+    RaraAutore, // the same, the author's word the rarer
 };
 // What this database offers.
 RicercaTesto ricercaTesto(Database& db);
-// What suits these criteria: on SQLite, Scansione when the words are common
-// enough that walking the description order fills a page sooner than the
-// full-text query lists every match. A word is in at most the titles of its
-// rarest trigram (kTitleWordStats): when the full-text query is cheaper even
-// then, nothing else is read; else the titles of the word are counted by the
-// full-text index, once (kept in `articoli_fts_parole` until the counts are
-// made again). The counts are made again here when the catalogue grew or
-// shrank by a quarter since they were made (an import makes them with the
-// index).
+// What suits these criteria, the way that reads least for the first page:
+// on SQLite, Scansione when the words are common enough that walking the
+// description order fills a page sooner than the full-text query lists
+// every match. A word is in at most the titles of its rarest trigram
+// (kTitleWordStats): when the full-text query is cheaper even then, nothing
+// else is read; else the titles of the word are counted by the full-text
+// index, once (kept in `articoli_fts_parole` until the counts are made
+// again). On PostgreSQL the titles of every word are counted through its
+// trigram index, once (kTitleWordCounts), and the way is the trigram
+// indexes, the walk or, for a title word with an author word, the rarer
+// one's titles first. The counts are made again when the catalogue grew or
+// shrank by a quarter since they were made (on PostgreSQL as its planner
+// counts the rows; an import makes them with the index, an upgrade that
+// folds the texts again with the folding).
 RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& criteri);
+
+// PostgreSQL: the titles of each word searched, by column and folded word
+// (`colonna`, `parola`, `titoli`, as SQLite's `articoli_fts_parole`), and
+// under ("*", "") the titles when they were counted. Made with the trigram
+// indexes (titles/schema.cpp), filled by ricercaTesto.
+inline const QString kTitleWordCounts = QStringLiteral("articoli_parole");
 
 // The counts of the full-text index, per column: for each trigram the titles
 // that hold it and how many times it occurs, and under the column "*" the
@@ -82,13 +101,16 @@ QStringList contaTrigrammi();
 
 // What ricercaTesto weighs for these words (none: no words to weigh, or
 // no counts): the titles counted, those estimated to hold every word (at
-// most, or counted), the entries of the full-text index its query reads,
-// the titles the walk reads for a page.
+// most, or counted), the entries of the word index its query reads (on
+// PostgreSQL the titles of each word), the titles the walk reads for a
+// page; on PostgreSQL the titles of the title's word and of the author's,
+// when searched by the index (counted up to a quarter of the titles).
 struct StimaParole {
     double titoli = 0;
     double trovati = 0;
     double voci = 0;
     double scorsi = 0;
+    std::optional<double> delTitolo, dellAutore;
 };
 std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& criteri);
 

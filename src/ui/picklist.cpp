@@ -176,7 +176,7 @@ void PickListWindow::showList(const Listing& listing)
         order.append(config_.keyField);
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     try {
-        model_->setQuery(database(), sql, listing.values, config_.page);
+        model_->setQuery(database(), sql, listing.values, config_.page, listing.planner);
     } catch (const DbError& e) {
         showDbError(e);
         return;

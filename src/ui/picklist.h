@@ -118,6 +118,7 @@ protected:
         QString condition;
         QVariantMap values;
         QString orderBy;
+        PlannerSettings planner;   // the way the search chose (db/listquery.h)
     };
     void showList(const Listing& listing);
     // The table listed from now on (a window that lists one of several tables).

@@ -23,8 +23,13 @@ struct CollectingSink final : Exchange::ImportSink {
     qint64 stopAtCall = -1;   // stopRequested answers true from this call on
     mutable qint64 stopCalls = 0;
     std::function<void()> beforeRecord;   // runs before each record, on the run's connection
+    std::function<void()> onLines;        // runs as lines come, on the run's connection
 
-    void lines(const QStringList& l) override { shown += l; }
+    void lines(const QStringList& l) override
+    {
+        shown += l;
+        if (onLines) onLines();
+    }
     void logLines(const QStringList& l) override { logged += l; }
     void progress(qint64 done, qint64 total) override
     {

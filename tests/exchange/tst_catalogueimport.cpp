@@ -767,9 +767,28 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QString path = f_.file(firstLoadLines(30));
     if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
-    f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
+    // SQLite: the batches keep their temporary store in memory, the rebuild
+    // of the indexes (sorts as large as the catalogue) has its own again.
+    const bool sqlite = f_.engine() == Engine::Sqlite;
+    const auto tempStore = [&] { return scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(); };
+    const int ownStore = sqlite ? tempStore() : 0;
+    int inBatches = -1, atRebuild = -1;
+    f_.sink.beforeRecord = [&] {
+        if (during.isEmpty()) during = searchObjects() << u"-"_s;
+        if (sqlite && inBatches < 0) inBatches = tempStore();
+    };
+    f_.sink.onLines = [&] {
+        if (sqlite && atRebuild < 0 && f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
+            atRebuild = tempStore();
+    };
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
+    f_.sink.onLines = nullptr;
     f_.healed();
+    if (sqlite) {
+        QCOMPARE(inBatches, 2);   // MEMORY
+        QCOMPARE(atRebuild, ownStore);
+        QCOMPARE(tempStore(), ownStore);
+    }
     QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
     // Away while the titles went in; on PostgreSQL the function that folds
     // them stays, its trigger folding them as they come in.

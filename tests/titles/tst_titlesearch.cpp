@@ -64,6 +64,8 @@ private slots:
     void foldingIsPostgresUpper();
     void commonWordsWalkTheTitleOrder();
     void wayChosenFromTheIndexCounts();
+    void postgresWaysKeepTheirPlans_data();
+    void postgresWaysKeepTheirPlans();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -551,8 +553,37 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
     both.filtro_titolo = u"storia"_s;
     both.filtro_autore = u"ross"_s;
     if (db.engine() == Engine::Postgres) {
-        // The planner weighs the words by the statistics of the trigram indexes.
-        for (const CriteriTitoli* k : {&common, &rare, &both}) QCOMPARE(ricercaTesto(db, *k), RicercaTesto::Trigrammi);
+        // The words' own counts choose: the walk for words in nearly every
+        // title, the trigram indexes for a rare one; each word counted once.
+        QCOMPARE(ricercaTesto(db, common), RicercaTesto::Scansione);
+        QCOMPARE(ricercaTesto(db, both), RicercaTesto::Scansione);
+        QCOMPARE(ricercaTesto(db, rare), RicercaTesto::Trigrammi);
+        const auto counted = [&db](const QString& column, const QString& word) {
+            return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = :c AND parola = :p"_s.arg(kTitleWordCounts),
+                          {{u"c"_s, column}, {u"p"_s, word}});
+        };
+        QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 600);
+        QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 541);
+        QCOMPARE(counted(u"desart"_s, u"ARTURO"_s).toInt(), 1);
+        // The same titles whichever way.
+        for (const RicercaTesto how : {RicercaTesto::Trigrammi, RicercaTesto::Scansione, RicercaTesto::RaraTitolo,
+                                       RicercaTesto::RaraAutore}) {
+            const SearchCondition c = condizioneTitoli(how, both);
+            QStringList got;
+            readPlanned(db, c.planner, [&] { got = listed(c); });
+            QCOMPARE(got.size(), 540);
+            QCOMPARE(got.first(), u"S599"_s);
+        }
+        // Titles added past a quarter of those counted: counted again.
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 400; ++i) title(db, u"T%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"ALTRO"_s);
+            tx.commit();
+        }
+        db.execute(u"ANALYZE articoli"_s);
+        QCOMPARE(ricercaTesto(db, rare), RicercaTesto::Trigrammi);
+        QVERIFY(!counted(u"desart"_s, u"STORIA"_s).isValid());
+        QCOMPARE(counted(u"*"_s, u""_s).toInt(), 1006);
         return;
     }
     // A word in nearly every title: the list walks the description order.
@@ -623,6 +654,107 @@ void TestTitleSearch::wayChosenFromTheIndexCounts()
     run(db, u"DELETE FROM articoli WHERE codart LIKE 'S%' OR codart = 'X1'"_s);
     QCOMPARE(ricercaTesto(db, common), RicercaTesto::TestoPieno);
     QCOMPARE(titlesOf(u"sto"_s), 0);
+}
+
+void TestTitleSearch::postgresWaysKeepTheirPlans_data()
+{
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<QString>("autore");
+    QTest::addColumn<int>("wayNumber");
+    // In every title: walked in the title order, nothing sorted.
+    QTest::newRow("common") << u"storia"_s << QString() << int(RicercaTesto::Scansione);
+    // In one title: its titles from its trigram index, sorted.
+    QTest::newRow("rare") << u"viaggio"_s << QString() << int(RicercaTesto::Trigrammi);
+    // A title word in every title with an author in one: the author's
+    // title by its code, the title word checked on it.
+    QTest::newRow("rare author") << u"storia"_s << u"galletti"_s << int(RicercaTesto::RaraAutore);
+    QTest::newRow("rare title") << u"viaggio"_s << u"rossi"_s << int(RicercaTesto::RaraTitolo);
+}
+
+void TestTitleSearch::postgresWaysKeepTheirPlans()
+{
+    Database& db = inst_->db();
+    if (db.engine() != Engine::Postgres) QSKIP("PostgreSQL's planner only");
+    QFETCH(QString, titolo);
+    QFETCH(QString, autore);
+    QFETCH(int, wayNumber);
+    const auto way = RicercaTesto(wayNumber);
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 3000; ++i)
+            title(db, u"S%1"_s.arg(i, 4, 10, QLatin1Char('0')),
+                  u"STORIA %1%2"_s.arg(2999 - i, 4, 10, QLatin1Char('0')).arg(i == 7 ? u" VIAGGIO"_s : QString()),
+                  {{u"autore"_s, i == 0 ? u"GALLETTI"_s : i % 2 ? u"ROSSI MARIO"_s : u"BIANCHI"_s}});
+        tx.commit();
+    }
+    // A catalogue of its own: counted afresh, as after a first load.
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+    CriteriTitoli k;
+    k.filtro_titolo = titolo;
+    k.filtro_autore = autore;
+    QCOMPARE(ricercaTesto(db, k), way);
+    // Counted up to a quarter of the titles or a thousand: past that the
+    // count tells nothing more.
+    QCOMPARE(scalar(db, u"SELECT MAX(titoli) FROM %1 WHERE colonna <> '*'"_s.arg(kTitleWordCounts)).toInt(),
+             titolo == u"storia" || autore == u"rossi" ? 1000 : 1);
+    const SearchCondition c = condizioneTitoli(way, k);
+    // EXPLAIN takes no bound values: the words go in as literals.
+    QString sql = u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201"_s.arg(c.condition);
+    QStringList names = c.values.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& n : names) sql.replace(u':' + n, u'\'' + c.values.value(n).toString().replace(u'\'', u"''"_s) + u'\'');
+    QStringList expected;
+    QStringList got;
+    readPlanned(db, c.planner, [&] { got = listed(c); });
+    for (const QString& code : everyCode()) {
+        if (!code.startsWith(u'S')) continue;
+        const int i = code.mid(1).toInt();
+        const bool t = titolo == u"storia" || i == 7;
+        const bool a = autore.isEmpty() || (autore == u"galletti" ? i == 0 : i != 0 && i % 2);
+        if (t && a) expected.append(code);
+    }
+    QCOMPARE(got, expected);
+    // Whatever the sample of the statistics: the planner takes the way chosen.
+    db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1, ALTER COLUMN %2 SET STATISTICS 1"_s.arg(
+        kFoldedTitle, kFoldedAuthor));
+    for (int sample = 0; sample < 3; ++sample) {
+        db.execute(u"ANALYZE articoli"_s);
+        QStringList plan;
+        readPlanned(db, c.planner, [&] {
+            // Not prepared: PostgreSQL prepares no EXPLAIN.
+            QSqlQuery q(db.connection());
+            QVERIFY2(q.exec(u"EXPLAIN "_s + sql), qPrintable(q.lastError().text()));
+            while (q.next()) plan.append(q.value(0).toString());
+        });
+        const QString shown = plan.join(u'\n');
+        QVERIFY2(!shown.contains(u"Seq Scan"_s), qPrintable(shown));
+        switch (way) {
+        case RicercaTesto::Scansione:
+            // The title order's index, read in its order.
+            QVERIFY2(shown.contains(u"Index Scan using"_s), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"Bitmap"_s), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"->  Sort "_s), qPrintable(shown));
+            break;
+        case RicercaTesto::Trigrammi:
+            QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_desart_fold_gin"_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Sort"_s), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"Index Scan using"_s), qPrintable(shown));
+            break;
+        default: {
+            // The rarer word's titles apart, from its own trigram index; the
+            // other word compared on them alone, read again by their row.
+            const QString rarer = way == RicercaTesto::RaraAutore ? u"autore"_s : u"desart"_s;
+            const QString other = way == RicercaTesto::RaraAutore ? u"desart"_s : u"autore"_s;
+            QVERIFY2(shown.contains(u"CTE Scan on rara"_s) || shown.contains(u"CTE rara"_s), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_%1_fold_gin"_s.arg(rarer)), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"articoli_%1_fold_gin"_s.arg(other)), qPrintable(shown));
+            QVERIFY2(shown.contains(u"Tid Scan on articoli"_s), qPrintable(shown));
+            break;
+        }
+        }
+    }
+    db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS -1, ALTER COLUMN %2 SET STATISTICS -1"_s.arg(
+        kFoldedTitle, kFoldedAuthor));
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()
