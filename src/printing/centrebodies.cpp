@@ -88,7 +88,7 @@ RigaStampata rigaStampata(const QString& codart, const QString& descrizione, con
     return s;
 }
 
-void stampa2(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo)
+int stampa2(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo)
 {
     const QString serie = fixedText(r.serie, 2);
     // The waiting invoices held before they are read, as a change of an
@@ -141,6 +141,7 @@ void stampa2(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& 
         sta_spedi(page, leggiEtichettaCentro(db, c.codutente, c.desUtente, c.settings,
                                              documentoEtichetta(db, u"fatte"_s, c.codutente, r.anno, f.numero, serie)));
     }
+    return int(fatture.size());
 }
 
 QList<qint32> ddtInAttesa(Database& db, qint16 codutente, const RichiestaCentroStampa& r)
@@ -155,13 +156,15 @@ QList<qint32> ddtInAttesa(Database& db, qint16 codutente, const RichiestaCentroS
     return numeri;
 }
 
-void stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo)
+int stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo)
 {
     const std::optional<SocietaDdt> societa = leggiSocietaDdt(db, c.codutente);
     const AliquoteIva aliquote = AliquoteIva::carica(db);
     bool passo_stampa = false;
+    int prese = 0;
     for (qint32 numero : ddtInAttesa(db, c.codutente, r)) {
         segnaInviato(db, u"bolte"_s, c.codutente, r.anno, numero, kSerieDdt);
+        ++prese;
         const std::optional<DdtStampa> d = leggiDdt(db, c.codutente, numero, r.anno, kSerieDdt);
         if (!d || d->righe.isEmpty()) continue;
         if (passo_stampa) page.newPage();
@@ -182,6 +185,7 @@ void stampa4(const ContestoCorpi& c, Database& db, const RichiestaCentroStampa& 
         etichetta.totale = somme.daPagare(d->spese.value_or(Currency()));
         sta_spedi(page, leggiEtichettaCentro(db, c.codutente, c.desUtente, c.settings, etichetta));
     }
+    return prese;
 }
 
 } // namespace
@@ -205,7 +209,7 @@ CorpoCentro corpoFattureCentro(const ContestoCorpi& c)
         return primo->second.trimmed();
     };
     corpo.stampa = [c](Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo) {
-        stampa2(c, db, r, page, riepilogo);
+        return stampa2(c, db, r, page, riepilogo);
     };
     return corpo;
 }
@@ -218,7 +222,7 @@ CorpoCentro corpoDdtCentro(const ContestoCorpi& c)
         return u"B1"_s;
     };
     corpo.stampa = [c](Database& db, const RichiestaCentroStampa& r, Page& page, Riepilogo& riepilogo) {
-        stampa4(c, db, r, page, riepilogo);
+        return stampa4(c, db, r, page, riepilogo);
     };
     return corpo;
 }

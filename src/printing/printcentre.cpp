@@ -258,15 +258,20 @@ QString stampaTipo(AmbienteCentro& a, const RichiestaCentroStampa& r, const Corp
     a.stato(kPdfInizio);
     // The marks and the summary rows stand only with a complete file.
     QString errore;
+    bool nessuno = false;
     try {
         Transaction tx(a.db);
         std::unique_ptr<PageDevice> device = a.pdf(file);
         Page page(*device);
         page.setScale(520, 680);
         page.setFontSize(15);
-        corpo.stampa(a.db, r, page, riepilogo);
+        const int prese = corpo.stampa(a.db, r, page, riepilogo);
         const PrintReport report = page.endDoc();
-        if (report.ok) {
+        if (report.ok && prese == 0) {
+            // Every document the kind found waiting was sent meanwhile by
+            // another workstation: no file, nothing marked.
+            nessuno = true;
+        } else if (report.ok) {
             tx.commit();
             a.stato(pdfCentroCreato(file, inizio.secsTo(a.adesso())));
             return file;
@@ -276,6 +281,10 @@ QString stampaTipo(AmbienteCentro& a, const RichiestaCentroStampa& r, const Corp
         errore = QString::fromStdString(e.what());
     }
     QFile::remove(file);
+    if (nessuno) {
+        a.stato(kNessunDocumento);
+        return QString();
+    }
     a.stato(pdfErrore(1, errore));
     esito.errori << erroreCentro(errore);
     return QString();

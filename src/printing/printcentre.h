@@ -134,9 +134,13 @@ inline const QString kResoconto = QStringLiteral("kv/resoconto.xls");
 // A body marks each document inside the kind's transaction with
 // `segnaInviato`, which throws DocumentoPreso when another workstation
 // took it first: the kind is rolled back and its file removed.
+// The status line of a kind whose waiting documents another workstation sent first.
+inline const QString kNessunDocumento = QStringLiteral("Nessun documento in attesa: inviati da un'altra postazione");
+
 struct CorpoCentro {
     std::function<std::optional<QString>(Database&, const RichiestaCentroStampa&)> primo;
-    std::function<void(Database&, const RichiestaCentroStampa&, Page&, Riepilogo&)> stampa;
+    // The documents it took (marked sent); none: another workstation took them all first.
+    std::function<int(Database&, const RichiestaCentroStampa&, Page&, Riepilogo&)> stampa;
     std::function<std::optional<QString>(Database&, const RichiestaCentroStampa&)> rifiuta;
 };
 

@@ -308,6 +308,48 @@ private slots:
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01"_s).toInt(), 0);
     }
 
+    // Another workstation sends every waiting invoice and note after the run
+    // found them waiting and before it marks them: no file of that kind, no
+    // error, nothing marked, no summary row.
+    void allTakenMeanwhileMakesNoFile_data()
+    {
+        QTest::addColumn<bool>("fatture");
+        QTest::newRow("fatture") << true;
+        QTest::newRow("bolle") << false;
+    }
+    void allTakenMeanwhileMakesNoFile()
+    {
+        QFETCH(bool, fatture);
+        storeInvoice(db(), 3, 2026, {{u"trxsta"_s, u"S"_s}});
+        storeNote(db(), 2, 3);
+        title(u"9788800000001"_s);
+        QStringList stati;
+        AmbienteCentro a{db(), dir_.path(), u"ACME"_s, session_->postazione, dir_.filePath(kResoconto),
+                         [] { return QDateTime(kOggi, QTime(10, 5)); },
+                         [](const QString& f) -> std::unique_ptr<PageDevice> { return PrinterDevice::toPdf(f); },
+                         [&stati](const QString& t) { stati << t; }};
+        const ContestoCorpi c = contesto();
+        CorpoCentro f = corpoFattureCentro(c), d = corpoDdtCentro(c);
+        CorpoCentro& presi = fatture ? f : d;
+        const auto primo = presi.primo;
+        const QString tabella = fatture ? u"fatte"_s : u"bolte"_s;
+        presi.primo = [&](Database& db, const RichiestaCentroStampa& r) {
+            const std::optional<QString> p = primo(db, r);
+            run(db, u"UPDATE "_s + tabella + u" SET trxsta = 'X' WHERE trxsta = 'S'"_s);
+            return p;
+        };
+        const RichiestaCentroStampa r = fatture ? richiesta(std::pair{1, 9}, std::nullopt)
+                                                : richiesta(std::nullopt, std::pair{1, 9});
+        const EsitoCentro e = eseguiCentroStampa(a, r, f, d);
+        QVERIFY(e.nomefile.isEmpty());
+        QVERIFY(e.nomefile2.isEmpty());
+        QVERIFY2(e.errori.isEmpty(), qPrintable(e.errori.join(u'\n')));
+        QCOMPARE(stati.last(), kNessunDocumento);
+        QCOMPARE(QDir(dir_.path()).entryList({u"*.pdf"_s}), QStringList());
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM "_s + tabella + u" WHERE trxsta = 'T'"_s).toInt(), 0);
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM stati01"_s).toInt(), 0);
+    }
+
     void twoWorkstationsAtOnce()
     {
         // Workstation B runs invoice 4 on a connection of its own while A,

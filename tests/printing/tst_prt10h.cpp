@@ -411,12 +411,16 @@ private slots:
                                 page.moveTo(10, 10);
                                 page.print(u"FATTURA 3"_s);
                                 s.carico_exc(line(u"9788800000001"_s, 2, 3));
+                                return 1;
                             }};
         CorpoCentro ddt{[&](Database&, const RichiestaCentroStampa&) -> std::optional<QString> {
                             order << u"D?"_s;
                             return std::nullopt;
                         },
-                        [&](Database&, const RichiestaCentroStampa&, Page&, Riepilogo&) { order << u"D"_s; }};
+                        [&](Database&, const RichiestaCentroStampa&, Page&, Riepilogo&) {
+                            order << u"D"_s;
+                            return 0;
+                        }};
         RichiestaCentroStampa r;
         r.anno = 2026;
         r.fatture = std::pair{3, 3};
