@@ -128,8 +128,9 @@ SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, co
                           "AND bannoc = :a AND bnumer = :n AND bflag2 = 'O') THEN flagfa ELSE 'L' END "
                           "WHERE codutente = :u AND anno = :a AND numero = :n"_s,
                       v);
-        // The header gone meanwhile (deleted elsewhere): written again under its number.
-        if (q.rowsAffected() == 0) insertHeader(db, key, values, QString());
+        // The header gone meanwhile: another workstation deleted the order
+        // with its lines, and a header alone is not made again under its number.
+        if (q.rowsAffected() == 0) return {{Refusal{QString(), kModificatoAltrove}}};
     }
     tx.commit();
     SavedHeader saved;

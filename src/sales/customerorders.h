@@ -74,7 +74,8 @@ struct DatiTestata {
 
 // `creot`: a new order (`nuovo`) is numbered after the highest number of its
 // company and year (1 when none) and stores its creation time; an existing
-// one is rewritten. The state goes back to "L" on a new order or one that
+// one is rewritten, and one deleted meanwhile at another workstation is
+// refused (`kModificatoAltrove`), not written again. The state goes back to "L" on a new order or one that
 // still has an open line; a delivered or invoiced order without one keeps
 // its state. Returns the order's number, or why nothing was written.
 struct SavedHeader : Outcome {

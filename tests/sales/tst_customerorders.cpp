@@ -5,6 +5,7 @@
 
 #include "app/schema.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "orderfixture.h"
 #include "sales/customerorders.h"
 #include "testinstallation.h"
@@ -144,6 +145,19 @@ private slots:
         const auto r = creot(db(), clock_, {1, 2026, 0}, false, dati());
         QVERIFY(r.refusal);
         QCOMPARE(r.refusal->message, kNumeroZero);
+    }
+
+    // The window stands on order 3, stored; another workstation deletes it
+    // with its lines; the header saved then is refused and nothing comes back.
+    void deletedMeanwhileIsNotWrittenAgain()
+    {
+        order(db(), 1, 2026, 3);
+        line(db(), 1, 2026, 3, 1, 4, u"O"_s);
+        eliminaOrdine(db(), {1, 2026, 3});
+        const auto r = creot(db(), clock_, {1, 2026, 3}, false, dati());
+        QVERIFY(r.refusal);
+        QCOMPARE(r.refusal->message, kModificatoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM testa"_s).toInt(), 0);
     }
 
     void whatTheSaveStores()
