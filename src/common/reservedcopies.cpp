@@ -13,6 +13,14 @@ bool contaTraLePrenotate(QStringView stato)
     return s == u"P" || s == u"O" || s == u"A" || s == u"I";
 }
 
+void muoviPrenotate(Database& db, const QString& codice, qint64 copie)
+{
+    if (copie == 0) return;
+    const TitleCode c = TitleCode::of(codice);
+    run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart IN (:padded, :trimmed)"_s,
+        {{u"q"_s, copie}, {u"padded"_s, c.padded()}, {u"trimmed"_s, c.trimmed}});
+}
+
 int ricontaPrenotate(Database& db)
 {
     // What the reservations hold, by the code without its trailing blanks.

@@ -17,6 +17,10 @@ bool contaTraLePrenotate(QStringView stato);
 // The states that count, as a list for an SQL `IN (...)`.
 inline const QString kStatiPrenotati = QStringLiteral("'P', 'O', 'A', 'I'");
 
+// Moves the title's reserved copies by `copie` (a title never counted
+// starts from none), whatever trailing blanks its code is stored with.
+void muoviPrenotate(Database& db, const QString& codice, qint64 copie);
+
 // Every title's reserved copies counted again from the stored reservations,
 // in the caller's transaction; the titles whose count changed. One pass over
 // the reservations and over the titles that count any, whatever the size of

@@ -42,19 +42,6 @@ bool vendutaAlBanco(Database& db, qint16 codute, qint16 anno, qint32 numero)
     return false;
 }
 
-// Raises the title's reserved copies; a title never reserved starts from
-// the copies now reserved.
-void raise(Database& db, const QString& codart, qint64 copies)
-{
-    run(db, u"UPDATE articoli SET qpreno = CASE WHEN qpreno IS NULL THEN :c ELSE qpreno + :c END WHERE codart = :a"_s,
-        {{u"c"_s, copies}, {u"a"_s, codart}});
-}
-
-void lower(Database& db, const QString& codart, qint64 copies)
-{
-    run(db, u"UPDATE articoli SET qpreno = qpreno - :c WHERE codart = :a"_s, {{u"c"_s, copies}, {u"a"_s, codart}});
-}
-
 SaveResult refuse(const QString& column, const QString& message, int style = Msg::Critical)
 {
     SaveResult out;
@@ -234,10 +221,10 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     const bool contaOra = contaTraLePrenotate(e.statow);
     const qint64 copiePrima = stored ? stored->value(u"quantita"_s).toLongLong() : 0;
     if (contavaPrima && contaOra && titoloPrima == TitleCode::of(codart).trimmed) {
-        if (copie != copiePrima) raise(db, codart, qint64(copie) - copiePrima);
+        if (copie != copiePrima) muoviPrenotate(db, codart, qint64(copie) - copiePrima);
     } else {
-        if (contavaPrima) lower(db, stored->value(u"articoli"_s).toString().trimmed(), copiePrima);
-        if (contaOra) raise(db, codart, copie);
+        if (contavaPrima) muoviPrenotate(db, stored->value(u"articoli"_s).toString(), -qint64(copiePrima));
+        if (contaOra) muoviPrenotate(db, codart, copie);
     }
     // The copies a load gave an arrived reservation, or a sold one had, stay
     // its own; one made arrived here was given none by any load.
@@ -289,7 +276,7 @@ Deleted remove(Database& db, const Key& key)
     out.found = true;
     out.articoli = stored->value(u"articoli"_s).toString().trimmed();
     if (contaTraLePrenotate(stored->value(u"bflag1"_s).toString()))
-        lower(db, out.articoli, stored->value(u"quantita"_s).toLongLong());
+        muoviPrenotate(db, out.articoli, -stored->value(u"quantita"_s).toLongLong());
     run(db, u"DELETE FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
         keyValues(key.codute, key.bannoc, key.bnumer));
     tx.commit();

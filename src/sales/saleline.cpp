@@ -419,11 +419,8 @@ void movimentoRiga(Database& db, AggiornaMagazzino& stock, SaleLine& l, qint16 c
     // reservation has now.
     if (TitleCode::of(prenotate.articoli).trimmed == TitleCode::of(l.articoli).trimmed) {
         m.prenotate = prenotate.copie;
-    } else if (prenotate.copie != 0) {
-        const TitleCode altro = TitleCode::of(prenotate.articoli);
-        QVariantMap v = storedForms(altro);
-        v.insert(u"q"_s, avanti ? -prenotate.copie : prenotate.copie);
-        run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart IN (:padded, :trimmed)"_s, v);
+    } else {
+        muoviPrenotate(db, prenotate.articoli, avanti ? -prenotate.copie : prenotate.copie);
     }
     if (avanti) {
         m.ultima = MovimentoBanco::UltimaVendita{
