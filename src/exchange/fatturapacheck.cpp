@@ -32,8 +32,8 @@ constexpr const char* kCampi[kNumeroCampi] = {"AliquotaIVA",       "Natura",    
                                               "SpeseAccessorie",   "Arrotondamento", "NumeroDDT",       "DataDDT",
                                               "RiferimentoNumeroLinea"};
 
-// The text of a leaf (an element with no element inside).
-QString testo(const xmlNode* n)
+// A leaf's one piece of text, or none when it has no text or several.
+const xmlNode* soloTesto(const xmlNode* n)
 {
     const xmlNode* solo = nullptr;
     int pezzi = 0;
@@ -42,7 +42,13 @@ QString testo(const xmlNode* n)
             solo = c;
             ++pezzi;
         }
-    if (pezzi == 1) return QString::fromUtf8(reinterpret_cast<const char*>(solo->content));
+    return pezzi == 1 ? solo : nullptr;
+}
+
+// The text of a leaf (an element with no element inside).
+QString testo(const xmlNode* n)
+{
+    if (const xmlNode* solo = soloTesto(n)) return QString::fromUtf8(reinterpret_cast<const char*>(solo->content));
     QString out;
     for (const xmlNode* c = n->children; c; c = c->next)
         if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)
@@ -76,14 +82,8 @@ double cifra(const QString& s)
 double cifra(const xmlNode* foglia)
 {
     if (!foglia) return 0;
-    const xmlNode* solo = nullptr;
-    int pezzi = 0;
-    for (const xmlNode* c = foglia->children; c; c = c->next)
-        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
-            solo = c;
-            ++pezzi;
-        }
-    if (pezzi == 1 && solo->content) {
+    const xmlNode* solo = soloTesto(foglia);
+    if (solo && solo->content) {
         const char* b = reinterpret_cast<const char*>(solo->content);
         const char* e = b + std::strlen(b);
         const auto spazio = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
