@@ -28,6 +28,31 @@ QStringList existingColumns(Database& db, const QString& table)
                        {{QStringLiteral("t"), table}});
 }
 
+QString identityColumn(Database& db, const QString& table)
+{
+    const QVariantMap named{{QStringLiteral("t"), table}};
+    if (db.engine() == Engine::Postgres)
+        return scalar(db,
+                      QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                     "AND table_name = :t AND is_identity = 'YES'"),
+                      named)
+            .toString();
+    const QString own =
+        scalar(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"), named).toString();
+    if (!own.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive)) return QString();
+    const QStringList key = firstColumn(
+        db, QStringLiteral("SELECT name FROM pragma_table_info(:t) WHERE pk > 0 AND upper(type) = 'INTEGER'"), named);
+    return key.size() == 1 ? key.first() : QString();
+}
+
+QStringList copiedColumns(Database& db, const QString& table)
+{
+    QStringList columns = existingColumns(db, table);
+    const QString identity = identityColumn(db, table);
+    if (!identity.isEmpty()) columns.removeAll(identity);
+    return columns;
+}
+
 QStringList existingObjects(Database& db)
 {
     return firstColumn(db, db.engine() == Engine::Sqlite

@@ -10,6 +10,12 @@ class Database;
 
 QStringList existingTables(Database& db);
 QStringList existingColumns(Database& db, const QString& table);
+// The columns a copy of rows within the table writes: all but its row
+// identity, which the database gives each copy anew.
+QStringList copiedColumns(Database& db, const QString& table);
+// The table's row identity as the database holds it (an identity column on
+// PostgreSQL, the AUTOINCREMENT key on SQLite); empty when none.
+QString identityColumn(Database& db, const QString& table);
 QStringList existingIndexes(Database& db);
 // Every table, index, view and trigger (and sequence and function on PostgreSQL).
 QStringList existingObjects(Database& db);

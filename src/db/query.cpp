@@ -230,10 +230,13 @@ Query run(Database& db, const QString& sql, const QVariantMap& values)
     return q;
 }
 
-void insertRow(Database& db, const QString& table, const QVariantMap& values)
+namespace {
+
+// INSERT INTO table (columns) VALUES (...) with `tail` after it, the values
+// bound by number (":v0", ...): a column's name may hold letters a
+// placeholder cannot ("attività").
+Query inserted(Database& db, const QString& table, const QVariantMap& values, const QString& tail = QString())
 {
-    // The values go by number (":v0", ...): a column's name may hold
-    // letters a placeholder cannot ("attività").
     QString columns, params;
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
@@ -244,10 +247,25 @@ void insertRow(Database& db, const QString& table, const QVariantMap& values)
         columns += u'"' + it.key() + u'"';
         params += QStringLiteral(":v%1").arg(i);
     }
-    Query q(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns, params));
+    Query q(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)%4").arg(table, columns, params, tail));
     i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) q.bind(QStringLiteral(":v%1").arg(i), it.value());
     q.exec();
+    return q;
+}
+
+} // namespace
+
+void insertRow(Database& db, const QString& table, const QVariantMap& values)
+{
+    inserted(db, table, values);
+}
+
+qint64 insertIdentified(Database& db, const QString& table, const QVariantMap& values, const QString& identity)
+{
+    Query q = inserted(db, table, values, QStringLiteral(" RETURNING \"%1\"").arg(identity));
+    if (!q.next()) throw DbError(QStringLiteral("La riga scritta in %1 non ha un'identità.").arg(table), q.sql());
+    return q.value(0).toLongLong();
 }
 
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values)

@@ -92,6 +92,10 @@ Query run(Database& db, const QString& sql, const QVariantMap& values = {});
 // Inserts one row: the map's keys are the column names (fixed by the code,
 // never typed text), its values are bound.
 void insertRow(Database& db, const QString& table, const QVariantMap& values);
+// The same for a table with a row identity (Table::identity): the identity
+// the database gave the new row, which it never gives again.
+qint64 insertIdentified(Database& db, const QString& table, const QVariantMap& values,
+                        const QString& identity = QStringLiteral("id"));
 
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(Database& db, const QString& sql, const QVariantMap& values = {});

@@ -35,6 +35,16 @@ Table& Table::rowId(const QString& name)
     return primaryKey({name});
 }
 
+Table& Table::identity(const QString& name)
+{
+    if (!identity_.isEmpty()) throw std::logic_error(("second row identity on " + name_).toStdString());
+    // A gained key is made again by rebuilding the table around its key, which an identity holds on SQLite.
+    if (!keyGained_.isEmpty()) throw std::logic_error(("row identity beside a gained key on " + name_).toStdString());
+    add(name, ColumnType::RowId);
+    identity_ = name.toLower();
+    return *this;
+}
+
 Table& Table::primaryKey(const QStringList& columns)
 {
     if (!key_.isEmpty()) throw std::logic_error(("second key on " + name_).toStdString());
@@ -49,6 +59,7 @@ Table& Table::keyGained(const QString& name, const QVariant& older)
 {
     if (!column(name) || !key_.contains(name.toLower()))
         throw std::logic_error(("key gained on a column out of the key " + name_ + "." + name).toStdString());
+    if (!identity_.isEmpty()) throw std::logic_error(("gained key beside a row identity on " + name_).toStdString());
     keyGained_.append({name.toLower(), older});
     return *this;
 }

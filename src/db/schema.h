@@ -74,6 +74,15 @@ public:
     // otherwise be alike. It is the table's key; the upgrade adds it to an
     // older table, numbering the rows already there.
     Table& rowId(const QString& name);
+    // A row identity beside the declared key: a 64-bit number the database
+    // gives each row and never hands out again, even once the row holding the
+    // highest is deleted (SQLite: INTEGER PRIMARY KEY AUTOINCREMENT, the
+    // declared key then a unique constraint; PostgreSQL: an identity column,
+    // unique beside the key). A window keeps the identity of the row it shows
+    // and finds it by both, so another row under the same number is not it.
+    // The upgrade adds it to an older table, numbering the rows there.
+    // Rows copied within the table leave it out (identityColumn).
+    Table& identity(const QString& name);
     Table& primaryKey(const QStringList& columns);
     // A column that joined the key after rows were stored (declared, and
     // named in primaryKey): an older table gains it with `older` on the rows
@@ -96,6 +105,8 @@ public:
     const QString& name() const { return name_; }
     const QList<Column>& columns() const { return columns_; }
     const QStringList& key() const { return key_; }
+    // The row identity beside the key; empty when the table has none.
+    const QString& identity() const { return identity_; }
     const QList<Index>& indexes() const { return indexes_; }
     const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
     const QStringList& retiredIndexes() const { return retiredIndexes_; }
@@ -107,6 +118,7 @@ private:
     QString name_;
     QList<Column> columns_;
     QStringList key_;
+    QString identity_;
     QList<Index> indexes_;
     QList<EngineIndex> engineIndexes_;
     QStringList retiredIndexes_;

@@ -167,6 +167,20 @@ bool insertUnlessTaken(Database& db, const QString& table, const QVariantMap& ro
     }
 }
 
+std::optional<qint64> insertIdentifiedUnlessTaken(Database& db, const QString& table, const QVariantMap& row,
+                                                  const QString& identity)
+{
+    Transaction tryInsert(db);
+    try {
+        const qint64 id = insertIdentified(db, table, row, identity);
+        tryInsert.commit();
+        return id;
+    } catch (const DbError& e) {
+        if (!e.isDuplicateKey()) throw;
+        return std::nullopt;
+    }
+}
+
 void lockNumbering(Database& db, QStringView series, qint32 scope)
 {
     if (db.engine() != Engine::Postgres) return;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // How a commit reaches the disk. Every commit is durable (on SQLite the
 // journal is synced at each commit, PostgreSQL waits for its journal), but
@@ -50,6 +51,10 @@ qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& w
 // unless another workstation has just inserted a row of the same key: false
 // then, and nothing written, so that the caller writes that row instead.
 bool insertUnlessTaken(Database& db, const QString& table, const QVariantMap& row);
+// The same for a table with a row identity: the new row's identity, or
+// nothing when the key was just taken.
+std::optional<qint64> insertIdentifiedUnlessTaken(Database& db, const QString& table, const QVariantMap& row,
+                                                  const QString& identity = QStringLiteral("id"));
 
 // Serialises the taking of numbers of one series (a table's numbers of one
 // year) across workstations, until the end of the current transaction: the

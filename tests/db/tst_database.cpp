@@ -1,6 +1,7 @@
 // Database layer on both engines: bound values, transactions, schema creation
 // and upgrade, references and error reporting.
 
+#include "db/catalog.h"
 #include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -77,6 +78,9 @@ private slots:
     void rowIdentityKeepsTheOldKeys_data();
     void rowIdentityKeepsTheOldKeys();
     void rowIdentityRefusesWhatARebuildLoses();
+    void identityNeverGivenAgain();
+    void identityAddedBesideTheKey_data();
+    void identityAddedBesideTheKey();
     void keyGainedRemadeWithOlderRows();
     void referencesBlockDeletion();
     void engineIndexes();
@@ -551,6 +555,120 @@ void TestDatabase::rowIdentityRefusesWhatARebuildLoses()
     }
     QCOMPARE(existingColumns(*old, QStringLiteral("righe")), QStringList{QStringLiteral("numero")});
     QVERIFY_THROWS_EXCEPTION(DbError, run(*old, QStringLiteral("INSERT INTO righe (numero) VALUES (0)")));
+}
+
+namespace {
+
+// A document line as an editor knows it: its number within the document,
+// and beside the key the identity the database gives it.
+Schema linesWithIdentity()
+{
+    Schema schema;
+    schema.add(Table(QStringLiteral("righe"))
+                   .int32(QStringLiteral("numero"))
+                   .int32(QStringLiteral("riga"))
+                   .text(QStringLiteral("testo"), 10)
+                   .identity(QStringLiteral("id"))
+                   .primaryKey({QStringLiteral("numero"), QStringLiteral("riga")}));
+    return schema;
+}
+
+qint64 addLine(Database& db, int numero, int riga, const QString& testo)
+{
+    return insertIdentified(db, QStringLiteral("righe"),
+                            {{QStringLiteral("numero"), numero}, {QStringLiteral("riga"), riga}, {QStringLiteral("testo"), testo}});
+}
+
+} // namespace
+
+// The number of the last line deleted is given to the next line, its
+// identity never: a window still on the deleted line finds no row by it.
+void TestDatabase::identityNeverGivenAgain()
+{
+    auto db = inst_->makeEmptyDatabase(QStringLiteral("identita_nuova"));
+    upgradeSchema(*db, linesWithIdentity());
+    const qint64 first = addLine(*db, 1, 1, QStringLiteral("A"));
+    const qint64 second = addLine(*db, 1, 2, QStringLiteral("B"));
+    QVERIFY(first > 0 && second > first);
+    // The highest deleted, then a new line under its number: a new identity.
+    run(*db, QStringLiteral("DELETE FROM righe WHERE id = :id"), {{QStringLiteral("id"), second}});
+    const qint64 again = addLine(*db, 1, 2, QStringLiteral("C"));
+    QVERIFY2(again > second, qPrintable(QStringLiteral("%1 after %2").arg(again).arg(second)));
+    QVERIFY(!scalar(*db, QStringLiteral("SELECT 1 FROM righe WHERE numero = 1 AND riga = 2 AND id = :id"),
+                    {{QStringLiteral("id"), second}})
+                 .isValid());
+    // Every row deleted: still never given again.
+    run(*db, QStringLiteral("DELETE FROM righe"));
+    QVERIFY(addLine(*db, 1, 1, QStringLiteral("D")) > again);
+    // The declared key still refuses a second row of the same number.
+    try {
+        addLine(*db, 1, 1, QStringLiteral("E"));
+        QFAIL("two rows under one key");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.fullText()));
+    }
+    Transaction tx(*db);
+    QVERIFY(!insertIdentifiedUnlessTaken(*db, QStringLiteral("righe"),
+                                         {{QStringLiteral("numero"), 1}, {QStringLiteral("riga"), 1}}));
+    const std::optional<qint64> free =
+        insertIdentifiedUnlessTaken(*db, QStringLiteral("righe"), {{QStringLiteral("numero"), 2}, {QStringLiteral("riga"), 1}});
+    QVERIFY(free && *free > again);
+    tx.commit();
+    QVERIFY(!upgradeSchema(*db, linesWithIdentity()).changed());
+    // What the catalog says of it: copies within the table leave it out.
+    QCOMPARE(identityColumn(*db, QStringLiteral("righe")), QStringLiteral("id"));
+    QCOMPARE(copiedColumns(*db, QStringLiteral("righe")), QStringList({QStringLiteral("numero"), QStringLiteral("riga"),
+                                                                        QStringLiteral("testo")}));
+}
+
+// An older table gains the identity: every row keeps its values and gets a
+// number of its own, the key keeps refusing a second row, and numbers are
+// never given again after the upgrade.
+void TestDatabase::identityAddedBesideTheKey_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::newRow("key of two columns")
+        << "CREATE TABLE righe (numero INTEGER NOT NULL, riga INTEGER NOT NULL, testo VARCHAR(10), PRIMARY KEY (numero, riga))";
+    QTest::newRow("key and unique constraint")
+        << "CREATE TABLE righe (numero INTEGER, riga INTEGER, testo VARCHAR(10) UNIQUE, PRIMARY KEY (numero, riga))";
+}
+
+void TestDatabase::identityAddedBesideTheKey()
+{
+    QFETCH(QString, create);
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("identita_aggiunta"));
+    old->execute(create);
+    old->execute(QStringLiteral("CREATE INDEX righe_testo ON righe (testo)"));
+    run(*old, QStringLiteral("INSERT INTO righe (numero, riga, testo) VALUES (1, 1, 'A'), (1, 2, 'B'), (2, 1, 'C'), (2, 2, 'Z')"));
+    // The highest row deleted before the upgrade.
+    run(*old, QStringLiteral("DELETE FROM righe WHERE testo = 'Z'"));
+    const UpgradeReport report = upgradeSchema(*old, linesWithIdentity());
+    QCOMPARE(report.addedColumns, QStringList{QStringLiteral("righe.id")});
+    QVERIFY(report.warnings.isEmpty());
+    QVERIFY(existingIndexes(*old).contains(QStringLiteral("righe_testo")));
+    QSet<qint64> ids;
+    Query q = run(*old, QStringLiteral("SELECT numero, riga, testo, id FROM righe ORDER BY testo"));
+    QStringList rows;
+    while (q.next()) {
+        rows.append(QStringLiteral("%1/%2 %3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.text(QStringLiteral("testo"))));
+        ids.insert(q.value(3).toLongLong());
+    }
+    QCOMPARE(rows, QStringList({QStringLiteral("1/1 A"), QStringLiteral("1/2 B"), QStringLiteral("2/1 C")}));
+    QCOMPARE(ids.size(), 3);
+    QVERIFY(!ids.contains(0));
+    try {
+        addLine(*old, 1, 2, QStringLiteral("D"));
+        QFAIL("a second row of the same key went in");
+    } catch (const DbError& e) {
+        QVERIFY2(e.isDuplicateKey(), qPrintable(e.fullText()));
+    }
+    const qint64 highest = *std::max_element(ids.begin(), ids.end());
+    const qint64 added = addLine(*old, 2, 2, QStringLiteral("E"));
+    QVERIFY(added > highest);
+    run(*old, QStringLiteral("DELETE FROM righe WHERE id = :id"), {{QStringLiteral("id"), added}});
+    QVERIFY(addLine(*old, 2, 2, QStringLiteral("F")) > added);
+    QVERIFY(!upgradeSchema(*old, linesWithIdentity()).changed());
+    QCOMPARE(identityColumn(*old, QStringLiteral("righe")), QStringLiteral("id"));
 }
 
 // A key that gained a column: the rows already there take its value for
