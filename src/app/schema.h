@@ -12,7 +12,7 @@ namespace App {
 // company database it upgrades. Bump it with every change to the declared
 // tables or to the set-up rows: a program whose release is lower than the
 // database's refuses the login.
-inline constexpr int kSchemaRelease = 7;
+inline constexpr int kSchemaRelease = 8;
 
 Schema companySchema();
 

@@ -46,9 +46,12 @@ Table& transport(Table& t)
         .date(u"dataus"_s);
 }
 
+// The header's key, and beside it the identity an editor keeps of the
+// header it shows: a number a deleted note gives back is not that header.
 Table& headerKeys(Table& t)
 {
-    return t.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s, u"codtipdoc"_s})
+    return t.identity(u"id"_s)
+        .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s, u"codtipdoc"_s})
         .index(u"cliente"_s, {u"cliente"_s})
         .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s});
 }
@@ -99,6 +102,8 @@ Table documentLine(const QString& name, int eanWidth = 13)
         .text(u"codafo"_s, 20)
         .text(u"desfor"_s, 50)
         .text(u"desgru"_s, 45)
+        // The line's identity beside its number, which a deleted last line gives back.
+        .identity(u"id"_s)
         .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"codtipdoc"_s, u"bns"_s})
         .index(u"articoli"_s, {u"articoli"_s});
     return t;

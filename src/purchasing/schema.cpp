@@ -71,6 +71,8 @@ void declareSupplierOrders(Schema& s)
               // `ricezioni`; a note made before they were gives back by its
               // delivered copies.
               .text(u"ricevuta"_s, 1)
+              // What an editor keeps of the header it shows, beside its number.
+              .identity(u"id"_s)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
               .index(u"codfor"_s, {u"codfor"_s})
               .index(u"dataor"_s, {u"codutente"_s, u"dataor"_s}));
@@ -121,6 +123,7 @@ void declareSupplierOrders(Schema& s)
               // The copies that arrived of the line so far (loads, a note
               // that moved stock): it stays open for the rest.
               .real(u"ricevute"_s)
+              .identity(u"id"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s, u"bflag1"_s})
               // A load's posting closes a company's open lines of one title.
@@ -160,6 +163,9 @@ void declareLoadLines(Schema& s)
     head.currency(u"totimp"_s)
         .currency(u"totiva"_s)
         .currency(u"totale"_s)
+        // The load's identity: its editor keeps it, and the reservations its
+        // copies went to name the load by it (`prenotazioni.idcarico`).
+        .identity(u"id"_s)
         .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
         .index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s, u"numero"_s});
     s.add(std::move(head));
@@ -208,6 +214,7 @@ void declareLoadLines(Schema& s)
               .int16(u"annord"_s)
               .int32(u"numord"_s)
               .int32(u"bnsord"_s)
+              .identity(u"id"_s)
               .primaryKey({u"codutente"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s})
               .index(u"bdator"_s, {u"codutente"_s, u"bdator"_s}));
@@ -264,7 +271,7 @@ void declareInventories(Schema& s)
         .currency(u"totiva"_s)
         .currency(u"totale"_s);
     vatSummary(head);
-    head.primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s});
+    head.identity(u"id"_s).primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s}).index(u"tipodoc"_s, {u"codutente"_s, u"anno"_s, u"tipodoc"_s});
     s.add(std::move(head));
     s.reference(u"invte"_s, u"tipodoc"_s, u"tipodoc"_s, u"coddoc"_s);
 
@@ -298,6 +305,7 @@ void declareInventories(Schema& s)
               .text(u"desfor"_s, 35)
               .text(u"desgru"_s, 35)
               .int16(u"imballo"_s)
+              .identity(u"id"_s)
               .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .index(u"articoli"_s, {u"articoli"_s}));
     s.reference(u"invmo"_s, u"articoli"_s, u"articoli"_s, u"codart"_s);

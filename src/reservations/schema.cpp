@@ -60,6 +60,13 @@ void declareReservationTables(Schema& s)
               .int32(u"numor"_s)
               .int16(u"annor"_s)
               .text(u"sel"_s, 1)
+              // The reservation's identity beside its number, which a deleted
+              // last reservation gives back; and the identity of the load whose
+              // copies it holds (`testaof.id`, its year and number in `annor`
+              // and `numor`), Null when none or when an older row's load could
+              // not be told apart.
+              .identity(u"id"_s)
+              .int64(u"idcarico"_s)
               .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
               .unique(u"numero"_s, {u"codute"_s, u"bannoc"_s, u"bnumer"_s})
               .index(u"articoli"_s, {u"articoli"_s})

@@ -142,6 +142,11 @@ Table counterSaleLine(const QString& name)
     // `acconto`: the deposit of the reservation the line sold, which the
     // sale takes off what the customer pays.
     t.currency(u"valmov"_s).text(u"statopren"_s, 1).currency(u"marg"_s).currency(u"acconto"_s);
+    // `idpren`: the identity of the reservation the line sold (its year and
+    // number, `annabb` and `numabb`, go to the next reservation once it is
+    // deleted); Null on a line that sold none, or on an older line whose
+    // reservation could not be told apart.
+    t.int64(u"idpren"_s);
     // The lines that sold a reservation, found from the reservation: the
     // copies a load gave it and the entry window's rule for a sold one.
     t.index(u"prenotazione"_s, {u"codute"_s, u"annabb"_s, u"numabb"_s});
@@ -172,6 +177,8 @@ static void declareCustomerOrders(Schema& s)
               .int32(u"codpagamento"_s)
               .int32(u"codtra"_s)
               .text(u"oracreaz"_s, 5)
+              // What the order's editor keeps of the header it shows, beside its number.
+              .identity(u"id"_s)
               .primaryKey({u"codutente"_s, u"anno"_s, u"numero"_s})
               .index(u"cliente"_s, {u"cliente"_s})
               .index(u"dataor"_s, {u"codutente"_s, u"anno"_s, u"dataor"_s}));
@@ -217,6 +224,7 @@ static void declareCustomerOrders(Schema& s)
                        .text(u"fdvd"_s, 3)
                        .int32(u"imballo"_s)
                        .text(u"codafo"_s, 20)
+                       .identity(u"id"_s)
                        .primaryKey({u"codute"_s, u"bannoc"_s, u"bnumer"_s, u"bns"_s})
                        .index(u"articoli"_s, {u"articoli"_s}));
 }

@@ -228,7 +228,8 @@ void addDeliveryNotes(Race::Table& t)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"bolla.nuova"_s}});
+             .marks = {u"bolla.nuova"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: riga cambiata"_s,
              .sites = {u"documents/ddt.cpp:salvaRiga"_s},
@@ -244,7 +245,8 @@ void addDeliveryNotes(Race::Table& t)
                  return unless(n == 0, u"a change refused is stored"_s);
              },
              .marks = {u"bolla.riga"_s},
-             .clears = {u"bolla.riga"_s}});
+             .clears = {u"bolla.riga"_s},
+             .acts = {u"bolla"_s, u"bolla: riga"_s}});
 
     t.write({.name = u"bolla: riga cancellata"_s,
              .sites = {u"documents/ddt.cpp:cancellaRiga"_s},
@@ -258,7 +260,8 @@ void addDeliveryNotes(Race::Table& t)
                  return unless(righeBolla(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"bolla.riga"_s},
-             .clears = {u"bolla.riga"_s}});
+             .clears = {u"bolla.riga"_s},
+             .acts = {u"bolla"_s, u"bolla: riga"_s}});
 
     t.write({.name = u"bolla: eliminata"_s,
              .sites = {u"documents/ddt.cpp:elimina"_s},
@@ -272,7 +275,8 @@ void addDeliveryNotes(Race::Table& t)
                  return unless(!bollaEsiste(db, s) && righeBolla(db, s, u"1 = 1"_s) == 0, u"the note deleted is stored"_s);
              },
              .marks = {u"bolla"_s},
-             .clears = marksOfNote + QStringList{u"bolla"_s}});
+             .clears = marksOfNote + QStringList{u"bolla"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: bloccata"_s,
              .sites = {u"documents/ddt.cpp:bloccaSblocca"_s},
@@ -288,7 +292,8 @@ void addDeliveryNotes(Race::Table& t)
                                u"the note is \"%1\" where its block leaves \"%2\""_s.arg(statoBolla(db, s), expected));
              },
              .marks = {u"bolla.stato"_s},
-             .clears = {u"bolla.stato"_s, u"bolla.fatturata"_s}});
+             .clears = {u"bolla.stato"_s, u"bolla.fatturata"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: pagamento registrato"_s,
              .sites = {u"documents/ddt.cpp:registra"_s, u"documents/ddt.cpp:creocli"_s},
@@ -304,7 +309,8 @@ void addDeliveryNotes(Race::Table& t)
                  if (x.told.done() && !x.clearedByOther()) return unless(rate == 1, u"%1 due dates registered"_s.arg(rate));
                  return unless(rate <= 1, u"%1 due dates registered"_s.arg(rate));
              },
-             .marks = {u"bolla.registrata"_s}});
+             .marks = {u"bolla.registrata"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: fatturata"_s,
              .sites = {u"documents/noteinvoice.cpp:elabora"_s},
@@ -318,7 +324,8 @@ void addDeliveryNotes(Race::Table& t)
                  return fatturataTutta(db, s);
              },
              .marks = {u"bolla.fatturata"_s},
-             .clears = {u"bolla.stato"_s}});
+             .clears = {u"bolla.stato"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: fatturazione differita"_s,
              .sites = {u"documents/deferredinvoicing.cpp:creaFatture"_s},
@@ -333,14 +340,16 @@ void addDeliveryNotes(Race::Table& t)
                  return fatturataTutta(db, s);
              },
              .marks = {u"bolla.fatturata"_s},
-             .clears = {u"bolla.stato"_s}});
+             .clears = {u"bolla.stato"_s},
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"bolla: controllo della differita"_s,
              .sites = {u"documents/deferredinvoicing.cpp:controlla"_s},
              .scene = u"bolla"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(Documents::Differita::controlla(db, kClock, differita(s), u"RACE%1"_s.arg(side)).refusal);
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"bolla: trasporto"_s,
              .sites = {u"documents/ddtorder.cpp:salvaTrasporto"_s},
@@ -362,7 +371,8 @@ void addDeliveryNotes(Race::Table& t)
                  return fatturata ? unless(stato == u"F", u"the invoiced note is \"%1\" again"_s.arg(stato)) : QString();
              },
              .marks = {u"bolla.trasporto"_s},
-             .clears = {u"bolla.stato"_s}});
+             .clears = {u"bolla.stato"_s},
+             .acts = {u"bolla"_s}});
 
     t.write({.name = u"bolla: testata salvata"_s,
              .sites = {u"documents/ddt.cpp:creot"_s},
@@ -382,7 +392,50 @@ void addDeliveryNotes(Race::Table& t)
                  return unless(bollaEsiste(db, s) || x.clearedByOther(), u"the header saved is not stored"_s);
              },
              .marks = {u"bolla.testata"_s},
-             .clears = {u"bolla.testata"_s}});
+             .clears = {u"bolla.testata"_s},
+             .acts = {u"bolla"_s}});
+
+    // A new note at "Nuovo": its number from the counter when its first line is saved.
+    t.write({.name = u"bolla: nuova"_s,
+             .sites = {u"documents/ddt.cpp:salvaRiga"_s, u"documents/ddt.cpp:creot"_s},
+             .scene = u"bolla"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Ddt::Testata t = testataBolla(s);
+                 t.nuovo = true;
+                 t.rif.numero = 0;
+                 t.cliente = 3 + side;
+                 return Told::of(Ddt::salvaRiga(db, kClock, t, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBolla(s.title(1), 2)).refusal);
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // The note and its line as the editor shows them: deleted at another
+    // workstation, their numbers are given to the next note and line.
+    const auto rowsOfNote = [](Database& db, const Stage& s) {
+        return Race::rowsText(db, u"bolte"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'B1'"_s,
+                              chiaveBolla(s), u"numero"_s)
+               + u"\n"_s
+               + Race::rowsText(db, u"bolmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1'"_s,
+                                chiaveBolla(s), u"bns"_s);
+    };
+    t.kind({.name = u"bolla"_s,
+            .table = u"bolte"_s,
+            .scene = u"bolla"_s,
+            .deletes = u"bolla: eliminata"_s,
+            .adds = u"bolla: nuova"_s,
+            .rows = [rowsOfNote](Database& db, const Stage& s) {
+                return bollaEsiste(db, s) ? rowsOfNote(db, s) : QString();
+            }});
+    t.kind({.name = u"bolla: riga"_s,
+            .table = u"bolmo"_s,
+            .scene = u"bolla"_s,
+            .deletes = u"bolla: riga cancellata"_s,
+            .adds = u"bolla: riga aggiunta"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"bolmo"_s,
+                                      u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1' AND bns = 1"_s,
+                                      chiaveBolla(s), u"bns"_s);
+            }});
 }
 
 
@@ -1081,6 +1134,9 @@ private slots:
     void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
+    void kindsComplete() { race_.kindsComplete(QStringLiteral("documents")); }
+    void sequences_data() { race_.sequenceRows(); }
+    void sequences() { race_.sequence(); }
 };
 
 QTEST_GUILESS_MAIN(TestDocumentRaces)

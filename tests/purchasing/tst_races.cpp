@@ -665,6 +665,7 @@ private slots:
     void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
+    void kindsComplete() { race_.kindsComplete(QStringLiteral("purchasing")); }
 };
 
 QTEST_GUILESS_MAIN(TestPurchasingRaces)

@@ -777,6 +777,7 @@ private slots:
     void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
+    void kindsComplete() { race_.kindsComplete(QStringLiteral("sales")); }
 };
 
 QTEST_GUILESS_MAIN(TestSalesRaces)

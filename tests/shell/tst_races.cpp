@@ -218,6 +218,7 @@ private slots:
     void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
+    void kindsComplete() { race_.kindsComplete(QStringLiteral("shell")); }
 };
 
 QTEST_GUILESS_MAIN(TestShellRaces)

@@ -7,6 +7,7 @@
 #include "figurecheck.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 
 #include <condition_variable>
@@ -46,6 +47,19 @@ bool rawDatabaseText(const QString& text)
     for (const QString& m : marks)
         if (text.contains(m)) return true;
     return false;
+}
+
+QString rowsText(Database& db, const QString& table, const QString& where, const QVariantMap& values, const QString& order)
+{
+    QStringList out;
+    Query q = run(db, u"SELECT * FROM %1 WHERE %2 ORDER BY %3"_s.arg(table, where, order), values);
+    while (q.next()) {
+        QStringList row;
+        const QVariantMap r = q.row();
+        for (auto it = r.cbegin(); it != r.cend(); ++it) row.append(it.key() + u'=' + it.value().toString());
+        out.append(row.join(u' '));
+    }
+    return out.join(u'\n');
 }
 
 int rounds()
@@ -97,6 +111,64 @@ QString Table::pairName(const Pair& p) const
     return writes_[p.first].name + u" x "_s + writes_[p.second].name;
 }
 
+void Table::kind(Kind k)
+{
+    kinds_.append(std::move(k));
+}
+
+const Write* Table::writeNamed(const QString& name) const
+{
+    for (const Write& w : writes_)
+        if (w.name == name) return &w;
+    return nullptr;
+}
+
+QList<Sequence> Table::sequences() const
+{
+    QList<Sequence> out;
+    for (int k = 0; k < kinds_.size(); ++k)
+        for (int w = 0; w < writes_.size(); ++w)
+            if (writes_[w].acts.kinds.contains(kinds_[k].name)) out.append({k, w});
+    return out;
+}
+
+QString Table::sequenceName(const Sequence& s) const
+{
+    const Kind& k = kinds_[s.kind];
+    return k.deletes + u", "_s + k.adds + u", then "_s + writes_[s.write].name + u" on the "_s + k.name + u" shown"_s;
+}
+
+QStringList Table::incomplete() const
+{
+    QStringList out;
+    QSet<QString> kindNames, scenesWithKinds;
+    for (const Kind& k : kinds_) {
+        kindNames.insert(k.name);
+        scenesWithKinds.insert(k.scene);
+        if (!sceneNamed(k.scene)) out.append(u"kind %1: no scene %2"_s.arg(k.name, k.scene));
+        for (const QString& w : {k.deletes, k.adds}) {
+            const Write* found = writeNamed(w);
+            if (!found)
+                out.append(u"kind %1: no write %2"_s.arg(k.name, w));
+            else if (found->scene != k.scene)
+                out.append(u"kind %1: write %2 is not of its scene %3"_s.arg(k.name, w, k.scene));
+        }
+        if (k.table.isEmpty() || !k.rows) out.append(u"kind %1: its table or its rows are not given"_s.arg(k.name));
+    }
+    QSet<QString> acted;
+    for (const Write& w : writes_) {
+        if (scenesWithKinds.contains(w.scene) && !w.acts.said)
+            out.append(u"write %1: of a scene with kinds, it does not say which shown row it acts on"_s.arg(w.name));
+        for (const QString& k : w.acts.kinds) {
+            if (!kindNames.contains(k)) out.append(u"write %1: no kind %2"_s.arg(w.name, k));
+            acted.insert(k);
+        }
+    }
+    for (const Kind& k : kinds_)
+        if (!acted.contains(k.name)) out.append(u"kind %1: no write acts on it"_s.arg(k.name));
+    return out;
+}
+
 // --- Workstations ----------------------------------------------------------------------
 
 // A workstation: a thread of its own with its connection, kept across pairs
@@ -146,9 +218,11 @@ private:
         std::unique_ptr<Database> db;
         try {
             db = Database::open(address_);
-            // A pair that waits on a lock past this is reported, not waited for.
-            db->execute(u"SET lock_timeout = '15s'"_s);
-            pid = scalar(*db, u"SELECT pg_backend_pid()"_s).toLongLong();
+            if (db->engine() == Engine::Postgres) {
+                // A pair that waits on a lock past this is reported, not waited for.
+                db->execute(u"SET lock_timeout = '15s'"_s);
+                pid = scalar(*db, u"SELECT pg_backend_pid()"_s).toLongLong();
+            }
         } catch (const DbError& e) {
             failure = e.fullText();
         }
@@ -257,24 +331,10 @@ QStringList Runner::run(const Table& table, const Pair& pair, int rounds, QStrin
     return wrong;
 }
 
-QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
+QString Runner::prepare(const QList<const Scene*>& scenes, Stage& stage, QHash<const Scene*, QVariantMap>& sceneValues)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QStringList wrong;
     for (const auto& w : ws_)
-        if (!w->failure.isEmpty()) return {u"a workstation could not connect: "_s + w->failure};
-    const Write* writes[2] = {&table.writes()[pair.first], &table.writes()[pair.second]};
-    Stage stage;
-    QHash<const Scene*, QVariantMap> sceneValues;
-    stage.pair = ++pairs_;
-    stage.round = round;
-    QList<const Scene*> scenes;
-    for (const Write* w : writes) {
-        const Scene* s = table.sceneNamed(w->scene);
-        if (!s) return {u"no scene "_s + w->scene};
-        if (!scenes.contains(s)) scenes.append(s);
-    }
+        if (!w->failure.isEmpty()) return u"a workstation could not connect: "_s + w->failure;
     try {
         if (!companyTables_.isEmpty()) stage.company = makeCompany();
         stage.titles = makeTitles(2);
@@ -287,10 +347,112 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
             for (auto it = own.values.cbegin(); it != own.values.cend(); ++it) stage.values.insert(it.key(), it.value());
         }
     } catch (const DbError& e) {
-        return {u"the set-up failed: "_s + e.fullText()};
+        return u"the set-up failed: "_s + e.fullText();
     } catch (const std::exception& e) {
-        return {u"the set-up failed: "_s + QString::fromStdString(e.what())};
+        return u"the set-up failed: "_s + QString::fromStdString(e.what());
     }
+    return QString();
+}
+
+namespace {
+
+// A write run at a workstation's connection: what it was told, a failure of
+// the database made the refusal a window shows for it, when it is one.
+Told acted(const Write& w, Database& db, const Stage& stage, int side)
+{
+    Told told;
+    try {
+        told = w.act(db, stage, side);
+    } catch (const DbError& e) {
+        const std::optional<QString> refusal = conflictRefusal(e);
+        told = refusal ? Told::refusal(*refusal) : Told::failed(e.fullText());
+    } catch (const std::exception& e) {
+        told = Told::failed(QString::fromLocal8Bit(e.what()));
+    }
+    if (db.transactionDepth() != 0) {
+        told = Told::failed(u"a transaction was left open"_s);
+        try {
+            db.execute(u"ROLLBACK"_s);
+        } catch (const DbError&) {
+        }
+    }
+    return told;
+}
+
+} // namespace
+
+Told Runner::step(int ws, const Write& w, const Stage& stage, int side)
+{
+    Told told;
+    ws_[ws]->post([&](Database& db) { told = acted(w, db, stage, side); });
+    if (!ws_[ws]->wait(60000)) qFatal("%s: a workstation did not finish within a minute", qPrintable(w.name));
+    return told;
+}
+
+QStringList Runner::run(const Table& table, const Sequence& sequence)
+{
+    const Kind& kind = table.kinds().at(sequence.kind);
+    const Write& acting = table.writes().at(sequence.write);
+    const Write* deletes = table.writeNamed(kind.deletes);
+    const Write* adds = table.writeNamed(kind.adds);
+    const Scene* scene = table.sceneNamed(kind.scene);
+    const QString name = table.sequenceName(sequence) + u": "_s;
+    if (!deletes || !adds || !scene) return {name + u"the kind is not complete"_s};
+    Stage stage;
+    stage.pair = ++pairs_;
+    stage.round = 1;
+    QHash<const Scene*, QVariantMap> sceneValues;
+    if (const QString failed = prepare({scene}, stage, sceneValues); !failed.isEmpty()) return {name + failed};
+    const FigureCheck figures(setUp_, stage.titles, companyTables_.isEmpty() ? std::nullopt : std::optional(stage.company));
+    // The window's values stay as the set-up left them: it still shows the old row.
+    const Told deleted = step(1, *deletes, stage, 1);
+    if (!deleted.done()) return {name + u"the deletion was "_s + deleted.shown()};
+    const Told added = step(1, *adds, stage, 1);
+    if (!added.done()) return {name + u"the new row was "_s + added.shown()};
+    QString before;
+    try {
+        before = kind.rows(setUp_, stage);
+    } catch (const DbError& e) {
+        return {name + u"its rows could not be read: "_s + e.fullText()};
+    }
+    if (before.isEmpty()) return {name + u"the new row did not take the number shown again: the sequence shows nothing"_s};
+    const Told told = step(0, acting, stage, 0);
+    QStringList wrong;
+    if (told.done())
+        wrong.append(name + u"the window on the deleted row was told done"_s);
+    else if (told.kind == Told::Kind::Failed)
+        wrong.append(name + u"the window's write failed: "_s + told.message);
+    else if (told.message.trimmed().isEmpty())
+        wrong.append(name + u"the window was refused with no message"_s);
+    else if (rawDatabaseText(told.message))
+        wrong.append(name + u"the window was shown the database's text: "_s + told.message);
+    try {
+        const QString after = kind.rows(setUp_, stage);
+        if (after != before) wrong.append(name + u"the new row changed:\n  was %1\n  now %2"_s.arg(before, after));
+        for (const QString& f : figures.check(setUp_)) wrong.append(name + f);
+    } catch (const DbError& e) {
+        wrong.append(name + u"the check failed: "_s + e.fullText());
+    }
+    return wrong;
+}
+
+QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QStringList wrong;
+    const Write* writes[2] = {&table.writes()[pair.first], &table.writes()[pair.second]};
+    Stage stage;
+    QHash<const Scene*, QVariantMap> sceneValues;
+    stage.pair = ++pairs_;
+    stage.round = round;
+    QList<const Scene*> scenes;
+    for (const Write* w : writes) {
+        const Scene* s = table.sceneNamed(w->scene);
+        if (!s) return {u"no scene "_s + w->scene};
+        if (!scenes.contains(s)) scenes.append(s);
+    }
+    if (const QString failed = prepare(scenes, stage, sceneValues); !failed.isEmpty()) return {failed};
     const FigureCheck figures(setUp_, stage.titles, companyTables_.isEmpty() ? std::nullopt : std::optional(stage.company));
     const qint64 setUpMs = clock.elapsed();
 
@@ -315,24 +477,7 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
         const Write* w = writes[side];
         ws_[side]->post([&, w, side](Database& db) {
             start.arrive_and_wait();
-            try {
-                told[side] = w->act(db, sides[side], side);
-            } catch (const DbError& e) {
-                const std::optional<QString> refusal = conflictRefusal(e);
-                told[side] = refusal ? Told::refusal(*refusal) : Told::failed(e.fullText());
-            } catch (const std::exception& e) {
-                told[side] = Told::failed(QString::fromLocal8Bit(e.what()));
-            }
-            if (db.transactionDepth() != 0) {
-                told[side] = Told::failed(u"a transaction was left open"_s);
-                while (db.transactionDepth() > 0) {
-                    try {
-                        db.execute(u"ROLLBACK"_s);
-                    } catch (const DbError&) {
-                    }
-                    break;
-                }
-            }
+            told[side] = acted(*w, db, sides[side], side);
         });
     }
     // Until both wait on a lock, at most some 300 ms.

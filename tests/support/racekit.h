@@ -26,6 +26,18 @@
 //     stored documents (`FigureCheck`).
 // A failing pair names its two writes, the side and what is wrong.
 //
+// Sequences of three steps: a window shows a row by its number (a document,
+// a line of one) and another workstation deletes it; when it held the last
+// number, the next new row takes that number again. The kinds of row a
+// window shows are declared with the write that deletes one and the write
+// that adds one; every write that acts from a window on a shown row names
+// its kinds (`acts`). For every kind and every write acting on it the kit
+// runs: the scene set up (the window's values in the stage), the row
+// deleted at one workstation, a new one added there under its number, then
+// the write acting from the window still on the old row: it must be refused
+// with a message and write nothing (the rows under that number as the new
+// one left them, the figures agreeing). Sequences run on both engines.
+//
 //   Race::Table t;
 //   t.scene({u"bolla"_s, setUpNote, holdNote});
 //   t.write({.name = u"riga di bolla cambiata"_s, .sites = {u"documents/ddt.cpp:salvaRiga"_s},
@@ -44,6 +56,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -134,10 +147,38 @@ struct Write {
     // A fault known and left for later: its pairs are run and reported,
     // not failed.
     QString knownFault;
+    // The kinds of row (`Kind::name`) its window shows and it acts on; empty
+    // for a write that acts on no row a window shows (a run over a
+    // selection). Every write of a scene that has kinds says which.
+    struct Acts {
+        Acts() = default;   // not said
+        Acts(std::initializer_list<QString> k) : said(true), kinds(k) {}
+        static Acts none() { return Acts({}); }
+        bool said = false;
+        QStringList kinds;
+    };
+    Acts acts;
 };
 
 struct Pair {
     int first = 0, second = 0;
+};
+
+// A kind of row a window shows and acts on by its number.
+struct Kind {
+    QString name;     // "bolla", "bolla: riga"
+    QString table;    // the table its rows live in, which has a row identity
+    QString scene;    // whose set-up stores the row shown (its number and identity in the stage)
+    QString deletes;  // the write that deletes the row shown (its number the last)
+    QString adds;     // the write that adds a new row of the kind, taking that number again
+    // The rows stored under the shown number (a document's header and lines,
+    // or the line), as text; empty when there are none.
+    std::function<QString(Database&, const Stage&)> rows;
+};
+
+// A sequence: a kind, and a write acting from a window on a row of it.
+struct Sequence {
+    int kind = 0, write = 0;
 };
 
 class Table {
@@ -153,9 +194,22 @@ public:
     QString pairName(const Pair& p) const;
     bool meet(const Write& a, const Write& b) const;
 
+    void kind(Kind k);
+    const QList<Kind>& kinds() const { return kinds_; }
+    const Write* writeNamed(const QString& name) const;
+    // Every kind with every write that acts on it, in table order.
+    QList<Sequence> sequences() const;
+    QString sequenceName(const Sequence& s) const;
+    // What keeps the kinds from being complete: a kind naming a write or a
+    // scene the table lacks, a write of a scene with kinds that does not say
+    // what it acts on, a write naming a kind the table lacks, a kind no
+    // write acts on.
+    QStringList incomplete() const;
+
 private:
     QList<Scene> scenes_;
     QList<Write> writes_;
+    QList<Kind> kinds_;
 };
 
 // The two workstations, their connections kept across pairs, and the
@@ -172,6 +226,9 @@ public:
     // Runs the pair `rounds` times; each disagreement a line naming the
     // writes. Known faults come back in `known` instead.
     QStringList run(const Table& table, const Pair& pair, int rounds, QStringList* known = nullptr);
+    // Runs a sequence of three steps; each disagreement a line naming it.
+    // Both engines.
+    QStringList run(const Table& table, const Sequence& sequence);
 
     // The stage's titles: each a copy of the template with its own code.
     QStringList makeTitles(int count);
@@ -183,6 +240,11 @@ public:
 private:
     struct Workstation;
     QStringList runOnce(const Table& table, const Pair& pair, int round);
+    // The pair's company, titles and scenes set up (each scene's own values
+    // in `sceneValues`); what failed, empty when it went through.
+    QString prepare(const QList<const Scene*>& scenes, Stage& stage, QHash<const Scene*, QVariantMap>& sceneValues);
+    // One write at workstation `ws`, waited for; what it was told.
+    Told step(int ws, const Write& w, const Stage& stage, int side);
     QString address_;
     Database& setUp_;
     QString template_;
@@ -195,6 +257,10 @@ private:
     std::unique_ptr<Database> holder_, watcher_;
     std::unique_ptr<Workstation> ws_[2];
 };
+
+// The rows of `table` that `where` selects (bound from `values`), every
+// column, in the order of `order`, as one text: what a kind's `rows` gives.
+QString rowsText(Database& db, const QString& table, const QString& where, const QVariantMap& values, const QString& order);
 
 // The rounds each pair runs: one, three under QUILLMAR_SLOW_TESTS=1.
 int rounds();

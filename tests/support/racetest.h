@@ -7,10 +7,15 @@
 //   void initTestCase() { race_.start(table_, [](Database& db, const Paths& p) { ... }, kTemplate); }
 //   void pairs_data() { race_.rows(); }
 //   void pairs() { race_.pair(); }
+//   void sequences_data() { race_.sequenceRows(); }   // both engines
+//   void sequences() { race_.sequence(); }
+//   void kindsComplete() { race_.kindsComplete(u"documents"_s); }
 
+#include "identitykinds.h"
 #include "racekit.h"
 #include "testinstallation.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -18,8 +23,9 @@
 
 class RaceRun {
 public:
-    // The database made and filled; false (the test skipped) on SQLite or
-    // without a server.
+    // The database made and filled; false (the test skipped) without a
+    // server. The pairs run on PostgreSQL only (on SQLite they skip); the
+    // sequences of three steps, one write after the other, on both engines.
     bool start(const Race::Table& table, const std::function<void(Database&, const Paths&)>& fill,
                const QString& templateTitle, const QStringList& companyTables = {})
     {
@@ -29,10 +35,7 @@ public:
             skip_ = inst_->skipReason();
             return false;
         }
-        if (inst_->engine() != Engine::Postgres) {
-            skip_ = QStringLiteral("two workstations at once: PostgreSQL only");
-            return false;
-        }
+        if (inst_->engine() != Engine::Postgres) pairsSkip_ = QStringLiteral("two workstations at once: PostgreSQL only");
         fill(inst_->db(), inst_->paths());
         runner_ = std::make_unique<Race::Runner>(inst_->address(), inst_->db(), templateTitle);
         if (!companyTables.isEmpty()) runner_->copyCompany(companyTables);
@@ -53,10 +56,56 @@ public:
     void pair()
     {
         if (!runner_) QSKIP(qPrintable(skip_));
+        if (!pairsSkip_.isEmpty()) QSKIP(qPrintable(pairsSkip_));
         QFETCH(int, pair);
         QStringList known;
         const QStringList wrong = runner_->run(*table_, table_->pairs().at(pair), Race::rounds(), &known);
         for (const QString& k : known) qInfo("%s", qPrintable(k));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // One data row per sequence of three steps, named by its kind and write.
+    void sequenceRows() const
+    {
+        QTest::addColumn<int>("sequence");
+        const QList<Race::Sequence> all = table_->sequences();
+        for (int i = 0; i < all.size(); ++i) QTest::newRow(qPrintable(table_->sequenceName(all[i]))) << i;
+    }
+    void sequence()
+    {
+        if (!runner_) QSKIP(qPrintable(skip_));
+        QFETCH(int, sequence);
+        const QStringList wrong = runner_->run(*table_, table_->sequences().at(sequence));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+    // The table's kinds complete (racekit.h, Table::incomplete), and every
+    // table with a row identity that `area` answers for (identitykinds.h)
+    // with a kind of its own; every table of the company's schema with an
+    // identity answered for by some area.
+    void kindsComplete(const QString& area) const
+    {
+        QStringList wrong = table_->incomplete();
+        QSet<QString> mapped, covered;
+        for (const Race::Kind& k : table_->kinds()) covered.insert(k.table);
+        for (const auto& [table, owner] : identityKinds()) {
+            mapped.insert(table);
+            if (owner == area && !covered.contains(table))
+                wrong.append(QStringLiteral("table %1 (identitykinds.h) has no kind in the %2 race table").arg(table, area));
+        }
+        if (companySchema_) {
+            QSet<QString> identified;
+            for (const Table& t : companySchema_().tables()) {
+                if (t.identity().isEmpty()) continue;
+                identified.insert(t.name());
+                if (!mapped.contains(t.name()))
+                    wrong.append(QStringLiteral("table %1 has a row identity and no area in identitykinds.h").arg(t.name()));
+            }
+            for (const QString& t : mapped)
+                if (!identified.contains(t))
+                    wrong.append(QStringLiteral("table %1 is in identitykinds.h and has no row identity").arg(t));
+        }
+        for (const QString& t : covered)
+            if (!mapped.contains(t)) wrong.append(QStringLiteral("a kind of table %1, which has no row in identitykinds.h").arg(t));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
@@ -69,4 +118,5 @@ private:
     std::unique_ptr<TestInstallation> inst_;
     std::unique_ptr<Race::Runner> runner_;
     QString skip_;
+    QString pairsSkip_;
 };

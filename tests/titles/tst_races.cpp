@@ -234,6 +234,7 @@ private slots:
     void initTestCase() { startOnDemo(race_, table_); }
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
+    void kindsComplete() { race_.kindsComplete(QStringLiteral("titles")); }
 };
 
 QTEST_GUILESS_MAIN(TestTitleRaces)
