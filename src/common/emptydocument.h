@@ -27,6 +27,10 @@ struct EmptyDocument {
     QVariantMap lineValues;
     CounterKey counter;        // the counter that gave the number
     qint32 number = 0;
+    // The identity of the header the editor created (its `id`), when the
+    // table has one: a header under the same number that another workstation
+    // made once this one was deleted is not this document, and stays.
+    qint64 identity = 0;
 };
 
 enum class EmptyOutcome {
