@@ -4,8 +4,11 @@
 // programs sharing the file share), so that a time one workstation writes and
 // another compares owes nothing to how far apart their clocks are.
 
-#include <QtGlobal>
+#include <QString>
 
 class Database;
 
 qint64 serverSeconds(Database& db);
+// The same as an expression of a statement's own, for a statement that reads
+// the clock beside what it reads.
+QString serverSecondsExpression(const Database& db);

@@ -98,7 +98,7 @@ FiscalResult FiscalPrinter::lastDocument(PrinterDocument& document)
 }
 
 FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& beforeSending,
-                                const StartedElsewhere& startedElsewhere)
+                                const StartedElsewhere& startedElsewhere, const BeforeCommand& beforeCommand)
 {
     FiscalResult r;
     if (job.isEmpty()) {
@@ -142,6 +142,10 @@ FiscalResult FiscalPrinter::run(const FiscalJob& job, const BeforeSending& befor
     for (int i = 0; i < job.commands.size(); ++i) {
         const FiscalCommand& command = job.commands[i];
         const bool completes = FiscalProtocol::completesDocument(command.text);
+        if (beforeCommand) {
+            const QString stop = beforeCommand();
+            if (!stop.isEmpty()) return fail(r, stop + (documentOpen ? Voided : QString()), QStringLiteral("stampa fermata"));
+        }
         FiscalProtocol::Reply reply;
         s = transport_->exchange(command.text, reply);
         if (s == TransportStatus::Ok) {

@@ -72,11 +72,17 @@ public:
     // after it may be that till's.
     using StartedElsewhere = std::function<bool(qint64 startedFrom)>;
 
+    // Called before each command goes out (a job takes as long as its
+    // printer: the caller keeps what it holds alive meanwhile); a text it
+    // returns stops the job there, a document begun voided as the
+    // connection closes, with that text as the message.
+    using BeforeCommand = std::function<QString()>;
+
     // Runs a job over a connection of its own. An empty job prints nothing and
     // succeeds. `beforeSending` is called again when the printer's number moved
     // before a document of the job began (another till printed meanwhile).
     FiscalResult run(const FiscalJob& job, const BeforeSending& beforeSending = {},
-                     const StartedElsewhere& startedElsewhere = {});
+                     const StartedElsewhere& startedElsewhere = {}, const BeforeCommand& beforeCommand = {});
 
     // Asks the printer for its last document over a connection of its own.
     FiscalResult lastDocument(PrinterDocument& document);

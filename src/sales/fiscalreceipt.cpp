@@ -30,8 +30,6 @@ const QString kDubbioNonVerificato = u"\nLo scontrino della vendita n. %1 resta 
 const QString kAltraCassa = u"\nAnche lo scontrino della vendita n. %1 è partito dal documento n. %2 della stampante: "
                            "il documento n. %3 può essere il suo."_s;
 const QString kChiudiDiNuovo = u" La vendita resta aperta e si può chiudere di nuovo."_s;
-const QString kPresaDaAltraCassa = u"ATTENZIONE !!!! La vendita è stata presa da un'altra cassa mentre questa era "
-                                   "ferma: da questa cassa lo scontrino non è stato stampato."_s;
 const QString kDubbioVenditaDiversa =
     u"ATTENZIONE !!!! Lo scontrino della vendita n. %1 inviato alla stampante era di € %2 e risulta stampato, ma la "
     "vendita com'è ora darebbe uno scontrino di € %3: lo scontrino stampato non corrisponde alla vendita.\n"
@@ -48,6 +46,11 @@ ReceiptOutcome failed(const QString& message)
 ReceiptOutcome printed()
 {
     return {ReceiptOutcome::Status::Printed, QString()};
+}
+
+ReceiptOutcome takenElsewhere()
+{
+    return {ReceiptOutcome::Status::TakenElsewhere, kPresaDaAltraCassa};
 }
 
 // `other`: another sale whose receipt began from the same printer document.
@@ -183,20 +186,41 @@ SaleClosingPlan FiscalSaleReceipt::plan(Database& db, const ReceiptRequest& requ
     return saleClosing(in);
 }
 
-FiscalPrinter& FiscalSaleReceipt::printerAt(const QString& stampante)
+FiscalResult FiscalSaleReceipt::lastDocumentAt(const QString& stampante, PrinterDocument& now)
 {
+    // The till's own printer stays its own: the address it had before the
+    // question comes back after it, so that its next print goes there.
+    const QString host = printer_->host();
+    const quint16 port = printer_->port();
     FiscalPrinter& p = printer();
     const qsizetype colon = stampante.lastIndexOf(u':');
     bool ok = false;
-    const quint16 port = colon > 0 ? stampante.mid(colon + 1).toUShort(&ok) : 0;
-    if (ok) p.setAddress(stampante.left(colon), port);
-    return p;
+    const quint16 theirs = colon > 0 ? stampante.mid(colon + 1).toUShort(&ok) : 0;
+    if (ok) p.setAddress(stampante.left(colon), theirs);
+    const FiscalResult r = p.lastDocument(now);
+    printer_->setAddress(host, port);
+    return r;
+}
+
+FiscalPrinter::BeforeCommand FiscalSaleReceipt::keepHold(Database& db, const ReceiptRequest& request, bool* taken)
+{
+    return [&db, &request, taken]() -> QString {
+        try {
+            if (rinnovaTenuta(db, request.tables, request.key, request.programma)) return QString();
+        } catch (const DbError&) {
+            // The database unreachable for a moment: the receipt goes on, and
+            // nobody else reaches the sale meanwhile either.
+            return QString();
+        }
+        if (taken) *taken = true;
+        return kPresaDaAltraCassa;
+    };
 }
 
 QString FiscalSaleReceipt::printerUnreachable(const QString& stampante)
 {
     PrinterDocument now;
-    const FiscalResult r = printerAt(stampante).lastDocument(now);
+    const FiscalResult r = lastDocumentAt(stampante, now);
     return r.ok ? QString() : r.message;
 }
 
@@ -210,7 +234,7 @@ std::optional<ReceiptOutcome> FiscalSaleReceipt::settleDoubt(Database& db, const
     }
     // The printer the receipt went to is asked, whichever till asks.
     PrinterDocument now;
-    const FiscalResult asked = printerAt(d.stampante).lastDocument(now);
+    const FiscalResult asked = lastDocumentAt(d.stampante, now);
     if (!asked.ok) return failed(asked.message + kDubbioNonVerificato.arg(request.key.numero));
     const std::optional<qint32> other =
         now.number == d.documento + 1 ? altraStampaDa(db, request.key, d.documento) : std::nullopt;
@@ -248,9 +272,10 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
             recorded = true;
             return QString();
         },
-        [&](qint64 startedFrom) { return altraStampaDa(db, request.key, startedFrom).has_value(); });
+        [&](qint64 startedFrom) { return altraStampaDa(db, request.key, startedFrom).has_value(); },
+        keepHold(db, request, &takenOver));
     if (confirmed(r)) return printed();
-    if (takenOver) return failed(kPresaDaAltraCassa);
+    if (takenOver) return takenElsewhere();
     if (r.inDoubt && r.printerLast) {
         const std::optional<ScontrinoInDubbio> sent = leggiDubbio(db, request.tables, request.key);
         const ScontrinoInDubbio mark = sent.value_or(ScontrinoInDubbio{r.before.number, total, tipo, QString()});
@@ -258,7 +283,7 @@ ReceiptOutcome FiscalSaleReceipt::printReceipt(Database& db, const ReceiptReques
     }
     // The doubt stays with the sale, settled at the next closing.
     if (r.inDoubt) return failed(r.message + kDubbioNonVerificato.arg(request.key.numero));
-    if (recorded) togliDubbio(db, request.tables, request.key);
+    if (recorded && !togliDubbio(db, request.tables, request.key, request.programma)) return takenElsewhere();
     return failed(r.message + kChiudiDiNuovo);
 }
 
@@ -291,7 +316,7 @@ ReceiptOutcome FiscalSaleReceipt::print(Database& db, const ReceiptRequest& aske
     if (p.balance) {
         // The balance is a print for the shop's administration: the receipt
         // stands without it.
-        const FiscalResult r = printer().run(*p.balance);
+        const FiscalResult r = printer().run(*p.balance, {}, {}, keepHold(db, request));
         if (!r.ok) warnings << r.message;
     }
     if (p.voucher) {
@@ -320,7 +345,7 @@ ReceiptOutcome FiscalSaleReceipt::printVoucher(Database& db, const ReceiptReques
     const FiscalJob job = voucherPrint({companyHeader(db, request.key.codutente),
                                         saleVoucherTitle(b->app, request.stampa_ricevuta_usato),
                                         session_.settings.scadenza_buoni, b->intestatario, b->valore});
-    const FiscalResult r = printer().run(job);
+    const FiscalResult r = printer().run(job, {}, {}, keepHold(db, request));
     if (!confirmed(r)) return failed(r.message + kBuonoDovuto.arg(b->numero));
     buonoStampato(db, request.key.codutente, request.key.anno, b->numero);
     return printed();
@@ -337,7 +362,7 @@ ReceiptOutcome FiscalSaleReceipt::issueVoucher(Database& db, const ReceiptReques
     case EsitoBuono::Esito::Emesso: break;
     }
     if (owed) tx.commit();   // recorded before it is printed: never lost, whatever its print
-    const FiscalResult r = printer().run(*p.voucher);
+    const FiscalResult r = printer().run(*p.voucher, {}, {}, keepHold(db, request));
     if (!confirmed(r)) return failed(r.message + (owed ? kBuonoDovuto.arg(e.numero) : kBuonoNonEmesso));
     buonoStampato(db, request.key.codutente, request.key.anno, e.numero);
     if (!owed) tx.commit();

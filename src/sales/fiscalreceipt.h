@@ -79,8 +79,13 @@ private:
     // whatever its print; otherwise it is written only when printed.
     ReceiptOutcome issueVoucher(Database& db, const ReceiptRequest& request, const SaleClosingPlan& plan, bool owed);
     FiscalPrinter& printer();
-    // The printer at `stampante` ("host:port"; empty: the company's).
-    FiscalPrinter& printerAt(const QString& stampante);
+    // The last document of the printer at `stampante` ("host:port"; empty:
+    // the company's), the till's printer left at the address it had.
+    FiscalResult lastDocumentAt(const QString& stampante, PrinterDocument& now);
+    // What a print for the held sale calls before each command: the hold
+    // renewed, the print stopped once another till took the sale (`taken`
+    // set then).
+    static FiscalPrinter::BeforeCommand keepHold(Database& db, const ReceiptRequest& request, bool* taken = nullptr);
 
     Session& session_;
     std::shared_ptr<FiscalPrinter> printer_;

@@ -133,6 +133,10 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
         out.status = ClosingResult::Status::InDoubt;
         out.message = printed.message;
         return out;
+    case ReceiptOutcome::Status::TakenElsewhere:
+        out.status = ClosingResult::Status::TakenElsewhere;
+        out.message = printed.message;
+        return out;
     case ReceiptOutcome::Status::Printed:
         break;
     }
@@ -141,9 +145,9 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
     // its registration, the first after it, pays for starting the journal
     // afresh (a disk sync), not the first line of the next sale.
     writeBackJournal(db);
-    bool registrata = false;
+    Registrazione registrata = Registrazione::NonRegistrata;
     try {
-        registrata = registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti);
+        registrata = registraVendita(db, request.tables, request.key, mezzo_pagamento, contanti, request.programma);
     } catch (const DbError& e) {
         if (!e.isConnectionLost()) throw;
         // The receipt is out. Its doubt stays with the sale: the next closing
@@ -159,11 +163,19 @@ ClosingResult closeSale(Database& db, SaleReceipt& receipt, const ReceiptRequest
             out.message = kRegistrazioneInterrotta;
             return out;
         }
-        registrata = true;
+        registrata = Registrazione::Registrata;
     }
-    if (!registrata) {
+    switch (registrata) {
+    case Registrazione::Registrata: break;
+    case Registrazione::NonRegistrata:
         // Registered meanwhile at another workstation: never report it as ours.
         out.status = ClosingResult::Status::AlreadyRegistered;
+        return out;
+    case Registrazione::PresaAltrove:
+        // Taken over while this till stood still: the other till settles the
+        // receipt this one sent from the printer, and registers it.
+        out.status = ClosingResult::Status::TakenElsewhere;
+        out.message = kPresaDaAltraCassa;
         return out;
     }
     out.status = ClosingResult::Status::Registered;
@@ -318,20 +330,29 @@ void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, 
         v);
 }
 
-bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
-                     std::optional<bool> contanti)
+Registrazione registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
+                              const QString& mezzo_pagamento, std::optional<bool> contanti, const QString& programma)
 {
     Transaction tx(db);
-    QVariantMap v = keyValues(key);
+    QVariantMap v = holdValues(key, programma, 0);
+    v.remove(u"ora"_s);
     v.insert(u"tipopag"_s, fixedText(fixedText(mezzo_pagamento, 30), 25));
     Query marked = run(db,
                        tables.sql(u"UPDATE {testata} SET regis = 'R', tipopag = :tipopag, dubbiodoc = NULL, "
                                   "dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL, dubbioora = NULL, dubbiostampante = NULL "
                                   "WHERE anno = :anno "
                                   "AND numero = :numero AND codutente = :codutente "
-                                  "AND (regis IS NULL OR TRIM(regis) = '')"_s),
+                                  "AND (regis IS NULL OR TRIM(regis) = '') AND "_s)
+                           + kTenutaPropria,
                        v);
-    if (marked.rowsAffected() != 1) return false;
+    if (marked.rowsAffected() != 1) {
+        // Read after the update, which waited for any till writing the sale.
+        const QVariant regis = scalar(db, tables.sql(u"SELECT regis FROM {testata} WHERE anno = :anno AND numero = :numero "
+                                                     "AND codutente = :codutente"_s),
+                                      keyValues(key));
+        return regis.isValid() && regis.toString().trimmed().isEmpty() ? Registrazione::PresaAltrove
+                                                                        : Registrazione::NonRegistrata;
+    }
     if (contanti) {
         v = keyValues(key);
         v.insert(u"app18"_s, *contanti ? 1 : 0);
@@ -340,6 +361,34 @@ bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key,
                        "AND bnumer = :numero"_s),
             v);
     }
+    tx.commit();
+    return Registrazione::Registrata;
+}
+
+bool rinnovaTenuta(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma)
+{
+    // One plain read before each command, the clock with it: the hold is
+    // written only when due.
+    QVariantMap v = holdValues(key, programma, 0);
+    v.remove(u"ora"_s);
+    Query q = run(db,
+                  tables.sql(u"SELECT dubbioora, "_s + serverSecondsExpression(db)
+                             + u" AS adesso FROM {testata} WHERE anno = :anno AND numero = :numero "
+                               "AND codutente = :codutente AND "_s)
+                      + kTenutaPropria,
+                  v);
+    if (!q.next()) return false;
+    const qint64 now = q.integer(u"adesso"_s);
+    if (!q.isNull(u"dubbioora"_s) && now - q.integer(u"dubbioora"_s) < kRinnovoTenuta) return true;
+    v.insert(u"ora"_s, now);
+    Transaction tx(db);
+    battito(db, programma);
+    if (!claim(db,
+               tables.sql(u"UPDATE {testata} SET dubbioora = :ora WHERE anno = :anno AND numero = :numero "
+                          "AND codutente = :codutente AND "_s)
+                   + kTenutaPropria,
+               v))
+        return false;
     tx.commit();
     return true;
 }
@@ -425,13 +474,18 @@ EsitoDubbio esitoDubbio(const ScontrinoInDubbio& d, const PrinterDocument& now, 
     return now.number == d.documento ? EsitoDubbio::NonStampato : EsitoDubbio::Incerto;
 }
 
-void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key)
+bool togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma)
 {
-    run(db,
-        tables.sql(u"UPDATE {testata} SET dubbiodoc = NULL, dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL, "
-                   "dubbioora = NULL, dubbiostampante = NULL, stampadoc = NULL WHERE anno = :anno "
-                   "AND numero = :numero AND codutente = :codutente"_s),
-        keyValues(key));
+    QVariantMap v = holdValues(key, programma, 0);
+    v.remove(u"ora"_s);
+    return run(db,
+               tables.sql(u"UPDATE {testata} SET dubbiodoc = NULL, dubbiotot = NULL, dubbioapp = NULL, dubbiopos = NULL, "
+                          "dubbioora = NULL, dubbiostampante = NULL, stampadoc = NULL WHERE anno = :anno "
+                          "AND numero = :numero AND codutente = :codutente AND "_s)
+                   + kTenutaPropria,
+               v)
+               .rowsAffected()
+           == 1;
 }
 
 } // namespace Sales

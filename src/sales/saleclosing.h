@@ -96,6 +96,7 @@ struct ReceiptOutcome {
         Failed,      // nothing, or not all, was confirmed: `message` says why
         NoPrinter,   // no fiscal printer is connected to the program
         InDoubt,     // the receipt in doubt needs the clerk's verdict: `message` asks
+        TakenElsewhere,   // another till took the sale over while this one stood still: nothing more printed
     };
     Status status = Status::NoPrinter;
     QString message;
@@ -148,6 +149,10 @@ struct ClosingResult {
         // Another till held it and stopped: `message` asks the clerk whether
         // to take it over (`tenuta`, handed back as ReceiptRequest::subentro).
         HeldByStoppedTill,
+        // Another till took the sale over while this one stood still: this
+        // one writes nothing of it any more and prints nothing more for it
+        // (`message`); the other settles what this one sent.
+        TakenElsewhere,
     };
     Status status = Status::NoSale;
     QString message;         // for Failed, InDoubt, ClosingElsewhere and HeldByStoppedTill
@@ -167,10 +172,19 @@ inline const QString kRegistrazioneInterrotta = QStringLiteral(
     "stampante e non sarà ristampato.");
 
 // A hold lapses this long after its program's last heartbeat (seconds); a
-// running program renews its heartbeat this often. The lapse stands well
-// above the longest print, whose every wait the printer's time-outs bound.
+// running program renews its heartbeat this often. While it prints for a
+// held sale (which keeps the window's timer from running) the program renews
+// the hold itself before each command, at most every kRinnovoTenuta seconds:
+// however slow its printer, a program that prints is never taken for stopped.
 inline constexpr int kScadenzaTenuta = 60;
 inline constexpr int kIntervalloBattito = 20;
+inline constexpr int kRinnovoTenuta = 5;
+
+// What a till is told when another took its sale over while it stood still.
+inline const QString kPresaDaAltraCassa =
+    QStringLiteral("ATTENZIONE !!!! La vendita è stata presa da un'altra cassa mentre questa era ferma: da questa "
+                   "cassa non si stampa né si registra altro. La chiude l'altra cassa, verificando sulla stampante "
+                   "lo scontrino eventualmente inviato da questa.");
 
 // The workstation's name in a program's name (Session::programma), as the
 // clerk reads it; a hold written before programs had names is the name itself.
@@ -220,14 +234,23 @@ bool prendiPerBuono(Database& db, const SaleTables& tables, const SaleKey& key, 
 // Let go by `programma` once its receipt failed with nothing printed, or
 // the voucher it printed again is done; a sale left in doubt stays held.
 void lasciaChiusura(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma);
+// The hold of `programma` renewed while it prints for the sale (its time
+// and the program's heartbeat, when kRinnovoTenuta seconds have passed since
+// the hold's time, by the database's clock). False when the hold is no
+// longer this program's: another till took the sale over, and the print
+// stops.
+bool rinnovaTenuta(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma);
 
 // Marks the sale registered and paid by `mezzo_pagamento` (its first 25
 // characters), its receipt no longer in doubt and no longer held, and stamps
 // every line with the box "Contanti" (`app18`) when one is given, in one
-// transaction. The printer number its receipt began from stays. False when
-// the sale was meanwhile registered elsewhere.
-bool registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
-                     std::optional<bool> contanti);
+// transaction, while the sale is held by `programma`. The printer number its
+// receipt began from stays. NonRegistrata when the sale was meanwhile
+// registered elsewhere, PresaAltrove when another till holds it (took it
+// over): nothing written then.
+enum class Registrazione { Registrata, NonRegistrata, PresaAltrove };
+Registrazione registraVendita(Database& db, const SaleTables& tables, const SaleKey& key, const QString& mezzo_pagamento,
+                              std::optional<bool> contanti, const QString& programma);
 
 // Which receipt went out (`dubbioapp`).
 enum class TipoScontrino : qint16 {
@@ -273,7 +296,9 @@ enum class EsitoDubbio {
 };
 EsitoDubbio esitoDubbio(const ScontrinoInDubbio& d, const PrinterDocument& now, std::optional<qint32> altraVendita,
                         Currency totaleOra);
-// Nothing printed: the doubt, the printer number and the hold are gone.
-void togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key);
+// Nothing printed: the doubt, the printer number and the hold are gone,
+// while the hold is `programma`'s. False, nothing written, when another till
+// holds the sale (took it over): its receipt and doubt are that till's.
+bool togliDubbio(Database& db, const SaleTables& tables, const SaleKey& key, const QString& programma);
 
 } // namespace Sales

@@ -84,6 +84,7 @@ void Ven07::chiudi(bool fromPrintButton)
         return;
     case ClosingResult::Status::Failed:
     case ClosingResult::Status::ClosingElsewhere:
+    case ClosingResult::Status::TakenElsewhere:
         // The sale stays open in the window, to be closed again.
         mostra_msg(closed.message, Msg::Critical);
         return;

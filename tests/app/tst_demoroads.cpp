@@ -313,7 +313,9 @@ private slots:
         }
         QCOMPARE(stock(kPromessi), promessi - 1);
         // The receipt printed: the sale registered, paid in cash.
-        QVERIFY(Sales::registraVendita(db(), giorno, chiave, u"CONTANTI"_s, std::nullopt));
+        QCOMPARE(int(Sales::prendiPerChiusura(db(), giorno, chiave, u"CASSA"_s)), int(Sales::PresaChiusura::Presa));
+        QCOMPARE(int(Sales::registraVendita(db(), giorno, chiave, u"CONTANTI"_s, std::nullopt, u"CASSA"_s)),
+                 int(Sales::Registrazione::Registrata));
         const Sales::TotaliGiornata day = Sales::totaliGiornata(db(), 1, 2026);
         QCOMPARE(day.importo, eur("26"));   // 12,00 + 14,00
         QCOMPARE(day.copie, qint64(2));

@@ -97,7 +97,9 @@ void TestFigureCheck::roadsAgree()
         chiave = e.chiave;
     }
     agree("counter sale");
-    QVERIFY(Sales::registraVendita(db(), giorno, chiave, u"CONTANTI"_s, std::nullopt));
+    QCOMPARE(int(Sales::prendiPerChiusura(db(), giorno, chiave, u"CASSA"_s)), int(Sales::PresaChiusura::Presa));
+    QCOMPARE(int(Sales::registraVendita(db(), giorno, chiave, u"CONTANTI"_s, std::nullopt, u"CASSA"_s)),
+             int(Sales::Registrazione::Registrata));
     Sales::SlsrptReport report(kOggi, QDateTime(kOggi, QTime(19, 0)), Sales::SlsrptIdentity{u"libreria"_s, u"8012345678907"_s});
     QCOMPARE(Sales::archiviaGiornata(db(), report, {}).vendite, 1);
     agree("day archived");

@@ -1449,7 +1449,7 @@ void TestFiscalReceipt::stoodStillPrintsNothing()
     r.programma = kCassaViva;
     QVERIFY(subentra(db, SaleTables::per(1), key, *leggiTenuta(db, SaleTables::per(1), key), r.programma));
     const ReceiptOutcome late = receipt_->print(db, slow);
-    QCOMPARE(int(late.status), int(ReceiptOutcome::Status::Failed));
+    QCOMPARE(int(late.status), int(ReceiptOutcome::Status::TakenElsewhere));
     QVERIFY2(late.message.contains(u"presa da un'altra cassa"_s), qPrintable(late.message));
     QCOMPARE(sim_->printer().receiptNumber(), 0);
     QVERIFY(!printed().contains(u"q/1"_s));

@@ -147,7 +147,10 @@ void addCounterSale(Race::Table& t)
     t.scene({u"vendita registrata"_s,
              [](Database& db, Stage& s) {
                  setUpVendita(db, s);
-                 if (!Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt))
+                 // Its receipt printed by a till that held it for the receipt.
+                 if (Sales::prendiPerChiusura(db, kGiorno, venditaDi(s), u"CASSA"_s) != Sales::PresaChiusura::Presa
+                     || Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt, u"CASSA"_s)
+                            != Sales::Registrazione::Registrata)
                      throw std::runtime_error("the sale was not registered");
              },
              holdVendita});
@@ -237,7 +240,9 @@ void addCounterSale(Race::Table& t)
              .act = [](Database& db, const Stage& s, int side) {
                  const Sales::PresaChiusura presa = Sales::prendiPerChiusura(db, kGiorno, venditaDi(s), u"CASSA%1"_s.arg(side));
                  if (presa != Sales::PresaChiusura::Presa) return Told::refusal(u"vendita presa da un'altra cassa"_s);
-                 return told(Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt), "vendita non registrata");
+                 return told(Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt, u"CASSA%1"_s.arg(side))
+                                 == Sales::Registrazione::Registrata,
+                             "vendita non registrata");
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done() || x.clearedByOther()) return QString();

@@ -599,8 +599,11 @@ void TestSaleLines::registeredSaleIsLocked()
 {
     Database& db = inst_->db();
     const EsitoRiga e = add(kUno);
-    QVERIFY(registraVendita(db, SaleTables::per(1), e.chiave, u"CONTANTI"_s, true));
-    QVERIFY(!registraVendita(db, SaleTables::per(1), e.chiave, u"CONTANTI"_s, true));
+    QCOMPARE(int(prendiPerChiusura(db, SaleTables::per(1), e.chiave, u"CASSA"_s)), int(PresaChiusura::Presa));
+    QCOMPARE(int(registraVendita(db, SaleTables::per(1), e.chiave, u"CONTANTI"_s, true, u"CASSA"_s)),
+             int(Registrazione::Registrata));
+    QCOMPARE(int(registraVendita(db, SaleTables::per(1), e.chiave, u"CONTANTI"_s, true, u"CASSA"_s)),
+             int(Registrazione::NonRegistrata));
     const QString before = shop(db);
     QCOMPARE(int(add(kUno, e.chiave.numero).esito), int(EsitoRiga::Esito::Registrata));
     QCOMPARE(int(eliminaVendita(db, SaleTables::per(1), e.chiave).esito), int(EsitoVariazione::Esito::Registrata));
