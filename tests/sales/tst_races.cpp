@@ -296,6 +296,24 @@ void addCounterSale(Race::Table& t)
                                u"the sale taken over is not held by the till told so"_s);
              }});
 
+    // The stopped till comes back while printing: it renews its hold as
+    // another takes the sale over; one of them holds it, and each was told so.
+    t.write({.name = u"vendita di una cassa ferma: tenuta rinnovata"_s,
+             .sites = {u"sales/saleclosing.cpp:rinnovaTenuta"_s},
+             .scene = u"vendita di una cassa ferma"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Sales::rinnovaTenuta(db, kGiorno, venditaDi(s), u"CASSA9#1#1"_s), "vendita presa da un'altra cassa");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const QString held = scalar(db, u"SELECT dubbiopos FROM ventet WHERE codutente = :u AND anno = 2026 "
+                                                  "AND numero = :n"_s,
+                                            chiaveVendita(s))
+                                          .toString();
+                 if (x.told.done() && held != u"CASSA9#1#1") return u"renewed, and the sale is held by "_s + held;
+                 if (!x.told.done() && held == u"CASSA9#1#1") return u"refused, and the sale is still its own"_s;
+                 return QString();
+             }});
+
     t.write({.name = u"vendita: presa per il buono"_s,
              .sites = {u"sales/saleclosing.cpp:prendiPerBuono"_s},
              .scene = u"vendita"_s,
