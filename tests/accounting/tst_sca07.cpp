@@ -458,7 +458,7 @@ void TestSca07::twoWorkstationsMarkOneRow()
     row(1);
     std::optional<QString> got[2];
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
-                                   [&](Database& own, int which) { got[which] = marca(own, 1, 1, 1); });
+                                   [&](Database& own, int which) { got[which] = marca(own, 1, {1, 1}); });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(got[0] && got[1]);
     QCOMPARE(QStringList({*got[0], *got[1]}).join(QString()).trimmed(), u"X"_s);
