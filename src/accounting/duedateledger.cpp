@@ -23,7 +23,7 @@ const QString kColumns =
     u"SELECT sel AS Sel, numdocumento AS NrDoc, datadocumento AS DataDoc, ragsoc AS Cliente, importo AS Importo, "
     "datascadenza AS DataSca, pagato AS Pagato, impsal AS Saldato, datapagamento AS Datapag, saldare AS Saldare, "
     "note AS Note, codclifor, codcategoria, codscadenza AS Codice, nrata, annopa, numpa, codutente, codpagamento, "
-    "agente, tipodoc FROM scadenze"_s;
+    "agente, tipodoc, id FROM scadenze"_s;
 
 const QString kMarked = u" WHERE codutente = :u AND sel = 'X' AND tipmov = 'C'"_s;
 
@@ -134,10 +134,26 @@ std::optional<Totali> calcola(Database& db, qint16 company, const Selezione& s, 
     return totali;
 }
 
-std::optional<QString> marca(Database& db, qint16 company, qint32 codscadenza, qint16 nrata)
+namespace {
+
+// The company's instalment by its code and number, and by its identity when
+// known: an instalment written since under a code given back is another.
+std::pair<QString, QVariantMap> instalmentWhere(qint16 company, const Documents::Instalment& rata)
 {
-    const QVariantMap key{{u"u"_s, company}, {u"k"_s, codscadenza}, {u"r"_s, nrata}};
-    const QString where = u" WHERE codutente = :u AND codscadenza = :k AND nrata = :r"_s;
+    QVariantMap key{{u"u"_s, company}, {u"k"_s, rata.codscadenza}, {u"r"_s, rata.nrata}};
+    QString where = u" WHERE codutente = :u AND codscadenza = :k AND nrata = :r"_s;
+    if (rata.id != 0) {
+        where += u" AND id = :id"_s;
+        key.insert(u"id"_s, rata.id);
+    }
+    return {where, key};
+}
+
+} // namespace
+
+std::optional<QString> marca(Database& db, qint16 company, const Documents::Instalment& rata)
+{
+    const auto [where, key] = instalmentWhere(company, rata);
     Transaction t(db);
     // The mark turns over as stored when written: two workstations clicking
     // the same row at once turn it twice.
@@ -184,20 +200,19 @@ Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettin
     o.numpa = riga.numpa;
     o.annopa = riga.annopa;
     o.importo = riga.saldare;
-    o.instalment = Documents::Instalment{riga.codscadenza, riga.nrata};
+    o.instalment = Documents::Instalment{riga.codscadenza, riga.nrata, riga.id};
     return o;
 }
 
-std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, qint32 codscadenza, qint16 nrata)
+std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, const Documents::Instalment& rata)
 {
-    Query q = run(db,
-                  u"SELECT codclifor, annopa, numpa, importo, impsal FROM scadenze WHERE codutente = :u "
-                  "AND codscadenza = :k AND nrata = :n AND tipmov = 'C'"_s,
-                  {{u"u"_s, company}, {u"k"_s, codscadenza}, {u"n"_s, nrata}});
+    const auto [where, key] = instalmentWhere(company, rata);
+    Query q = run(db, u"SELECT codclifor, annopa, numpa, importo, impsal, id FROM scadenze"_s + where + u" AND tipmov = 'C'"_s,
+                  key);
     if (!q.next()) return std::nullopt;
     const Currency importo = q.currency(u"importo"_s), impsal = q.currency(u"impsal"_s);
-    return DaSaldare{RigaLedger{codscadenza, nrata, qint32(q.integer(u"codclifor"_s)), qint16(q.integer(u"annopa"_s)),
-                                q.text(u"numpa"_s), importo - impsal},
+    return DaSaldare{RigaLedger{rata.codscadenza, rata.nrata, q.integer(u"id"_s), qint32(q.integer(u"codclifor"_s)),
+                                qint16(q.integer(u"annopa"_s)), q.text(u"numpa"_s), importo - impsal},
                      Documents::covers(impsal, importo)};
 }
 

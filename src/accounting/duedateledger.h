@@ -19,7 +19,8 @@ namespace Accounting::Receivables {
 // The ledger's list: columns by the grid's names (Sel, NrDoc, DataDoc,
 // Cliente, Importo, DataSca, Pagato, Saldato, Datapag, Saldare, Note, then
 // codclifor, codcategoria, Codice, nrata, annopa, numpa, codutente,
-// codpagamento, agente, tipodoc) and the values bound.
+// codpagamento, agente, tipodoc, id: the instalment's identity) and the
+// values bound.
 Accounting::Journal::RowsQuery ledgerRows(qint16 company, const Selezione& s);
 // The marked customer rows of the company, listed or not (what is left after
 // "Elimina").
@@ -36,9 +37,10 @@ struct Totali {
 // due on or before `oggi`, else to fall due. nullopt when nothing is listed.
 std::optional<Totali> calcola(Database& db, qint16 company, const Selezione& s, QDate oggi);
 
-// A click on a row: the mark of the company's instalment turns "X" or back
-// to " "; the new mark, or nullopt when the row is not there.
-std::optional<QString> marca(Database& db, qint16 company, qint32 codscadenza, qint16 nrata);
+// A click on a row: the mark of the company's instalment (by its identity
+// too, when known) turns "X" or back to " "; the new mark, or nullopt when
+// the row is not there (another instalment under its code is not it).
+std::optional<QString> marca(Database& db, qint16 company, const Documents::Instalment& rata);
 
 // "Elimina": deletes the company's marked customer rows with nothing settled
 // (`impsal` 0), in one transaction; the others stay.
@@ -61,20 +63,22 @@ int agg_age(Database& db, qint32 agente);
 struct RigaLedger {
     qint32 codscadenza = 0;
     qint16 nrata = 0;
+    qint64 id = 0;   // the instalment's identity
     qint32 codclifor = 0;
     qint16 annopa = 0;
     QString numpa;
     Currency saldare;
 };
 Accounting::Journal::Opening incasso(const RigaLedger& riga, const CompanySettings& settings, QDate oggi);
-// The company's instalment as stored now, with what it still owes as
-// `saldare`, and whether its settled amount covers it already (nothing is
-// left to collect); nullopt when it is no longer there.
+// The company's instalment as stored now (by its identity too, when known),
+// with what it still owes as `saldare`, and whether its settled amount
+// covers it already (nothing is left to collect); nullopt when it is no
+// longer there.
 struct DaSaldare {
     RigaLedger riga;
     bool saldata = false;
 };
-std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, qint32 codscadenza, qint16 nrata);
+std::optional<DaSaldare> rataDaSaldare(Database& db, qint16 company, const Documents::Instalment& rata);
 
 // The window's caption: title, company code, name (30 characters) and year.
 QString captionLedger(qint16 company, const QString& name, qint16 year);

@@ -25,6 +25,25 @@ QVariantMap registrationValues(const Registration& reg)
     return {{u"u"_s, reg.company}, {u"d"_s, reg.date}, {u"n"_s, reg.number}};
 }
 
+// Holds the registration the window shows: the rows of its number no newer
+// than the newest it read. None there, another registration stands under the
+// number (or none does): what the window shows is gone. A registration whose
+// identity is not known is taken by its number.
+bool heldRegistration(Database& db, const Registration& reg)
+{
+    if (reg.id == 0) return true;
+    QVariantMap values = registrationValues(reg);
+    values.insert(u"rid"_s, reg.id);
+    return lockRows(db, u"pnota"_s, kRegistration + u" AND id <= :rid"_s, values) > 0;
+}
+
+// The newest row identity of the registration: what the window holds of it
+// once it has written there.
+qint64 newestRow(Database& db, const Registration& reg)
+{
+    return scalar(db, u"SELECT MAX(id) FROM pnota WHERE "_s + kRegistration, registrationValues(reg)).toLongLong();
+}
+
 QVariant noDate()
 {
     return QVariant(QMetaType::fromType<QDate>());
@@ -33,7 +52,7 @@ QVariant noDate()
 Totals totals(Database& db, const QString& where, const QVariantMap& values)
 {
     ::Query q = run(db, u"SELECT CAST(COALESCE(SUM(importod), 0) AS BIGINT), CAST(COALESCE(SUM(importoa), 0) AS BIGINT), "
-                        "MAX(nriga), COUNT(*) FROM pnota WHERE "_s + where,
+                        "MAX(nriga), COUNT(*), MAX(id) FROM pnota WHERE "_s + where,
                     values);
     Totals t;
     if (!q.next()) return t;
@@ -42,6 +61,7 @@ Totals totals(Database& db, const QString& where, const QVariantMap& values)
     t.sbilancio = (t.dare - t.avere).rounded(2);
     t.rows = int(q.value(3).toLongLong());
     t.nextRow = qint16(t.rows > 0 ? q.value(2).toLongLong() + 1 : 1);
+    t.identity = q.value(4).toLongLong();
     return t;
 }
 
@@ -55,7 +75,9 @@ std::optional<std::pair<Documents::Instalment, Currency>> settlementOf(const QVa
     if (code == 0 || numpa.isEmpty() || numpa == u"0" || row.value(u"annopa"_s).toLongLong() == 0) return std::nullopt;
     if (row.value(u"tipodoc"_s).toString().trimmed() == u"INCASSO") return std::nullopt;
     const Currency amount = currencyFromVariant(row.value(u"importod"_s)) + currencyFromVariant(row.value(u"importoa"_s));
-    return std::make_pair(Documents::Instalment{code, qint16(row.value(u"nrata"_s).toLongLong())}, amount);
+    return std::make_pair(Documents::Instalment{code, qint16(row.value(u"nrata"_s).toLongLong()),
+                                                row.value(u"idscadenza"_s).toLongLong()},
+                          amount);
 }
 
 void takeBack(Database& db, qint16 company, const QVariantMap& row)
@@ -188,17 +210,27 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     Written out;
     QVariantMap key = registrationValues(reg);
     key.insert(u"r"_s, line.nriga);
-    // A row saved again is held first: another workstation saving or
-    // deleting it at the same moment waits, and what it settled is taken
-    // back once, as this save finds it.
-    if (!fresh && lockRows(db, u"pnota"_s, kManualRow, key) == 0 && entry.chosen) {
-        out.stop = refused(QString(), kModificatoAltrove);
-        return out;
+    if (!fresh) {
+        // The registration shown is held first, then the row: another
+        // workstation saving or deleting the row at the same moment waits,
+        // and what it settled is taken back once, as this save finds it. A
+        // row chosen must be the one the list read, a row added must find its
+        // number free: otherwise what the window shows is not what is stored.
+        QString shownRow = kManualRow;
+        QVariantMap shown = key;
+        if (entry.chosen && entry.row != 0) {
+            shownRow += u" AND id = :id"_s;
+            shown.insert(u"id"_s, entry.row);
+        }
+        if (!heldRegistration(db, reg) || (lockRows(db, u"pnota"_s, shownRow, shown) > 0) != entry.chosen) {
+            out.stop = refused(QString(), kModificatoAltrove);
+            return out;
+        }
     }
-    ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow + (fresh ? u" AND 1 = 0"_s : QString()), key);
-    if (existing.next()) {
+    if (!fresh && entry.chosen) {
         // A row saved again first gives back what it settled: its new amount settles anew.
-        takeBack(db, reg.company, existing.row());
+        ::Query existing = run(db, u"SELECT * FROM pnota WHERE "_s + kManualRow, key);
+        if (existing.next()) takeBack(db, reg.company, existing.row());
     } else {
         insertRow(db, u"pnota"_s,
                   {{u"codutente"_s, reg.company}, {u"tipoiva"_s, u" "_s}, {u"datare"_s, reg.date},
@@ -225,7 +257,8 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
     run(db, u"UPDATE pnota SET registro = '  ', numdocumento = :numdocumento, datadocumento = :datadocumento, "
             "numpa = :numpa, annopa = :annopa, datascadenza = :datascadenza, causale = :causale, gruppo = :gruppo, "
             "conto = :conto, sottoco = :sottoco, descrizione = :descrizione, importod = :importod, "
-            "importoa = :importoa, da = :da, tipmov = :tipmov, note = :note, codscadenza = 0, nrata = 0 WHERE "_s
+            "importoa = :importoa, da = :da, tipmov = :tipmov, note = :note, codscadenza = 0, nrata = 0, "
+            "idscadenza = 0 WHERE "_s
                 + kManualRow,
         set);
     out.lastRow = line.nriga;
@@ -241,7 +274,8 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
                        {u"numdocumento"_s, typed.value(u"numdocumento"_s).toString()},
                        {u"datadocumento"_s, line.datadocumento}, {u"numpa"_s, typed.value(u"numpa"_s).toString()},
                        {u"annopa"_s, line.annopa}, {u"datascadenza"_s, line.datascadenza},
-                       {u"codcategoria"_s, 0}, {u"codscadenza"_s, 0}, {u"nrata"_s, 0}, {u"causale"_s, line.causale},
+                       {u"codcategoria"_s, 0}, {u"codscadenza"_s, 0}, {u"idscadenza"_s, 0}, {u"nrata"_s, 0},
+                       {u"causale"_s, line.causale},
                        {u"iva"_s, 0}, {u"gruppo"_s, line.avere->gruppo}, {u"conto"_s, line.avere->conto},
                        {u"sottoco"_s, line.avere->sottoco}, {u"descrizione"_s, line.avere->descrizione},
                        {u"importoa"_s, QVariant::fromValue(line.importo)}, {u"importod"_s, QVariant::fromValue(Currency())},
@@ -257,10 +291,15 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
         if (h.instalment.codscadenza != 0 && h.numpa.trimmed() == numpa && h.annopa == line.annopa) named = h.instalment;
         // What the instalment named still owes is read held: a second
         // workstation collecting it at the same moment reads what this one
-        // settled, and is asked before paying it again.
-        if (named && !entry.confirmed.contains(u"importo"_s)) {
+        // settled, and is asked before paying it again. Gone (its code maybe
+        // another instalment's now), the instalment handed is no more.
+        if (named) {
             const std::optional<Currency> owed = Documents::owedOn(db, reg.company, *named);
-            if (owed && Documents::exceeds(line.importo, *owed)) {
+            if (!owed && named->id != 0) {
+                out.stop = refused(QString(), kModificatoAltrove);
+                return out;
+            }
+            if (owed && !entry.confirmed.contains(u"importo"_s) && Documents::exceeds(line.importo, *owed)) {
                 out.stop = refused(u"importo"_s, Accounting::JournalText::oltreResiduo, Accounting::JournalText::domanda);
                 return out;
             }
@@ -276,14 +315,13 @@ Written writeRows(Database& db, const Registration& reg, const Entry& entry, con
             key.insert(u"r"_s, *out.creditRow);
             key.insert(u"k"_s, out.settled->codscadenza);
             key.insert(u"rata"_s, out.settled->nrata);
-            run(db, u"UPDATE pnota SET codscadenza = :k, nrata = :rata WHERE "_s + kManualRow, key);
+            key.insert(u"ik"_s, out.settled->id);
+            run(db, u"UPDATE pnota SET codscadenza = :k, nrata = :rata, idscadenza = :ik WHERE "_s + kManualRow, key);
             // The instalment the ledger marked to be collected ("Salda") is
             // collected: its mark goes with the payment, or leaving the
             // ledger would say marked instalments are left.
             if (named && named->codscadenza == out.settled->codscadenza && named->nrata == out.settled->nrata)
-                run(db, u"UPDATE scadenze SET sel = ' ' WHERE codutente = :u AND codscadenza = :k AND nrata = :rata "
-                        "AND sel = 'X'"_s,
-                    {{u"u"_s, reg.company}, {u"k"_s, named->codscadenza}, {u"rata"_s, named->nrata}});
+                run(db, u"UPDATE scadenze SET sel = ' ' WHERE id = :ik AND sel = 'X'"_s, {{u"ik"_s, out.settled->id}});
         }
     }
     return out;
@@ -300,7 +338,7 @@ qint32 apnota(Database& db, qint16 company, QDate date)
 RowsQuery registrationRows(const Registration& reg)
 {
     return {u"SELECT nriga, numdocumento, datadocumento, gruppo, conto, sottoco, descrizione, importod, importoa, note, "
-            "da, tipodoc, codscadenza, tipmov, nrata, codutente, numpa, annopa, codpnota AS numero, datare, tipoiva "
+            "da, tipodoc, codscadenza, tipmov, nrata, codutente, numpa, annopa, codpnota AS numero, datare, tipoiva, id "
             "FROM pnota WHERE "_s
                 + kRegistration + u" ORDER BY nriga"_s,
             registrationValues(reg)};
@@ -311,11 +349,27 @@ Totals registrationTotals(Database& db, const Registration& reg)
     return totals(db, kRegistration, registrationValues(reg));
 }
 
-std::optional<QVariantMap> row(Database& db, const Registration& reg, qint16 nriga)
+namespace {
+
+// The registration's row `nriga`, and the row of identity `id` alone when it is not 0.
+std::pair<QString, QVariantMap> rowWhere(const Registration& reg, qint16 nriga, qint64 id)
 {
     QVariantMap values = registrationValues(reg);
     values.insert(u"r"_s, nriga);
-    ::Query q = run(db, u"SELECT * FROM pnota WHERE "_s + kRegistration + u" AND nriga = :r"_s, values);
+    QString where = kRegistration + u" AND nriga = :r"_s;
+    if (id != 0) {
+        where += u" AND id = :id"_s;
+        values.insert(u"id"_s, id);
+    }
+    return {where, values};
+}
+
+} // namespace
+
+std::optional<QVariantMap> row(Database& db, const Registration& reg, qint16 nriga, qint64 id)
+{
+    const auto [where, values] = rowWhere(reg, nriga, id);
+    ::Query q = run(db, u"SELECT * FROM pnota WHERE "_s + where, values);
     if (!q.next()) return std::nullopt;
     return q.row();
 }
@@ -355,25 +409,26 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
     }
     // A question or a refusal leaves nothing written: the transaction rolls back.
     if (written.stop) return written.stop;
+    const qint64 newest = newestRow(db, Registration{reg.company, reg.date, number});
     tx.commit();
     reg.number = number;
+    reg.id = newest;
     if (saved) *saved = Saved{reg.number, written.lastRow, written.settled};
     return std::nullopt;
 }
 
-bool deleteRow(Database& db, const Registration& reg, qint16 nriga)
+bool deleteRow(Database& db, const Registration& reg, qint16 nriga, qint64 id)
 {
     Transaction tx(db);
-    QVariantMap values = registrationValues(reg);
-    values.insert(u"r"_s, nriga);
-    // The rows are held before their settlements are read: a second
-    // workstation deleting them waits, then finds them gone and takes
-    // nothing back.
-    if (lockRows(db, u"pnota"_s, kRegistration + u" AND nriga = :r"_s, values) == 0) return false;
-    const std::optional<QVariantMap> r = row(db, reg, nriga);
+    const auto [where, values] = rowWhere(reg, nriga, id);
+    // The registration, then the row, are held before the row's settlement
+    // is read: a second workstation deleting it waits, then finds it gone
+    // and takes nothing back.
+    if (!heldRegistration(db, reg) || lockRows(db, u"pnota"_s, where, values) == 0) return false;
+    const std::optional<QVariantMap> r = row(db, reg, nriga, id);
     if (!r) return false;
     takeBack(db, reg.company, *r);
-    run(db, u"DELETE FROM pnota WHERE "_s + kRegistration + u" AND nriga = :r"_s, values);
+    run(db, u"DELETE FROM pnota WHERE "_s + where, values);
     tx.commit();
     return true;
 }
@@ -381,7 +436,7 @@ bool deleteRow(Database& db, const Registration& reg, qint16 nriga)
 int deleteRegistration(Database& db, const Registration& reg)
 {
     Transaction tx(db);
-    if (lockRows(db, u"pnota"_s, kRegistration, registrationValues(reg)) == 0) return 0;
+    if (!heldRegistration(db, reg) || lockRows(db, u"pnota"_s, kRegistration, registrationValues(reg)) == 0) return 0;
     ::Query q = run(db, u"SELECT * FROM pnota WHERE "_s + kRegistration, registrationValues(reg));
     while (q.next()) takeBack(db, reg.company, q.row());
     const int deleted = run(db, u"DELETE FROM pnota WHERE "_s + kRegistration, registrationValues(reg)).rowsAffected();
@@ -467,7 +522,8 @@ int deleteSelection(Database& db, qint16 company, const Selection& sel)
     Transaction tx(db);
     if (lockRows(db, u"pnota"_s, where, values) == 0) return 0;
     // Only the rows that settled an instalment are read one by one.
-    ::Query q = run(db, u"SELECT codscadenza, nrata, numpa, annopa, tipodoc, importod, importoa FROM pnota WHERE "_s + where
+    ::Query q = run(db, u"SELECT codscadenza, idscadenza, nrata, numpa, annopa, tipodoc, importod, importoa FROM pnota "
+                        "WHERE "_s + where
                             + u" AND codscadenza <> 0 AND annopa <> 0"_s,
                     values);
     while (q.next()) takeBack(db, company, q.row());
@@ -495,6 +551,7 @@ QVariantMap Opening::toValues() const
     if (instalment.codscadenza != 0) {
         m.insert(u"codscadenza"_s, instalment.codscadenza);
         m.insert(u"nrata"_s, instalment.nrata);
+        m.insert(u"idscadenza"_s, instalment.id);
     }
     return m;
 }
@@ -516,8 +573,8 @@ Opening Opening::fromValues(const QVariantMap& m)
     o.numpa = m.value(u"numpa"_s).toString();
     o.annopa = qint16(m.value(u"annopa"_s).toInt());
     o.importo = Currency::fromUnits(m.value(u"importo"_s).toLongLong());
-    o.instalment =
-        Documents::Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt())};
+    o.instalment = Documents::Instalment{qint32(m.value(u"codscadenza"_s).toLongLong()), qint16(m.value(u"nrata"_s).toInt()),
+                                         m.value(u"idscadenza"_s).toLongLong()};
     return o;
 }
 

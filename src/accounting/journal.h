@@ -11,6 +11,13 @@
 // deletions, each in one transaction; a row's deletion takes back the
 // settlement it recorded. A row saved again or deleted is held before what it
 // settled is read, so two workstations doing it at once take it back once.
+//
+// A deleted registration that was the day's last gives its number to the
+// next one, and a deleted last row its row number to the next row: the entry
+// window knows its registration and rows by their identities (`pnota.id`,
+// never given again), and what it saves or deletes is refused with
+// kModificatoAltrove, writing nothing, once another registration or row
+// stands under the number it shows.
 
 #include "core/currency.h"
 #include "core/refusal.h"
@@ -26,11 +33,16 @@ class Database;
 
 namespace Accounting::Journal {
 
-// One registration: company, registration date and number.
+// One registration: company, registration date and number, and the
+// identity the window holds of it: the highest row identity it has read of
+// the registration (0: not known, found by its number alone). The
+// registration is still the one shown while a row of its number has an
+// identity no higher: one that took the number again has only newer rows.
 struct Registration {
     qint16 company = 0;
     QDate date;
     qint32 number = 0;
+    qint64 id = 0;
 };
 
 // A query of the journal and the values it binds.
@@ -53,11 +65,13 @@ struct Totals {
     Currency sbilancio;       // dare − avere, to two decimals
     qint16 nextRow = 1;       // the highest row listed plus one
     int rows = 0;
+    qint64 identity = 0;      // the highest row identity listed (0: none)
 };
 Totals registrationTotals(Database& db, const Registration& reg);
 
-// A row of the registration as the window chooses it (nullopt: none).
-std::optional<QVariantMap> row(Database& db, const Registration& reg, qint16 nriga);
+// A row of the registration as the window chooses it, by its identity too
+// when `id` is not 0 (nullopt: none).
+std::optional<QVariantMap> row(Database& db, const Registration& reg, qint16 nriga, qint64 id = 0);
 
 // A sub-account of the company's chart as the entry window shows it.
 struct SubAccount {
@@ -84,9 +98,13 @@ struct Entry {
     QVariantMap typed;
     QString tipmov;           // the window's movement kind, written on the first row
     HandedInstalment handed;
-    // Row `nriga` is one chosen from the list to be saved again (not a row
-    // added): gone meanwhile, the save is refused.
+    // Row `nriga` is one the list shows, saved again (not a row added): gone
+    // meanwhile, the save is refused. A row added finds its number free: a
+    // row already under it is another workstation's, and the save is refused.
     bool chosen = false;
+    // The identity of the row chosen, as the list read it (0: not known, found
+    // by its number alone).
+    qint64 row = 0;
     // The questions the user answered Yes, by their column.
     QStringList confirmed;
 };
@@ -110,17 +128,20 @@ struct Saved {
 // (column "importo", JournalText::oltreResiduo), or a document link of the
 // customer that settles nothing (column "numpa", JournalText::nessunaScadenza).
 // Answered Yes, the same entry with the column among `confirmed` is saved. A
-// chosen row deleted by another workstation meanwhile, or a row added under
-// a number another workstation has just taken, is refused with
-// kModificatoAltrove (`db/claim.h`).
+// registration or a chosen row deleted by another workstation meanwhile
+// (another one under its number is not it), a row added under a number
+// another workstation has taken, or a handed instalment gone, is refused
+// with kModificatoAltrove (`db/claim.h`). Saved, `reg` holds the
+// registration's number and identity as this save left them.
 std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const Entry& entry, QDate today,
                               Saved* saved = nullptr);
 
-// "Cancella riga": deletes a row of the registration, taking back what it
-// settled. False when the row is not there.
-bool deleteRow(Database& db, const Registration& reg, qint16 nriga);
+// "Cancella riga": deletes a row of the registration (the row of identity
+// `id`, when not 0), taking back what it settled. False, nothing written, when
+// the row or the registration is not there.
+bool deleteRow(Database& db, const Registration& reg, qint16 nriga, qint64 id = 0);
 // Deletes every row of the registration the entry window lists, taking back
-// what each settled. Returns how many went.
+// what each settled. Returns how many went (0: the registration is gone).
 int deleteRegistration(Database& db, const Registration& reg);
 
 // The selection of the journal list (0 or an invalid date: no bound).
@@ -160,7 +181,7 @@ struct Opening {
     QString numpa;
     qint16 annopa = 0;
     Currency importo;
-    Documents::Instalment instalment;
+    Documents::Instalment instalment;   // with its identity
 
     QVariantMap toValues() const;
     static Opening fromValues(const QVariantMap& values);

@@ -3,6 +3,7 @@
 #include "accounting/ledger.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "session/session.h"
 #include "ui/formkit.h"
@@ -199,10 +200,12 @@ void Pco06::load(const Accounting::Journal::Opening& opening)
     handed_ = Accounting::Journal::HandedInstalment{opening.instalment, opening.numpa, opening.annopa};
     tipo_mov_ = opening.tipo_mov_pnota.isEmpty() ? u" "_s : opening.tipo_mov_pnota;
     chosenRow_ = 0;
+    chosenId_ = 0;
     clearEntry();
     Accounting::Journal::Totals listed;
     if (!attempt([&] { listed = Accounting::Journal::registrationTotals(db, reg_); })) return;
     isNew_ = listed.rows == 0;
+    reg_.id = listed.identity;
     dataw->setText(reg_.date.toString(u"dd/MM/yyyy"_s));
     if (isNew_) {
         attempt([&] { reg_.number = Accounting::Journal::apnota(db, reg_.company, reg_.date); });
@@ -242,6 +245,13 @@ void Pco06::clearEntry()
 int Pco06::rowCount() const
 {
     return model_->rowCount();
+}
+
+std::optional<qint64> Pco06::listedRow(qint16 nriga) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (cell(r, u"nriga"_s).toLongLong() == nriga) return cell(r, u"id"_s).toLongLong();
+    return std::nullopt;
 }
 
 QVariant Pco06::cell(int row, const QString& field) const
@@ -310,10 +320,11 @@ void Pco06::chooseRow(int row)
     const QVariant nriga = cell(row, u"nriga"_s);
     if (!nriga.isValid()) return;
     chosenRow_ = qint16(nriga.toInt());
+    chosenId_ = cell(row, u"id"_s).toLongLong();
     clearEntry();
     importaw->setText(u"0"_s);
     std::optional<QVariantMap> r;
-    if (!attempt([&] { r = Accounting::Journal::row(*session().dati(), reg_, chosenRow_); })) return;
+    if (!attempt([&] { r = Accounting::Journal::row(*session().dati(), reg_, chosenRow_, chosenId_); })) return;
     if (r) {
         const QVariantMap& v = *r;
         nrdocw->setText(v.value(u"numdocumento"_s).toString());
@@ -340,7 +351,13 @@ void Pco06::chooseRow(int row)
 void Pco06::cpnota()
 {
     Accounting::Journal::Entry entry{form_->values(), tipo_mov_, handed_};
-    entry.chosen = Command3->isEnabled() && chosenRow_ != 0 && nrigaw->text().trimmed() == QString::number(chosenRow_);
+    // A row the list shows is saved again, known by its identity; any other number is a row added.
+    bool typed = false;
+    const qint16 nriga = qint16(nrigaw->text().trimmed().toShort(&typed));
+    if (const std::optional<qint64> listed = typed ? listedRow(nriga) : std::nullopt; listed && !isNew_) {
+        entry.chosen = true;
+        entry.row = *listed;
+    }
     std::optional<Refusal> refused;
     Accounting::Journal::Saved saved;
     for (;;) {
@@ -364,6 +381,7 @@ void Pco06::cpnota()
     reg_.number = saved.number;
     numerw->setText(QString::number(reg_.number));
     chosenRow_ = saved.lastRow;
+    chosenId_ = 0;
     // The next row of the registration needs only its amount.
     importaw->clear();
     nrigaw->clear();
@@ -382,15 +400,25 @@ void Pco06::ledgerChanged()
 
 void Pco06::cancellaRiga()
 {
+    // A registration not yet saved has no row of its own.
+    if (isNew_) return;
     bool deleted = false;
-    if (!attempt([&] { deleted = Accounting::Journal::deleteRow(*session().dati(), reg_, chosenRow_); })) return;
-    if (!deleted) return;
+    if (!attempt([&] { deleted = Accounting::Journal::deleteRow(*session().dati(), reg_, chosenRow_, chosenId_); })) return;
+    if (!deleted) {
+        mostra_msg(kModificatoAltrove, Msg::Critical);
+        return;
+    }
     importaw->setText(u"0"_s);
     for (QLineEdit* box : {grdw, codw, sodw, desdw, graw, coaw, soaw, desaw, annopaw, numpaw, nrdocw, dtdocw, notew})
         box->clear();
     form_->markSaved();
     Command3->setEnabled(false);
     caltot();
+    // Its last row gone, the registration is gone: the next save makes a new one, numbered then.
+    if (rowCount() == 0) {
+        isNew_ = true;
+        reg_.id = 0;
+    }
     ledgerChanged();
 }
 
@@ -398,7 +426,12 @@ void Pco06::cancellaPrimaNota()
 {
     if (mostra_msg(Accounting::JournalText::cancellaPrimaNota, kDeleteQuestion, Accounting::JournalText::cancellaPrimaNotaTitolo) != Msg::AnswerYes)
         return;
-    if (!attempt([&] { Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
+    int deleted = 0;
+    if (!isNew_ && !attempt([&] { deleted = Accounting::Journal::deleteRegistration(*session().dati(), reg_); })) return;
+    if (!isNew_ && deleted == 0) {
+        mostra_msg(kModificatoAltrove, Msg::Critical);
+        return;
+    }
     if (FormWindow* list = registry().find(u"pco05"_s)) list->reload();
     ledgerChanged();
     form_->markSaved();

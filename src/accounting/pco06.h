@@ -9,7 +9,10 @@
 //
 // The registration keeps the date and number its opener gave (a new one's
 // number is taken again at its first save, after the day's last); opened
-// for another registration the window loads that one. What the opener hands
+// for another registration the window loads that one. It keeps the
+// identities of the registration and of the rows it lists: once another
+// workstation has deleted them and another registration or row has taken
+// their number, what it saves or deletes is refused. What the opener hands
 // over: OpenRequest::values = Accounting::Journal::Opening::toValues().
 
 #include "accounting/journal.h"
@@ -67,6 +70,8 @@ private:
     void load(const Accounting::Journal::Opening& opening);
     void showSide(const Accounting::Journal::Opening::Side& side, QLineEdit* g, QLineEdit* c, QLineEdit* s);
     void clearEntry();
+    // The identity of the row the list shows under `nriga`; nullopt when it shows none.
+    std::optional<qint64> listedRow(qint16 nriga) const;
     void vedo();
     void ledgerChanged();
     void cerca(bool dare);
@@ -82,5 +87,6 @@ private:
     bool loaded_ = false;
     QString tipo_mov_ = QStringLiteral(" ");
     qint16 chosenRow_ = 0;
+    qint64 chosenId_ = 0;   // the identity the list read of the row chosen
     Currency sbilancio_;
 };

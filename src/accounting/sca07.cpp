@@ -1,6 +1,7 @@
 #include "accounting/sca07.h"
 
 #include "accounting/ledgerprint.h"
+#include "db/claim.h"
 #include "db/listquery.h"
 #include "db/query.h"
 #include "session/session.h"
@@ -148,8 +149,7 @@ void Sca07::prepare(const OpenRequest& request)
     if (loaded_ && !handed.isValid()) return;
     loaded_ = true;
     sel_ = handed.value<Selezione>();
-    cod_scadenza_ = 0;
-    num_rata_ = 0;
+    rata_ = {};
     Session& s = session();
     Database& db = *s.dati();
     Label2->setText(sel_.ordinamento == u'D' ? u"Dalla data Scadenza"_s : u"Dalla data Documento"_s);
@@ -222,14 +222,18 @@ QVariant Sca07::shown(int row, const QString& field) const
 
 void Sca07::clickRow(int row)
 {
-    cod_scadenza_ = 0;
-    num_rata_ = 0;
+    rata_ = {};
     if (row < 0 || row >= model_->rowCount()) return;
-    cod_scadenza_ = qint32(cell(row, u"Codice"_s).toLongLong());
-    num_rata_ = qint16(cell(row, u"nrata"_s).toLongLong());
+    rata_ = Documents::Instalment{qint32(cell(row, u"Codice"_s).toLongLong()), qint16(cell(row, u"nrata"_s).toLongLong()),
+                                  cell(row, u"id"_s).toLongLong()};
     std::optional<QString> mark;
-    if (!attempt([&] { mark = marca(*session().dati(), session().cod_utente, cod_scadenza_, num_rata_); })) return;
-    if (!mark) return;
+    if (!attempt([&] { mark = marca(*session().dati(), session().cod_utente, rata_); })) return;
+    if (!mark) {
+        // The row listed is gone, or another instalment has its code now.
+        mostra_msg(kModificatoAltrove, Msg::Critical);
+        leggi();
+        return;
+    }
     colours_->marks.insert(row, *mark);
     const QModelIndex i = colours_->index(row, colours_->sel);
     emit colours_->dataChanged(i, i);
@@ -237,19 +241,23 @@ void Sca07::clickRow(int row)
 
 void Sca07::vedi()
 {
-    if (cod_scadenza_ == 0) mostra_msg(kSelezionaMovimento, Msg::Critical);
+    if (rata_.codscadenza == 0) mostra_msg(kSelezionaMovimento, Msg::Critical);
 }
 
 void Sca07::salda()
 {
-    if (cod_scadenza_ == 0) {
+    if (rata_.codscadenza == 0) {
         mostra_msg(kSelezionaMovimento, Msg::Critical);
         return;
     }
     // What the instalment owes now, not what the grid showed when it was read.
     std::optional<DaSaldare> rata;
-    if (!attempt([&] { rata = rataDaSaldare(*session().dati(), session().cod_utente, cod_scadenza_, num_rata_); })) return;
-    if (!rata) return;
+    if (!attempt([&] { rata = rataDaSaldare(*session().dati(), session().cod_utente, rata_); })) return;
+    if (!rata) {
+        mostra_msg(kModificatoAltrove, Msg::Critical);
+        leggi();
+        return;
+    }
     if (rata->saldata) {
         mostra_msg(kRataSaldata, Msg::Information);
         leggi();

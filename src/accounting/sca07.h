@@ -42,8 +42,8 @@ public:
     QVariant shown(int row, const QString& field) const;    // as the grid shows it
     const Accounting::Receivables::Selezione& selezione() const { return sel_; }
     // The instalment the last click left (0: none).
-    qint32 cod_scadenza() const { return cod_scadenza_; }
-    qint16 num_rata() const { return num_rata_; }
+    qint32 cod_scadenza() const { return rata_.codscadenza; }
+    qint16 num_rata() const { return rata_.nrata; }
 
     void clickRow(int row);
     void elimina();
@@ -69,7 +69,7 @@ private:
     Accounting::Receivables::Selezione sel_;
     Accounting::Journal::RowsQuery listed_;   // what the grid lists now
     DeviceOpener opener_;
-    qint32 cod_scadenza_ = 0;
-    qint16 num_rata_ = 0;
+    // The instalment clicked, with the identity the grid read of it.
+    Documents::Instalment rata_;
     bool loaded_ = false;
 };

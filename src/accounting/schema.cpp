@@ -25,8 +25,12 @@ void declarePnota(Schema& s)
     // number and row: two workstations saving a registration of the same day
     // cannot both take one number. The VAT register's rows stay outside the
     // key: the posting run may give every document of a run the same protocol
-    // number, so they may repeat company, date, number and row.
+    // number, so they may repeat company, date, number and row. A deleted
+    // registration gives its number back, and a deleted last row its row
+    // number: the entry window knows its rows by their identity, which is
+    // never given again.
     s.add(Table(u"pnota"_s)
+              .identity(u"id"_s)
               .int16(u"codutente"_s)
               .text(u"tipoiva"_s, 1)
               .date(u"datare"_s)
@@ -51,6 +55,9 @@ void declarePnota(Schema& s)
               .text(u"note"_s, 100)
               .int16(u"codcategoria"_s)
               .int32(u"codscadenza"_s)
+              // The identity of the instalment settled (`scadenze.id`): a
+              // deleted instalment's code is given to the next one.
+              .int64(u"idscadenza"_s)
               .int16(u"iva"_s)
               .text(u"tipodoc"_s, 13)
               .int16(u"nrata"_s)
@@ -102,7 +109,9 @@ void declareJournalCopies(Schema& s)
         return *c;
     };
     Table source(u"pnotab"_s);
-    for (const Column& c : journal.columns()) copyColumn(source, c);
+    // The journal's identity stays with the journal: a copy is no journal row.
+    for (const Column& c : journal.columns())
+        if (c.name != journal.identity()) copyColumn(source, c);
     copyColumn(source, dtscpa).index(u"registro"_s, {u"registro"_s, u"datadocumento"_s, u"codpnota"_s});
     s.add(std::move(source));
     Table copy(u"pnotac"_s);

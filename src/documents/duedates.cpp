@@ -21,12 +21,28 @@ struct Row {
 std::optional<Row> readRow(Query& q)
 {
     if (!q.next()) return std::nullopt;
-    return Row{Instalment{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s))},
+    return Row{Instalment{qint32(q.integer(u"codscadenza"_s)), qint16(q.integer(u"nrata"_s)), q.integer(u"id"_s)},
                q.currency(u"importo"_s), q.currency(u"impsal"_s)};
 }
 
-const QString kColumns = u"SELECT codscadenza, nrata, importo, impsal FROM scadenze "_s;
-const QString kByKey = u"codutente = :u AND codscadenza = :k AND nrata = :n"_s;
+const QString kColumns = u"SELECT codscadenza, nrata, importo, impsal, id FROM scadenze "_s;
+
+// The instalment by its key, and by its identity when that is known: an
+// instalment written since under a code given back is another.
+struct ByKey {
+    QString where;
+    QVariantMap values;
+};
+ByKey byKey(qint16 company, const Instalment& i)
+{
+    ByKey k{u"codutente = :u AND codscadenza = :k AND nrata = :n"_s,
+            {{u"u"_s, company}, {u"k"_s, i.codscadenza}, {u"n"_s, i.nrata}}};
+    if (i.id != 0) {
+        k.where += u" AND id = :id"_s;
+        k.values.insert(u"id"_s, i.id);
+    }
+    return k;
+}
 // The document's instalments of one kind; its type is matched apart.
 const QString kByDocument = u"codutente = :u AND tipmov = :m AND annopa = :a AND RTRIM(numpa) = :p AND codclifor = :c"_s;
 const QString kOfType = u" AND RTRIM(COALESCE(tipodoc, '')) = :t"_s;
@@ -34,15 +50,15 @@ const QString kOfType = u" AND RTRIM(COALESCE(tipodoc, '')) = :t"_s;
 const QString kNota = u"CASE WHEN EXISTS (SELECT 1 FROM tipodoc d WHERE RTRIM(d.coddoc) = RTRIM(scadenze.tipodoc) "
                       "AND d.posi = 'B') THEN 1 ELSE 0 END"_s;
 
-void write(Database& db, qint16 company, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
+void write(Database& db, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
 {
     QString sql = u"UPDATE scadenze SET impsal = :i, saldare = :s, pagato = :p, datapagamento = :d"_s;
     if (clearNote) sql += u", note = ''"_s;
-    sql += u" WHERE codutente = :u AND codscadenza = :k AND nrata = :n"_s;
+    // The row read held, by its identity.
+    sql += u" WHERE id = :id"_s;
     run(db, sql,
         {{u"i"_s, QVariant::fromValue(impsal)}, {u"s"_s, QVariant::fromValue(r.importo - impsal)},
-         {u"p"_s, pagato}, {u"d"_s, QVariant(QMetaType::fromType<QDate>())}, {u"u"_s, company},
-         {u"k"_s, r.key.codscadenza}, {u"n"_s, r.key.nrata}});
+         {u"p"_s, pagato}, {u"d"_s, QVariant(QMetaType::fromType<QDate>())}, {u"id"_s, r.key.id}});
 }
 
 } // namespace
@@ -60,10 +76,11 @@ bool exceeds(Currency amount, Currency owed)
 std::optional<Currency> owedOn(Database& db, qint16 company, const Instalment& instalment, const QString& tipmov)
 {
     Transaction tx(db);
-    const QVariantMap key{{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}, {u"m"_s, tipmov}};
-    const QString where = kByKey + u" AND tipmov = :m"_s;
-    lockRows(db, u"scadenze"_s, where, key);
-    Query q = run(db, kColumns + u"WHERE "_s + where, key);
+    ByKey k = byKey(company, instalment);
+    k.where += u" AND tipmov = :m"_s;
+    k.values.insert(u"m"_s, tipmov);
+    lockRows(db, u"scadenze"_s, k.where, k.values);
+    Query q = run(db, kColumns + u"WHERE "_s + k.where, k.values);
     const std::optional<Row> r = readRow(q);
     tx.commit();
     if (!r) return std::nullopt;
@@ -81,11 +98,12 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
     // one wrote.
     std::optional<Row> chosen;
     if (named) {
-        QVariantMap key{{u"u"_s, company}, {u"k"_s, named->codscadenza}, {u"n"_s, named->nrata}, {u"m"_s, partita.tipmov}};
-        if (!tipodoc.isEmpty()) key.insert(u"t"_s, tipodoc);
-        const QString where = kByKey + u" AND tipmov = :m"_s + ofType;
-        lockRows(db, u"scadenze"_s, where, key);
-        Query q = run(db, kColumns + u"WHERE "_s + where, key);
+        ByKey k = byKey(company, *named);
+        k.values.insert(u"m"_s, partita.tipmov);
+        if (!tipodoc.isEmpty()) k.values.insert(u"t"_s, tipodoc);
+        k.where += u" AND tipmov = :m"_s + ofType;
+        lockRows(db, u"scadenze"_s, k.where, k.values);
+        Query q = run(db, kColumns + u"WHERE "_s + k.where, k.values);
         chosen = readRow(q);
     }
     if (!chosen) {
@@ -100,7 +118,7 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
         // One document: the first in this order; then its lowest instalment
         // not yet settled.
         Query q = run(db,
-                      u"SELECT codscadenza, nrata, importo, impsal, RTRIM(COALESCE(tipodoc, '')) AS documento, "_s + kNota
+                      u"SELECT codscadenza, nrata, importo, impsal, id, RTRIM(COALESCE(tipodoc, '')) AS documento, "_s + kNota
                           + u" AS nota FROM scadenze WHERE "_s + where
                           + u" ORDER BY nota, documento, nrata, codscadenza"_s,
                       document);
@@ -115,7 +133,7 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
     }
     if (!chosen) return std::nullopt;
     const Currency impsal = chosen->impsal + amount;
-    write(db, company, *chosen, impsal, covers(impsal, chosen->importo) ? u"Si"_s : u"No"_s, false);
+    write(db, *chosen, impsal, covers(impsal, chosen->importo) ? u"Si"_s : u"No"_s, false);
     tx.commit();
     return chosen->key;
 }
@@ -123,15 +141,15 @@ std::optional<Instalment> settleInstalment(Database& db, qint16 company, const P
 bool reverseSettlement(Database& db, qint16 company, const Instalment& instalment, Currency amount)
 {
     Transaction tx(db);
-    const QVariantMap key{{u"u"_s, company}, {u"k"_s, instalment.codscadenza}, {u"n"_s, instalment.nrata}};
-    lockRows(db, u"scadenze"_s, kByKey, key);
-    Query q = run(db, kColumns + u"WHERE "_s + kByKey, key);
+    const ByKey k = byKey(company, instalment);
+    lockRows(db, u"scadenze"_s, k.where, k.values);
+    Query q = run(db, kColumns + u"WHERE "_s + k.where, k.values);
     const std::optional<Row> r = readRow(q);
     if (!r) return false;
     // What is still owed decides the mark: taking back one of two payments
     // of an instalment settled twice leaves it settled.
     const Currency impsal = std::max(r->impsal - amount, Currency());
-    write(db, company, *r, impsal, covers(impsal, r->importo) ? u"Si"_s : u"No"_s, true);
+    write(db, *r, impsal, covers(impsal, r->importo) ? u"Si"_s : u"No"_s, true);
     tx.commit();
     return true;
 }

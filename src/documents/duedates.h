@@ -14,10 +14,15 @@ class Database;
 
 namespace Documents {
 
-// An instalment: its code in the table and its number within its document.
+// An instalment: its code in the table and its number within its document,
+// and the identity of its row (`scadenze.id`; 0 when not known). A deleted
+// instalment gives its code back to the next one written: given an identity,
+// the routines below find the instalment by it too, and another instalment
+// under the same code is not it.
 struct Instalment {
     qint32 codscadenza = 0;
     qint16 nrata = 0;
+    qint64 id = 0;
 };
 
 // The document a payment names, as posting keys its instalments: their
@@ -42,8 +47,8 @@ struct Partita {
 // document's lowest instalment not yet settled (the last one when all are).
 // Its `impsal` grows by the amount (a larger amount goes whole on it),
 // `pagato` becomes "Si" when `impsal` reaches its own `importo` and "No"
-// otherwise, the payment date none. Returns the instalment settled; nullopt
-// (nothing written) when the document has none.
+// otherwise, the payment date none. Returns the instalment settled, with its
+// identity; nullopt (nothing written) when the document has none.
 std::optional<Instalment> settleInstalment(Database& db, qint16 company, const Partita& partita, qint32 codclifor,
                                            Currency amount, std::optional<Instalment> named = std::nullopt);
 

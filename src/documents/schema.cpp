@@ -304,6 +304,9 @@ void declareDueDates(Schema& s)
               .text(u"note"_s, 30)
               .text(u"sel"_s, 1)
               .int16(u"commesso"_s)
+              // A deleted instalment gives its code back to the next one
+              // written: a window and a journal row know it by its identity.
+              .identity(u"id"_s)
               .primaryKey({u"codscadenza"_s})
               .index(u"partita"_s, {u"codutente"_s, u"annopa"_s, u"numpa"_s})
               .index(u"documento"_s, {u"codutente"_s, u"tipmov"_s, u"annopa"_s, u"numdocumento"_s, u"nrata"_s})

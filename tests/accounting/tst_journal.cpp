@@ -4,6 +4,7 @@
 
 #include "accounting/journal.h"
 #include "db/claim.h"
+#include "documents/scadenze.h"
 #include "ledgerfixture.h"
 #include "workstations.h"
 
@@ -65,6 +66,12 @@ private slots:
     void twoWorkstationsCollectOneInstalment();
     void twoWorkstationsSaveAndDeleteARow();
     void twoWorkstationsAddTheSameRow();
+    void windowOnAReplacedRegistration_data();
+    void windowOnAReplacedRegistration();
+    void windowOnAReplacedRow_data();
+    void windowOnAReplacedRow();
+    void replacedInstalment_data();
+    void replacedInstalment();
     void selection();
 
 private:
@@ -81,7 +88,46 @@ private:
         if (r) qWarning() << r->column << r->message;
         return saved;
     }
+    // A row the entry window lists, chosen and saved again: known by the identity the list read.
+    Saved resave(Registration& reg, const Typed& t)
+    {
+        const qint16 nriga = qint16(t.m.value(u"nriga"_s).toInt());
+        const RowsQuery listed = registrationRows(reg);
+        Query q = run(db(), listed.sql, listed.values);
+        qint64 id = 0;
+        while (q.next())
+            if (q.integer(u"nriga"_s) == nriga) id = q.integer(u"id"_s);
+        Entry e{t.m, u"F"_s, {}};
+        e.chosen = true;
+        e.row = id;
+        Saved saved;
+        if (const std::optional<Refusal> r = cpnota(db(), reg, false, e, kDay, &saved)) qWarning() << r->column << r->message;
+        return saved;
+    }
     Registration reg(int number, QDate date = kDay) { return Registration{1, date, number}; }
+    // The identity of row `nriga` as the entry window's list reads it (0: not listed).
+    qint64 listedRow(Database& on, const Registration& r, int nriga)
+    {
+        const RowsQuery listed = registrationRows(r);
+        Query q = run(on, listed.sql, listed.values);
+        while (q.next())
+            if (q.integer(u"nriga"_s) == nriga) return q.integer(u"id"_s);
+        return 0;
+    }
+    // Every column of the rows of a registration, as text.
+    QString stored(const Registration& r)
+    {
+        QStringList out;
+        Query q = run(db(), u"SELECT * FROM pnota WHERE codutente = 1 AND datare = :d AND codpnota = :n ORDER BY nriga"_s,
+                      {{u"d"_s, r.date}, {u"n"_s, r.number}});
+        while (q.next()) {
+            QStringList cells;
+            const QVariantMap row = q.row();
+            for (auto it = row.cbegin(); it != row.cend(); ++it) cells.append(it.key() + u'=' + it.value().toString());
+            out.append(cells.join(u' '));
+        }
+        return out.join(u'\n');
+    }
     // Waits (at most ten seconds) until `n` connections of the database wait on a lock.
     static void waitForLockWaiters(Database& on, int n)
     {
@@ -184,7 +230,7 @@ void TestJournal::rowsOfASave()
     QCOMPARE(registrationTotals(db(), r).nextRow, 4);
     // Two sides at 4: rows 4 and 5; rewriting 4 later leaves 5 as it is.
     save(r, Typed().set(u"nriga"_s, u"4"_s));
-    save(r, Typed().set(u"nriga"_s, u"4"_s).set(u"importo"_s, u"30"_s).set(u"datadocumento"_s, u"0103"_s));
+    resave(r, Typed().set(u"nriga"_s, u"4"_s).set(u"importo"_s, u"30"_s).set(u"datadocumento"_s, u"0103"_s));
     QCOMPARE(rows(r), (QStringList{u"1D10000"_s, u"3A500"_s, u"4D3000"_s, u"5A10000"_s}));
     QCOMPARE(value(u"SELECT datadocumento FROM pnota WHERE nriga = 4"_s).toDate(), QDate(2026, 3, 1));
     const Totals t = registrationTotals(db(), r);
@@ -312,11 +358,11 @@ void TestJournal::resavingSettlesOnce()
     save(r, Typed().noDebit().payment(u"60,00"_s), true);
     QCOMPARE(cents(instalmentField(1, "impsal")), 6000);
     // The row chosen and saved again with another amount: what it settled is taken back first.
-    save(r, Typed().noDebit().payment(u"80,00"_s));
+    resave(r, Typed().noDebit().payment(u"80,00"_s));
     QCOMPARE(cents(instalmentField(1, "impsal")), 8000);
     QCOMPARE(cents(instalmentField(1, "saldare")), 2000);
     // Saved again as a debit row, it settles nothing and keeps nothing.
-    save(r, Typed().noCredit().set(u"numpa"_s, u"F/12"_s).set(u"annopa"_s, u"2026"_s));
+    resave(r, Typed().noCredit().set(u"numpa"_s, u"F/12"_s).set(u"annopa"_s, u"2026"_s));
     QCOMPARE(cents(instalmentField(1, "impsal")), 0);
     QCOMPARE(value(u"SELECT codscadenza FROM pnota WHERE nriga = 1"_s).toInt(), 0);
 }
@@ -596,6 +642,152 @@ void TestJournal::twoWorkstationsAddTheSameRow()
     QCOMPARE(int(!got[0]) + int(!got[1]), 1);
     QCOMPARE((got[0] ? got[0] : got[1])->message, kModificatoAltrove);
     QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 3);
+}
+
+void TestJournal::windowOnAReplacedRegistration_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::newRow("a row added") << 0;
+    QTest::newRow("a row saved again") << 1;
+    QTest::newRow("a row deleted") << 2;
+    QTest::newRow("the registration deleted") << 3;
+}
+
+// The entry window shows the day's last registration; another workstation
+// deletes it and saves a new one, which takes its number again. The window,
+// still on the old one, saves or deletes: refused, the new registration as
+// its workstation left it.
+void TestJournal::windowOnAReplacedRegistration()
+{
+    QFETCH(int, act);
+    auto other = inst_->openAnother();
+    Registration shown = reg(0);
+    save(shown, Typed(), true);
+    const qint64 credit = listedRow(db(), shown, 2);
+    QVERIFY(credit != 0);
+    Registration there = shown;
+    QCOMPARE(deleteRegistration(*other, there), 2);
+    Registration taken = reg(0);
+    QVERIFY(!cpnota(*other, taken, true, Entry{Typed().set(u"importo"_s, u"7"_s).m, u" "_s, {}}, kDay));
+    QCOMPARE(taken.number, shown.number);
+    const QString before = stored(taken);
+    bool refused = false;
+    switch (act) {
+    case 0: {
+        const std::optional<Refusal> r = attempt(db(), shown, Typed().set(u"nriga"_s, u"3"_s).set(u"importo"_s, u"5"_s), false);
+        refused = r && r->message == kModificatoAltrove;
+        break;
+    }
+    case 1: {
+        Entry e{Typed().noDebit().set(u"nriga"_s, u"2"_s).set(u"importo"_s, u"50"_s).m, u"E"_s, {}};
+        e.chosen = true;
+        e.row = credit;
+        const std::optional<Refusal> r = cpnota(db(), shown, false, e, kDay);
+        refused = r && r->message == kModificatoAltrove;
+        break;
+    }
+    case 2: refused = !deleteRow(db(), shown, 2, credit); break;
+    default: refused = deleteRegistration(db(), shown) == 0; break;
+    }
+    QVERIFY(refused);
+    QCOMPARE(stored(taken), before);
+}
+
+void TestJournal::windowOnAReplacedRow_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::addColumn<bool>("deleted");   // the row shown deleted at the other workstation first
+    QTest::newRow("the row chosen saved again") << 0 << true;
+    QTest::newRow("the row chosen deleted") << 1 << true;
+    QTest::newRow("a row added under a number another row took") << 2 << false;
+}
+
+// The entry window lists rows 1 and 2 of a registration. Another workstation
+// deletes row 2 and adds the next row, numbered 2 again (or adds row 3
+// while the window proposes 3): the window saving or deleting the row it
+// chose, or adding under the number it proposes, is refused and the other
+// workstation's row stays as it was.
+void TestJournal::windowOnAReplacedRow()
+{
+    QFETCH(int, act);
+    QFETCH(bool, deleted);
+    auto other = inst_->openAnother();
+    Registration shown = reg(0);
+    save(shown, Typed(), true);
+    const qint64 credit = listedRow(db(), shown, 2);
+    Registration there = shown;
+    if (deleted) QVERIFY(deleteRow(*other, there, 2, listedRow(*other, there, 2)));
+    const QString next = deleted ? u"2"_s : u"3"_s;
+    QVERIFY(!attempt(*other, there, Typed().noDebit().set(u"nriga"_s, next).set(u"importo"_s, u"9"_s), false));
+    const QString before = stored(shown);
+    std::optional<Refusal> r;
+    bool refused = false;
+    if (act == 1) {
+        refused = !deleteRow(db(), shown, 2, credit);
+    } else {
+        Entry e{Typed().noDebit().set(u"nriga"_s, act == 0 ? u"2"_s : u"3"_s).set(u"importo"_s, u"50"_s).m, u"E"_s, {}};
+        e.chosen = act == 0;
+        e.row = act == 0 ? credit : 0;
+        r = cpnota(db(), shown, false, e, kDay);
+        refused = r && r->message == kModificatoAltrove;
+    }
+    QVERIFY(refused);
+    QCOMPARE(stored(shown), before);
+    const QStringList left = deleted ? QStringList{u"1D10000"_s, u"2A900"_s} : QStringList{u"1D10000"_s, u"2A10000"_s, u"3A900"_s};
+    QCOMPARE(rows(shown), left);
+}
+
+void TestJournal::replacedInstalment_data()
+{
+    QTest::addColumn<bool>("collectedBefore");   // the window's collection saved before the instalment went
+    QTest::newRow("collected from the ledger's Salda") << false;
+    QTest::newRow("its collection's row deleted") << true;
+}
+
+// Instalment 1 is deleted at another workstation and the next document's
+// instalment takes its code: the entry window handed it by "Salda" is
+// refused, and deleting a collection of it takes nothing back from the new
+// one.
+void TestJournal::replacedInstalment()
+{
+    QFETCH(bool, collectedBefore);
+    sub(12, 30, 1, u"CASSA"_s);
+    sub(12, 10, 7, u"CLIENTE 7"_s, u"C"_s);
+    instalment(1, 7, u"F/12"_s, 2026, 1, 10000, 10000);
+    const qint64 id = value(u"SELECT id FROM scadenze WHERE codscadenza = 1"_s).toLongLong();
+    const HandedInstalment handed{{1, 1, id}, u"F/12"_s, 2026};
+    const Typed collection = Typed().payment(u"60,00"_s).set(u"gruppod"_s, u"12"_s).set(u"contod"_s, u"30"_s);
+    Registration r = reg(0);
+    if (collectedBefore) QVERIFY(!attempt(db(), r, collection, true, handed));
+    auto other = inst_->openAnother();
+    run(*other, u"DELETE FROM scadenze WHERE codscadenza = 1"_s);
+    Documents::Scadenze::Rata next;
+    next.codutente = 1;
+    next.tipodoc = u"FATTIMM"_s;
+    next.anno = 2026;
+    next.numero = 13;
+    next.cliente = 7;
+    next.dataor = kDay;
+    next.timporto = next.importo = Currency::fromWhole(80);
+    next.scadenza = kDay;
+    QCOMPARE(Documents::Scadenze::scriviRata(*other, next), 1);
+    QVERIFY(Documents::settleInstalment(*other, 1, Documents::Partita{u"C"_s, QString(), 2026, u"13"_s}, 7,
+                                        Currency::fromWhole(30)));
+    const auto newOne = [&] {
+        return value(u"SELECT impsal FROM scadenze WHERE codscadenza = 1"_s).toString() + u'/'
+               + value(u"SELECT pagato FROM scadenze WHERE codscadenza = 1"_s).toString();
+    };
+    const QString before = newOne();
+    if (collectedBefore) {
+        QVERIFY(deleteRow(db(), r, 2, listedRow(db(), r, 2)));
+    } else {
+        const std::optional<Refusal> got = attempt(db(), r, collection, true, handed);
+        QVERIFY(got);
+        QCOMPARE(got->message, kModificatoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    }
+    QCOMPARE(newOne(), before);
+    QCOMPARE(cents(instalmentField(1, "impsal")), 3000);
 }
 
 void TestJournal::selection()

@@ -7,6 +7,7 @@
 #include "accounting/pco04.h"
 #include "accounting/pco05.h"
 #include "accounting/pco06.h"
+#include "db/claim.h"
 #include "ledgerfixture.h"
 #include "shell/mainmenu.h"
 #include "ui/entrymanners.h"
@@ -52,6 +53,9 @@ private slots:
     void placementOfALongList();
     void openedBySettlement();
     void anotherRegistrationReloads();
+    void replacedRegistration_data();
+    void replacedRegistration();
+    void lastRowDeletedMakesANewOne();
     void selectionPresets();
     void selectionChecks();
     void selectionOpensTheEntryWindow();
@@ -419,6 +423,96 @@ void TestJournalWindows::anotherRegistrationReloads()
     QCOMPARE(w->numerw->text(), u"2"_s);
     QCOMPARE(w->rowCount(), 2);
     QVERIFY(w->notew->text().isEmpty());
+}
+
+void TestJournalWindows::replacedRegistration_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::newRow("Conferma: a row added") << 0;
+    QTest::newRow("Conferma: the row chosen saved again") << 1;
+    QTest::newRow("Cancella riga") << 2;
+    QTest::newRow("the registration deleted") << 3;
+}
+
+// The window shows registration 1 of the day; another workstation deletes it
+// and saves a new registration 1. What the window saves or deletes is
+// refused with the sentence of a document changed elsewhere, and the new
+// registration stays as it was.
+void TestJournalWindows::replacedRegistration()
+{
+    QFETCH(int, act);
+    Pco06* w = entry();
+    w->causaw->setText(u"1"_s);
+    type(w->importaw, u"100,00"_s);
+    w->Command5->click();
+    QCOMPARE(w->rowCount(), 2);
+    if (act == 1 || act == 2) w->chooseRow(1);
+    auto other = inst_->openAnother();
+    Accounting::Journal::Registration there{1, kToday, 1};
+    QCOMPARE(Accounting::Journal::deleteRegistration(*other, there), 2);
+    Accounting::Journal::Registration taken{1, kToday, 0};
+    const QVariantMap typed{{u"nriga"_s, u"1"_s}, {u"importo"_s, u"7"_s},      {u"causale"_s, u"1"_s},
+                            {u"gruppod"_s, u"40"_s}, {u"contod"_s, u"10"_s},   {u"sottocod"_s, u"2"_s},
+                            {u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"30"_s},   {u"sottocoa"_s, u"1"_s}};
+    QVERIFY(!Accounting::Journal::cpnota(*other, taken, true, Accounting::Journal::Entry{typed, u"F"_s, {}}, kToday));
+    QCOMPARE(taken.number, 1);
+    const auto stored = [&] {
+        Query q = run(db(), u"SELECT nriga, sottoco, importod, importoa FROM pnota ORDER BY nriga"_s);
+        QStringList out;
+        while (q.next())
+            out.append(u"%1 %2 %3 %4"_s.arg(q.integer(u"nriga"_s)).arg(q.integer(u"sottoco"_s)).arg(q.integer(u"importod"_s))
+                           .arg(q.integer(u"importoa"_s)));
+        return out;
+    };
+    const QStringList before = stored();
+    msgs_.shown.clear();
+    msgs_.answers = {Msg::AnswerYes};
+    switch (act) {
+    case 0:
+        type(w->importaw, u"5"_s);
+        w->Command5->click();
+        break;
+    case 1:
+        type(w->importaw, u"50"_s);
+        w->Command5->click();
+        break;
+    case 2: w->Command3->click(); break;
+    default: w->Command6->click(); break;
+    }
+    QVERIFY(!msgs_.shown.isEmpty());
+    QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+    QCOMPARE(stored(), before);
+}
+
+// The window deletes the only row of its registration: what it saves next is
+// a new registration, numbered at the save, never rows under a number another
+// workstation has given meanwhile.
+void TestJournalWindows::lastRowDeletedMakesANewOne()
+{
+    Pco06* w = entry();
+    w->causaw->setText(u"1"_s);
+    w->soaw->clear();
+    w->desaw->clear();
+    type(w->importaw, u"40"_s);
+    w->Command5->click();
+    QCOMPARE(w->rowCount(), 1);
+    QVERIFY(!w->isNew());
+    w->chooseRow(0);
+    w->Command3->click();
+    QCOMPARE(w->rowCount(), 0);
+    QVERIFY(w->isNew());
+    // Another workstation's registration takes number 1 again.
+    journalRow(kToday, 1, 1, 40, 10, 2, {{u"importod"_s, 70000}});
+    w->causaw->setText(u"1"_s);
+    w->grdw->setText(u"40"_s);
+    w->codw->setText(u"10"_s);
+    w->sodw->setText(u"1"_s);
+    type(w->importaw, u"40"_s);
+    w->Command5->click();
+    QCOMPARE(w->registration().number, 2);
+    QCOMPARE(w->numerw->text(), u"2"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota WHERE codpnota = 1"_s).toInt(), 1);
+    QCOMPARE(value(u"SELECT importod FROM pnota WHERE codpnota = 1"_s).toLongLong(), 70000);
 }
 
 void TestJournalWindows::selectionPresets()

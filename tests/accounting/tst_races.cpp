@@ -4,6 +4,11 @@
 // settlement and its taking back, the list's recount, marks and deletion),
 // the cash closing and its registration, and the export to the outside
 // accounting package. Each pair on a company of its own.
+//
+// The kinds of row a window shows by a number given out again: a
+// registration of the day (its number the day's last plus one) and its last
+// row (numbered after the highest), and an instalment (its code the table's
+// highest plus one).
 
 #include "accounting/cashclosing.h"
 #include "accounting/chart.h"
@@ -16,6 +21,7 @@
 #include "db/claim.h"
 #include "db/query.h"
 #include "documents/duedates.h"
+#include "documents/scadenze.h"
 #include "demorace.h"
 
 #include <QTemporaryDir>
@@ -50,9 +56,11 @@ Told told(bool done, const char* why)
 
 namespace Journal = Accounting::Journal;
 
+// The registration as the entry window holds it: its number and identity.
 Journal::Registration registrazione(const Stage& s)
 {
-    return Journal::Registration{s.company, kOggi, s.number(u"registrazione"_s)};
+    return Journal::Registration{s.company, kOggi, s.number(u"registrazione"_s),
+                                 s.values.value(u"registrazione.id"_s).toLongLong()};
 }
 
 // A line of the entry window: cash 12/30/1 debited, sales 60/10/1 credited.
@@ -64,19 +72,37 @@ QVariantMap riga(qint16 nriga, const QString& importo)
             {u"sottocoa"_s, u"1"_s},               {u"descrizionea"_s, u"VENDITE"_s}};
 }
 
+// The credit row the window chose (row 2, the registration's last), saved
+// again with another amount on the sales account alone.
+Journal::Entry rigaScelta(const Stage& s, const QString& importo)
+{
+    QVariantMap m = riga(2, importo);
+    for (const QString& c : {u"gruppod"_s, u"contod"_s, u"sottocod"_s, u"descrizioned"_s}) m.insert(c, QString());
+    Journal::Entry e{m, u"E"_s};
+    e.chosen = true;
+    e.row = s.values.value(u"registrazione.riga.id"_s).toLongLong();
+    return e;
+}
+
 qint64 righeRegistrazione(Database& db, const Stage& s, const QString& where = u"1 = 1"_s)
 {
     return count(db, u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND "_s + where,
                  {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}});
 }
 
-// A registration of the day: 100,00 into the cash from sales (rows 1 and 2).
+// A registration of the day: 100,00 into the cash from sales (rows 1 and 2),
+// the company's only one of the day. The window holds the registration and
+// its credit row (the last) as it lists them.
 void setUpRegistrazione(Database& db, Stage& s)
 {
     Journal::Registration r{s.company, kOggi, 0};
     if (const std::optional<Refusal> e = Journal::cpnota(db, r, true, Journal::Entry{riga(1, u"100,00"_s), u"E"_s}, kOggi))
         throw std::runtime_error(e->message.toStdString());
     s.values.insert(u"registrazione"_s, r.number);
+    s.values.insert(u"registrazione.id"_s, r.id);
+    const std::optional<QVariantMap> listed = Journal::row(db, r, 2);
+    if (!listed) throw std::runtime_error("the credit row is not listed");
+    s.values.insert(u"registrazione.riga.id"_s, listed->value(u"id"_s));
 }
 
 void addJournal(Race::Table& t)
@@ -100,30 +126,68 @@ void addJournal(Race::Table& t)
                  const qint64 n = righeRegistrazione(db, s, u"nriga = 3"_s);
                  return unless(n <= 1, u"%1 rows numbered 3"_s.arg(n));
              },
-             .marks = {u"registrazione.nuova"_s}});
+             .marks = {u"registrazione.nuova"_s},
+             .acts = {u"registrazione"_s}});
+
+    // The window that deleted the last row adds the next one: under that number again.
+    t.write({.name = u"prima nota: riga aggiunta al posto dell'ultima"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"registrazione"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r = registrazione(s);
+                 Journal::Entry e = rigaScelta(s, QString::number(30 + side) + u",00"_s);
+                 e.chosen = false;
+                 e.row = 0;
+                 return Told::of(Journal::cpnota(db, r, false, e, kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // A row added never takes the place of a row stored: the set-up's row 2 stays unless deleted.
+                 const qint64 n = righeRegistrazione(db, s, u"nriga = 2"_s);
+                 if (n > 1) return u"%1 rows numbered 2"_s.arg(n);
+                 const qint64 shown = count(db, u"SELECT COUNT(*) FROM pnota WHERE id = :id"_s,
+                                            {{u"id"_s, s.values.value(u"registrazione.riga.id"_s)}});
+                 return unless(!x.told.done() || shown == 0, u"a row added under the number of a row stored"_s);
+             },
+             .marks = {u"registrazione.nuova"_s},
+             .acts = {u"registrazione"_s}});
 
     t.write({.name = u"prima nota: riga salvata di nuovo"_s,
              .sites = {u"accounting/journal.cpp:cpnota"_s},
              .scene = u"registrazione"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  Journal::Registration r = registrazione(s);
-                 Journal::Entry e{riga(1, QString::number(50 + side) + u",00"_s), u"E"_s};
-                 e.chosen = true;
-                 return Told::of(Journal::cpnota(db, r, false, e, kOggi));
+                 return Told::of(Journal::cpnota(db, r, false, rigaScelta(s, QString::number(50 + side) + u",00"_s), kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 // The row saved again is the row chosen, with the amount saved.
+                 const Currency importo = currencyFromVariant(scalar(db, u"SELECT importoa FROM pnota WHERE id = :id"_s,
+                                                                     {{u"id"_s, s.values.value(u"registrazione.riga.id"_s)}}));
+                 const bool twice = x.other == x.self && x.otherTold.done();
+                 return unless(importo == Currency::fromWhole(50 + x.side) || twice,
+                               u"the row chosen holds %1"_s.arg(importo.toPlainText()));
              },
              .marks = {u"registrazione.riga"_s},
-             .clears = {u"registrazione.riga"_s}});
+             .clears = {u"registrazione.riga"_s},
+             .acts = {u"registrazione"_s, u"registrazione: riga"_s}});
 
     t.write({.name = u"prima nota: riga cancellata"_s,
              .sites = {u"accounting/journal.cpp:deleteRow"_s},
              .scene = u"registrazione"_s,
-             .act = [](Database& db, const Stage& s, int) { return told(Journal::deleteRow(db, registrazione(s), 1), "riga non trovata"); },
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Journal::deleteRow(db, registrazione(s), 2, s.values.value(u"registrazione.riga.id"_s).toLongLong()),
+                             "riga non trovata");
+             },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
-                 return unless(righeRegistrazione(db, s, u"nriga = 1"_s) == 0, u"the row deleted is stored"_s);
+                 return unless(count(db, u"SELECT COUNT(*) FROM pnota WHERE id = :id"_s,
+                                     {{u"id"_s, s.values.value(u"registrazione.riga.id"_s)}})
+                                   == 0,
+                               u"the row deleted is stored"_s);
              },
              .marks = {u"registrazione.riga"_s},
-             .clears = {u"registrazione.riga"_s}});
+             .clears = {u"registrazione.riga"_s},
+             .acts = {u"registrazione"_s, u"registrazione: riga"_s}});
 
     t.write({.name = u"prima nota: registrazione cancellata"_s,
              .sites = {u"accounting/journal.cpp:deleteRegistration"_s},
@@ -132,7 +196,8 @@ void addJournal(Race::Table& t)
                  return told(Journal::deleteRegistration(db, registrazione(s)) > 0, "registrazione non trovata");
              },
              .marks = {u"registrazione"_s},
-             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s}});
+             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s},
+             .acts = {u"registrazione"_s}});
 
     t.write({.name = u"prima nota: selezione cancellata"_s,
              .sites = {u"accounting/journal.cpp:deleteSelection"_s},
@@ -144,7 +209,8 @@ void addJournal(Race::Table& t)
                  return Told::ok();
              },
              .marks = {u"registrazione"_s},
-             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s}});
+             .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s},
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"prima nota: nuova registrazione"_s,
              .sites = {u"accounting/journal.cpp:cpnota"_s},
@@ -159,7 +225,28 @@ void addJournal(Race::Table& t)
                                                  "AND datare = :d AND nriga = 1 GROUP BY codpnota HAVING COUNT(*) > 1) x"_s,
                                              {{u"u"_s, s.company}, {u"d"_s, kOggi}});
                  return unless(doppie == 0, u"two registrations under one number"_s);
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // The registration and its last row as the entry window shows them:
+    // deleted at another workstation, their numbers go to the next
+    // registration and the next row.
+    const auto rowsOf = [](Database& db, const Stage& s, const QString& where) {
+        return Race::rowsText(db, u"pnota"_s, u"codutente = :u AND datare = :d AND codpnota = :n AND "_s + where,
+                              {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}, u"nriga"_s);
+    };
+    t.kind({.name = u"registrazione"_s,
+            .table = u"pnota"_s,
+            .scene = u"registrazione"_s,
+            .deletes = u"prima nota: registrazione cancellata"_s,
+            .adds = u"prima nota: nuova registrazione"_s,
+            .rows = [rowsOf](Database& db, const Stage& s) { return rowsOf(db, s, u"1 = 1"_s); }});
+    t.kind({.name = u"registrazione: riga"_s,
+            .table = u"pnota"_s,
+            .scene = u"registrazione"_s,
+            .deletes = u"prima nota: riga cancellata"_s,
+            .adds = u"prima nota: riga aggiunta al posto dell'ultima"_s,
+            .rows = [rowsOf](Database& db, const Stage& s) { return rowsOf(db, s, u"nriga = 2"_s); }});
 }
 
 // --- The chart of accounts ---------------------------------------------------------------
@@ -240,7 +327,8 @@ void addChart(Race::Table& t)
 // --- Instalments ----------------------------------------------------------------------------
 
 // An invoice's instalment of 100,00 to customer 2, open, numbered after the
-// table's last (the due dates are numbered over the whole table).
+// table's last (the due dates are numbered over the whole table), marked in
+// the ledger. The ledger's window holds its code and identity.
 void setUpRata(Database& db, Stage& s)
 {
     const qint32 codice = qint32(scalar(db, u"SELECT COALESCE(MAX(codscadenza), 0) + 1 FROM scadenze"_s).toLongLong());
@@ -253,9 +341,26 @@ void setUpRata(Database& db, Stage& s)
                {u"importo"_s, QVariant::fromValue(Currency::fromWhole(100))},
                {u"timporto"_s, QVariant::fromValue(Currency::fromWhole(100))},
                {u"impsal"_s, QVariant::fromValue(Currency())}, {u"saldare"_s, QVariant::fromValue(Currency::fromWhole(100))},
-               {u"pagato"_s, u"No"_s}, {u"sel"_s, u" "_s}});
+               {u"pagato"_s, u"No"_s}, {u"sel"_s, u"X"_s}});
     s.values.insert(u"rata"_s, codice);
+    s.values.insert(u"rata.id"_s, scalar(db, u"SELECT id FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, codice}}));
     s.values.insert(u"numpa"_s, numpa);
+}
+
+// The instalment as the ledger's grid read it.
+Documents::Instalment rataMostrata(const Stage& s)
+{
+    return Documents::Instalment{s.number(u"rata"_s), 1, s.values.value(u"rata.id"_s).toLongLong()};
+}
+
+// The entry line "Salda" hands over: the customer's sub-account credited
+// with 10,00 on the document, the cash debited.
+QVariantMap incasso(const Stage& s)
+{
+    QVariantMap m = riga(1, u"10,00"_s);
+    m.insert({{u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s}, {u"sottocoa"_s, u"2"_s}, {u"descrizionea"_s, u"ROSSI MARIO"_s},
+              {u"numpa"_s, s.values.value(u"numpa"_s).toString()}, {u"annopa"_s, u"2026"_s}});
+    return m;
 }
 
 Currency saldato(Database& db, const Stage& s)
@@ -271,7 +376,8 @@ void addInstalments(Race::Table& t)
              }});
     // Both sides' payments add up: each 10,00, the settled amount their sum.
     const auto somma = [](Database& db, const Stage& s, const Side& x) {
-        if (!x.told.done()) return QString();
+        // An instalment deleted first leaves a payment by its document nothing to settle.
+        if (!x.told.done() || x.clearedByOther()) return QString();
         const bool entrambe = x.otherTold.done() && (x.other->marks.contains(u"rata.pagamento"_s));
         const bool tolta = x.otherTold.done() && x.other->marks.contains(u"rata.storno"_s);
         if (tolta) return QString();
@@ -288,35 +394,51 @@ void addInstalments(Race::Table& t)
                  return told(Documents::settleInstalment(db, s.company, p, 2, Currency::fromWhole(10)).has_value(), "nessuna rata");
              },
              .left = somma,
-             .marks = {u"rata.pagamento"_s}});
+             .marks = {u"rata.pagamento"_s},
+             .acts = Race::Write::Acts::none()});
 
+    // A collection typed in the entry window: it names the document.
     t.write({.name = u"prima nota: incasso della rata"_s,
              .sites = {u"accounting/journal.cpp:cpnota"_s},
              .scene = u"rata"_s,
              .act = [](Database& db, const Stage& s, int) {
                  Journal::Registration r{s.company, kOggi, 0};
-                 QVariantMap m = riga(1, u"10,00"_s);
-                 m.insert({{u"gruppoa"_s, u"12"_s}, {u"contoa"_s, u"10"_s}, {u"sottocoa"_s, u"2"_s}, {u"descrizionea"_s, u"ROSSI MARIO"_s},
-                           {u"numpa"_s, s.values.value(u"numpa"_s).toString()}, {u"annopa"_s, u"2026"_s}});
-                 Journal::Entry e{m, u"E"_s};
+                 Journal::Entry e{incasso(s), u"E"_s};
                  e.confirmed = {u"importo"_s, u"numpa"_s};
                  return Told::of(Journal::cpnota(db, r, true, e, kOggi));
              },
              .left = somma,
-             .marks = {u"rata.pagamento"_s}});
+             .marks = {u"rata.pagamento"_s},
+             .acts = Race::Write::Acts::none()});
+
+    // "Salda" on the ledger's row: the entry window holds the instalment handed.
+    t.write({.name = u"prima nota: incasso della rata dal saldaconto"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Journal::Registration r{s.company, kOggi, 0};
+                 const Journal::HandedInstalment h{rataMostrata(s), s.values.value(u"numpa"_s).toString(), 2026};
+                 return Told::of(Journal::cpnota(db, r, true, Journal::Entry{incasso(s), u"E"_s, h}, kOggi));
+             },
+             .left = somma,
+             .marks = {u"rata.pagamento"_s},
+             // The instalment collected loses its mark.
+             .clears = {u"rata.segno"_s},
+             .acts = {u"rata"_s}});
 
     t.write({.name = u"rata: pagamento tolto"_s,
              .sites = {u"documents/duedates.cpp:reverseSettlement"_s},
              .scene = u"rata"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Documents::reverseSettlement(db, s.company, Documents::Instalment{s.number(u"rata"_s), 1},
-                                                          Currency::fromWhole(10)),
+                 // The instalment as the journal row that settled it names it.
+                 return told(Documents::reverseSettlement(db, s.company, rataMostrata(s), Currency::fromWhole(10)),
                              "nessuna rata");
              },
              .left = [](Database& db, const Stage& s, const Side&) {
                  return unless(saldato(db, s) >= Currency(), u"a settled amount below nothing"_s);
              },
-             .marks = {u"rata.storno"_s}});
+             .marks = {u"rata.storno"_s},
+             .acts = {u"rata"_s}});
 
     t.write({.name = u"scadenzario: ricalcolato"_s,
              .sites = {u"accounting/duedateledger.cpp:calcola"_s},
@@ -325,40 +447,81 @@ void addInstalments(Race::Table& t)
                  Accounting::Receivables::Selezione sel;
                  Accounting::Receivables::calcola(db, s.company, sel, kOggi);
                  return Told::ok();
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"scadenzario: rata segnata"_s,
              .sites = {u"accounting/duedateledger.cpp:marca"_s},
              .scene = u"rata"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Accounting::Receivables::marca(db, s.company, s.number(u"rata"_s), 1).has_value(), "rata non trovata");
+                 return told(Accounting::Receivables::marca(db, s.company, rataMostrata(s)).has_value(), "rata non trovata");
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done() || x.clearedByOther()) return QString();
+                 // Marked at the set-up: one click takes the mark away, a second gives it back.
                  const bool twice = x.other == x.self && x.otherTold.done();
                  const QString sel =
                      scalar(db, u"SELECT sel FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}}).toString().trimmed();
-                 return unless((sel == u"X") != twice, u"the mark is \"%1\" after the clicks"_s.arg(sel));
+                 return unless((sel == u"X") == twice, u"the mark is \"%1\" after the clicks"_s.arg(sel));
              },
              .marks = {u"rata.segno"_s},
-             .clears = {u"rata.segno"_s}});
+             .clears = {u"rata.segno"_s},
+             .acts = {u"rata"_s}});
 
     t.write({.name = u"scadenzario: segnate eliminate"_s,
              .sites = {u"accounting/duedateledger.cpp:elimina"_s},
              .scene = u"rata"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 Accounting::Receivables::elimina(db, s.company);
-                 return Told::ok();
+                 const Accounting::Receivables::Eliminate e = Accounting::Receivables::elimina(db, s.company);
+                 return told(e.eliminate > 0, "nessuna scadenza eliminata");
              },
-             .left = [](Database& db, const Stage& s, const Side&) {
-                 // A row settled meanwhile stays.
-                 const qint64 n = count(db, u"SELECT COUNT(*) FROM scadenze WHERE codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}});
-                 const qint64 pagate = count(db, u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND numpa = :p"_s,
-                                             {{u"u"_s, s.company}, {u"p"_s, s.values.value(u"numpa"_s)}});
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // A row settled meanwhile stays; the company's one marked row goes.
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM scadenze WHERE id = :id"_s, {{u"id"_s, s.values.value(u"rata.id"_s)}});
+                 const qint64 pagate = count(db, u"SELECT COUNT(*) FROM pnota WHERE codutente = :u AND codscadenza = :c"_s,
+                                             {{u"u"_s, s.company}, {u"c"_s, s.number(u"rata"_s)}});
+                 if (x.told.done() && n != 0) return u"the instalment deleted is stored"_s;
                  return unless(n == 1 || pagate == 0, u"an instalment paid in the journal was deleted"_s);
              },
              .marks = {u"rata"_s},
-             .clears = {u"rata.segno"_s}});
+             .clears = {u"rata.segno"_s, u"rata.pagamento"_s},
+             .acts = Race::Write::Acts::none()});
+
+    // A document posted: its instalment takes the next code of the table
+    // (the one a deleted last instalment gave back).
+    t.write({.name = u"rata: nuova"_s,
+             .sites = {u"documents/scadenze.cpp:scriviRata"_s},
+             .scene = u"rata"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Documents::Scadenze::Rata r;
+                 r.codutente = s.company;
+                 r.tipodoc = u"FATTIMM"_s;
+                 r.serie = u"FB"_s;
+                 r.anno = 2026;
+                 r.numero = s.pair * 10 + side;
+                 r.cliente = 3;
+                 r.dsccliente = u"BIANCHI"_s;
+                 r.codpagamento = 12;
+                 r.dataor = kOggi;
+                 r.timporto = r.importo = Currency::fromWhole(50);
+                 r.scadenza = kOggi;
+                 return told(Documents::Scadenze::scriviRata(db, r) != 0, "nessuna rata scritta");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM scadenze WHERE codutente = :u AND RTRIM(numpa) = :p"_s,
+                                        {{u"u"_s, s.company}, {u"p"_s, u"FB/%1"_s.arg(s.pair * 10 + x.side)}});
+                 return unless(n == (x.told.done() ? 1 : 0), u"%1 instalments of the document written"_s.arg(n));
+             },
+             .acts = Race::Write::Acts::none()});
+
+    t.kind({.name = u"rata"_s,
+            .table = u"scadenze"_s,
+            .scene = u"rata"_s,
+            .deletes = u"scadenzario: segnate eliminate"_s,
+            .adds = u"rata: nuova"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"scadenze"_s, u"codscadenza = :c"_s, {{u"c"_s, s.number(u"rata"_s)}}, u"codscadenza"_s);
+            }});
 }
 
 // --- The cash closing ------------------------------------------------------------------------
@@ -451,6 +614,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("accounting")); }
+    void sequences_data() { race_.sequenceRows(); }
+    void sequences() { race_.sequence(); }
 };
 
 QTEST_GUILESS_MAIN(TestAccountingRaces)

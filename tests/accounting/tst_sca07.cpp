@@ -7,6 +7,7 @@
 #include "accounting/sca07.h"
 #include "ledgerfixture.h"
 #include "db/claim.h"
+#include "documents/scadenze.h"
 #include "print/recordingdevice.h"
 #include "workstations.h"
 
@@ -87,6 +88,8 @@ private slots:
     void saldaSettlesTheInstalment();
     void saldaNeverPaysTwice();
     void twoWorkstationsMarkOneRow();
+    void replacedInstalment_data();
+    void replacedInstalment();
     void twoWorkstationsDeleteWhileCollecting();
     void printsTheRowsListed();
 };
@@ -458,11 +461,69 @@ void TestSca07::twoWorkstationsMarkOneRow()
     row(1);
     std::optional<QString> got[2];
     const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM scadenze WHERE codscadenza = 1 FOR UPDATE"_s,
-                                   [&](Database& own, int which) { got[which] = marca(own, 1, 1, 1); });
+                                   [&](Database& own, int which) { got[which] = marca(own, 1, {1, 1}); });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
     QVERIFY(got[0] && got[1]);
     QCOMPARE(QStringList({*got[0], *got[1]}).join(QString()).trimmed(), u"X"_s);
     QCOMPARE(instalmentField(1, "sel").toString().trimmed(), QString());
+}
+
+void TestSca07::replacedInstalment_data()
+{
+    QTest::addColumn<int>("act");
+    QTest::newRow("its row clicked") << 0;
+    QTest::newRow("Salda") << 1;
+    QTest::newRow("the entry window's collection saved") << 2;
+}
+
+// The ledger lists instalment 1; another workstation deletes it ("Elimina")
+// and the next document's instalment takes code 1. The ledger clicking the
+// row it lists, "Salda", or the entry window "Salda" opened saving the
+// collection: each is told the instalment changed elsewhere, and the new
+// instalment stays as it was.
+void TestSca07::replacedInstalment()
+{
+    QFETCH(int, act);
+    sub(12, 30, 1, u"CASSA CONTANTI"_s);
+    sub(12, 10, 7, u"LIBRERIA BLU"_s, u"C"_s);
+    row(1);
+    Sca07* w = ledger(withDates(defaults()));
+    QCOMPARE(w->rowCount(), 1);
+    Pco06* e = nullptr;
+    if (act > 0) w->clickRow(0);
+    if (act == 2) {
+        w->Command5->click();
+        e = dynamic_cast<Pco06*>(registry_->find(u"pco06"_s));
+        QVERIFY(e);
+    }
+    auto other = inst_->openAnother();
+    run(*other, u"UPDATE scadenze SET sel = 'X' WHERE codscadenza = 1"_s);
+    QCOMPARE(elimina(*other, 1).eliminate, 1);
+    Documents::Scadenze::Rata next;
+    next.codutente = 1;
+    next.tipodoc = u"FATTIMM"_s;
+    next.anno = 2026;
+    next.numero = 13;
+    next.cliente = 7;
+    next.dataor = oggi;
+    next.timporto = next.importo = Currency::fromWhole(80);
+    next.scadenza = oggi;
+    QCOMPARE(Documents::Scadenze::scriviRata(*other, next), 1);
+    const auto newOne = [&] {
+        Query q = run(db(), u"SELECT numpa, sel, impsal, pagato FROM scadenze WHERE codscadenza = 1"_s);
+        return q.next() ? q.row() : QVariantMap();
+    };
+    const QVariantMap before = newOne();
+    msgs_.shown.clear();
+    if (act == 0) w->clickRow(0);
+    if (act == 1) w->Command5->click();
+    if (act == 2) e->Command5->click();
+    QVERIFY(!msgs_.shown.isEmpty());
+    QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+    QCOMPARE(msgs_.shown.last().style, int(Msg::Critical));
+    QCOMPARE(newOne(), before);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM pnota"_s).toInt(), 0);
+    if (act == 1) QVERIFY(!isOpen(u"pco06"_s));
 }
 
 // "Elimina" of a marked instalment while another workstation collects it

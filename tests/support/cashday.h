@@ -55,11 +55,14 @@ inline std::optional<Refusal> salda(Database& on, const CompanySettings& conti, 
                                     int nrata)
 {
     using namespace Qt::StringLiterals;
-    const qint32 code = qint32(scalar(on, u"SELECT codscadenza FROM scadenze WHERE codutente = 1 AND tipmov = 'C' "
-                                          "AND RTRIM(numpa) = :p AND nrata = :n"_s,
-                                      {{u"p"_s, numpa}, {u"n"_s, nrata}})
-                                   .toLongLong());
-    const auto rata = Accounting::Receivables::rataDaSaldare(on, 1, code, qint16(nrata));
+    // The instalment as the ledger's grid lists it: its code and identity.
+    Query listed = run(on, u"SELECT codscadenza, id FROM scadenze WHERE codutente = 1 AND tipmov = 'C' "
+                           "AND RTRIM(numpa) = :p AND nrata = :n"_s,
+                       {{u"p"_s, numpa}, {u"n"_s, nrata}});
+    const bool found = listed.next();
+    const Documents::Instalment shown{found ? qint32(listed.integer(u"codscadenza"_s)) : 0, qint16(nrata),
+                                      found ? listed.integer(u"id"_s) : 0};
+    const auto rata = Accounting::Receivables::rataDaSaldare(on, 1, shown);
     if (!rata || rata->saldata) qFatal("nothing to collect on %s/%d", qPrintable(numpa), nrata);
     const Accounting::Journal::Opening o = Accounting::Receivables::incasso(rata->riga, conti, day);
     const auto side = [](const Accounting::Journal::Opening::Side& s) {

@@ -28,6 +28,8 @@ inline const QList<std::pair<QString, QString>>& identityKinds()
         {QStringLiteral("testa"), QStringLiteral("sales")},
         {QStringLiteral("movimenti"), QStringLiteral("sales")},
         {QStringLiteral("prenotazioni"), QStringLiteral("sales")},
+        {QStringLiteral("pnota"), QStringLiteral("accounting")},
+        {QStringLiteral("scadenze"), QStringLiteral("accounting")},
     };
     return kinds;
 }

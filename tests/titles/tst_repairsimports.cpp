@@ -181,6 +181,11 @@ void TestRepairsImports::copyTables()
     QCOMPARE(copy->columns().size(), 29);
     for (const Column& c : journal->columns()) {
         const Column* s = source->column(c.name);
+        // The journal's row identity is the journal's own: rows placed outside it have none.
+        if (c.name == journal->identity()) {
+            QVERIFY(!s);
+            continue;
+        }
         QVERIFY2(s, qPrintable(c.name));
         QCOMPARE(int(s->type), int(c.type));
         QCOMPARE(s->size, c.size);
