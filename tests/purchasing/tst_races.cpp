@@ -57,9 +57,16 @@ Told told(bool done, const char* why)
 
 namespace Ordini = Purchasing::Ordini;
 
+// The order as its editor holds it: number and identity.
 Ordini::RifOrdine rifOrdine(const Stage& s)
 {
-    return Ordini::RifOrdine{s.company, 2026, s.number(u"ordine"_s)};
+    return Ordini::RifOrdine{s.company, 2026, s.number(u"ordine"_s), s.values.value(u"ordine.id"_s).toLongLong()};
+}
+
+// The identity of the order's line 1, as the line windows hold it.
+qint64 rigaOrdine(const Stage& s)
+{
+    return s.values.value(u"ordine.riga.id"_s).toLongLong();
 }
 
 QVariantMap chiaveOrdine(const Stage& s)
@@ -112,8 +119,10 @@ void setUpOrdine(Database& db, Stage& s)
     Ordini::Testata t = testataNuova(s);
     if (const std::optional<Refusal> r = Ordini::creot(db, kClock, t)) throw std::runtime_error(r->message.toStdString());
     s.values.insert(u"ordine"_s, t.rif.numero);
+    s.values.insert(u"ordine.id"_s, t.rif.id);
     const Ordini::EsitoRiga e = Ordini::salvaRiga(db, kClock, t.rif, 0, boxOrdine(s.title(0), 3));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"ordine.riga.id"_s, e.id);
 }
 
 // Every line acknowledged is stored with the copies its side wrote, and the
@@ -155,7 +164,8 @@ void addOrders(Race::Table& t)
              .sites = {u"purchasing/orders.cpp:salvaRiga"_s},
              .scene = u"ordine"_s,
              .act = [](Database& db, const Stage& s, int side) {
-                 return Told::of(Ordini::salvaRiga(db, kClock, rifOrdine(s), 1, boxOrdine(s.title(0), 4 + side)).refusal);
+                 return Told::of(
+                     Ordini::salvaRiga(db, kClock, rifOrdine(s), 1, boxOrdine(s.title(0), 4 + side), rigaOrdine(s)).refusal);
              },
              .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
              .marks = {u"ordine.riga"_s},
@@ -165,7 +175,7 @@ void addOrders(Race::Table& t)
     t.write({.name = u"ordine: riga cancellata"_s,
              .sites = {u"purchasing/orders.cpp:cancellaRiga"_s},
              .scene = u"ordine"_s,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::cancellaRiga(db, rifOrdine(s), 1)); },
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::cancellaRiga(db, rifOrdine(s), 1, rigaOrdine(s))); },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeOrdine(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
@@ -191,7 +201,7 @@ void addOrders(Race::Table& t)
              .scene = u"ordine"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(Ordini::cambiaQuantita(db, rifOrdine(s), 1, Ordini::QuantitaRiga::Ordinata,
-                                                        QString::number(7 + side), Ordini::Via::Pulsante)
+                                                        QString::number(7 + side), Ordini::Via::Pulsante, rigaOrdine(s))
                                      .refusal);
              },
              .marks = {u"ordine.riga"_s},
@@ -420,6 +430,7 @@ Carichi::Carico caricoDi(const Stage& s)
     c.cod_tipo_doc = u"FATTACQIMM"_s;
     c.cod_distributore = 1;
     c.des_distributore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
+    c.id = s.values.value(u"carico.id"_s).toLongLong();
     return c;
 }
 
@@ -450,6 +461,8 @@ Carichi::EsitoRiga rigaCarico(Database& db, const Stage& s, const QString& code,
     }
     Carichi::RichiestaRiga r{c, riga, u"AR"_s, *b, kOggi};
     r.esistente = riga != 0;
+    // The line the window opened, by its identity.
+    if (riga != 0) r.id_riga = s.values.value(u"carico.riga.id"_s).toLongLong();
     return Carichi::salvaRiga(db, kClock, r);
 }
 
@@ -462,6 +475,8 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
     const Carichi::EsitoRiga e = rigaCarico(db, s, s.title(0), 3);
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"carico"_s, e.carico.numero);
+    s.values.insert(u"carico.id"_s, e.carico.id);
+    s.values.insert(u"carico.riga.id"_s, e.id_riga);
     if (confermato) {
         const Carichi::EsitoConferma c = Carichi::elabora(db, kClock, loadConfirmation(caricoDi(s), kOggi));
         if (!c.registrato) throw std::runtime_error(c.messaggio.toStdString());
@@ -529,7 +544,10 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .sites = {u"purchasing/loadline.cpp:eliminaRiga"_s},
              .scene = scena,
              .movesTitles = true,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaRiga(db, kClock, caricoDi(s), 1).refusal); },
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(
+                     Carichi::eliminaRiga(db, kClock, caricoDi(s), 1, s.values.value(u"carico.riga.id"_s).toLongLong()).refusal);
+             },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeCarico(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
@@ -568,7 +586,8 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .sites = {u"purchasing/loaddoc.cpp:bloccaSblocca"_s},
              .scene = scena,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s)).has_value(), "carico non trovato");
+                 return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s), caricoDi(s).id).has_value(),
+                             "carico non trovato");
              },
              .marks = {u"carico.stato"_s},
              .clears = {u"carico.stato"_s},
@@ -625,6 +644,7 @@ void addNewLoad(Race::Table& t, const QString& scena)
              .act = [](Database& db, const Stage& s, int side) {
                  Stage nuovo = s;
                  nuovo.values.insert(u"carico"_s, 0);
+                 nuovo.values.remove(u"carico.id"_s);
                  return Told::of(rigaCarico(db, nuovo, s.title(0), 2 + side).refusal);
              },
              .acts = Race::Write::Acts::none()});
@@ -668,9 +688,24 @@ void addLoads(Race::Table& t)
 
 namespace Inventari = Purchasing::Inventari;
 
+// The inventory as its editor holds it once stored: number and identity.
 Inventari::Documento documentoInventario(const Stage& s)
 {
-    return Inventari::Documento{s.company, 2026, s.number(u"inventario"_s), Inventari::kTipoInventario, u"IV"_s, true};
+    return Inventari::Documento{s.company, 2026, s.number(u"inventario"_s), Inventari::kTipoInventario, u"IV"_s, true,
+                                s.values.value(u"inventario.id"_s).toLongLong()};
+}
+
+// A new inventory at "Nuovo" on the number `numero` proposes.
+Inventari::Documento inventarioNuovo(const Stage& s, qint32 numero)
+{
+    Inventari::Documento d{s.company, 2026, numero, Inventari::kTipoInventario, u"IV"_s};
+    d.nuovo = true;
+    return d;
+}
+
+qint64 rigaInventarioMostrata(const Stage& s)
+{
+    return s.values.value(u"inventario.riga.id"_s).toLongLong();
 }
 
 QVariantMap chiaveInventario(const Stage& s)
@@ -683,7 +718,7 @@ Inventari::Intestazione intestazione(const Stage& s)
     return Inventari::Intestazione{QString::number(s.number(u"inventario"_s)), u"15/06/2026"_s, 0};
 }
 
-Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0)
+Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0, qint64 idRiga = 0)
 {
     Inventari::RigaBox r;
     r.codarw = code;
@@ -694,6 +729,7 @@ Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga
     r.ivaw = u"51"_s;
     r.umw = u"PZ"_s;
     r.riga_sel = riga;
+    r.id_riga = idRiga;
     return r;
 }
 
@@ -716,11 +752,12 @@ qint32 propostaInventario(Database& db, const Stage& s)
 void setUpInventario(Database& db, Stage& s)
 {
     s.values.insert(u"inventario"_s, propostaInventario(db, s));
-    Inventari::Documento nuovo = documentoInventario(s);
-    nuovo.memorizzato = false;
-    const Inventari::EsitoRiga e = Inventari::carica(db, nuovo, intestazione(s), rigaInventario(s.title(0), 5), kOggi);
+    const Inventari::EsitoRiga e = Inventari::carica(db, inventarioNuovo(s, s.number(u"inventario"_s)), intestazione(s),
+                                                     rigaInventario(s.title(0), 5), kOggi);
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"inventario"_s, e.numero);
+    s.values.insert(u"inventario.id"_s, e.id);
+    s.values.insert(u"inventario.riga.id"_s, e.id_riga);
     s.values.insert(u"inventario.proposto"_s, propostaInventario(db, s));
 }
 
@@ -753,7 +790,9 @@ void addInventories(Race::Table& t)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(
-                     Inventari::carica(db, documentoInventario(s), intestazione(s), rigaInventario(s.title(0), 6 + side, 1), kOggi).refusal);
+                     Inventari::carica(db, documentoInventario(s), intestazione(s),
+                                       rigaInventario(s.title(0), 6 + side, 1, rigaInventarioMostrata(s)), kOggi)
+                         .refusal);
              },
              .marks = {u"inventario.riga"_s},
              .clears = {u"inventario.riga"_s},
@@ -764,7 +803,9 @@ void addInventories(Race::Table& t)
              .scene = u"inventario"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(Inventari::cancellaRiga(db, kClock, s.company, 2026, s.number(u"inventario"_s), 1).refusal);
+                 return Told::of(Inventari::cancellaRiga(db, kClock, s.company, 2026, s.number(u"inventario"_s), 1,
+                                                         documentoInventario(s).id, rigaInventarioMostrata(s))
+                                     .refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
@@ -779,7 +820,9 @@ void addInventories(Race::Table& t)
              .scene = u"inventario"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(Inventari::conferma(db, kClock, s.company, 2026, s.number(u"inventario"_s), false).refusal);
+                 return Told::of(Inventari::conferma(db, kClock, s.company, 2026, s.number(u"inventario"_s), false, {},
+                                                     documentoInventario(s).id)
+                                     .refusal);
              },
              .marks = {u"inventario.confermato"_s},
              .acts = {u"inventario"_s}});
@@ -808,10 +851,9 @@ void addInventories(Race::Table& t)
              .act = [](Database& db, const Stage& s, int side) {
                  Stage nuovo = s;
                  nuovo.values.insert(u"inventario"_s, std::min(s.number(u"inventario.proposto"_s), propostaInventario(db, s)));
-                 Inventari::Documento d = documentoInventario(nuovo);
-                 d.memorizzato = false;
-                 return Told::of(
-                     Inventari::carica(db, d, intestazione(nuovo), rigaInventario(s.title(1), 7 + side), kOggi).refusal);
+                 return Told::of(Inventari::carica(db, inventarioNuovo(nuovo, nuovo.number(u"inventario"_s)), intestazione(nuovo),
+                                                   rigaInventario(s.title(1), 7 + side), kOggi)
+                                     .refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  const QVariantMap v{{u"u"_s, s.company}, {u"c"_s, s.title(1)}, {u"q"_s, 7 + x.side}};
@@ -858,8 +900,7 @@ void addInventories(Race::Table& t)
              .sites = {u"purchasing/inventory.cpp:aggiornaCosti"_s},
              .scene = u"inventario"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 Inventari::aggiornaCosti(db, kClock, s.company, 2026, s.number(u"inventario"_s));
-                 return Told::ok();
+                 return Told::of(Inventari::aggiornaCosti(db, kClock, documentoInventario(s)).refusal);
              },
              .acts = {u"inventario"_s}});
 }
