@@ -140,8 +140,8 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
 {
     EsitoCancellaNota e;
     Transaction tx(db);
-    // Held: the note the window shows, by its identity; another under its number is none of its.
-    Query q = readHeld(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(rif), detail::headValues(rif));
+    // The note the window shows, by its identity: another under its number is none of its.
+    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(rif), detail::headValues(rif));
     if (!q.next()) {
         e.refusal = Refusal{QString(), sparita(rif), Msg::Critical, -1};
         return e;

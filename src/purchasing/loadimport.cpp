@@ -127,10 +127,8 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         return e;
     }
     Transaction tx(db);
-    // The load's header held before its lines are numbered: two imports into
-    // it wait for each other, and a load deleted meanwhile, or another under
-    // its number, takes no note.
-    if (lockRows(db, u"testaof"_s, shownHead(c), shownKey(c)) == 0 && c.id != 0) {
+    // The load the window shows: another under its number takes none of its notes.
+    if (c.id != 0 && !scalar(db, u"SELECT 1 FROM testaof WHERE "_s + shownHead(c), shownKey(c)).isValid()) {
         e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
         return e;
     }
@@ -154,6 +152,13 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                 return e;
             }
 
+    // The load's header held before its lines are numbered: two imports into
+    // it wait for each other, and a load deleted meanwhile, or another under
+    // its number, takes no note.
+    if (lockRows(db, u"testaof"_s, shownHead(c), shownKey(c)) == 0 && c.id != 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    }
     qint32 bns = qint32(scalar(db,
                                u"SELECT COALESCE(MAX(bns), 0) FROM ordinif WHERE codutente = :codutente "
                                "AND bannoc = :anno AND bnumer = :numero"_s,
