@@ -469,12 +469,12 @@ TotaliInventario caltot(Database& db, qint16 codutente, qint16 anno, qint32 nume
 
 namespace {
 
-// "Aggiorno costi" on the head `id` (0: whatever head the number has);
-// nullopt, nothing changed, when the head under the number is not that one.
+// "Aggiorno costi" on the head `id` (0: whatever head the number has), in
+// the caller's transaction; nullopt, nothing changed, when the head under
+// the number is not that one.
 std::optional<int> aggiornaCostiDi(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
                                    qint64 id)
 {
-    Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
     // The head, then the lines, as the confirmation takes them: a
     // confirmation under way is waited for, and its lines are then seen
@@ -524,7 +524,6 @@ std::optional<int> aggiornaCostiDi(Database& db, const Clock& clock, qint16 codu
         ++changed;
     }
     caltot(db, codutente, anno, numero);
-    tx.commit();
     return changed;
 }
 
@@ -532,15 +531,23 @@ std::optional<int> aggiornaCostiDi(Database& db, const Clock& clock, qint16 codu
 
 int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero)
 {
-    return *aggiornaCostiDi(db, clock, codutente, anno, numero, 0);
+    Transaction tx(db);
+    const int righe = *aggiornaCostiDi(db, clock, codutente, anno, numero, 0);
+    tx.commit();
+    return righe;
 }
 
 EsitoCosti aggiornaCosti(Database& db, const Clock& clock, const Documento& doc)
 {
     EsitoCosti e;
+    Transaction tx(db);
     const std::optional<int> righe = aggiornaCostiDi(db, clock, doc.codutente, doc.anno, doc.numero, doc.id);
-    if (!righe) e.refusal = Refusal{QString(), kModificatoAltrove};
-    else e.righe = *righe;
+    if (!righe) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
+    tx.commit();
+    e.righe = *righe;
     return e;
 }
 

@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/orderreceipts.h"
+#include "purchasing/orders_p.h"
 #include "tables/tipodoc.h"
 
 #include <cmath>
@@ -27,14 +28,7 @@ QVariantMap headKey(const RifOrdine& rif)
 // The order the window shows: by its identity too when it holds one.
 QString whereShown(const RifOrdine& rif)
 {
-    return rif.id != 0 ? kWhereHead + u" AND id = :id"_s : kWhereHead;
-}
-
-QVariantMap shownKey(const RifOrdine& rif)
-{
-    QVariantMap v = headKey(rif);
-    if (rif.id != 0) v.insert(u"id"_s, rif.id);
-    return v;
+    return u" WHERE "_s + detail::headWhere(rif);
 }
 
 QString shown(double v)
@@ -107,7 +101,7 @@ BollaOrdine leggiBolla(Database& db, const Clock& clock, const RifOrdine& rif)
 {
     BollaOrdine b;
     Query q = run(db, u"SELECT fl1ts, dataor, datbol, numbol, peso, colli, spese, note FROM testao"_s + whereShown(rif),
-                  shownKey(rif));
+                  detail::headValues(rif));
     if (!q.next()) return b;
     b.trovato = true;
     b.fl1ts = q.text(u"fl1ts"_s);
@@ -146,7 +140,7 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     out.refusal = controllaBolla(d, QString(), clock.today());
     if (out.refusal) return out;
     Transaction tx(db);
-    QVariantMap v = shownKey(rif);
+    QVariantMap v = detail::headValues(rif);
     v.insert(u"datbol"_s, *typedDate(d.datbol, clock.today()));
     v.insert(u"numbol"_s, d.numbol.trimmed().left(10));
     v.insert(u"peso"_s, typedAmountOrZero(d.peso)->toDouble());
@@ -168,7 +162,7 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
                                 + whereShown(rif) + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                             v);
     if (taken.rowsAffected() < 1) {
-        const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + whereShown(rif), shownKey(rif)).isValid();
+        const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + whereShown(rif), detail::headValues(rif)).isValid();
         // Another order under the number is not the one the window shows.
         const bool altro = !esiste && rif.id != 0 && scalar(db, u"SELECT 1 FROM testao"_s + kWhereHead, headKey(rif)).isValid();
         out.refusal = Refusal{QString(), esiste ? kBollaGiaEvasa : altro ? kModificatoAltrove : kOrdineNonTrovato,

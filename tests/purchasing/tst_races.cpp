@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "linesboxes.h"
 #include "loadentry.h"
 #include "purchasing/ddtnote.h"
 #include "purchasing/inventory.h"
@@ -72,17 +73,6 @@ qint64 rigaOrdine(const Stage& s)
 QVariantMap chiaveOrdine(const Stage& s)
 {
     return {{u"u"_s, s.company}, {u"n"_s, s.number(u"ordine"_s)}};
-}
-
-Ordini::BoxRiga boxOrdine(const QString& code, int copie)
-{
-    Ordini::BoxRiga b;
-    b.codarw = code;
-    b.colliw = QString::number(copie);
-    b.costo = Purchasing::Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"8,40"_s};
-    b.desarw = u"TITOLO"_s;
-    b.ivaw = u"51"_s;
-    return b;
 }
 
 qint64 righeOrdine(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
@@ -716,21 +706,6 @@ QVariantMap chiaveInventario(const Stage& s)
 Inventari::Intestazione intestazione(const Stage& s)
 {
     return Inventari::Intestazione{QString::number(s.number(u"inventario"_s)), u"15/06/2026"_s, 0};
-}
-
-Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0, qint64 idRiga = 0)
-{
-    Inventari::RigaBox r;
-    r.codarw = code;
-    r.eanw = code;
-    r.descrw = u"TITOLO"_s;
-    r.quanw = QString::number(copie);
-    r.prezzow = u"8,40"_s;
-    r.ivaw = u"51"_s;
-    r.umw = u"PZ"_s;
-    r.riga_sel = riga;
-    r.id_riga = idRiga;
-    return r;
 }
 
 qint64 righeInventario(Database& db, const Stage& s, const QString& where, QVariantMap v = {})

@@ -13,6 +13,7 @@
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "linesboxes.h"
 #include "loadentry.h"
 #include "purchasing/inventory.h"
 #include "purchasing/inventorystock.h"
@@ -44,17 +45,6 @@ const QString kDue = u"9788806219352"_s;    // IL GATTOPARDO
 using Mostrato = QVariantMap;
 
 // --- Supplier orders ------------------------------------------------------------------------
-
-Ordini::BoxRiga boxOrdine(const QString& code, int copie)
-{
-    Ordini::BoxRiga b;
-    b.codarw = code;
-    b.colliw = QString::number(copie);
-    b.costo = Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"8,40"_s};
-    b.desarw = u"TITOLO"_s;
-    b.ivaw = u"51"_s;
-    return b;
-}
 
 Ordini::RifOrdine ordineDi(const Mostrato& m)
 {
@@ -131,20 +121,6 @@ QString righeCarico(Database& db, qint32 numero)
 }
 
 // --- Inventories ----------------------------------------------------------------------------
-
-Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0, qint64 id = 0)
-{
-    Inventari::RigaBox r;
-    r.codarw = r.eanw = code;
-    r.descrw = u"TITOLO"_s;
-    r.quanw = QString::number(copie);
-    r.prezzow = u"8,40"_s;
-    r.ivaw = u"51"_s;
-    r.umw = u"PZ"_s;
-    r.riga_sel = riga;
-    r.id_riga = id;
-    return r;
-}
 
 qint32 proposta(Database& db)
 {
