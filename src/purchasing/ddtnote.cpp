@@ -16,10 +16,18 @@ using detail::keyValues;
 
 namespace {
 
-// Built when first used: the key's text lives in another file.
-QString whereHead()
+// The note the window shows, by its identity too (built when first used:
+// the key's text lives in another file).
+QString whereHead(const RifOrdine& rif)
 {
-    return u" WHERE "_s + detail::kKey;
+    return u" WHERE "_s + detail::headWhere(rif);
+}
+
+// What a window is told of a note it shows that is not stored: one it opened
+// (its identity known) was changed at another workstation.
+QString sparita(const RifOrdine& rif)
+{
+    return rif.id != 0 ? kModificatoAltrove : kBollaInesistente;
 }
 
 } // namespace
@@ -48,7 +56,7 @@ AperturaNota apriNota(Database& db, qint16 codutente, const QString& numbol, QDa
         return a;
     }
     NotaFornitore& n = a.nota;
-    n.rif = RifOrdine{codutente, qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))};
+    n.rif = RifOrdine{codutente, qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s)), q.integer(u"id"_s)};
     n.tipodoc = q.text(u"tipodoc"_s).trimmed();
     n.dscfornitore = q.text(u"dscfornitore"_s);
     n.rifor = q.text(u"rifor"_s);
@@ -115,16 +123,16 @@ std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codf
         if (!d) return Refusal{u"datacow"_s, kDataNonCorretta, Msg::Information, -1};
         data = *d;
     }
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = detail::headValues(rif);
     v.insert(u"codfor"_s, codfor);
     v.insert(u"dsc"_s, dscfornitore.left(35));
     v.insert(u"rifor"_s, rifor.left(30));
     v.insert(u"dataco"_s, data);
     const Query q = run(db,
                         u"UPDATE testao SET codfor = :codfor, dscfornitore = :dsc, rifor = :rifor, dataco = :dataco"_s +
-                            whereHead(),
+                            whereHead(rif),
                         v);
-    if (q.rowsAffected() < 1) return Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+    if (q.rowsAffected() < 1) return Refusal{QString(), sparita(rif), Msg::Critical, -1};
     return std::nullopt;
 }
 
@@ -132,15 +140,18 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
 {
     EsitoCancellaNota e;
     Transaction tx(db);
-    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(), keyValues(rif));
+    // The note the window shows, by its identity: another under its number is none of its.
+    Query q = run(db, u"SELECT fl2ts, annofa, numfa FROM testao"_s + whereHead(rif), detail::headValues(rif));
     if (!q.next()) {
-        e.refusal = Refusal{QString(), kBollaInesistente, Msg::Critical, -1};
+        e.refusal = Refusal{QString(), sparita(rif), Msg::Critical, -1};
         return e;
     }
     const QString stato = q.text(u"fl2ts"_s).trimmed();
+    const qint16 annofa = qint16(q.integer(u"annofa"_s));
+    const qint32 numfa = qint32(q.integer(u"numfa"_s));
+    q.raw().finish();
     if (stato == u"F") {
-        e.refusal = Refusal{QString(), bollaInCarico(qint16(q.integer(u"annofa"_s)), qint32(q.integer(u"numfa"_s))),
-                            Msg::Critical, -1};
+        e.refusal = Refusal{QString(), bollaInCarico(annofa, numfa), Msg::Critical, -1};
         return e;
     }
     // An open order ("O"): the note has been cancelled already, or never was one.
@@ -152,9 +163,9 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     // when another workstation has just cancelled it (or taken it into a
     // load) no row changes, and nothing moves.
     if (!claim(db,
-               u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead() +
+               u"UPDATE testao SET datbol = NULL, numbol = ' ', fl1ts = ' ', fl2ts = 'O'"_s + whereHead(rif) +
                    u" AND COALESCE(fl2ts, '') NOT IN ('O', 'F')"_s,
-               keyValues(rif))) {
+               detail::headValues(rif))) {
         e.refusal = Refusal{QString(), kPresoAltrove, Msg::Critical, -1};
         return e;
     }
@@ -164,7 +175,7 @@ EsitoCancellaNota cancellaNota(Database& db, const Clock& clock, const RifOrdine
     // what they received at the note's making, before the titles move.
     if (bollaHaMossoMagazzino(db, rif)) restituisciBolla(db, rif);
     e.stornate = stornaBolla(db, clock, rif);
-    run(db, u"UPDATE testao SET maga = NULL, ricevuta = NULL"_s + whereHead(), keyValues(rif));
+    run(db, u"UPDATE testao SET maga = NULL, ricevuta = NULL"_s + whereHead(rif), detail::headValues(rif));
     tx.commit();
     return e;
 }

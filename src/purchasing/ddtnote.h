@@ -66,13 +66,15 @@ TotaliNota totaliNota(const QList<RigaNota>& righe);
 
 // `creot`: the note's distributor, reference and delivery date rewritten;
 // a delivery date that is no date is refused (empty clears it). Never
-// creates a header: a note gone meanwhile is refused.
+// creates a header: a note gone meanwhile, or another under its number
+// (`rif.id`, the note the window opened), is refused.
 std::optional<Refusal> salvaNota(Database& db, const RifOrdine& rif, qint32 codfor, const QString& dscfornitore,
                                  const QString& rifor, const QString& dataco, QDate today);
 
 struct EsitoCancellaNota : Outcome {
     // refusal: in a load, gone, cancelled already, or cancelled by another
-    // workstation meanwhile (`kPresoAltrove`): nothing changed
+    // workstation meanwhile (`kPresoAltrove`), or another note under its
+    // number (`kModificatoAltrove`): nothing changed
     int stornate = 0;                // lines taken back out of stock
 };
 // "Cancella Bolla".

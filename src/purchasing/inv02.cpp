@@ -241,6 +241,10 @@ void Inv02::apri()
     nuovo_ = !t;
     creato_ = false;
     doc_.memorizzato = t.has_value();
+    // The head the window shows, by its identity; none: a new document, its
+    // number another window may store first.
+    doc_.id = t ? t->id : 0;
+    doc_.nuovo = !t;
     numerw->setText(QString::number(doc_.numero));
     if (t) {
         doc_.tipodoc = t->tipodoc.trimmed();
@@ -315,6 +319,8 @@ bool Inv02::creot()
     }
     if (nuovo_) creato_ = true;
     doc_.memorizzato = true;
+    doc_.id = e.id;
+    doc_.nuovo = false;
     testata_->settle();
     if (e.numero != doc_.numero) {
         doc_.numero = e.numero;
@@ -336,6 +342,7 @@ void Inv02::carica()
     r.tipo_riga = tipo_riga_;
     r.tipo_vendita_riga = tipo_vendita_riga_;
     r.riga_sel = riga_sel_;
+    r.id_riga = id_riga_;
     EsitoRiga e;
     if (!attempt([&] { e = Purchasing::Inventari::carica(*session().dati(), doc_, intestazione(), r, session().clock.today()); }))
         return;
@@ -347,6 +354,8 @@ void Inv02::carica()
     doc_.numero = e.numero;
     if (nuovo_) creato_ = true;
     doc_.memorizzato = true;
+    doc_.id = e.id;
+    doc_.nuovo = false;
     testata_->settle();
     svuota();
     leggiRighe();
@@ -362,6 +371,7 @@ void Inv02::svuota()
         Form::unmark(b);
     }
     riga_sel_ = 0;
+    id_riga_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     Form::paint(descrw, kGrigio);
@@ -398,10 +408,12 @@ void Inv02::scegliRiga(int row)
     if (row < 0 || row >= righe_.size()) return;
     for (QLineEdit* b : {codarw, eanw, descrw, quanw, bnsw, ivaw, umw}) b->clear();
     riga_sel_ = 0;
+    id_riga_ = 0;
     prezzow->setText(u"0"_s);
     const RigaInventario& r = righe_.at(row);
     if (r.bns != 0) {
         riga_sel_ = r.bns;
+        id_riga_ = r.id;
         bnsw->setText(QString::number(r.bns));
     }
     codarw->setText(r.articoli);
@@ -449,8 +461,12 @@ void Inv02::nota()
 
 void Inv02::aggiornaCosti()
 {
-    if (!attempt([&] { Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_.codutente, doc_.anno,
-                                                                  doc_.numero); })) return;
+    EsitoCosti e;
+    if (!attempt([&] { e = Purchasing::Inventari::aggiornaCosti(*session().dati(), session().clock, doc_); })) return;
+    if (e.refusal) {
+        mostra_msg(e.refusal->message, e.refusal->style);
+        return;
+    }
     // As the window opened afresh on the document.
     apri();
 }
@@ -472,7 +488,7 @@ void Inv02::leaving()
     const QVariantMap key{{u"u"_s, doc_.codutente}, {u"a"_s, doc_.anno}, {u"n"_s, doc_.numero}};
     leaveEmpty(EmptyDocument{u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"invmo"_s,
                              u"codute = :u AND bannoc = :a AND bnumer = :n"_s, key,
-                             CounterKey{doc_.codutente, doc_.serie.trimmed(), doc_.anno}, doc_.numero},
+                             CounterKey{doc_.codutente, doc_.serie.trimmed(), doc_.anno}, doc_.numero, doc_.id},
                u"inv01"_s);
 }
 
@@ -496,6 +512,7 @@ void Inv02::conferma()
 {
     OpenRequest r;
     r.documento = RifDocumento{doc_.tipodoc, doc_.serie, doc_.anno, doc_.numero, false};
+    r.values.insert(u"id"_s, doc_.id);
     registry().open(u"inv04"_s, r);
 }
 
@@ -504,7 +521,7 @@ void Inv02::cancellaRiga()
     Purchasing::Inventari::EsitoCancellaRiga e;
     if (!attempt([&] {
             e = Purchasing::Inventari::cancellaRiga(*session().dati(), session().clock, doc_.codutente, doc_.anno,
-                                                    doc_.numero, riga_sel_);
+                                                    doc_.numero, riga_sel_, doc_.id, id_riga_);
         }))
         return;
     if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
@@ -537,6 +554,7 @@ void Inv02::cancellaTutto()
     creato_ = false;
     doc_.numero = 0;
     doc_.memorizzato = false;
+    doc_.id = 0;
     tornaAllElenco();
 }
 

@@ -93,5 +93,6 @@ private:
     QString tipo_vendita_riga_ = QStringLiteral("V");
     QString flag_registrato_;
     qint32 riga_sel_ = 0;
+    qint64 id_riga_ = 0;               // the identity of the line picked
     qint32 cod_trasp_sel_ = 0;
 };

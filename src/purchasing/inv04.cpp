@@ -66,6 +66,8 @@ void Inv04::prepare(const OpenRequest& request)
     const RifDocumento& d = request.documento;
     doc_ = Documento{session().cod_utente, d.anno_documento != 0 ? d.anno_documento : session().anno_contabile,
                      d.num_documento, d.cod_tipo_doc.trimmed(), d.serie_num_doc.trimmed()};
+    // The editor hands the identity of the document it shows.
+    doc_.id = request.values.value(u"id"_s).toLongLong();
     esito_ = EsitoConferma{};
     ProgressBar1->hide();
     Label3->hide();
@@ -84,7 +86,7 @@ void Inv04::elabora()
     };
     const bool ok = attempt([&] {
         esito_ = conferma(*session().dati(), session().clock, doc_.codutente, doc_.anno, doc_.numero, us->isChecked(),
-                          avanza);
+                          avanza, doc_.id);
     });
     ProgressBar1->hide();
     if (!ok) return;

@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 namespace Purchasing::Inventari {
 
 using detail::chiave;
+using detail::chiaveMostrata;
+using detail::testataMostrata;
 
 namespace {
 
@@ -32,11 +34,13 @@ std::optional<Currency> numero(const QString& text, NumberKind kind)
     return readNumber(text, {.kind = kind, .emptyIsZero = true});
 }
 
-bool testataEsiste(Database& db, qint16 codutente, qint16 anno, qint32 numero)
+// The identity of the head stored under the number; nullopt without one.
+std::optional<qint64> testataSalvata(Database& db, qint16 codutente, qint16 anno, qint32 numero)
 {
-    return scalar(db, u"SELECT 1 FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s,
-                  chiave(codutente, anno, numero))
-        .isValid();
+    const QVariant id = scalar(db, u"SELECT id FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s,
+                               chiave(codutente, anno, numero));
+    if (!id.isValid()) return std::nullopt;
+    return id.toLongLong();
 }
 
 // The date box: empty is no date; a text that is no date is refused.
@@ -63,36 +67,54 @@ EsitoTestata scriviTestata(Database& db, const Documento& doc, const Intestazion
         e.refusal = Refusal{QString(), kAnnoZero};
         return e;
     }
-    const bool esiste = testataEsiste(db, doc.codutente, doc.anno, e.numero);
-    if (esiste && e.numero != doc.numero) {
-        e.refusal = Refusal{u"numerw"_s, kNumeroInUso};
-        return e;
-    }
-    // A document the window holds as stored, gone: another workstation
-    // deleted it meanwhile; it is not made again.
-    if (!esiste && doc.memorizzato && e.numero == doc.numero) {
-        e.refusal = Refusal{QString(), kModificatoAltrove};
-        return e;
-    }
-    QVariantMap v = chiave(doc.codutente, doc.anno, e.numero);
-    v.insert(u"d"_s, data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>()));
-    v.insert(u"t"_s, doc.tipodoc.trimmed());
-    v.insert(u"c"_s, h.codtra);
-    if (!esiste) {
+    const bool propria = e.numero == doc.numero;
+    const std::optional<qint64> salvata = testataSalvata(db, doc.codutente, doc.anno, e.numero);
+    if (salvata) {
+        // The head stored under the number is this window's only when it
+        // stored or opened it: by its identity, or by number for a caller
+        // that holds none and did not open a new document. A new window's
+        // proposed number another window stored first is that one's.
+        const bool mia = propria && (doc.id != 0 ? *salvata == doc.id : !doc.nuovo);
+        if (!mia) {
+            // The document the window shows was deleted and its number given to another.
+            const bool sostituita = propria && doc.id != 0;
+            e.refusal = sostituita ? Refusal{QString(), kModificatoAltrove} : Refusal{u"numerw"_s, kNumeroInUso};
+            return e;
+        }
+        e.id = *salvata;
+    } else {
+        // A document the window holds as stored, gone: another workstation
+        // deleted it meanwhile; it is not made again.
+        if (propria && (doc.memorizzato || doc.id != 0)) {
+            e.refusal = Refusal{QString(), kModificatoAltrove};
+            return e;
+        }
         NumberCounters counters = NumberCounters::documents(db);
         const CounterKey key{doc.codutente, doc.serie.trimmed(), doc.anno};
         if (counters.raiseTo(key, e.numero) == NumberCounters::Outcome::NoCounter) {
             e.refusal = Refusal{QString(), counters.missingMessage(key)};
             return e;
         }
-        insertRow(db, u"invte"_s,
-                  {{u"codutente"_s, doc.codutente}, {u"anno"_s, doc.anno}, {u"numero"_s, e.numero},
-                   {u"codtra"_s, h.codtra}, {u"regis"_s, QVariant(QMetaType::fromType<QString>())}});
+        // Another workstation storing a head of the same number at the same
+        // moment is first: this window's document is not that one.
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(
+            db, u"invte"_s,
+            {{u"codutente"_s, doc.codutente}, {u"anno"_s, doc.anno}, {u"numero"_s, e.numero},
+             {u"codtra"_s, h.codtra}, {u"regis"_s, QVariant(QMetaType::fromType<QString>())}});
+        if (!id) {
+            e.refusal = Refusal{u"numerw"_s, kNumeroInUso};
+            return e;
+        }
+        e.id = *id;
     }
+    QVariantMap v = chiaveMostrata(doc.codutente, doc.anno, e.numero, e.id);
+    v.insert(u"d"_s, data.isValid() ? QVariant(data) : QVariant(QMetaType::fromType<QDate>()));
+    v.insert(u"t"_s, doc.tipodoc.trimmed());
+    v.insert(u"c"_s, h.codtra);
     run(db,
         u"UPDATE invte SET dataor = :d, dsccliente = 'Inventario', cliente = 0, codsede = 0, dscsede = '', "
-        "commesso = 0, codlis = '', tipodoc = :t, agente = 0, causa = 'INVENT', bolli = 0, codtra = :c "
-        "WHERE codutente = :u AND anno = :a AND numero = :n"_s,
+        "commesso = 0, codlis = '', tipodoc = :t, agente = 0, causa = 'INVENT', bolli = 0, codtra = :c WHERE "_s
+            + testataMostrata(e.id),
         v);
     return e;
 }
@@ -196,13 +218,14 @@ QString nomeAgente(Database& db, qint32 codage)
 std::optional<Testata> leggiTestata(Database& db, qint16 codutente, qint16 anno, qint32 numero)
 {
     Query q = run(db,
-                  u"SELECT tipodoc, regis, dataor, codtra FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s,
+                  u"SELECT tipodoc, regis, dataor, codtra, id FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s,
                   chiave(codutente, anno, numero));
     if (!q.next()) return std::nullopt;
     Testata t;
     t.tipodoc = q.text(u"tipodoc"_s);
     t.regis = q.text(u"regis"_s);
     t.dataor = q.date(u"dataor"_s);
+    t.id = q.integer(u"id"_s);
     if (!q.isNull(u"codtra"_s)) {
         t.codtra = qint32(q.integer(u"codtra"_s));
         t.dscagente = nomeAgente(db, *t.codtra);
@@ -232,7 +255,7 @@ QList<RigaInventario> righe(Database& db, qint16 codutente, qint16 anno, qint32 
     QList<RigaInventario> out;
     Query q = run(db,
                   u"SELECT bns, articoli, eanrig, descrizione, quantita, colli, prezzo, totrig, iva, unitam, tipmov, "
-                  "costof, cosmp, bflag1, bflag2, dsccolore, taglia FROM invmo "
+                  "costof, cosmp, bflag1, bflag2, dsccolore, taglia, id FROM invmo "
                   "WHERE codute = :u AND bannoc = :a AND bnumer = :n ORDER BY bannoc, bnumer, bns"_s,
                   chiave(codutente, anno, numero));
     while (q.next()) {
@@ -254,6 +277,7 @@ QList<RigaInventario> righe(Database& db, qint16 codutente, qint16 anno, qint32 
         r.bflag2 = q.text(u"bflag2"_s);
         r.dsccolore = q.text(u"dsccolore"_s);
         r.taglia = q.text(u"taglia"_s);
+        r.id = q.integer(u"id"_s);
         out.append(r);
     }
     return out;
@@ -264,7 +288,7 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
     EsitoRiga e;
     const bool nota = r.tipo_riga == u"NO";
     const std::optional<Testata> t = leggiTestata(db, doc.codutente, doc.anno, doc.numero);
-    if (t && t->confermato()) {
+    if (t && t->confermato() && (doc.id == 0 || t->id == doc.id)) {
         e.refusal = Refusal{QString(), kConfermato};
         return e;
     }
@@ -298,8 +322,12 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
     // then seen, so no line lands in a document already posted.
     if (lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s,
                  chiave(doc.codutente, doc.anno, doc.numero)) > 0) {
-        const std::optional<Testata> ora = leggiTestata(db, doc.codutente, doc.anno, doc.numero);
-        if (ora && ora->confermato()) {
+        // The window's own head, when it holds one: another's state is none of its.
+        const bool confermato =
+            scalar(db, u"SELECT 1 FROM invte WHERE "_s + testataMostrata(doc.id) + u" AND regis = 'R'"_s,
+                   chiaveMostrata(doc.codutente, doc.anno, doc.numero, doc.id))
+                .isValid();
+        if (confermato) {
             e.refusal = Refusal{QString(), kConfermato};
             return e;
         }
@@ -310,24 +338,33 @@ EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, cons
         return e;
     }
     e.numero = head.numero;
+    e.id = head.id;
     const QVariantMap k = chiave(doc.codutente, doc.anno, e.numero);
     if (r.riga_sel != 0) {
-        // The line picked, held: one another workstation deleted since is
-        // not written again as a new line; the clerk is told to reopen.
+        // The line picked, held: one another workstation deleted since, or
+        // another under its number, is not written again as a new line; the
+        // clerk is told to reopen.
         QVariantMap v = k;
         v.insert(u"b"_s, r.riga_sel);
-        if (!readHeld(db, u"SELECT bns FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v)
-                 .next()) {
+        QString sql = u"SELECT id FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s;
+        if (r.id_riga != 0) {
+            sql += u" AND id = :ir"_s;
+            v.insert(u"ir"_s, r.id_riga);
+        }
+        Query picked = readHeld(db, sql, v);
+        if (!picked.next()) {
             e.refusal = Refusal{QString(), kModificatoAltrove};
             return e;
         }
         e.num_riga = r.riga_sel;
+        e.id_riga = picked.integer(u"id"_s);
     } else {
         // A new line: after the last, the head held, never a number in use.
         e.num_riga = qint32(scalar(db, u"SELECT MAX(bns) FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, k)
                                 .toLongLong()) + 1;
-        insertRow(db, u"invmo"_s,
-                  {{u"codute"_s, doc.codutente}, {u"bannoc"_s, doc.anno}, {u"bnumer"_s, e.numero}, {u"bns"_s, e.num_riga}});
+        e.id_riga = insertIdentified(
+            db, u"invmo"_s,
+            {{u"codute"_s, doc.codutente}, {u"bannoc"_s, doc.anno}, {u"bnumer"_s, e.numero}, {u"bns"_s, e.num_riga}});
     }
 
     const Currency totrig = importoRiga(*costo, quantita->units() / Currency::Scale, 0);
@@ -430,14 +467,20 @@ TotaliInventario caltot(Database& db, qint16 codutente, qint16 anno, qint32 nume
     return t;
 }
 
-int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero)
+namespace {
+
+// "Aggiorno costi" on the head `id` (0: whatever head the number has), in
+// the caller's transaction; nullopt, nothing changed, when the head under
+// the number is not that one.
+std::optional<int> aggiornaCostiDi(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
+                                   qint64 id)
 {
-    Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
     // The head, then the lines, as the confirmation takes them: a
     // confirmation under way is waited for, and its lines are then seen
     // posted.
-    lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    if (lockRows(db, u"invte"_s, testataMostrata(id), chiaveMostrata(codutente, anno, numero, id)) == 0 && id != 0)
+        return std::nullopt;
     Query lines = readHeld(db,
                            u"SELECT bns, articoli, quantita, prezzo, costof, tipmov, bflag1 FROM invmo "
                            "WHERE codute = :u AND bannoc = :a AND bnumer = :n ORDER BY bns"_s,
@@ -481,8 +524,31 @@ int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 ann
         ++changed;
     }
     caltot(db, codutente, anno, numero);
-    tx.commit();
     return changed;
+}
+
+} // namespace
+
+int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero)
+{
+    Transaction tx(db);
+    const int righe = *aggiornaCostiDi(db, clock, codutente, anno, numero, 0);
+    tx.commit();
+    return righe;
+}
+
+EsitoCosti aggiornaCosti(Database& db, const Clock& clock, const Documento& doc)
+{
+    EsitoCosti e;
+    Transaction tx(db);
+    const std::optional<int> righe = aggiornaCostiDi(db, clock, doc.codutente, doc.anno, doc.numero, doc.id);
+    if (!righe) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
+    tx.commit();
+    e.righe = *righe;
+    return e;
 }
 
 std::optional<TitoloInventario> dear(Database& db, const QString& codice_)

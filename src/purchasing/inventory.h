@@ -107,6 +107,15 @@ struct Documento {
     // The window opened it as stored, or stored it since: a save that finds
     // it gone is refused (another workstation deleted it), not made anew.
     bool memorizzato = false;
+    // The identity of the head the window opened or stored (`invte.id`): a
+    // head under the number that is not it was made by another workstation
+    // once this one was deleted, and is refused (kModificatoAltrove). 0: none
+    // known, the head found by number.
+    qint64 id = 0;
+    // The window opened at "Nuovo" on the number it proposes, no head stored
+    // under it then: a head stored under it since is another window's
+    // (kNumeroInUso), never this one's, until this one stores its own.
+    bool nuovo = false;
 };
 
 struct Testata {
@@ -114,6 +123,7 @@ struct Testata {
     QDate dataor;
     std::optional<qint32> codtra;
     QString dscagente;          // the name of the agent `codtra` names; empty when none
+    qint64 id = 0;              // the head's identity, which the editor keeps
     bool confermato() const { return regis == u"R"; }
 };
 std::optional<Testata> leggiTestata(Database& db, qint16 codutente, qint16 anno, qint32 numero);
@@ -126,12 +136,17 @@ struct Intestazione {
 };
 
 // `creot`: the head of `numerw` written with the window's own values. The
-// number the window stands on (doc.numero) is its own; a number held by any
-// other head of the company and year is refused, and so are a number or a
-// year of 0, a date box that holds no date and a series without counter row.
-// A new head raises the counter to its number. Returns the number written.
+// head stored under the number the window stands on (doc.numero) is its own
+// when it is the one the window holds (doc.id), or by number for a caller
+// that holds no identity and is not a new document; a number held by any
+// other head of the company and year is refused (kNumeroInUso: a new
+// window's number another stored first, at the same moment too), and so
+// are a number or a year of 0, a date box that holds no date and a series
+// without counter row. A new head raises the counter to its number.
+// Returns the number written and the head's identity.
 struct EsitoTestata : Outcome {
     qint32 numero = 0;
+    qint64 id = 0;
 };
 EsitoTestata creot(Database& db, const Documento& doc, const Intestazione& h, QDate oggi);
 
@@ -141,18 +156,23 @@ struct RigaBox {
     QString tipo_riga = QStringLiteral("AR");          // "AR" title, "NO" note
     QString tipo_vendita_riga = QStringLiteral("V");   // bflag1 of the line
     qint32 riga_sel = 0;                               // the line picked, 0 a new one
+    qint64 id_riga = 0;                                // the picked line's identity; 0 found by number
     QString colore_art, taglia_art;
 };
 
 struct EsitoRiga : Outcome {
     qint32 numero = 0;          // the head's number
     qint32 num_riga = 0;        // the line written
+    qint64 id = 0;              // the head's identity
+    qint64 id_riga = 0;         // the line's identity
 };
 // `carica`: the checks in order (confirmed document, quantity of a title
 // line, date, numbers, VAT code at a cost), then line, head and totals in
 // one transaction; the head is held and looked at again first, so a line
-// never lands in a document another workstation has just confirmed. A line
-// picked (`riga_sel`) that another workstation deleted since is refused
+// never lands in a document another workstation has just confirmed, nor in
+// another head than the window's (creot's rules: nothing written, the line
+// included). A line picked (`riga_sel`) that another workstation deleted
+// since, or another line under its number (`id_riga`), is refused
 // (`kModificatoAltrove`), never written again as a new line.
 EsitoRiga carica(Database& db, const Documento& doc, const Intestazione& h, const RigaBox& r, QDate oggi);
 
@@ -162,6 +182,7 @@ struct RigaInventario {
     QString articoli, eanrig, descrizione, iva, unitam, tipmov, bflag1, bflag2, dsccolore, taglia;
     double quantita = 0, colli = 0;
     Currency prezzo, totrig, costof, cosmp;
+    qint64 id = 0;              // the line's identity
 };
 QList<RigaInventario> righe(Database& db, qint16 codutente, qint16 anno, qint32 numero);
 
@@ -194,6 +215,13 @@ TotaliInventario caltot(Database& db, qint16 codutente, qint16 anno, qint32 nume
 // take the new cost (the stock value moves by the difference). The head and
 // the lines are held first. The totals follow. Lines changed.
 int aggiornaCosti(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero);
+// The same on the document a window shows ("Aggiorno costi" of inv02): a
+// head under its number that is not the one shown (`doc.id`) changes
+// nothing and is refused (kModificatoAltrove).
+struct EsitoCosti : Outcome {
+    int righe = 0;
+};
+EsitoCosti aggiornaCosti(Database& db, const Clock& clock, const Documento& doc);
 
 // The title lookup of the code box (`dear`).
 struct TitoloInventario {

@@ -13,6 +13,8 @@ using namespace Qt::StringLiterals;
 namespace Purchasing::Inventari {
 
 using detail::chiave;
+using detail::chiaveMostrata;
+using detail::testataMostrata;
 
 // ---- Confirmation into stock -----------------------------------------------------------
 
@@ -80,15 +82,16 @@ void cancellaRigaDb(Database& db, const QVariantMap& k, qint32 bns)
 } // namespace
 
 EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
-                       const Avanzamento& avanzamento)
+                       const Avanzamento& avanzamento, qint64 id)
 {
     EsitoConferma e;
     Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
-    const QVariant regis =
-        scalar(db, u"SELECT COALESCE(regis, '') FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k);
+    const QVariantMap mostrata = chiaveMostrata(codutente, anno, numero, id);
+    const QVariant regis = scalar(db, u"SELECT COALESCE(regis, '') FROM invte WHERE "_s + testataMostrata(id), mostrata);
     if (!regis.isValid()) {
-        e.refusal = Refusal{QString(), kInventarioInesistente};
+        // The document shown was deleted, and another may have its number.
+        e.refusal = Refusal{QString(), id != 0 ? kModificatoAltrove : kInventarioInesistente};
         return e;
     }
     if (regis.toString() == u"R") {
@@ -97,9 +100,8 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
     }
     // The head is claimed before any line is posted: another workstation
     // confirming it at the same moment has marked it first when no row changes.
-    if (!claim(db, u"UPDATE invte SET regis = 'R' WHERE codutente = :u AND anno = :a AND numero = :n "
-                   "AND COALESCE(regis, '') <> 'R'"_s,
-               k)) {
+    if (!claim(db, u"UPDATE invte SET regis = 'R' WHERE "_s + testataMostrata(id) + u" AND COALESCE(regis, '') <> 'R'"_s,
+               mostrata)) {
         e.refusal = Refusal{QString(), kPresoAltrove};
         return e;
     }
@@ -125,21 +127,31 @@ EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint1
 }
 
 EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
-                               qint32 bns)
+                               qint32 bns, qint64 idTestata, qint64 idRiga)
 {
     EsitoCancellaRiga e;
     Transaction tx(db);
     const QVariantMap k = chiave(codutente, anno, numero);
     // The head first, then the line, as the confirmation takes them: a
     // confirmation or a deletion at another workstation is waited for, and
-    // the line is then read as it left it.
-    lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    // the line is then read as it left it. Another head under the number
+    // has none of the lines the window shows.
+    if (lockRows(db, u"invte"_s, testataMostrata(idTestata), chiaveMostrata(codutente, anno, numero, idTestata)) == 0
+        && idTestata != 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
     const bool variazione =
         tipoVariazione(scalar(db, u"SELECT tipodoc FROM invte WHERE codutente = :u AND anno = :a AND numero = :n"_s, k)
                            .toString());
     QVariantMap v = k;
     v.insert(u"b"_s, bns);
-    const QList<RigaStock> found = righeStock(db, v, u" AND bns = :b"_s, true);
+    QString riga = u" AND bns = :b"_s;
+    if (idRiga != 0) {
+        riga += u" AND id = :ir"_s;
+        v.insert(u"ir"_s, idRiga);
+    }
+    const QList<RigaStock> found = righeStock(db, v, riga, true);
     if (found.isEmpty()) {
         e.refusal = Refusal{QString(), kModificatoAltrove};
         return e;
@@ -162,8 +174,15 @@ EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Doc
     Transaction tx(db);
     const QVariantMap k = chiave(doc.codutente, doc.anno, doc.numero);
     // Head, then lines, held until the end: a second workstation deleting
-    // the same document waits, then finds nothing left to take back.
-    const qint64 testate = lockRows(db, u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, k);
+    // the same document waits, then finds nothing left to take back. A head
+    // under the number that is not the one shown is another document's,
+    // with its lines.
+    const qint64 testate =
+        lockRows(db, u"invte"_s, testataMostrata(doc.id), chiaveMostrata(doc.codutente, doc.anno, doc.numero, doc.id));
+    if (testate == 0 && doc.id != 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
     const QList<RigaStock> righe = righeStock(db, k, QString(), true);
     if (testate == 0 && righe.isEmpty()) {
         e.refusal = Refusal{QString(), kModificatoAltrove};

@@ -43,22 +43,25 @@ using Avanzamento = std::function<void(int, int, const QString&)>;
 // the line's cost (used copies too when `usati`), every line marked "E",
 // missing titles included; all in one transaction. A missing head, or one
 // already "R", is refused and nothing is written; so is a head another
-// workstation marks first while this one runs (`kPresoAltrove`).
+// workstation marks first while this one runs (`kPresoAltrove`), and a head
+// under the number that is not the one the window shows (`id`, its
+// identity; 0: found by number).
 EsitoConferma conferma(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero, bool usati,
-                       const Avanzamento& avanzamento = {});
+                       const Avanzamento& avanzamento = {}, qint64 id = 0);
 
 // ---- Deletions ---------------------------------------------------------------------------
 
 // "Cancella riga": the line `bns` deleted, a confirmed title line first taken
 // off its title (`evaso`); the totals follow. The head and then the line are
-// held first; a line gone (another workstation deleted it) is refused with
-// `kModificatoAltrove` and nothing moves.
+// held first; a line gone (another workstation deleted it, or another head
+// or line took its number: `idTestata`, `idRiga`, the identities the window
+// holds, 0 for none) is refused with `kModificatoAltrove` and nothing moves.
 struct EsitoCancellaRiga : Outcome {
     bool cancellata = false;
     explicit operator bool() const { return cancellata; }
 };
 EsitoCancellaRiga cancellaRiga(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
-                               qint32 bns);
+                               qint32 bns, qint64 idTestata = 0, qint64 idRiga = 0);
 
 struct EsitoCancellazione : Outcome {
     bool testata = false;     // the head was found and deleted
@@ -67,7 +70,8 @@ struct EsitoCancellazione : Outcome {
 // The whole document: every line (confirmed ones taken off stock first),
 // then its head of type `doc.tipodoc`, the counter of `doc.serie` lowered
 // when it held this number; one transaction, the head and its lines held
-// first. A document already gone (no head, no line) is refused with
+// first. A document already gone (no head, no line), or a head under its
+// number that is not the one shown (`doc.id`), is refused with
 // `kModificatoAltrove`.
 EsitoCancellazione cancellaDocumento(Database& db, const Clock& clock, const Documento& doc);
 

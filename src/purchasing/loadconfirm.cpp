@@ -306,6 +306,17 @@ EsitoConferma elabora(Database& db, const Clock& clock, const RichiestaConferma&
         e.stile = Msg::Critical;
         return e;
     }
+    // The header under the number is the load the window shows, or another
+    // that took its number once it was deleted: that one is not posted.
+    if (c.id != 0
+        && !scalar(db, u"SELECT 1 FROM testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero "
+                       "AND id = :id"_s,
+                   {{u"codutente"_s, c.codutente}, {u"anno"_s, c.anno}, {u"numero"_s, c.numero}, {u"id"_s, c.id}})
+                .isValid()) {
+        e.messaggio = kModificatoAltrove;
+        e.stile = Msg::Critical;
+        return e;
+    }
     Query h = run(db, u"SELECT fl1ts, dataor FROM testaof WHERE codutente = :codutente AND anno = :anno "
                       "AND numero = :numero"_s,
                   loadKey(c));

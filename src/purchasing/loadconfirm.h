@@ -158,8 +158,9 @@ struct EsitoConferma : Outcome {
     QList<Purchasing::Ordini::FuoriOrdine> fuoriOrdine;
 };
 
-// `elabora` with `aggcos`: the header held and checked (missing, or locked
-// on the stored header: nothing written), the lines still open claimed
+// `elabora` with `aggcos`: the header held and checked (missing, another
+// load under its number than the one shown (`carico.id`,
+// `kModificatoAltrove`), or locked on the stored header: nothing written), the lines still open claimed
 // (fewer than were read open: another workstation has just posted them,
 // `kPresoAltrove`; a line added or deleted meanwhile: `kModificatoAltrove`;
 // nothing written), the lines read again as stored once claimed, every line

@@ -23,6 +23,19 @@ QVariantMap headKey(qint16 codutente, qint16 anno, qint32 numero)
 
 const QString kWhereHead = u" WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s;
 
+// The header the window shows, by its identity too when it holds one.
+QString whereShown(qint64 id)
+{
+    return id != 0 ? kWhereHead + u" AND id = :id"_s : kWhereHead;
+}
+
+QVariantMap shownKey(qint16 codutente, qint16 anno, qint32 numero, qint64 id)
+{
+    QVariantMap v = headKey(codutente, anno, numero);
+    if (id != 0) v.insert(u"id"_s, id);
+    return v;
+}
+
 } // namespace
 
 std::optional<TipoCarico> tipoCarico(Database& db, const QString& coddoc)
@@ -37,7 +50,7 @@ std::optional<TipoCarico> tipoCarico(Database& db, const QString& coddoc)
 std::optional<Testata> leggiTestata(Database& db, qint16 codutente, qint16 anno, qint32 numero)
 {
     Query q = run(db,
-                  u"SELECT codfor, tipodoc, numfa, datafa, dscfornitore, fl1ts, dataor FROM testaof"_s + kWhereHead,
+                  u"SELECT codfor, tipodoc, numfa, datafa, dscfornitore, fl1ts, dataor, id FROM testaof"_s + kWhereHead,
                   headKey(codutente, anno, numero));
     if (!q.next()) return std::nullopt;
     Testata t;
@@ -48,6 +61,7 @@ std::optional<Testata> leggiTestata(Database& db, qint16 codutente, qint16 anno,
     t.numfa = q.value(u"numfa"_s);
     t.datafa = q.date(u"datafa"_s);
     t.dataor = q.date(u"dataor"_s);
+    t.id = q.integer(u"id"_s);
     return t;
 }
 
@@ -84,6 +98,7 @@ QList<RigaCarico> leggiRighe(Database& db, const Carico& c, OrdineRighe ordine)
         r.tipmov = q.text(u"tipmov"_s).trimmed();
         r.eanrig = q.text(u"eanrig"_s);
         r.desgru = q.text(u"desgru"_s);
+        r.id = q.integer(u"id"_s);
         out.append(r);
     }
     return out;
@@ -139,29 +154,29 @@ bool riscriviTestata(Database& db, const Carico& c, const QString& nomeMostrato)
     if (c.numero == 0 || c.cod_distributore == 0) return false;
     if (!scalar(db, u"SELECT 1 FROM distributori WHERE coddistrib = :c"_s, {{u"c"_s, c.cod_distributore}}).isValid())
         return false;
-    QVariantMap v = headKey(c.codutente, c.anno, c.numero);
+    QVariantMap v = shownKey(c.codutente, c.anno, c.numero, c.id);
     v[u"dscfornitore"_s] = nomeMostrato.left(45);
     v[u"codfor"_s] = c.cod_distributore;
     v[u"tipodoc"_s] = fixedText(c.cod_tipo_doc, 13);
     Query q = run(db,
                   u"UPDATE testaof SET dscfornitore = :dscfornitore, codfor = :codfor, rifor = NULL, dataco = NULL, "
-                  "tipodoc = :tipodoc"_s + kWhereHead,
+                  "tipodoc = :tipodoc"_s + whereShown(c.id),
                   v);
     return q.rowsAffected() > 0;
 }
 
-std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero)
+std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero, qint64 id)
 {
     Transaction tx(db);
     // Held: a workstation pressing it at the same moment turns what this one
-    // left, not what both read.
-    Query fl = readHeld(db, u"SELECT fl1ts FROM testaof"_s + kWhereHead, headKey(codutente, anno, numero));
+    // left, not what both read; another load under the number is not turned.
+    Query fl = readHeld(db, u"SELECT fl1ts FROM testaof"_s + whereShown(id), shownKey(codutente, anno, numero, id));
     if (!fl.next()) return std::nullopt;
     const QString nuovo = fl.text(u"fl1ts"_s).trimmed() == u"T" ? u"E"_s : u"T"_s;
     fl.raw().finish();
-    QVariantMap v = headKey(codutente, anno, numero);
+    QVariantMap v = shownKey(codutente, anno, numero, id);
     v[u"fl1ts"_s] = nuovo;
-    run(db, u"UPDATE testaof SET fl1ts = :fl1ts"_s + kWhereHead, v);
+    run(db, u"UPDATE testaof SET fl1ts = :fl1ts"_s + whereShown(id), v);
     tx.commit();
     return nuovo;
 }

@@ -46,6 +46,7 @@ struct Testata {
     QString tipodoc, dscfornitore, fl1ts;
     QVariant numfa;     // null: none yet
     QDate datafa, dataor;
+    qint64 id = 0;      // the header's identity, which the editor keeps
     bool bloccata() const { return fl1ts == u"T"; }
 };
 // The header of the company's load of that year and number.
@@ -57,6 +58,7 @@ struct RigaCarico {
     Currency costob, costof, totale;
     qint32 bns = 0, numbol = 0;
     qint16 annobo = 0;
+    qint64 id = 0;             // the line's identity
 };
 
 // The order of the lines: by line number, or by description (a sort click).
@@ -83,12 +85,14 @@ EsitoCodiceDistributore controllaDistributore(Database& db, const QString& testo
 
 // `creot`: the header of a numbered load takes the distributor (its code
 // must exist), the name shown, the company and the type; the reference and
-// second date are cleared. False when there is no such header (nothing written).
+// second date are cleared. False when there is no such header, or the one
+// under the number is not the load shown (`carico.id`): nothing written.
 bool riscriviTestata(Database& db, const Carico& carico, const QString& nomeMostrato);
 
 // "Blocca/Sblocca": a locked load ("T") becomes "E", any other "T". The new
-// mark, or nullopt when the load has no header.
-std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero);
+// mark, or nullopt when the load has no header, or the one under the
+// number is not the load shown (`id`, its identity; 0: found by number).
+std::optional<QString> bloccaSblocca(Database& db, qint16 codutente, qint16 anno, qint32 numero, qint64 id = 0);
 
 } // namespace Purchasing::Carichi
 

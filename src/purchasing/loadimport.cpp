@@ -24,6 +24,21 @@ QVariantMap loadKey(const Carico& c)
     return {{u"codutente"_s, c.codutente}, {u"anno"_s, c.anno}, {u"numero"_s, c.numero}};
 }
 
+// The load the window shows: its header by the key, and by its identity too
+// when the window holds one (over shownKey).
+QString shownHead(const Carico& c)
+{
+    return c.id != 0 ? u"codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id"_s
+                     : u"codutente = :codutente AND anno = :anno AND numero = :numero"_s;
+}
+
+QVariantMap shownKey(const Carico& c)
+{
+    QVariantMap v = loadKey(c);
+    if (c.id != 0) v.insert(u"id"_s, c.id);
+    return v;
+}
+
 // The type is stored padded to its width; a row written unpadded is the same type.
 QVariantMap tipoBolla()
 {
@@ -112,6 +127,11 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
         return e;
     }
     Transaction tx(db);
+    // The load the window shows: another under its number takes none of its notes.
+    if (c.id != 0 && !scalar(db, u"SELECT 1 FROM testaof WHERE "_s + shownHead(c), shownKey(c)).isValid()) {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    }
     const std::optional<Testata> testata = leggiTestata(db, c.codutente, c.anno, c.numero);
     bool caricoMuove = c.flag_magazzino;
     if (testata)
@@ -132,6 +152,13 @@ EsitoImporto importaBolle(Database& db, const Carico& c, const std::function<voi
                 return e;
             }
 
+    // The load's header held before its lines are numbered: two imports into
+    // it wait for each other, and a load deleted meanwhile, or another under
+    // its number, takes no note.
+    if (lockRows(db, u"testaof"_s, shownHead(c), shownKey(c)) == 0 && c.id != 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return e;
+    }
     qint32 bns = qint32(scalar(db,
                                u"SELECT COALESCE(MAX(bns), 0) FROM ordinif WHERE codutente = :codutente "
                                "AND bannoc = :anno AND bnumer = :numero"_s,
@@ -278,10 +305,11 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
     const QVariantMap key = loadKey(c);
     // Held until the end: a second workstation deleting the same load waits
     // here, then reads no line left to take back.
-    const qint64 testate =
-        lockRows(db, u"testaof"_s, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
-    if (lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key) == 0
-        && testate == 0) {
+    const qint64 testate = lockRows(db, u"testaof"_s, shownHead(c), shownKey(c));
+    // Another load under its number is not the one shown: its lines are not this load's.
+    if ((testate == 0 && c.id != 0)
+        || (lockRows(db, u"ordinif"_s, u"codutente = :codutente AND bannoc = :anno AND bnumer = :numero"_s, key) == 0
+            && testate == 0)) {
         e.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
         return e;
     }

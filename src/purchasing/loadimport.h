@@ -58,7 +58,9 @@ struct EsitoImporto : Outcome {
 };
 
 // "Conferma": the marked notes the grid offers (the company's and the load
-// distributor's "DDTACQ" waiting for a load) go into the load, in the grid's
+// distributor's "DDTACQ" waiting for a load) go into the load (its header
+// held first: one another workstation deleted, or another load under its
+// number, `carico.id`, is refused with `kModificatoAltrove`), in the grid's
 // order: a reference line carrying the note's key, then a copy of each of
 // its lines, unposted, with the copies the note delivered (Purchasing::Ordini::
 // copieConsegnate, written back on the note's line; a short delivery's
@@ -69,7 +71,8 @@ struct EsitoImporto : Outcome {
 EsitoImporto importaBolle(Database& db, const Carico& carico, const std::function<void(int)>& dopoBolla = {});
 
 // A load gone meanwhile (another workstation deleted it: no header, no
-// line) is refused with `kModificatoAltrove`, nothing written.
+// line; or the header under its number is not the one shown, `carico.id`)
+// is refused with `kModificatoAltrove`, nothing written.
 struct EsitoEliminazione : Outcome {
     bool testata = false;     // a header was deleted
     int stornate = 0;         // posted lines taken back out of stock

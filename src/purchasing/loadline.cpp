@@ -55,29 +55,47 @@ QVariantMap lineKey(const Carico& c, qint32 bns)
 const QString kWhereLine =
     u" WHERE codutente = :codutente AND bannoc = :bannoc AND bnumer = :bnumer AND bns = :bns"_s;
 
-// `creot`: the load's number from its counter and its header. No number
-// when the load has no distributor or its series has no counter this year.
-std::optional<qint32> creot(Database& db, const Carico& c, QDate oggi)
+// The load's header as the window shows it, over loadValues: by its
+// identity too once the window holds one.
+QString loadCondition(const Carico& c)
+{
+    return c.id != 0 ? u"codutente = :codutente AND anno = :bannoc AND numero = :bnumer AND id = :idcarico"_s
+                     : u"codutente = :codutente AND anno = :bannoc AND numero = :bnumer"_s;
+}
+
+QVariantMap loadValues(const Carico& c)
+{
+    QVariantMap v = lineKey(c, 0);
+    v.remove(u"bns"_s);
+    if (c.id != 0) v.insert(u"idcarico"_s, c.id);
+    return v;
+}
+
+// `creot`: the load's number from its counter and its header, with the
+// header's identity. No number when the load has no distributor or its
+// series has no counter this year. A number whose header is stored already
+// (a counter behind its loads) is another load's: it is passed over for the
+// next, and the new load's line never lands in it.
+std::optional<std::pair<qint32, qint64>> creot(Database& db, const Carico& c, QDate oggi)
 {
     if (c.cod_distributore == 0) return std::nullopt;
     NumberCounters counters = NumberCounters::documents(db);
-    const std::optional<qint32> numero = counters.take(CounterKey{c.codutente, c.serie_num_doc, c.anno});
-    if (!numero) return std::nullopt;
-    // A header of that number left by a counter behind its loads stays as it is.
-    const QVariantMap key{{u"codutente"_s, c.codutente}, {u"anno"_s, c.anno}, {u"numero"_s, *numero}};
-    if (!scalar(db, u"SELECT 1 FROM testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero"_s, key)
-             .isValid())
-        insertRow(db, u"testaof"_s,
-                  {{u"codutente"_s, c.codutente},
-                   {u"anno"_s, c.anno},
-                   {u"numero"_s, *numero},
-                   {u"dataor"_s, oggi},
-                   {u"dscfornitore"_s, c.des_distributore.left(45)},
-                   {u"codfor"_s, c.cod_distributore},
-                   {u"rifor"_s, c.rif_carico_nuovo.left(30)},
-                   {u"dataco"_s, c.data_carico_nuovo.isValid() ? QVariant(c.data_carico_nuovo) : QVariant()},
-                   {u"tipodoc"_s, fixedText(c.cod_tipo_doc, 13)}});
-    return numero;
+    for (;;) {
+        const std::optional<qint32> numero = counters.take(CounterKey{c.codutente, c.serie_num_doc, c.anno});
+        if (!numero || *numero == 0) return std::nullopt;
+        if (const std::optional<qint64> id = insertIdentifiedUnlessTaken(
+                db, u"testaof"_s,
+                {{u"codutente"_s, c.codutente},
+                 {u"anno"_s, c.anno},
+                 {u"numero"_s, *numero},
+                 {u"dataor"_s, oggi},
+                 {u"dscfornitore"_s, c.des_distributore.left(45)},
+                 {u"codfor"_s, c.cod_distributore},
+                 {u"rifor"_s, c.rif_carico_nuovo.left(30)},
+                 {u"dataco"_s, c.data_carico_nuovo.isValid() ? QVariant(c.data_carico_nuovo) : QVariant()},
+                 {u"tipodoc"_s, fixedText(c.cod_tipo_doc, 13)}}))
+            return std::pair{*numero, *id};
+    }
 }
 
 // The load's key and a title's code forms, as the two counts below bind them.
@@ -100,12 +118,17 @@ double copieArrivate(Database& db, const QVariantMap& v)
         .toDouble();
 }
 
-// Holds the load's lines of the title until the caller's transaction ends.
-void tieniRigheDelTitolo(Database& db, const Carico& carico, const QString& code)
+// Holds the load's header and its lines of the title until the caller's
+// transaction ends. False, nothing held, when the load the window shows
+// (`carico.id`) is not stored: another load under its number has none of
+// its lines.
+bool tieniRigheDelTitolo(Database& db, const Carico& carico, const QString& code)
 {
+    if (carico.id != 0 && lockRows(db, u"testaof"_s, loadCondition(carico), loadValues(carico)) == 0) return false;
     lockRows(db, u"ordinif"_s,
              u"codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN (:padded, :trimmed)"_s,
              valoriTitoloCarico(carico, code));
+    return true;
 }
 
 // The reservations of the title arrived from the load ("A") and sold at the
@@ -331,10 +354,12 @@ std::optional<Refusal> controllaQuantita(Avvio avvio, const QString& quanciw, bo
     return std::nullopt;
 }
 
-QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta)
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta, qint64 id)
 {
-    const QString sql = u"SELECT * FROM ordinif"_s + kWhereLine;
-    Query q = tenuta ? readHeld(db, sql, lineKey(carico, bns)) : run(db, sql, lineKey(carico, bns));
+    QVariantMap v = lineKey(carico, bns);
+    if (id != 0) v.insert(u"id"_s, id);
+    const QString sql = u"SELECT * FROM ordinif"_s + kWhereLine + (id != 0 ? u" AND id = :id"_s : QString());
+    Query q = tenuta ? readHeld(db, sql, v) : run(db, sql, v);
     if (!q.next()) return {};
     return q.row();
 }
@@ -376,23 +401,23 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     Transaction tx(db);
     Carico carico = r.carico;
     if (carico.numero == 0) {
-        const std::optional<qint32> n = creot(db, carico, r.oggi);
+        const std::optional<std::pair<qint32, qint64>> n = creot(db, carico, r.oggi);
         if (!n) return refuse(QString(), kNumeroZero);
-        carico.numero = *n;
+        carico.numero = n->first;
+        carico.id = n->second;
     } else {
         // The load's header held first, then its line: a load another
         // workstation deleted meanwhile takes no line (the next load would
-        // take its number back, and the line with it).
-        QVariantMap testata = lineKey(carico, 0);
-        testata.remove(u"bns"_s);
+        // take its number back, and the line with it), nor does another
+        // load under its number.
         QString tipodoc;
-        if (Query h = readHeld(db, u"SELECT tipodoc FROM testaof WHERE codutente = :codutente AND anno = :bannoc "
-                                   "AND numero = :bnumer"_s,
-                               testata);
-            h.next())
+        if (Query h = readHeld(db, u"SELECT tipodoc, id FROM testaof WHERE "_s + loadCondition(carico), loadValues(carico));
+            h.next()) {
             tipodoc = h.text(u"tipodoc"_s);
-        else
+            carico.id = h.integer(u"id"_s);
+        } else {
             return refuse(QString(), kModificatoAltrove);
+        }
         // A deferred invoice's lines are its notes' (the editor opens none of them).
         const std::optional<TipoCarico> tipo = tipoCarico(db, tipodoc);
         if (r.num_riga != 0 && r.esistente && tipo && !tipo->magazzino)
@@ -417,11 +442,15 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     // the deletion hold them: the copies the load keeps of it are counted
     // with no other line of it changing meanwhile.
     if (r.num_riga != 0)
-        if (const QString prima = rightTrimmed(leggiRiga(db, carico, bns).value(u"articoli"_s).toString());
+        if (const QString prima = rightTrimmed(leggiRiga(db, carico, bns, false, r.id_riga).value(u"articoli"_s).toString());
             !prima.trimmed().isEmpty())
             tieniRigheDelTitolo(db, carico, prima);
-    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns, true) : QVariantMap();
-    if (stored.isEmpty() && r.esistente) return refuse(QString(), kModificatoAltrove);
+    // A line opened as stored is found by its identity too: another line
+    // given its number since is not the one shown.
+    const bool aperta = r.esistente || r.id_riga != 0;
+    const QVariantMap stored = r.num_riga != 0 ? leggiRiga(db, carico, bns, true, r.id_riga) : QVariantMap();
+    if (stored.isEmpty() && aperta) return refuse(QString(), kModificatoAltrove);
+    qint64 idRiga = stored.value(u"id"_s).toLongLong();
     const bool posted = !stored.isEmpty() && stored.value(u"bflag1"_s).toString().trimmed() == u"E";
     const QString storedCode = rightTrimmed(stored.value(u"articoli"_s).toString());
     // The stock correction would go to the new title alone.
@@ -477,7 +506,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
                              "AND bnumer = :bnumer"_s,
                              where, [&](qint32 n) {
                                  row.insert(u"bns"_s, n);
-                                 insertRow(db, u"ordinif"_s, row);
+                                 idRiga = insertIdentified(db, u"ordinif"_s, row);
                              });
     } else {
         QStringList sets;
@@ -535,11 +564,12 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
     tx.commit();
     out.carico = carico;
     out.bns = bns;
+    out.id_riga = idRiga;
     out.quantita_arrivata = qint32(std::llround(quanci->toDouble()));
     return out;
 }
 
-EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns)
+EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns, qint64 idRiga)
 {
     EsitoElimina e;
     const auto sparita = [&e] {
@@ -547,19 +577,24 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
         return e;
     };
     Transaction tx(db);
-    QVariantMap stored = leggiRiga(db, carico, bns);
+    // The load the window shows: another under its number has none of its lines.
+    if (carico.id != 0 && lockRows(db, u"testaof"_s, loadCondition(carico), loadValues(carico)) == 0) return sparita();
+    QVariantMap stored = leggiRiga(db, carico, bns, false, idRiga);
     if (stored.isEmpty()) return sparita();
     QString code = rightTrimmed(stored.value(u"articoli"_s).toString());
     if (!code.trimmed().isEmpty()) {
         // The load's lines of the title are held, as "Assegna" holds them, so
         // the copies left are counted with no assignment going on meanwhile;
         // the line is read again once held.
-        tieniRigheDelTitolo(db, carico, code);
-        stored = leggiRiga(db, carico, bns);
+        if (!tieniRigheDelTitolo(db, carico, code)) return sparita();
+        stored = leggiRiga(db, carico, bns, false, idRiga);
         if (stored.isEmpty()) return sparita();
         code = rightTrimmed(stored.value(u"articoli"_s).toString());
     }
-    if (!claim(db, u"DELETE FROM ordinif"_s + kWhereLine, lineKey(carico, bns))) return sparita();
+    // The line read, by its identity: none other under its number.
+    QVariantMap chiave = lineKey(carico, bns);
+    chiave.insert(u"id"_s, stored.value(u"id"_s));
+    if (!claim(db, u"DELETE FROM ordinif"_s + kWhereLine + u" AND id = :id"_s, chiave)) return sparita();
     // The reservations the line served go back first (refused when its
     // copies were sold), then its receipts and its copies.
     if (!code.trimmed().isEmpty() && !code.startsWith(u' '))
@@ -642,7 +677,7 @@ namespace {
 // it gave copies, this load), else another window or workstation changed it.
 std::optional<Prenotata> tieniComeMostrata(Database& db, const Carico& carico, const Mostrata& m)
 {
-    tieniRigheDelTitolo(db, carico, m.articoli);
+    if (!tieniRigheDelTitolo(db, carico, m.articoli)) return std::nullopt;
     std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, m.anno, m.numero, true);
     if (!p || p->stato != m.stato.trimmed() || TitleCode::of(p->articoli).trimmed != TitleCode::of(m.articoli).trimmed)
         return std::nullopt;

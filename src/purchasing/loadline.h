@@ -103,6 +103,11 @@ struct Carico {
     QDate data_carico_nuovo;
     QString rif_carico_nuovo;
     bool flag_magazzino = true;      // the document type moves stock
+    // The identity of the load's header (`testaof.id`), kept by the editor
+    // from the first save or the opening: a write from the window finds the
+    // header by it too, so a load made under the number of one deleted
+    // meanwhile is not this one. 0: no identity known, found by number.
+    qint64 id = 0;
 };
 
 struct BoxRiga {
@@ -126,12 +131,14 @@ struct RichiestaRiga {
     BoxRiga box;
     QDate oggi;
     bool esistente = false;          // the window opened the line as stored: gone now, the save is refused
+    qint64 id_riga = 0;              // the identity of the line opened (`ordinif.id`); 0: found by number
 };
 
 struct EsitoRiga : Outcome {
     // refusal: nothing written
-    Carico carico;                   // with the number a first line gave it
+    Carico carico;                   // with the number (and identity) a first line gave it
     qint32 bns = 0;
+    qint64 id_riga = 0;              // the line's identity
     qint32 quantita_arrivata = 0;    // the delivered copies, whole
     qint32 movimento = 0;            // copies posted into stock (a posted line changed)
     bool prenotazioni = false;       // reservations of the title wait: Ord13a follows
@@ -146,8 +153,10 @@ struct EsitoRiga : Outcome {
 // held, so the change is made on what is stored when another workstation's
 // confirmation or change is done; a line opened as stored and gone since is
 // refused (`kModificatoAltrove`), and a number that finds no line is a new
-// line numbered after the last. The load's header is held before the line:
-// a load another workstation deleted takes no line (`kModificatoAltrove`),
+// line numbered after the last; another line under the number of the one
+// opened (`id_riga`) is not it, and refused too. The load's header is held
+// before the line: a load another workstation deleted, or another load
+// under its number (`carico.id`), takes no line (`kModificatoAltrove`),
 // and a line of a load whose type moves no stock (a deferred invoice, whose
 // lines are its notes') is not changed (`kDifferitaNonModificabile`). A
 // line that brings fewer copies of its title, or another title, gives back
@@ -156,9 +165,10 @@ struct EsitoRiga : Outcome {
 // since sold at the counter (`kCopieVendute`). One transaction.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& richiesta);
 
-// The line of the load with that number, as stored (empty map: none);
-// `tenuta`: held until the caller's transaction ends (readHeld).
-QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta = false);
+// The line of the load with that number, as stored (empty map: none; its
+// identity under "id"); `tenuta`: held until the caller's transaction ends
+// (readHeld); `id`: only the line of that identity.
+QVariantMap leggiRiga(Database& db, const Carico& carico, qint32 bns, bool tenuta = false, qint64 id = 0);
 // The number a new line of the load would get.
 qint32 prossimaRiga(Database& db, const Carico& carico);
 
@@ -168,12 +178,13 @@ qint32 prossimaRiga(Database& db, const Carico& carico);
 // the reservations in the order they were made, each kept while they cover it
 // whole, after those sold at the counter (a line whose copies they took is
 // refused, `kCopieVendute`). A line gone (another workstation deleted it or
-// its load) is refused with `kModificatoAltrove` and nothing moves.
+// its load, or another line or load took its number: `idRiga`, `carico.id`)
+// is refused with `kModificatoAltrove` and nothing moves.
 struct EsitoElimina : Outcome {
     bool eliminata = false;
     explicit operator bool() const { return eliminata; }
 };
-EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns);
+EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico, qint32 bns, qint64 idRiga = 0);
 
 // ---- Reservations of the title ---------------------------------------------------------
 

@@ -95,11 +95,16 @@ Ord01::Ord01(Session& session, WindowRegistry& registry) : FormWindow(session, r
 
 void Ord01::prepare(const OpenRequest& request)
 {
-    ordine_ = RifOrdine{session().cod_utente, request.documento.anno_documento, request.documento.num_documento};
+    ordine_ = RifOrdine{session().cod_utente, request.documento.anno_documento, request.documento.num_documento,
+                        request.values.value(u"id"_s).toLongLong()};
     editor_ = request.handBack;
     num_riga_ = request.values.value(u"num_riga"_s).toInt();
+    id_riga_ = 0;
     BoxRiga box;
-    if (num_riga_ != 0 && leggiRiga(*session().dati(), ordine_, num_riga_, box)) {
+    std::optional<qint64> letta;
+    if (num_riga_ != 0) letta = leggiRiga(*session().dati(), ordine_, num_riga_, box);
+    if (letta) {
+        id_riga_ = *letta;
         mostra(box);
         editorew->clear();
         smw->clear();
@@ -195,7 +200,7 @@ void Ord01::salva(bool normalizzaQuantita)
     if (normalizzaQuantita) normalizza(colliw);
     if (!ricalcola()) return;
     EsitoRiga e;
-    if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, ordine_, num_riga_, boxes()); })) return;
+    if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, ordine_, num_riga_, boxes(), id_riga_); })) return;
     if (e.refusal) {
         if (!e.refusal->column.isEmpty()) {
             form_->refuse(*e.refusal);
@@ -208,6 +213,7 @@ void Ord01::salva(bool normalizzaQuantita)
     if (!e.refusal) editor_.deliver(Choice());
     // The editor shows the order afresh; this window waits on the next line.
     num_riga_ = 0;
+    id_riga_ = 0;
     const QString iva = ivaw->text(), sm = smw->text(), ed = editorew->text();
     svuota();
     changesSaved();
@@ -252,6 +258,7 @@ void Ord01::cercaTitolo(const QString& descrizione)
         OpenRequest o;
         o.documento.anno_documento = ordine.anno;
         o.documento.num_documento = ordine.numero;
+        o.values.insert(u"id"_s, ordine.id);
         o.handBack = editor;
         o.values.insert(u"cod_articolo"_s, c.text(u"codart"_s));
         auto* w = qobject_cast<Ord01*>(windows.open(u"Ord01"_s, o));

@@ -52,5 +52,6 @@ private:
     LineTitle* titolo_;   // the title the line's boxes hold
     Purchasing::Ordini::RifOrdine ordine_;
     qint32 num_riga_ = 0;
+    qint64 id_riga_ = 0;   // the identity of the line shown; 0 for a new one
     HandBack editor_;
 };

@@ -25,7 +25,7 @@ FinestraQuantita::FinestraQuantita(Session& session, WindowRegistry& registry, c
 EsitoLinea FinestraQuantita::carica(Via via)
 {
     return cambiaQuantita(*session().dati(), ordine_, valori_.value(u"riga_sel"_s).toInt(), quale_, quanciw->text(),
-                          via);
+                          via, valori_.value(u"id_riga"_s).toLongLong());
 }
 
 QString FinestraQuantita::colonna() const

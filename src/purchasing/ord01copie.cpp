@@ -38,7 +38,8 @@ FinestraCopie::FinestraCopie(Session& session, WindowRegistry& registry, const Q
 
 void FinestraCopie::prepare(const OpenRequest& request)
 {
-    ordine_ = RifOrdine{session().cod_utente, request.documento.anno_documento, request.documento.num_documento};
+    ordine_ = RifOrdine{session().cod_utente, request.documento.anno_documento, request.documento.num_documento,
+                        request.values.value(u"id"_s).toLongLong()};
     editor_ = request.handBack;
     valori_ = request.values;
     Label1->setText(request.values.value(u"descrizione"_s).toString());

@@ -26,6 +26,8 @@ void Ord01d::prepare(const OpenRequest& request)
 {
     ordine_ = request.documento;
     riga_sel_ = request.values.value(u"riga_sel"_s).toInt();
+    id_ = request.values.value(u"id"_s).toLongLong();
+    id_riga_ = request.values.value(u"id_riga"_s).toLongLong();
     Label1->setText(request.values.value(u"descrizione"_s).toString());
     editor_ = request.handBack;
 }
@@ -33,8 +35,8 @@ void Ord01d::prepare(const OpenRequest& request)
 void Ord01d::cancella()
 {
     std::optional<Refusal> r;
-    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, ordine_.anno_documento, ordine_.num_documento};
-    if (!attempt([&] { r = Purchasing::Ordini::cancellaRiga(*session().dati(), rif, riga_sel_); })) return;
+    const Purchasing::Ordini::RifOrdine rif{session().cod_utente, ordine_.anno_documento, ordine_.num_documento, id_};
+    if (!attempt([&] { r = Purchasing::Ordini::cancellaRiga(*session().dati(), rif, riga_sel_, id_riga_); })) return;
     if (r) mostra_msg(r->message, r->style);
     const HandBack editor = editor_;
     close();

@@ -23,5 +23,6 @@ private:
     void cancella();
     RifDocumento ordine_;
     qint32 riga_sel_ = 0;
+    qint64 id_ = 0, id_riga_ = 0;   // the identities of the order and of the line shown
     HandBack editor_;
 };

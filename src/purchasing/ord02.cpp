@@ -82,7 +82,11 @@ void Ord02::carica()
     static_cast<QStandardItemModel*>(flex2->model())->clear();
 
     std::optional<QVariantMap> h;
-    if (t_.rif.numero != 0 && !attempt([&] { h = leggiTestata(*session().dati(), t_.rif); })) return;
+    // Read as opened afresh, by its number: the identity of what is shown is kept.
+    RifOrdine stored = t_.rif;
+    stored.id = 0;
+    if (t_.rif.numero != 0 && !attempt([&] { h = leggiTestata(*session().dati(), stored); })) return;
+    t_.rif.id = h ? h->value(u"id"_s).toLongLong() : 0;
     if (h) {
         for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(true);
         for (QPushButton* b : {Command12, Command13}) b->setEnabled(true);
@@ -314,6 +318,7 @@ void Ord02::inserimento()
     }
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    r.values.insert(u"id"_s, t_.rif.id);
     r.handBack = HandBack(this, [this](const Choice&) { carica(); });
     registry().open(u"Ord01"_s, r);
 }
@@ -327,7 +332,10 @@ void Ord02::rigaCliccata(const QModelIndex& index)
     const QVariantMap& line = doc_->lines()->line(index.row());
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
-    r.values = {{u"riga_sel"_s, line.value(u"Ns"_s)}, {u"descrizione"_s, line.value(u"Descrizione"_s)}};
+    r.values = {{u"riga_sel"_s, line.value(u"Ns"_s)},
+                {u"id_riga"_s, line.value(u"id"_s)},
+                {u"id"_s, t_.rif.id},
+                {u"descrizione"_s, line.value(u"Descrizione"_s)}};
     if (column == u"Codice" || column == u"Descrizione") {
         r.handBack = HandBack(this, [this](const Choice&) {
             contro_s();
@@ -365,6 +373,7 @@ void Ord02::creaDdt()
 {
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
+    r.values.insert(u"id"_s, t_.rif.id);
     registry().open(u"ord04"_s, r);
 }
 
@@ -375,7 +384,7 @@ void Ord02::leaving()
     const QVariantMap key{{u"u"_s, t_.rif.codutente}, {u"a"_s, t_.rif.anno}, {u"n"_s, t_.rif.numero}};
     leaveEmpty(EmptyDocument{u"testao"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"ordini"_s,
                              u"codutente = :u AND bannoc = :a AND bnumer = :n"_s, key,
-                             CounterKey{t_.rif.codutente, t_.serie, t_.rif.anno}, t_.rif.numero},
+                             CounterKey{t_.rif.codutente, t_.serie, t_.rif.anno}, t_.rif.numero, t_.rif.id},
                u"ord05"_s);
 }
 
@@ -448,6 +457,7 @@ void Ord02::apriTitoloProposta(int row)
     r.values = {{u"cod_articolo"_s, m->index(row, 7).data().toString()},
                 {u"anno_ordine_forn"_s, t_.rif.anno},
                 {u"num_ordine_forn"_s, t_.rif.numero},
+                {u"id_ordine_forn"_s, t_.rif.id},
                 {u"riga_griglia_sel"_s, row}};
     r.route.target = HandBack(this, [this](const Choice& c) { propostaRicevuta(c); });
     registry().open(u"art03b"_s, r);
@@ -592,6 +602,7 @@ void Ord02::venditaCliccata(const QModelIndex& index)
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.serie, t_.rif.anno, t_.rif.numero, false};
     r.values = {{u"cod_articolo"_s, m->index(index.row(), 7).data().toString()},
+                {u"id"_s, t_.rif.id},
                 {u"descrizione"_s, m->index(index.row(), 1).data().toString()},
                 {u"quantita"_s, pre.trimmed() == u"0" ? QString() : pre}};
     r.handBack = HandBack(this, [this](const Choice&) { caricaRighe(); });

@@ -106,7 +106,7 @@ void Ord04::prepare(const OpenRequest& request)
     documento_ = request.documento;
     const qint16 anno = documento_.anno_documento != 0 ? documento_.anno_documento
                                                        : qint16(session().clock.today().year());
-    rif_ = RifOrdine{session().cod_utente, anno, documento_.num_documento};
+    rif_ = RifOrdine{session().cod_utente, anno, documento_.num_documento, request.values.value(u"id"_s).toLongLong()};
     carica();
 }
 

@@ -160,6 +160,7 @@ void Ord04c::prepare(const OpenRequest& request)
     r.carico.codutente = s.cod_utente;
     r.carico.anno = qint16(request.values.value(u"anno_carico"_s, s.anno_carico).toInt());
     r.carico.numero = request.values.value(u"num_carico"_s).toInt();
+    r.carico.id = request.values.value(u"id_carico"_s).toLongLong();
     r.iva_trasporto = s.settings.iva_trasporto.str();
     totali_ = TotaliConferma{};
     model_->clear();

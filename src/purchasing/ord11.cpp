@@ -214,6 +214,8 @@ void Ord11::carica()
         pulsanti(false);
         for (QLineEdit* b : {codforw, desforw, indirw, capw, cittaw, Provw, pivaw, fatforw, datfatw}) b->clear();
         const std::optional<Testata> t = leggiTestata(db, carico_.codutente, carico_.anno, carico_.numero);
+        // Read afresh by its number: the identity of the load shown is kept.
+        carico_.id = t ? t->id : 0;
         if (t) {
             pulsanti(true);
             carico_.cod_distributore = t->codfor;
@@ -390,7 +392,7 @@ void Ord11::cella(int row, int column)
     }
     if (row < 0 || row >= righe_.size()) return;
     if (column == 0 || column == 1) {
-        apriRiga(model_->item(row, kColonnaBns)->text().toInt(), model_->item(row, 1)->text(), row, true);
+        apriRiga(model_->item(row, kColonnaBns)->text().toInt(), model_->item(row, 1)->text(), row, true, righe_.at(row).id);
     } else if (column == 2 && row == 0) {
         sort1();
     }
@@ -404,12 +406,13 @@ void Ord11::invio()
     cella(i.isValid() ? i.row() : -1, 1);
 }
 
-void Ord11::apriRiga(qint32 num_riga, const QString& codice, int riga, bool disabilita)
+void Ord11::apriRiga(qint32 num_riga, const QString& codice, int riga, bool disabilita, qint64 id_riga)
 {
     if (FormWindow* old = registry().find(u"Ord13"_s)) old->close();
     RigaDaAprire r;
     r.carico = carico_;
     r.num_riga = num_riga;
+    r.id_riga = id_riga;
     r.cod_articolo = codice;
     r.riga_griglia_sel = riga;
     r.editore = editore_;
@@ -438,7 +441,7 @@ void Ord11::bloccaSblocca()
     if (mostra_msg(kBloccaDomanda, 276, kBloccaTitolo) != Msg::AnswerYes) return;
     std::optional<QString> nuovo;
     if (!attempt([&] { nuovo = Purchasing::Carichi::bloccaSblocca(*session().dati(), carico_.codutente, carico_.anno,
-                                                       carico_.numero); }))
+                                                       carico_.numero, carico_.id); }))
         return;
     if (!nuovo) {
         mostra_msg(kBloccaDomanda, Msg::Information, kBloccaTitolo);
@@ -452,7 +455,10 @@ void Ord11::confermaStampa()
 {
     for (const QString& n : {u"ord04b"_s, u"ord04c"_s})
         if (FormWindow* w = registry().find(n)) w->close();
-    carico_.numero = qint32(leadingWhole(numerw->text()));
+    // Another number typed in the box is a load this window does not show.
+    const qint32 numero = qint32(leadingWhole(numerw->text()));
+    if (numero != carico_.numero) carico_.id = 0;
+    carico_.numero = numero;
     if (carico_.numero == 0) {
         mostra_msg(kRiferimentoZero, Msg::Critical);
         return;
@@ -460,6 +466,7 @@ void Ord11::confermaStampa()
     OpenRequest r;
     r.values.insert(u"anno_carico"_s, carico_.anno);
     r.values.insert(u"num_carico"_s, carico_.numero);
+    r.values.insert(u"id_carico"_s, carico_.id);
     FormWindow* w = registry().open(session().settings.flag_attivita != 0 ? u"ord04b"_s : u"ord04c"_s, r);
     if (!w) {
         nonDisponibile();

@@ -66,7 +66,7 @@ private:
     void caltot();
     void sort1();
     void pulsanti(bool attivi);
-    void apriRiga(qint32 num_riga, const QString& codice, int riga, bool disabilita);
+    void apriRiga(qint32 num_riga, const QString& codice, int riga, bool disabilita, qint64 id_riga = 0);
     void aggiornaElenco();
     void nonDisponibile();
 

@@ -178,9 +178,11 @@ void Ord13::apri(const RigaDaAprire& riga)
     QVariantMap stored;
     attempt([&] {
         if (num_riga_ == 0) num_riga_ = prossimaRiga(db, riga_.carico);
-        stored = leggiRiga(db, riga_.carico, num_riga_);
+        // The line the editor's row shows, by its identity when it has one.
+        stored = leggiRiga(db, riga_.carico, num_riga_, false, riga.num_riga != 0 ? riga.id_riga : 0);
     });
     esistente_ = !stored.isEmpty();
+    id_riga_ = stored.value(u"id"_s).toLongLong();
     if (!esistente_) {
         if (!riga.cod_articolo.startsWith(u"  "_s) && !riga.cod_articolo.isEmpty()) {
             codarw->setText(riga.cod_articolo);
@@ -339,6 +341,7 @@ void Ord13::salva(Avvio avvio)
     // number inside the save, past any another workstation took meanwhile.
     r.num_riga = esistente_ ? num_riga_ : 0;
     r.esistente = esistente_;
+    r.id_riga = esistente_ ? id_riga_ : 0;
     r.tipo_riga = tipo_riga_;
     r.box = boxes();
     r.oggi = session().clock.today();
@@ -379,7 +382,7 @@ void Ord13::elimina()
         return;
     Purchasing::Carichi::EsitoElimina deleted;
     if (esistente_ && !attempt([&] {
-            deleted = eliminaRiga(*session().dati(), session().clock, riga_.carico, num_riga_);
+            deleted = eliminaRiga(*session().dati(), session().clock, riga_.carico, num_riga_, id_riga_);
         }))
         return;
     if (deleted.refusal) {

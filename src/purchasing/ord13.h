@@ -43,6 +43,7 @@ public:
 struct RigaDaAprire {
     Purchasing::Carichi::Carico carico;
     qint32 num_riga = 0;             // 0: a new line
+    qint64 id_riga = 0;              // the identity of the line the editor's row shows
     QString cod_articolo;            // a title for a new line
     int riga_griglia_sel = -1;       // the editor's row that showed the line
     std::shared_ptr<EditoreCarico> editore;
@@ -95,6 +96,7 @@ private:
     QStandardItemModel* loads_;
     RigaDaAprire riga_;
     qint32 num_riga_ = 0;
+    qint64 id_riga_ = 0;             // the identity of the line shown
     QString tipo_riga_ = QStringLiteral("AR");
     bool esistente_ = false;
     bool inRicerca_ = false;

@@ -68,26 +68,27 @@ EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& 
     EsitoLinea e;
     e.bns = prossimaRiga(db, rif);   // the header is held
     v.insert(u"bns"_s, e.bns);
-    insertRow(db, u"ordini"_s, v);
+    e.id = insertIdentified(db, u"ordini"_s, v);
     tx.commit();
     return e;
 }
 
 EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, QuantitaRiga quale, const QString& testo,
-                          Via via)
+                          Via via, qint64 idRiga)
 {
     if (std::optional<EsitoLinea> g = guardie(rif, testo, via)) return *g;
     const std::optional<double> q = copieBox(testo);
     if (!q) return rifiuta(kDatiNonValidi, Msg::Information, true);
     Transaction tx(db);
     if (std::optional<Refusal> r = tieniPerRighe(db, rif)) return rifiuta(r->message, r->style, r->message != kOrdineEvaso);
-    QVariantMap key = lineKeyValues(rif, bns);
-    const QString where = u" WHERE "_s + kLineKey + u" AND bns = :b"_s;
-    // Read afresh, held: a line deleted meanwhile is not changed, and the
-    // clerk is told so.
-    Query l = readHeld(db, u"SELECT costof FROM ordini"_s + where, key);
+    QVariantMap key = lineValues(rif, bns, idRiga);
+    const QString where = u" WHERE "_s + lineWhere(idRiga);
+    // Read afresh, held: a line deleted meanwhile, or another given its
+    // number since, is not changed, and the clerk is told so.
+    Query l = readHeld(db, u"SELECT costof, id FROM ordini"_s + where, key);
     if (!l.next()) return rifiuta(kModificatoAltrove, Msg::Critical, true);
     const Currency costof = l.isNull(u"costof"_s) ? Currency() : l.currency(u"costof"_s);
+    const qint64 id = l.integer(u"id"_s);
     l.raw().finish();
     key.insert(u"q"_s, *q);
     if (quale == QuantitaRiga::Ordinata) {
@@ -99,6 +100,7 @@ EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, Quanti
     tx.commit();
     EsitoLinea e;
     e.bns = bns;
+    e.id = id;
     return e;
 }
 

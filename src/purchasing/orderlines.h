@@ -26,6 +26,7 @@ enum class Via {
 struct EsitoLinea : Outcome {
     bool chiudi = true;   // the window closes after this attempt
     qint32 bns = 0;       // the line written
+    qint64 id = 0;        // its identity
 };
 
 // `carica` of Ord01a: a new line for the title `codart` with `quantita`
@@ -35,8 +36,8 @@ struct EsitoLinea : Outcome {
 // that is not 0. The line number is taken inside the transaction, with the
 // order's header held. Refusals: zero on Enter, no order number or year,
 // not a number, a fulfilled order (the window stays open on these but "not
-// a number"), no such title, an order another workstation deleted
-// (`kModificatoAltrove`).
+// a number"), no such title, an order another workstation deleted or
+// another order under its number (`rif.id`; `kModificatoAltrove`).
 EsitoLinea inserisciArticolo(Database& db, const Clock& clock, const RifOrdine& rif, const QString& codart,
                              const QString& quantita, Via via);
 
@@ -47,9 +48,11 @@ enum class QuantitaRiga {
 };
 
 // `carica` of Ord01c / Ord01e on line `bns`. A line another workstation
-// deleted meanwhile changes nothing and is refused (`kModificatoAltrove`,
-// the window closes). Refusals as the quick entry's.
+// deleted meanwhile, or another line under its number (`idRiga`, the
+// identity of the line shown; 0: found by number), changes nothing and is
+// refused (`kModificatoAltrove`, the window closes). Refusals as the quick
+// entry's.
 EsitoLinea cambiaQuantita(Database& db, const RifOrdine& rif, qint32 bns, QuantitaRiga quale, const QString& testo,
-                          Via via);
+                          Via via, qint64 idRiga = 0);
 
 } // namespace Purchasing::Ordini

@@ -37,21 +37,38 @@ QVariantMap lineKeyValues(const RifOrdine& r, qint32 bns)
     return v;
 }
 
+QString headWhere(const RifOrdine& r)
+{
+    return r.id != 0 ? kKey + u" AND id = :i"_s : kKey;
+}
+
+QVariantMap headValues(const RifOrdine& r)
+{
+    QVariantMap v = keyValues(r);
+    if (r.id != 0) v.insert(u"i"_s, r.id);
+    return v;
+}
+
+QString lineWhere(qint64 idRiga)
+{
+    return kLineKey + (idRiga != 0 ? u" AND bns = :b AND id = :ir"_s : u" AND bns = :b"_s);
+}
+
+QVariantMap lineValues(const RifOrdine& r, qint32 bns, qint64 idRiga)
+{
+    QVariantMap v = lineKeyValues(r, bns);
+    if (idRiga != 0) v.insert(u"ir"_s, idRiga);
+    return v;
+}
+
 Refusal refusal(const QString& message, int style)
 {
     return Refusal{QString(), message, style, -1};
 }
 
-std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif)
-{
-    const QVariant v = scalar(db, u"SELECT COALESCE(fl1ts, '') FROM testao WHERE "_s + kKey, keyValues(rif));
-    if (!v.isValid()) return std::nullopt;
-    return v.toString();
-}
-
 std::optional<QString> statoTenuto(Database& db, const RifOrdine& rif)
 {
-    Query q = readHeld(db, u"SELECT fl1ts FROM testao WHERE "_s + kKey, keyValues(rif));
+    Query q = readHeld(db, u"SELECT fl1ts FROM testao WHERE "_s + headWhere(rif), headValues(rif));
     if (!q.next()) return std::nullopt;
     return q.text(u"fl1ts"_s).trimmed();
 }
@@ -157,24 +174,27 @@ std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t)
     if (t.codfor == 0) return std::nullopt;
     Transaction tx(db);
     RifOrdine rif = t.rif;
-    const bool exists = rif.numero != 0 && statoAttuale(db, rif).has_value();
-    if (!exists) {
-        if (t.doc_nuovo || rif.numero == 0) {
-            NumberCounters counters = NumberCounters::documents(db);
-            const CounterKey key{rif.codutente, t.serie, rif.anno};
-            const std::optional<qint32> n = counters.take(key);
-            if (!n) return refusal(counters.missingMessage(key));
-            rif.numero = *n;
-            // The key has no type: a number another series already gave is refused.
-            const QVariant other = scalar(db, u"SELECT tipodoc FROM testao WHERE "_s + kKey, keyValues(rif));
-            if (other.isValid())
-                return refusal(kNumeroOccupato.arg(rif.numero).arg(rif.anno).arg(rightTrimmed(other.toString())));
-        }
-        insertRow(db, u"testao"_s,
-                  {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero},
-                   {u"dataor"_s, clock.today()}, {u"fl2ts"_s, u"O"_s}, {u"fl1ts"_s, u" "_s}});
+    if (t.doc_nuovo || rif.numero == 0) {
+        NumberCounters counters = NumberCounters::documents(db);
+        const CounterKey key{rif.codutente, t.serie, rif.anno};
+        const std::optional<qint32> n = counters.take(key);
+        if (!n) return refusal(counters.missingMessage(key));
+        rif.numero = *n;
+        // The key has no type: a number another series already gave is refused.
+        const QVariant other = scalar(db, u"SELECT tipodoc FROM testao WHERE "_s + kKey, keyValues(rif));
+        if (other.isValid())
+            return refusal(kNumeroOccupato.arg(rif.numero).arg(rif.anno).arg(rightTrimmed(other.toString())));
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(
+            db, u"testao"_s,
+            {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero},
+             {u"dataor"_s, clock.today()}, {u"fl2ts"_s, u"O"_s}, {u"fl1ts"_s, u" "_s}});
+        if (!id) return refusal(kNumeroOccupato.arg(rif.numero).arg(rif.anno).arg(t.cod_tipo_doc.trimmed()));
+        rif.id = *id;
+    } else if (!statoTenuto(db, rif)) {
+        // The order the window shows is gone, or another took its number: it is not made again.
+        return refusal(kModificatoAltrove);
     }
-    QVariantMap v = keyValues(rif);
+    QVariantMap v = headValues(rif);
     v.insert(u"d"_s, t.dscfornitore.left(35));
     v.insert(u"f"_s, t.codfor);
     v.insert(u"t"_s, t.cod_tipo_doc.left(13));
@@ -188,7 +208,7 @@ std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t)
         "('B', 'F') AND NOT EXISTS (SELECT 1 FROM ordini o WHERE o.codutente = testao.codutente AND "
         "o.bannoc = testao.anno AND o.bnumer = testao.numero AND o.bflag1 = 'E')))"_s;
     if (run(db, u"UPDATE testao SET dscfornitore = :d, codfor = :f, rifor = NULL, dataco = NULL, tipodoc = :t WHERE "_s
-                    + kKey + tipoLibero,
+                    + headWhere(rif) + tipoLibero,
             v)
             .rowsAffected()
         < 1) {
@@ -204,7 +224,7 @@ std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifOrdine& rif)
 {
-    Query q = run(db, u"SELECT * FROM testao WHERE "_s + kKey, keyValues(rif));
+    Query q = run(db, u"SELECT * FROM testao WHERE "_s + headWhere(rif), headValues(rif));
     if (!q.next()) return std::nullopt;
     QVariantMap row;
     const QSqlRecord rec = q.raw().record();
@@ -253,7 +273,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifOrdine& rif)
         QStringList fields;
         for (const auto& [name, field] : lineView()) fields.append(field);
         fields.removeDuplicates();
-        return u"SELECT "_s + fields.join(u", "_s) + u" FROM ordini WHERE "_s + kLineKey
+        return u"SELECT "_s + fields.join(u", "_s) + u", id FROM ordini WHERE "_s + kLineKey
                + u" ORDER BY bannoc, bnumer, bns"_s;
     }();
     static const QSet<QString> money{u"costob"_s, u"sc1ord"_s, u"sc2ord"_s, u"sc3ord"_s,
@@ -279,6 +299,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifOrdine& rif)
                 v = q.text(f);
             row.insert(name, v);
         }
+        row.insert(u"id"_s, q.integer(u"id"_s));
         rows.append(row);
     }
     return rows;
@@ -300,6 +321,8 @@ Totali caltot(const QList<QVariantMap>& righe)
 std::optional<Refusal> registra(Database& db, const RifOrdine& rif)
 {
     Transaction tx(db);
+    // The order the window shows, held: one deleted or replaced meanwhile registers nothing.
+    if (!statoTenuto(db, rif)) return refusal(kModificatoAltrove);
     // The lines are read whole first: a connection runs one statement at a time.
     struct Line {
         QString code;
@@ -347,21 +370,20 @@ void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code
 
 } // namespace
 
-std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns)
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns, qint64 idRiga)
 {
     Transaction tx(db);
     // The header held first, its state read then: a line of an order
     // fulfilled or deleted meanwhile is left as it is.
     if (std::optional<Refusal> r = tieniPerRighe(db, rif)) return r;
-    QVariantMap key = keyValues(rif);
-    key.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
+    const QVariantMap key = lineValues(rif, bns, idRiga);
+    Query q = run(db, u"SELECT articoli, desgru FROM ordini WHERE "_s + lineWhere(idRiga), key);
     if (!q.next()) return refusal(kModificatoAltrove);
     const QString code = q.text(u"articoli"_s), name = q.text(u"desgru"_s);
     q.raw().finish();
     // The line goes first: a second workstation deleting it meanwhile gives
     // back no reservation of its own.
-    if (!claim(db, u"DELETE FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key)) return refusal(kModificatoAltrove);
+    if (!claim(db, u"DELETE FROM ordini WHERE "_s + lineWhere(idRiga), key)) return refusal(kModificatoAltrove);
     restituisciPrenotazione(db, rif.codutente, code, name);
     tx.commit();
     return std::nullopt;
@@ -373,8 +395,11 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
     // The header held before its state is read, and deleted first: an order
     // fulfilled meanwhile at another workstation is not deleted, and a
     // second workstation deleting the same order waits, then finds it gone.
-    if (statoTenuto(db, rif) == u"E"_s) return refusal(kNonCancellabile);
-    const bool testata = run(db, u"DELETE FROM testao WHERE "_s + kKey, keyValues(rif)).rowsAffected() > 0;
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    // Another order under the number is not the one shown: its lines are not this order's.
+    if (!stato && rif.id != 0) return refusal(kModificatoAltrove);
+    if (stato == u"E"_s) return refusal(kNonCancellabile);
+    const bool testata = run(db, u"DELETE FROM testao WHERE "_s + headWhere(rif), headValues(rif)).rowsAffected() > 0;
     // Each line gives back one reservation it served: the first of its title
     // and customer still "O" goes back to "P".
     QList<std::pair<QString, QString>> lines;   // title code, customer name
@@ -499,12 +524,10 @@ qint32 prossimaRiga(Database& db, const RifOrdine& rif)
     return qint32(scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM ordini WHERE "_s + kLineKey, keyValues(rif)).toLongLong()) + 1;
 }
 
-bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
+std::optional<qint64> leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
 {
-    QVariantMap key = keyValues(rif);
-    key.insert(u"b"_s, bns);
-    Query q = run(db, u"SELECT * FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, key);
-    if (!q.next()) return false;
+    Query q = run(db, u"SELECT * FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s, lineKeyValues(rif, bns));
+    if (!q.next()) return std::nullopt;
     const auto money = [&](const QString& col) {
         // No points parting thousands: the box is read back.
         return q.isNull(col) ? QString() : formatShown(q.currency(col).toDouble(), u"##0.00000");
@@ -525,10 +548,10 @@ bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box)
     box.ivaw = q.text(u"iva"_s);
     box.eanw = q.text(u"eanrig"_s);
     box.desarw = q.text(u"descrizione"_s);
-    return true;
+    return q.integer(u"id"_s);
 }
 
-EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box)
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box, qint64 idRiga)
 {
     EsitoRiga e;
     if (std::optional<Refusal> r = controllo(box)) {
@@ -558,17 +581,18 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
         desgru = u" "_s;
     }
     // A line shown is changed only while it is stored: one another
-    // workstation deleted meanwhile is not written again as a new one.
+    // workstation deleted meanwhile is not written again as a new one, and
+    // another line given its number since is not it.
     const bool nuova = bns == 0;
     double quanci = 0;
     if (!nuova) {
-        Query stored = readHeld(db, u"SELECT quanci FROM ordini WHERE "_s + kLineKey + u" AND bns = :b"_s,
-                                lineKeyValues(rif, bns));
+        Query stored = readHeld(db, u"SELECT quanci, id FROM ordini WHERE "_s + lineWhere(idRiga), lineValues(rif, bns, idRiga));
         if (!stored.next()) {
             e.refusal = refusal(kModificatoAltrove);
             return e;
         }
         quanci = stored.number(u"quanci"_s);
+        idRiga = stored.integer(u"id"_s);
     }
     const QVariant qta = quantita(box.colliw);
     QVariantMap v{
@@ -593,15 +617,16 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
         v.insert(u"bannoc"_s, rif.anno);
         v.insert(u"bnumer"_s, rif.numero);
         v.insert(u"bns"_s, bns);
-        insertRow(db, u"ordini"_s, v);
+        idRiga = insertIdentified(db, u"ordini"_s, v);
     } else {
         QStringList sets;
         for (auto it = v.cbegin(); it != v.cend(); ++it) sets << it.key() + u" = :"_s + it.key();
-        v.insert(lineKeyValues(rif, bns));
-        run(db, u"UPDATE ordini SET "_s + sets.join(u", "_s) + u" WHERE "_s + kLineKey + u" AND bns = :b"_s, v);
+        v.insert(lineValues(rif, bns, idRiga));
+        run(db, u"UPDATE ordini SET "_s + sets.join(u", "_s) + u" WHERE "_s + lineWhere(idRiga), v);
     }
     tx.commit();
     e.bns = bns;
+    e.id = idRiga;
     return e;
 }
 
@@ -648,7 +673,7 @@ std::optional<Refusal> evadi(Database& db, const RifOrdine& rif)
     // at another workstation is an open order again by then, and is
     // fulfilled as one; one cancelled later waits for this run.
     QString stato, nota;
-    if (Query h = readHeld(db, u"SELECT fl1ts, fl2ts FROM testao WHERE "_s + kKey, keyValues(rif)); h.next()) {
+    if (Query h = readHeld(db, u"SELECT fl1ts, fl2ts FROM testao WHERE "_s + headWhere(rif), headValues(rif)); h.next()) {
         stato = h.text(u"fl1ts"_s).trimmed();
         nota = h.text(u"fl2ts"_s).trimmed();
     } else {

@@ -64,6 +64,11 @@ struct RifOrdine {
     qint16 codutente = 0;
     qint16 anno = 0;
     qint32 numero = 0;
+    // The identity of the header the window shows (`testao.id`), never handed
+    // out again: a write from the window finds the header by it too, so an
+    // order made under the number of one deleted meanwhile is not this one
+    // (kModificatoAltrove). 0: no identity known, the order found by number.
+    qint64 id = 0;
 };
 
 // --- Selection ------------------------------------------------------------------
@@ -116,8 +121,10 @@ struct Testata {
 // distributor and type (number, date and states kept, `rifor` and `dataco`
 // emptied). The type of an order fulfilled, with a line fulfilled, or
 // turned into a note ("B", "F") is kept: another type is refused
-// (kTipoNonModificabile, column "tipodoc") and nothing is written. Sets
-// t.rif.numero and clears t.doc_nuovo.
+// (kTipoNonModificabile, column "tipodoc") and nothing is written. The
+// header rewritten is the one the window shows (`t.rif.id`): gone, or
+// another order under its number, is refused with kModificatoAltrove and
+// never made again. Sets t.rif.numero and t.rif.id and clears t.doc_nuovo.
 std::optional<Refusal> creot(Database& db, const Clock& clock, Testata& t);
 
 // The stored header: codfor, dscfornitore, fl1ts, fl2ts, tipodoc, dataor, ...
@@ -130,7 +137,7 @@ std::optional<QVariantMap> leggiTestata(Database& db, const RifOrdine& rif);
 const QStringList& colonneRighe();
 // The lines under those names, in line order. Quantities (they may have
 // decimals) and money as qint64 ten-thousandths (an empty amount stays an
-// invalid QVariant), dates as QDate.
+// invalid QVariant), dates as QDate; and each line's identity under "id".
 QList<QVariantMap> leggiRighe(Database& db, const RifOrdine& rif);
 
 struct Totali {
@@ -144,7 +151,9 @@ Totali caltot(const QList<QVariantMap>& righe);
 // "Registra ": for every title line (a code neither empty nor beginning
 // with a blank) the title's reorder proposal and second quantity go to 0
 // and its last order takes the line's date and quantity. A line whose title
-// is missing refuses the whole, naming the code; nothing is changed.
+// is missing refuses the whole, naming the code; nothing is changed. The
+// order's header is held first: gone, or another order under its number
+// (`rif.id`), is refused with kModificatoAltrove.
 std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 
 // "Elimina ": header, lines and the reservations the lines served ("O" back
@@ -152,15 +161,17 @@ std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 // the order held the series' last number; refused on a fulfilled order (its
 // state read with the header held: fulfilled meanwhile at another
 // workstation counts), and on an order gone meanwhile (`kModificatoAltrove`:
-// another workstation deleted it), nothing written.
+// another workstation deleted it, or another order took its number),
+// nothing written.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
 // "SI" of the line deletion (Ord01d): the line and the reservation it served
 // ("O" back to "P", at most one); the other lines keep their numbers. The
 // order's header is held first: a fulfilled order is refused, nothing
 // written; so are an order or a line another workstation deleted
-// (`kModificatoAltrove`).
-std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns);
+// (`kModificatoAltrove`), and a line under the number that is not the one
+// shown (`idRiga`, its identity; 0: found by number).
+std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns, qint64 idRiga = 0);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered
 // from `dal` to `al` with their lines, in one transaction. Supplier delivery
@@ -213,20 +224,25 @@ bool artico(Database& db, const QString& code, BoxRiga& box);
 // with the order's header held, so no other workstation takes it meanwhile.
 qint32 prossimaRiga(Database& db, const RifOrdine& rif);
 
-// The line `bns` of the order, shown in the boxes; false when there is none.
-bool leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
+// The line `bns` of the order, shown in the boxes: its identity, which the
+// window keeps; nullopt when there is none.
+std::optional<qint64> leggiRiga(Database& db, const RifOrdine& rif, qint32 bns, BoxRiga& box);
 
 // `carica`: checks, then writes line `bns` (0: a new line numbered inside
 // the transaction, after the order's header is held) from the boxes.
 // Refused, nothing written, on a fulfilled order, a failed check, an empty
 // quantity or a code no title has, and with `kModificatoAltrove` when
 // another workstation deleted the order or line `bns` meanwhile (a line
-// shown is never written again as a new one). Returns the line number
-// written. Never moves stock.
+// shown is never written again as a new one), or when what is stored under
+// their numbers is another order or line than the one shown (`rif.id`,
+// `idRiga`: a number given out again). Returns the line number written and
+// its identity. Never moves stock.
 struct EsitoRiga : Outcome {
     qint32 bns = 0;
+    qint64 id = 0;
 };
-EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box);
+EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint32 bns, const BoxRiga& box,
+                    qint64 idRiga = 0);
 
 // `evaso`: the received copies of line `bns` into stock, in one
 // transaction: the title's bought and stock counters, stock value and
@@ -237,7 +253,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RifOrdine& rif, qint
 void evaso(Database& db, const RifOrdine& rif, qint32 bns);
 
 // "Evaso": header and every line "E"; refused when already fulfilled, or
-// deleted (`kModificatoAltrove`). The header is held before its state is
+// deleted or another order under its number (`kModificatoAltrove`). The header is held before its state is
 // read, so the answer tells the state another workstation left it in.
 // An order already turned into a delivery note has its open lines closed:
 // the rest they wait for will not come (refused as fulfilled when none is open).

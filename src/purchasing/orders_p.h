@@ -19,17 +19,24 @@ extern const QString kLineKey;   // ordini: :u, :a, :n (and " AND bns = :b" for 
 
 QVariantMap keyValues(const RifOrdine& r);
 QVariantMap lineKeyValues(const RifOrdine& r, qint32 bns);
+// The header the window shows: its key, and its identity when the window
+// holds one (`r.id`), so that another order under the number is not found.
+QString headWhere(const RifOrdine& r);
+QVariantMap headValues(const RifOrdine& r);
+// One line the window shows: its key (lineKeyValues) and its identity when
+// the window holds one.
+QString lineWhere(qint64 idRiga);
+QVariantMap lineValues(const RifOrdine& r, qint32 bns, qint64 idRiga);
 Refusal refusal(const QString& message, int style = Msg::Critical);
 
-// The header's state as stored now: read inside the writing transaction, so
-// a window's stale view never decides. nullopt without a header.
-std::optional<QString> statoAttuale(Database& db, const RifOrdine& rif);
 // The header's state as stored, held until the end of the transaction;
-// nullopt without a header.
+// nullopt without a header, or when the header under the number is not the
+// one the window shows (`rif.id`).
 std::optional<QString> statoTenuto(Database& db, const RifOrdine& rif);
 // The header held until the end of the transaction, before any line of the
 // order is added, changed or numbered: refused when another workstation has
-// deleted the order (kModificatoAltrove) or fulfilled it (kOrdineEvaso).
+// deleted the order, or another order took its number (kModificatoAltrove),
+// or it is fulfilled (kOrdineEvaso).
 // Every road that adds a line holds it first, so the highest line number
 // read after it is one no other workstation takes meanwhile.
 std::optional<Refusal> tieniPerRighe(Database& db, const RifOrdine& rif);

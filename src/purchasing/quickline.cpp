@@ -19,9 +19,10 @@ EsitoProposta propostaInOrdine(Database& db, const Clock& clock, const RifOrdine
 {
     EsitoProposta e;
     Transaction tx(db);
-    // The header held first: of two workstations proposing the same title
-    // at once, the second finds the first one's line and changes it. (No
-    // order yet: the quick entry says so.)
+    // The header held first (the order the title editor was opened from,
+    // by its identity): of two workstations proposing the same title at
+    // once, the second finds the first one's line and changes it. (No order
+    // yet: the quick entry says so.)
     if (rif.numero != 0 && rif.anno != 0)
         if (std::optional<Refusal> r = tieniPerRighe(db, rif)) {
             e.refusal = r;

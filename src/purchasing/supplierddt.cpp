@@ -3,9 +3,11 @@
 #include "common/stock.h"
 #include "core/boxvalues.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/orderreceipts.h"
+#include "purchasing/orders_p.h"
 #include "tables/tipodoc.h"
 
 #include <cmath>
@@ -21,6 +23,12 @@ const QString kWhereHead = u" WHERE codutente = :codutente AND anno = :anno AND 
 QVariantMap headKey(const RifOrdine& rif)
 {
     return {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero}};
+}
+
+// The order the window shows: by its identity too when it holds one.
+QString whereShown(const RifOrdine& rif)
+{
+    return u" WHERE "_s + detail::headWhere(rif);
 }
 
 QString shown(double v)
@@ -92,8 +100,8 @@ std::optional<CausaleTrasporto> causaleTrasporto(Database& db, int codcau)
 BollaOrdine leggiBolla(Database& db, const Clock& clock, const RifOrdine& rif)
 {
     BollaOrdine b;
-    Query q = run(db, u"SELECT fl1ts, dataor, datbol, numbol, peso, colli, spese, note FROM testao"_s + kWhereHead,
-                  headKey(rif));
+    Query q = run(db, u"SELECT fl1ts, dataor, datbol, numbol, peso, colli, spese, note FROM testao"_s + whereShown(rif),
+                  detail::headValues(rif));
     if (!q.next()) return b;
     b.trovato = true;
     b.fl1ts = q.text(u"fl1ts"_s);
@@ -132,7 +140,7 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
     out.refusal = controllaBolla(d, QString(), clock.today());
     if (out.refusal) return out;
     Transaction tx(db);
-    QVariantMap v = headKey(rif);
+    QVariantMap v = detail::headValues(rif);
     v.insert(u"datbol"_s, *typedDate(d.datbol, clock.today()));
     v.insert(u"numbol"_s, d.numbol.trimmed().left(10));
     v.insert(u"peso"_s, typedAmountOrZero(d.peso)->toDouble());
@@ -151,11 +159,14 @@ EsitoBolla creaBolla(Database& db, const Clock& clock, const RifOrdine& rif, con
                             u"UPDATE testao SET datbol = :datbol, numbol = :numbol, peso = :peso, colli = :colli, "
                             "spese = :spese, note = :note, causa = :causa, fl1ts = 'E', fl2ts = 'B', tipodoc = :tipodoc, "
                             "maga = :maga, ricevuta = :ricevuta"_s
-                                + kWhereHead + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
+                                + whereShown(rif) + u" AND COALESCE(fl1ts, '') <> 'E'"_s,
                             v);
     if (taken.rowsAffected() < 1) {
-        const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + kWhereHead, headKey(rif)).isValid();
-        out.refusal = Refusal{QString(), esiste ? kBollaGiaEvasa : kOrdineNonTrovato, Msg::Critical, -1};
+        const bool esiste = scalar(db, u"SELECT 1 FROM testao"_s + whereShown(rif), detail::headValues(rif)).isValid();
+        // Another order under the number is not the one the window shows.
+        const bool altro = !esiste && rif.id != 0 && scalar(db, u"SELECT 1 FROM testao"_s + kWhereHead, headKey(rif)).isValid();
+        out.refusal = Refusal{QString(), esiste ? kBollaGiaEvasa : altro ? kModificatoAltrove : kOrdineNonTrovato,
+                              Msg::Critical, -1};
         return out;
     }
     out.magazzino = tipo.flag_magazzino;

@@ -68,6 +68,6 @@ void registerPurchasingWindows(WindowRegistry& registry)
     // quantity into the order.
     registry.offer(Titles::PropostaOrdine{[](Database& db, const Clock& clock, const Titles::PropostaOrdine::Ordine& o,
                                              const QString& code, qint32 qtario, const QString& testo) {
-        return Purchasing::Ordini::propostaInOrdine(db, clock, {o.codutente, o.anno, o.numero}, code, qtario, testo);
+        return Purchasing::Ordini::propostaInOrdine(db, clock, {o.codutente, o.anno, o.numero, o.id}, code, qtario, testo);
     }});
 }

@@ -43,7 +43,8 @@
 //    to move from, when the title is not there (the editor's own moves);
 //  - a supplier-order editor waiting for the reorder proposal:
 //    values["anno_ordine_forn"], values["num_ordine_forn"] (its order, of the
-//    session's company), values["riga_griglia_sel"] (its proposal row) and
+//    session's company), values["id_ordine_forn"] (the identity of the
+//    order it shows), values["riga_griglia_sel"] (its proposal row) and
 //    route.target, which receives "codart", "proposta" (the text typed in
 //    qtariow), "riga_griglia_sel" and "aggiunta" once the order's line holds
 //    the proposal: the order editor then reads its lines again and shows the

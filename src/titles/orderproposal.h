@@ -15,11 +15,13 @@ class Database;
 namespace Titles {
 
 struct PropostaOrdine {
-    // The order waiting for the proposal: company, year and number.
+    // The order waiting for the proposal: company, year and number, and the
+    // identity of the header its editor shows (0: found by number).
     struct Ordine {
         qint16 codutente = 0;
         qint16 anno = 0;
         qint32 numero = 0;
+        qint64 id = 0;
     };
     struct Esito : Outcome {
         bool aggiunta = false;   // a new line was added

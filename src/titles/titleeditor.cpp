@@ -103,7 +103,8 @@ void TitleEditor::consegna(bool eliminato)
 TitleEditor::AttesaOrdine TitleEditor::attesaOrdine() const
 {
     return {qint16(opener_.values.value(u"anno_ordine_forn"_s).toInt()),
-            qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong()), opener_.route.target};
+            qint32(opener_.values.value(u"num_ordine_forn"_s).toLongLong()), opener_.route.target,
+            opener_.values.value(u"id_ordine_forn"_s).toLongLong()};
 }
 
 void TitleEditor::proponiInOrdine(const AttesaOrdine& attesa, const QString& codart, const QString& testo)
@@ -112,7 +113,7 @@ void TitleEditor::proponiInOrdine(const AttesaOrdine& attesa, const QString& cod
     const auto* proposta = registry().offered<PropostaOrdine>();
     if (!db || !proposta || attesa.anno == 0 || attesa.numero == 0 || !attesa.ordine.isLive()) return;
     PropostaOrdine::Esito e;
-    const PropostaOrdine::Ordine ordine{session().cod_utente, attesa.anno, attesa.numero};
+    const PropostaOrdine::Ordine ordine{session().cod_utente, attesa.anno, attesa.numero, attesa.id};
     if (!attempt([&] { e = proposta->scrivi(*db, session().clock, ordine, codart, qint32(leadingDecimal(testo)), testo); }))
         return;
     if (e.refusal) {

@@ -77,6 +77,7 @@ protected:
         qint16 anno = 0;
         qint32 numero = 0;
         HandBack ordine;   // the order editor still open
+        qint64 id = 0;     // the identity of the order it shows
     };
     AttesaOrdine attesaOrdine() const;
     // After the editor's own save: the proposal `testo` for `codart` written

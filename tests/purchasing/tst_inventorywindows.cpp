@@ -6,7 +6,9 @@
 
 #include "agents/windows.h"
 #include "app/schema.h"
+#include "db/claim.h"
 #include "inventoryfixture.h"
+#include "purchasing/inventorystock.h"
 #include "purchasing/inv02.h"
 #include "purchasing/inv03.h"
 #include "purchasing/prt14.h"
@@ -177,6 +179,53 @@ private slots:
         QCOMPARE(value(u"SELECT quantita FROM invmo WHERE bns = 1"_s).toDouble(), 5.0);
         QCOMPARE(ed->timpw->text(), u"70,00"_s);
         QCOMPARE(session_->anno_contabile, qint16(2026));
+    }
+
+    // Two editors opened at "Nuovo" both propose 12; the other stores its
+    // count first. This editor's count is refused, its document is not the
+    // other's, and nothing of it is written.
+    void newNumberStoredElsewhereFirst()
+    {
+        Inv02* ed = nuovo();
+        QCOMPARE(ed->numerw->text(), u"12"_s);
+        const std::unique_ptr<Database> altra = inst_->openAnother();
+        Documento d = documento(12);
+        d.nuovo = true;
+        RigaBox r;
+        r.codarw = kLibroDue;
+        r.quanw = u"4"_s;
+        r.prezzow = u"7"_s;
+        r.ivaw = u"22"_s;
+        QVERIFY(!carica(*altra, d, Intestazione{u"12"_s, u"15/06/2026"_s, 0}, r, kOggiInventario).refusal);
+        linea(ed, kLibroUno, u"2"_s);
+        QCOMPARE(msgs_.lastPrompt(), kNumeroInUso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bnumer = 12"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT articoli FROM invmo WHERE bnumer = 12"_s).toString(), kLibroDue);
+    }
+
+    // The editor stores document 12; another workstation deletes it and
+    // stores a new 12. The editor's next line is refused, not added to it.
+    void documentShownReplacedElsewhere()
+    {
+        Inv02* ed = apri(12);
+        linea(ed, kLibroUno, u"2"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bnumer = 12"_s).toInt(), 1);
+        const std::unique_ptr<Database> altra = inst_->openAnother();
+        Documento shown = documento(12);
+        shown.id = value(u"SELECT id FROM invte WHERE numero = 12"_s).toLongLong();
+        QVERIFY(!cancellaDocumento(*altra, clock_, shown).refusal);
+        Documento d = documento(12);
+        d.nuovo = true;
+        RigaBox r;
+        r.codarw = kLibroDue;
+        r.quanw = u"4"_s;
+        r.prezzow = u"7"_s;
+        r.ivaw = u"22"_s;
+        QVERIFY(!carica(*altra, d, Intestazione{u"12"_s, u"15/06/2026"_s, 0}, r, kOggiInventario).refusal);
+        linea(ed, kLibroUno, u"3"_s);
+        QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invmo WHERE bnumer = 12"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT articoli FROM invmo WHERE bnumer = 12"_s).toString(), kLibroDue);
     }
 
     void numberZeroWritesNothing()

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "linesboxes.h"
 #include "loadentry.h"
 #include "purchasing/ddtnote.h"
 #include "purchasing/inventory.h"
@@ -57,25 +58,21 @@ Told told(bool done, const char* why)
 
 namespace Ordini = Purchasing::Ordini;
 
+// The order as its editor holds it: number and identity.
 Ordini::RifOrdine rifOrdine(const Stage& s)
 {
-    return Ordini::RifOrdine{s.company, 2026, s.number(u"ordine"_s)};
+    return Ordini::RifOrdine{s.company, 2026, s.number(u"ordine"_s), s.values.value(u"ordine.id"_s).toLongLong()};
+}
+
+// The identity of the order's line 1, as the line windows hold it.
+qint64 rigaOrdine(const Stage& s)
+{
+    return s.values.value(u"ordine.riga.id"_s).toLongLong();
 }
 
 QVariantMap chiaveOrdine(const Stage& s)
 {
     return {{u"u"_s, s.company}, {u"n"_s, s.number(u"ordine"_s)}};
-}
-
-Ordini::BoxRiga boxOrdine(const QString& code, int copie)
-{
-    Ordini::BoxRiga b;
-    b.codarw = code;
-    b.colliw = QString::number(copie);
-    b.costo = Purchasing::Ordini::BoxCosto{u"12,00"_s, u"0"_s, u"0"_s, u"0"_s, QString(), QString(), u"8,40"_s};
-    b.desarw = u"TITOLO"_s;
-    b.ivaw = u"51"_s;
-    return b;
 }
 
 qint64 righeOrdine(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
@@ -84,18 +81,38 @@ qint64 righeOrdine(Database& db, const Stage& s, const QString& where, QVariantM
     return count(db, u"SELECT COUNT(*) FROM ordini WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
 }
 
-// An order to distributor 1: one line of 3 copies of the first title.
-void setUpOrdine(Database& db, Stage& s)
+// A new order's header as the editor makes it at "Nuovo": to distributor
+// 1 (or `codfor`), its number from the counter at the first save.
+Ordini::Testata testataNuova(const Stage& s, qint32 codfor = 1)
 {
     Ordini::Testata t;
     t.rif = Ordini::RifOrdine{s.company, 2026, 0};
     t.serie = u"OF"_s;
-    t.codfor = 1;
+    t.codfor = codfor;
     t.dscfornitore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
+    return t;
+}
+
+// The header and the lines stored under the order's number; none without a header.
+QString righeDellOrdine(Database& db, const Stage& s)
+{
+    const QString testata =
+        Race::rowsText(db, u"testao"_s, u"codutente = :u AND anno = 2026 AND numero = :n"_s, chiaveOrdine(s), u"numero"_s);
+    if (testata.isEmpty()) return QString();
+    return testata + u"\n"_s
+           + Race::rowsText(db, u"ordini"_s, u"codutente = :u AND bannoc = 2026 AND bnumer = :n"_s, chiaveOrdine(s), u"bns"_s);
+}
+
+// An order to distributor 1: one line of 3 copies of the first title.
+void setUpOrdine(Database& db, Stage& s)
+{
+    Ordini::Testata t = testataNuova(s);
     if (const std::optional<Refusal> r = Ordini::creot(db, kClock, t)) throw std::runtime_error(r->message.toStdString());
     s.values.insert(u"ordine"_s, t.rif.numero);
+    s.values.insert(u"ordine.id"_s, t.rif.id);
     const Ordini::EsitoRiga e = Ordini::salvaRiga(db, kClock, t.rif, 0, boxOrdine(s.title(0), 3));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"ordine.riga.id"_s, e.id);
 }
 
 // Every line acknowledged is stored with the copies its side wrote, and the
@@ -130,28 +147,32 @@ void addOrders(Race::Table& t)
                  return Told::of(Ordini::salvaRiga(db, kClock, rifOrdine(s), 0, boxOrdine(s.title(1), 2 + side)).refusal);
              },
              .left = nuova(2, true),
-             .marks = {u"ordine.nuova"_s}});
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: riga cambiata"_s,
              .sites = {u"purchasing/orders.cpp:salvaRiga"_s},
              .scene = u"ordine"_s,
              .act = [](Database& db, const Stage& s, int side) {
-                 return Told::of(Ordini::salvaRiga(db, kClock, rifOrdine(s), 1, boxOrdine(s.title(0), 4 + side)).refusal);
+                 return Told::of(
+                     Ordini::salvaRiga(db, kClock, rifOrdine(s), 1, boxOrdine(s.title(0), 4 + side), rigaOrdine(s)).refusal);
              },
              .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
              .marks = {u"ordine.riga"_s},
-             .clears = {u"ordine.riga"_s}});
+             .clears = {u"ordine.riga"_s},
+             .acts = {u"ordine"_s, u"ordine: riga"_s}});
 
     t.write({.name = u"ordine: riga cancellata"_s,
              .sites = {u"purchasing/orders.cpp:cancellaRiga"_s},
              .scene = u"ordine"_s,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::cancellaRiga(db, rifOrdine(s), 1)); },
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::cancellaRiga(db, rifOrdine(s), 1, rigaOrdine(s))); },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeOrdine(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"ordine.riga"_s},
-             .clears = {u"ordine.riga"_s}});
+             .clears = {u"ordine.riga"_s},
+             .acts = {u"ordine"_s, u"ordine: riga"_s}});
 
     t.write({.name = u"ordine: riga rapida"_s,
              .sites = {u"purchasing/orderlines.cpp:inserisciArticolo"_s},
@@ -162,18 +183,20 @@ void addOrders(Race::Table& t)
                                      .refusal);
              },
              .left = nuova(5, true),
-             .marks = {u"ordine.nuova"_s}});
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: copie cambiate"_s,
              .sites = {u"purchasing/orderlines.cpp:cambiaQuantita"_s},
              .scene = u"ordine"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(Ordini::cambiaQuantita(db, rifOrdine(s), 1, Ordini::QuantitaRiga::Ordinata,
-                                                        QString::number(7 + side), Ordini::Via::Pulsante)
+                                                        QString::number(7 + side), Ordini::Via::Pulsante, rigaOrdine(s))
                                      .refusal);
              },
              .marks = {u"ordine.riga"_s},
-             .clears = {u"ordine.riga"_s}});
+             .clears = {u"ordine.riga"_s},
+             .acts = {u"ordine"_s, u"ordine: riga"_s}});
 
     t.write({.name = u"ordine: proposta della scheda titolo"_s,
              .sites = {u"purchasing/quickline.cpp:propostaInOrdine"_s},
@@ -185,14 +208,16 @@ void addOrders(Race::Table& t)
              .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
              // The title's first line takes the proposal: a line added meanwhile too.
              .marks = {u"ordine.nuova"_s},
-             .clears = {u"ordine.nuova"_s}});
+             .clears = {u"ordine.nuova"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: riempito dalle prenotazioni"_s,
              .sites = {u"purchasing/orderfill.cpp:solo_pre"_s},
              .scene = u"ordine"_s,
              .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::solo_pre(db, kClock, rifOrdine(s), 1).refusal); },
              .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
-             .marks = {u"ordine.nuova"_s}});
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: riempito dalle proposte"_s,
              .sites = {u"purchasing/orderfill.cpp:car_sce"_s},
@@ -206,7 +231,8 @@ void addOrders(Race::Table& t)
                  return Told::of(Ordini::car_sce(db, kClock, h, 1).refusal);
              },
              .left = [](Database& db, const Stage& s, const Side&) { return righeUniche(db, s); },
-             .marks = {u"ordine.nuova"_s}});
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: editori segnati"_s,
              .sites = {u"purchasing/orderfill.cpp:segnaTutti"_s},
@@ -214,13 +240,15 @@ void addOrders(Race::Table& t)
              .act = [](Database& db, const Stage&, int side) {
                  Ordini::segnaTutti(db, 1, side == 0);
                  return Told::ok();
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"ordine: registrato"_s,
              .sites = {u"purchasing/orders.cpp:registra"_s},
              .scene = u"ordine"_s,
              .movesTitles = true,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::registra(db, rifOrdine(s))); }});
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::registra(db, rifOrdine(s))); },
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: eliminato"_s,
              .sites = {u"purchasing/orders.cpp:elimina"_s},
@@ -234,7 +262,8 @@ void addOrders(Race::Table& t)
                                u"the order deleted is stored"_s);
              },
              .marks = {u"ordine"_s},
-             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s, u"ordine.bolla"_s}});
+             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s, u"ordine.bolla"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: cancellati i numeri"_s,
              .sites = {u"purchasing/orders.cpp:cancellaOrdini"_s},
@@ -244,7 +273,8 @@ void addOrders(Race::Table& t)
                  return Told::of(Ordini::cancellaOrdini(db, s.company, u"2026"_s, n, n).refusal);
              },
              .marks = {u"ordine"_s},
-             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s}});
+             .clears = {u"ordine"_s, u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.evaso"_s},
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"ordine: evaso"_s,
              .sites = {u"purchasing/orders.cpp:evadi"_s},
@@ -254,7 +284,8 @@ void addOrders(Race::Table& t)
                  if (!x.told.done() || x.clearedByOther()) return QString();
                  return unless(righeOrdine(db, s, u"COALESCE(bflag1, '') <> 'E'"_s) == 0, u"a line of the order fulfilled is open"_s);
              },
-             .marks = {u"ordine.evaso"_s}});
+             .marks = {u"ordine.evaso"_s},
+             .acts = {u"ordine"_s}});
 
     t.write({.name = u"ordine: bolla creata"_s,
              .sites = {u"purchasing/supplierddt.cpp:creaBolla"_s},
@@ -267,20 +298,55 @@ void addOrders(Race::Table& t)
                  d.peso = d.colli = d.spese = u"0"_s;
                  return Told::of(Purchasing::Ordini::creaBolla(db, kClock, rifOrdine(s), d).refusal);
              },
-             .marks = {u"ordine.bolla"_s}});
+             .marks = {u"ordine.bolla"_s},
+             .acts = {u"ordine"_s}});
+
+    // A new order at "Nuovo": its number from the counter when its header is first saved.
+    t.write({.name = u"ordine: nuovo"_s,
+             .sites = {u"purchasing/orders.cpp:creot"_s},
+             .scene = u"ordine"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Ordini::Testata h = testataNuova(s, 1 + side);
+                 return Told::of(Ordini::creot(db, kClock, h));
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // The order and its line as the editor shows them: deleted at another
+    // workstation, their numbers are given to the next order and line.
+    t.kind({.name = u"ordine"_s,
+            .table = u"testao"_s,
+            .scene = u"ordine"_s,
+            .deletes = u"ordine: eliminato"_s,
+            .adds = u"ordine: nuovo"_s,
+            .rows = righeDellOrdine});
+    t.kind({.name = u"ordine: riga"_s,
+            .table = u"ordini"_s,
+            .scene = u"ordine"_s,
+            .deletes = u"ordine: riga cancellata"_s,
+            .adds = u"ordine: riga aggiunta"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"ordini"_s, u"codutente = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1"_s,
+                                      chiaveOrdine(s), u"bns"_s);
+            }});
 }
 
 // --- Supplier notes ---------------------------------------------------------------------------
+
+// The boxes of "Crea Bolla" for the distributor's note `numbol`.
+Ordini::DatiBolla datiBolla(const QString& numbol)
+{
+    Ordini::DatiBolla d;
+    d.numbol = numbol;
+    d.datbol = u"15/06/2026"_s;
+    d.peso = d.colli = d.spese = u"0"_s;
+    return d;
+}
 
 // The order of the pair turned into a note that moved its copies into stock.
 void setUpNota(Database& db, Stage& s)
 {
     setUpOrdine(db, s);
-    Purchasing::Ordini::DatiBolla d;
-    d.numbol = u"77"_s;
-    d.datbol = u"15/06/2026"_s;
-    d.peso = d.colli = d.spese = u"0"_s;
-    const Purchasing::Ordini::EsitoBolla e = Purchasing::Ordini::creaBolla(db, kClock, rifOrdine(s), d);
+    const Purchasing::Ordini::EsitoBolla e = Purchasing::Ordini::creaBolla(db, kClock, rifOrdine(s), datiBolla(u"77"_s));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
 }
 
@@ -298,11 +364,46 @@ void addSupplierNotes(Race::Table& t)
                  return Told::of(Purchasing::Ordini::cancellaNota(db, kClock, rifOrdine(s)).refusal);
              },
              .marks = {u"nota"_s},
-             .clears = {u"nota"_s}});
+             .clears = {u"nota"_s},
+             .acts = {u"bolla fornitore"_s}});
     t.write({.name = u"bolla fornitore: evasa"_s,
              .sites = {u"purchasing/orders.cpp:evadi"_s},
              .scene = u"bolla fornitore"_s,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::evadi(db, rifOrdine(s))); }});
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Ordini::evadi(db, rifOrdine(s))); },
+             .acts = {u"bolla fornitore"_s}});
+    // The note taken away: cancelled back into an order, then the order deleted.
+    t.write({.name = u"bolla fornitore: eliminata"_s,
+             .sites = {u"purchasing/ddtnote.cpp:cancellaNota"_s, u"purchasing/orders.cpp:elimina"_s},
+             .scene = u"bolla fornitore"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Ordini::EsitoCancellaNota c = Ordini::cancellaNota(db, kClock, rifOrdine(s));
+                 if (c.refusal) return Told::of(c.refusal);
+                 return Told::of(Ordini::elimina(db, rifOrdine(s), u"OF"_s));
+             },
+             .marks = {u"nota"_s},
+             .clears = {u"nota"_s},
+             .acts = {u"bolla fornitore"_s}});
+    // A new order of a line of the second title, turned into a note.
+    t.write({.name = u"bolla fornitore: nuova"_s,
+             .sites = {u"purchasing/orders.cpp:creot"_s, u"purchasing/orders.cpp:salvaRiga"_s,
+                       u"purchasing/supplierddt.cpp:creaBolla"_s},
+             .scene = u"bolla fornitore"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Ordini::Testata h = testataNuova(s);
+                 if (const std::optional<Refusal> r = Ordini::creot(db, kClock, h)) return Told::of(r);
+                 const Ordini::EsitoRiga e = Ordini::salvaRiga(db, kClock, h.rif, 0, boxOrdine(s.title(1), 2 + side));
+                 if (e.refusal) return Told::of(e.refusal);
+                 return Told::of(Ordini::creaBolla(db, kClock, h.rif, datiBolla(u"88"_s)).refusal);
+             },
+             .acts = Race::Write::Acts::none()});
+    t.kind({.name = u"bolla fornitore"_s,
+            .table = u"testao"_s,
+            .scene = u"bolla fornitore"_s,
+            .deletes = u"bolla fornitore: eliminata"_s,
+            .adds = u"bolla fornitore: nuova"_s,
+            .rows = righeDellOrdine});
 }
 
 // --- Loads --------------------------------------------------------------------------------------
@@ -319,6 +420,7 @@ Carichi::Carico caricoDi(const Stage& s)
     c.cod_tipo_doc = u"FATTACQIMM"_s;
     c.cod_distributore = 1;
     c.des_distributore = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
+    c.id = s.values.value(u"carico.id"_s).toLongLong();
     return c;
 }
 
@@ -349,6 +451,8 @@ Carichi::EsitoRiga rigaCarico(Database& db, const Stage& s, const QString& code,
     }
     Carichi::RichiestaRiga r{c, riga, u"AR"_s, *b, kOggi};
     r.esistente = riga != 0;
+    // The line the window opened, by its identity.
+    if (riga != 0) r.id_riga = s.values.value(u"carico.riga.id"_s).toLongLong();
     return Carichi::salvaRiga(db, kClock, r);
 }
 
@@ -361,6 +465,8 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
     const Carichi::EsitoRiga e = rigaCarico(db, s, s.title(0), 3);
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"carico"_s, e.carico.numero);
+    s.values.insert(u"carico.id"_s, e.carico.id);
+    s.values.insert(u"carico.riga.id"_s, e.id_riga);
     if (confermato) {
         const Carichi::EsitoConferma c = Carichi::elabora(db, kClock, loadConfirmation(caricoDi(s), kOggi));
         if (!c.registrato) throw std::runtime_error(c.messaggio.toStdString());
@@ -396,6 +502,7 @@ QList<Race::Hold> holdCarico(const Stage& s)
 void addLoadWrites(Race::Table& t, const QString& scena)
 {
     const QString p = scena + u": "_s;
+    const QString riga = p + u"riga"_s;
     t.write({.name = p + u"riga aggiunta"_s,
              .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
              .scene = scena,
@@ -406,7 +513,8 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"carico.nuova"_s}});
+             .marks = {u"carico.nuova"_s},
+             .acts = {scena}});
 
     t.write({.name = p + u"riga cambiata"_s,
              .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
@@ -419,19 +527,24 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return unless(n == 0, u"a change refused is stored"_s);
              },
              .marks = {u"carico.riga"_s},
-             .clears = {u"carico.riga"_s}});
+             .clears = {u"carico.riga"_s},
+             .acts = {scena, riga}});
 
     t.write({.name = p + u"riga cancellata"_s,
              .sites = {u"purchasing/loadline.cpp:eliminaRiga"_s},
              .scene = scena,
              .movesTitles = true,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaRiga(db, kClock, caricoDi(s), 1).refusal); },
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(
+                     Carichi::eliminaRiga(db, kClock, caricoDi(s), 1, s.values.value(u"carico.riga.id"_s).toLongLong()).refusal);
+             },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeCarico(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"carico.riga"_s},
-             .clears = {u"carico.riga"_s, u"prenotazione.assegnata"_s}});
+             .clears = {u"carico.riga"_s, u"prenotazione.assegnata"_s},
+             .acts = {scena, riga}});
 
     t.write({.name = p + u"eliminato"_s,
              .sites = {u"purchasing/loadimport.cpp:eliminaCarico"_s},
@@ -444,7 +557,8 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              },
              .marks = {u"carico"_s},
              .clears = {u"carico"_s, u"carico.nuova"_s, u"carico.riga"_s, u"carico.stato"_s, u"carico.confermato"_s,
-                        u"prenotazione.assegnata"_s}});
+                        u"prenotazione.assegnata"_s},
+             .acts = {scena}});
 
     t.write({.name = p + u"confermato"_s,
              .sites = {u"purchasing/loadconfirm.cpp:elabora"_s},
@@ -455,22 +569,26 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  if (e.refusal) return Told::of(e.refusal);
                  return e.registrato ? Told::ok() : Told::refusal(e.messaggio);
              },
-             .marks = {u"carico.confermato"_s}});
+             .marks = {u"carico.confermato"_s},
+             .acts = {scena}});
 
     t.write({.name = p + u"bloccato"_s,
              .sites = {u"purchasing/loaddoc.cpp:bloccaSblocca"_s},
              .scene = scena,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s)).has_value(), "carico non trovato");
+                 return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s), caricoDi(s).id).has_value(),
+                             "carico non trovato");
              },
              .marks = {u"carico.stato"_s},
-             .clears = {u"carico.stato"_s}});
+             .clears = {u"carico.stato"_s},
+             .acts = {scena}});
 
     t.write({.name = p + u"bolle importate"_s,
              .sites = {u"purchasing/loadimport.cpp:importaBolle"_s, u"purchasing/loadimport.cpp:segnaBolla"_s},
              .scene = scena,
              .movesTitles = true,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::importaBolle(db, caricoDi(s)).refusal); }});
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::importaBolle(db, caricoDi(s)).refusal); },
+             .acts = {scena}});
 
     t.write({.name = p + u"copie assegnate"_s,
              .sites = {u"purchasing/loadline.cpp:assegna"_s},
@@ -486,7 +604,8 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                                u"the reservation given a copy is \"%1\""_s.arg(statoPrenotazione(db, s)));
              },
              .marks = {u"prenotazione.assegnata"_s},
-             .clears = {u"prenotazione.tolta"_s}});
+             .clears = {u"prenotazione.tolta"_s},
+             .acts = {scena}});
 
     t.write({.name = p + u"copie tolte"_s,
              .sites = {u"purchasing/loadline.cpp:toglie"_s},
@@ -501,24 +620,82 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                                u"the reservation taken back is \"%1\""_s.arg(statoPrenotazione(db, s)));
              },
              .marks = {u"prenotazione.tolta"_s},
-             .clears = {u"prenotazione.assegnata"_s}});
+             .clears = {u"prenotazione.assegnata"_s},
+             .acts = {scena}});
+}
+
+// A new load at "Inserimento": numbered from the counter when its first line is saved.
+void addNewLoad(Race::Table& t, const QString& scena)
+{
+    const QString p = scena + u": "_s;
+    t.write({.name = p + u"nuovo"_s,
+             .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Stage nuovo = s;
+                 nuovo.values.insert(u"carico"_s, 0);
+                 nuovo.values.remove(u"carico.id"_s);
+                 return Told::of(rigaCarico(db, nuovo, s.title(0), 2 + side).refusal);
+             },
+             .acts = Race::Write::Acts::none()});
+    // The load and its line as the editor shows them: deleted at another
+    // workstation, their numbers are given to the next load and line.
+    t.kind({.name = scena,
+            .table = u"testaof"_s,
+            .scene = scena,
+            .deletes = p + u"eliminato"_s,
+            .adds = p + u"nuovo"_s,
+            .rows = [](Database& db, const Stage& s) {
+                if (!caricoEsiste(db, s)) return QString();
+                return Race::rowsText(db, u"testaof"_s, u"codutente = :u AND anno = 2026 AND numero = :n"_s, chiaveCarico(s),
+                                      u"numero"_s)
+                       + u"\n"_s
+                       + Race::rowsText(db, u"ordinif"_s, u"codutente = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                                        chiaveCarico(s), u"bns"_s);
+            }});
+    t.kind({.name = p + u"riga"_s,
+            .table = u"ordinif"_s,
+            .scene = scena,
+            .deletes = p + u"riga cancellata"_s,
+            .adds = p + u"riga aggiunta"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"ordinif"_s, u"codutente = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1"_s,
+                                      chiaveCarico(s), u"bns"_s);
+            }});
 }
 
 void addLoads(Race::Table& t)
 {
     t.scene({u"carico"_s, [](Database& db, Stage& s) { setUpCarico(db, s, false); }, holdCarico});
     t.scene({u"carico confermato"_s, [](Database& db, Stage& s) { setUpCarico(db, s, true); }, holdCarico});
-    addLoadWrites(t, u"carico"_s);
-    addLoadWrites(t, u"carico confermato"_s);
+    for (const QString& scena : {u"carico"_s, u"carico confermato"_s}) {
+        addLoadWrites(t, scena);
+        addNewLoad(t, scena);
+    }
 }
 
 // --- Inventories ------------------------------------------------------------------------------
 
 namespace Inventari = Purchasing::Inventari;
 
+// The inventory as its editor holds it once stored: number and identity.
 Inventari::Documento documentoInventario(const Stage& s)
 {
-    return Inventari::Documento{s.company, 2026, s.number(u"inventario"_s), Inventari::kTipoInventario, u"IV"_s, true};
+    return Inventari::Documento{s.company, 2026, s.number(u"inventario"_s), Inventari::kTipoInventario, u"IV"_s, true,
+                                s.values.value(u"inventario.id"_s).toLongLong()};
+}
+
+// A new inventory at "Nuovo" on the number `numero` proposes.
+Inventari::Documento inventarioNuovo(const Stage& s, qint32 numero)
+{
+    Inventari::Documento d{s.company, 2026, numero, Inventari::kTipoInventario, u"IV"_s};
+    d.nuovo = true;
+    return d;
+}
+
+qint64 rigaInventarioMostrata(const Stage& s)
+{
+    return s.values.value(u"inventario.riga.id"_s).toLongLong();
 }
 
 QVariantMap chiaveInventario(const Stage& s)
@@ -531,37 +708,32 @@ Inventari::Intestazione intestazione(const Stage& s)
     return Inventari::Intestazione{QString::number(s.number(u"inventario"_s)), u"15/06/2026"_s, 0};
 }
 
-Inventari::RigaBox rigaInventario(const QString& code, qint32 copie, qint32 riga = 0)
-{
-    Inventari::RigaBox r;
-    r.codarw = code;
-    r.eanw = code;
-    r.descrw = u"TITOLO"_s;
-    r.quanw = QString::number(copie);
-    r.prezzow = u"8,40"_s;
-    r.ivaw = u"51"_s;
-    r.umw = u"PZ"_s;
-    r.riga_sel = riga;
-    return r;
-}
-
 qint64 righeInventario(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
 {
     v.insert(chiaveInventario(s));
     return count(db, u"SELECT COUNT(*) FROM invmo WHERE codute = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
 }
 
-// An inventory of the pair's company: 5 copies of the first title counted.
-void setUpInventario(Database& db, Stage& s)
+// The number the inventory selection's "Nuovo" proposes.
+qint32 propostaInventario(Database& db, const Stage& s)
 {
     const Inventari::EsitoNuovo n = Inventari::nuovoNumero(db, s.company, u"IV"_s, 2026);
     if (n.refusal) throw std::runtime_error(n.refusal->message.toStdString());
-    s.values.insert(u"inventario"_s, n.numero);
-    Inventari::Documento nuovo = documentoInventario(s);
-    nuovo.memorizzato = false;
-    const Inventari::EsitoRiga e = Inventari::carica(db, nuovo, intestazione(s), rigaInventario(s.title(0), 5), kOggi);
+    return n.numero;
+}
+
+// An inventory of the pair's company: 5 copies of the first title counted;
+// and the number a second editor opened at "Nuovo" meanwhile proposes.
+void setUpInventario(Database& db, Stage& s)
+{
+    s.values.insert(u"inventario"_s, propostaInventario(db, s));
+    const Inventari::EsitoRiga e = Inventari::carica(db, inventarioNuovo(s, s.number(u"inventario"_s)), intestazione(s),
+                                                     rigaInventario(s.title(0), 5), kOggi);
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"inventario"_s, e.numero);
+    s.values.insert(u"inventario.id"_s, e.id);
+    s.values.insert(u"inventario.riga.id"_s, e.id_riga);
+    s.values.insert(u"inventario.proposto"_s, propostaInventario(db, s));
 }
 
 void addInventories(Race::Table& t)
@@ -584,7 +756,8 @@ void addInventories(Race::Table& t)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"inventario.nuova"_s}});
+             .marks = {u"inventario.nuova"_s},
+             .acts = {u"inventario"_s}});
 
     t.write({.name = u"inventario: riga cambiata"_s,
              .sites = {u"purchasing/inventory.cpp:carica"_s},
@@ -592,33 +765,42 @@ void addInventories(Race::Table& t)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(
-                     Inventari::carica(db, documentoInventario(s), intestazione(s), rigaInventario(s.title(0), 6 + side, 1), kOggi).refusal);
+                     Inventari::carica(db, documentoInventario(s), intestazione(s),
+                                       rigaInventario(s.title(0), 6 + side, 1, rigaInventarioMostrata(s)), kOggi)
+                         .refusal);
              },
              .marks = {u"inventario.riga"_s},
-             .clears = {u"inventario.riga"_s}});
+             .clears = {u"inventario.riga"_s},
+             .acts = {u"inventario"_s, u"inventario: riga"_s}});
 
     t.write({.name = u"inventario: riga cancellata"_s,
              .sites = {u"purchasing/inventorystock.cpp:cancellaRiga"_s},
              .scene = u"inventario"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(Inventari::cancellaRiga(db, kClock, s.company, 2026, s.number(u"inventario"_s), 1).refusal);
+                 return Told::of(Inventari::cancellaRiga(db, kClock, s.company, 2026, s.number(u"inventario"_s), 1,
+                                                         documentoInventario(s).id, rigaInventarioMostrata(s))
+                                     .refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeInventario(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"inventario.riga"_s},
-             .clears = {u"inventario.riga"_s}});
+             .clears = {u"inventario.riga"_s},
+             .acts = {u"inventario"_s, u"inventario: riga"_s}});
 
     t.write({.name = u"inventario: confermato"_s,
              .sites = {u"purchasing/inventorystock.cpp:conferma"_s},
              .scene = u"inventario"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(Inventari::conferma(db, kClock, s.company, 2026, s.number(u"inventario"_s), false).refusal);
+                 return Told::of(Inventari::conferma(db, kClock, s.company, 2026, s.number(u"inventario"_s), false, {},
+                                                     documentoInventario(s).id)
+                                     .refusal);
              },
-             .marks = {u"inventario.confermato"_s}});
+             .marks = {u"inventario.confermato"_s},
+             .acts = {u"inventario"_s}});
 
     t.write({.name = u"inventario: eliminato"_s,
              .sites = {u"purchasing/inventorystock.cpp:cancellaDocumento"_s},
@@ -632,15 +814,70 @@ void addInventories(Race::Table& t)
                  return unless(righeInventario(db, s, u"1 = 1"_s) == 0, u"lines of the inventory deleted are stored"_s);
              },
              .marks = {u"inventario"_s},
-             .clears = {u"inventario"_s, u"inventario.nuova"_s, u"inventario.riga"_s, u"inventario.confermato"_s}});
+             .clears = {u"inventario"_s, u"inventario.nuova"_s, u"inventario.riga"_s, u"inventario.confermato"_s},
+             .acts = {u"inventario"_s}});
+
+    // A new inventory at "Nuovo", on the number its editor proposed when the
+    // scene was set up (two editors opened then save it at once); an editor
+    // opened after a deletion gave a lower number back proposes that one.
+    t.write({.name = u"inventario: nuovo"_s,
+             .sites = {u"purchasing/inventory.cpp:carica"_s},
+             .scene = u"inventario"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Stage nuovo = s;
+                 nuovo.values.insert(u"inventario"_s, std::min(s.number(u"inventario.proposto"_s), propostaInventario(db, s)));
+                 return Told::of(Inventari::carica(db, inventarioNuovo(nuovo, nuovo.number(u"inventario"_s)), intestazione(nuovo),
+                                                   rigaInventario(s.title(1), 7 + side), kOggi)
+                                     .refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const QVariantMap v{{u"u"_s, s.company}, {u"c"_s, s.title(1)}, {u"q"_s, 7 + x.side}};
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM invmo WHERE codute = :u AND bannoc = 2026 AND articoli = :c "
+                                            "AND quantita = :q"_s, v);
+                 if (x.told.done() && n != 1) return u"the new inventory's line is stored %1 times"_s.arg(n);
+                 if (!x.told.done() && n != 0) return u"a new inventory refused has its line stored"_s;
+                 // Each new inventory its own: no head holds another editor's count.
+                 const qint64 merged = count(db, u"SELECT COUNT(*) FROM invmo m WHERE m.codute = :u AND m.bannoc = 2026 "
+                                                 "AND m.articoli = :c AND m.quantita = :q AND EXISTS (SELECT 1 FROM invmo o "
+                                                 "WHERE o.codute = m.codute AND o.bannoc = m.bannoc AND o.bnumer = m.bnumer "
+                                                 "AND o.bns <> m.bns)"_s, v);
+                 return unless(merged == 0, u"the new inventory's line landed in a document with other lines"_s);
+             },
+             .marks = {u"inventario.nuovo"_s},
+             .acts = Race::Write::Acts::none()});
+
+    // The inventory and its line as the editor shows them: deleted at another
+    // workstation, their numbers are given to the next inventory and line.
+    t.kind({.name = u"inventario"_s,
+            .table = u"invte"_s,
+            .scene = u"inventario"_s,
+            .deletes = u"inventario: eliminato"_s,
+            .adds = u"inventario: nuovo"_s,
+            .rows = [](Database& db, const Stage& s) {
+                const QString testata = Race::rowsText(db, u"invte"_s, u"codutente = :u AND anno = 2026 AND numero = :n"_s,
+                                                       chiaveInventario(s), u"numero"_s);
+                if (testata.isEmpty()) return QString();
+                return testata + u"\n"_s
+                       + Race::rowsText(db, u"invmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                                        chiaveInventario(s), u"bns"_s);
+            }});
+    t.kind({.name = u"inventario: riga"_s,
+            .table = u"invmo"_s,
+            .scene = u"inventario"_s,
+            .deletes = u"inventario: riga cancellata"_s,
+            .adds = u"inventario: riga aggiunta"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"invmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1"_s,
+                                      chiaveInventario(s), u"bns"_s);
+            }});
 
     t.write({.name = u"inventario: costi aggiornati"_s,
              .sites = {u"purchasing/inventory.cpp:aggiornaCosti"_s},
              .scene = u"inventario"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 Inventari::aggiornaCosti(db, kClock, s.company, 2026, s.number(u"inventario"_s));
-                 return Told::ok();
-             }});
+                 return Told::of(Inventari::aggiornaCosti(db, kClock, documentoInventario(s)).refusal);
+             },
+             .acts = {u"inventario"_s}});
 }
 
 Race::Table makeTable()
@@ -666,6 +903,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("purchasing")); }
+    void sequences_data() { race_.sequenceRows(); }
+    void sequences() { race_.sequence(); }
 };
 
 QTEST_GUILESS_MAIN(TestPurchasingRaces)

@@ -423,6 +423,47 @@ private slots:
         QCOMPARE(counter(), 30);
     }
 
+    // The handheld's count imported as inventory 30 while an inventory
+    // editor opened at "Nuovo" stores its own 30 at the same moment: one
+    // document is stored, the other side is told the number is taken, in
+    // Italian; the import never joins the editor's inventory.
+    void pdtAndEditorOnOneNumberAtOnce()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("due postazioni insieme: solo PostgreSQL");
+        write(u"dati.txt"_s, {pdt(u"9788804000001"_s, u"1"_s), pdt(u"9788804000001"_s, u"2"_s)});
+        Esito importato;
+        Purchasing::Inventari::EsitoRiga salvato;
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM numeri WHERE codutente = 1 AND tipo = 'IV' AND anno = 2026 "
+                                       "FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           if (which == 0) {
+                                               RichiestaPdt r;
+                                               r.h = {1, 3};
+                                               r.codlis = u"02"_s;
+                                               r.data = QDate(2026, 11, 30);
+                                               r.anno = 2026;
+                                               r.numero = 30;
+                                               importato = importaPdt(own, path(u"dati.txt"_s), r);
+                                               return;
+                                           }
+                                           Purchasing::Inventari::Documento d{1, 2026, 30, kTipo, u"IV"_s};
+                                           d.nuovo = true;
+                                           Purchasing::Inventari::RigaBox riga;
+                                           riga.codarw = u"9788804000001"_s;
+                                           riga.quanw = u"7"_s;
+                                           salvato = Purchasing::Inventari::carica(
+                                               own, d, Purchasing::Inventari::Intestazione{u"30"_s, u"30/11/2026"_s, 0},
+                                               riga, QDate(2026, 11, 30));
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(!importato.refusal) + int(!salvato.refusal), 1);
+        const std::optional<Refusal>& rifiuto = importato.refusal ? importato.refusal : salvato.refusal;
+        QCOMPARE(rifiuto->message, Purchasing::Inventari::kNumeroInUso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invte"_s).toInt(), 1);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM invmo"_s).toInt(), importato.refusal ? 1 : 2);
+    }
+
     void pdtRefusals_data()
     {
         QTest::addColumn<int>("kind");

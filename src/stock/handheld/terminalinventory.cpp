@@ -166,13 +166,16 @@ private:
     std::optional<Query> pieno_, resto_;
 };
 
-void scriviTestata(Database& db, const Intestazione& h, qint16 anno, qint32 numero, QDate data, const QString& codlis)
+// The new inventory's head; false, nothing written, when an editor stored a
+// head of that number at the same moment: the import does not join it.
+bool scriviTestata(Database& db, const Intestazione& h, qint16 anno, qint32 numero, QDate data, const QString& codlis)
 {
-    insertRow(db, u"invte"_s,
-              {{u"codutente"_s, h.codutente}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"dataor"_s, data},
-               {u"dsccliente"_s, u"Inventario"_s}, {u"cliente"_s, 0}, {u"codsede"_s, 0}, {u"dscsede"_s, QString(u""_s)},
-               {u"regis"_s, QString(u""_s)}, {u"commesso"_s, h.commesso}, {u"codlis"_s, codlis},
-               {u"tipodoc"_s, kTipo}, {u"agente"_s, 0}, {u"causa"_s, u"INVENT"_s}, {u"bolli"_s, 0}});
+    return insertUnlessTaken(
+        db, u"invte"_s,
+        {{u"codutente"_s, h.codutente}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"dataor"_s, data},
+         {u"dsccliente"_s, u"Inventario"_s}, {u"cliente"_s, 0}, {u"codsede"_s, 0}, {u"dscsede"_s, QString(u""_s)},
+         {u"regis"_s, QString(u""_s)}, {u"commesso"_s, h.commesso}, {u"codlis"_s, codlis},
+         {u"tipodoc"_s, kTipo}, {u"agente"_s, 0}, {u"causa"_s, u"INVENT"_s}, {u"bolli"_s, 0}});
 }
 
 } // namespace
@@ -205,7 +208,10 @@ Esito importaMeteor(Database& db, const Clock& clock, const QString& percorso, c
             return e;
         }
         e.numero = *n;
-        scriviTestata(db, h, e.anno, e.numero, oggi, u"01"_s);
+        if (!scriviTestata(db, h, e.anno, e.numero, oggi, u"01"_s)) {
+            e.refusal = Refusal{{}, Purchasing::Inventari::kNumeroInUso};
+            return e;
+        }
         Titoli titoli(db);
         // Title lines ("AR") as the editor writes them, so that deleting one
         // after the confirmation takes its copies off stock as deleting the
@@ -285,7 +291,10 @@ Esito importaPdt(Database& db, const QString& percorso, const RichiestaPdt& r)
         e.refusal = Refusal{{}, counters.missingMessage(key)};
         return e;
     }
-    scriviTestata(db, r.h, r.anno, r.numero, r.data, r.codlis);
+    if (!scriviTestata(db, r.h, r.anno, r.numero, r.data, r.codlis)) {
+        e.refusal = Refusal{{}, Purchasing::Inventari::kNumeroInUso};
+        return e;
+    }
     Titoli titoli(db);
     Righe righe(db, {u"bns"_s, u"bannoc"_s, u"bnumer"_s, u"codute"_s, u"articoli"_s, u"eanrig"_s, u"descrizione"_s,
                      u"quantita"_s, u"colli"_s, u"unitam"_s, u"tipmov"_s, u"costof"_s, u"prezzo"_s, u"totrig"_s,
