@@ -12,11 +12,11 @@ QString adozioniSql()
 {
     return u"SELECT docente AS \"Docente\", facolta AS \"Facolta\", insegna AS \"Insegnamento\", "
            "corsodl AS \"Corso_DL\", annoacc AS \"Anno_Acc\", cfu AS \"CFU\", sem AS \"Sem\", codart, desart, "
-           "codins, codfac, codcor, universita FROM adozioni WHERE "_s
+           "codins, codfac, codcor, universita, id FROM adozioni WHERE "_s
         + codeCondition(u"codart"_s) + u" ORDER BY docente, codins"_s;
 }
 
-qint32 aggiungiAdozione(Database& db, const TitleCode& code, const QString& desart, const AdozioneBoxes& b)
+Adozione aggiungiAdozione(Database& db, const TitleCode& code, const QString& desart, const AdozioneBoxes& b)
 {
     QVariantMap row{
         {u"codart"_s, code.trimmed},
@@ -31,23 +31,30 @@ qint32 aggiungiAdozione(Database& db, const TitleCode& code, const QString& desa
         {u"universita"_s, b.universita},
     };
     Transaction tx(db);
-    const qint32 number = insertNumbered(
+    Adozione made;
+    made.codins = insertNumbered(
         db, u"SELECT MAX(codins) FROM adozioni WHERE "_s + codeCondition(u"codart"_s), codeValues(code),
         [&](qint32 n) {
             row.insert(u"codins"_s, n);
-            insertRow(db, u"adozioni"_s, row);
+            made.id = insertIdentified(db, u"adozioni"_s, row);
         });
     tx.commit();
-    return number;
+    return made;
 }
 
-void eliminaAdozione(Database& db, const TitleCode& code, qint32 codins)
+bool eliminaAdozione(Database& db, const TitleCode& code, const Adozione& a)
 {
     QVariantMap values = codeValues(code);
-    values.insert(u"codins"_s, codins);
+    values.insert(u"codins"_s, a.codins);
+    QString sql = u"DELETE FROM adozioni WHERE codins = :codins AND "_s + codeCondition(u"codart"_s);
+    if (a.id != 0) {
+        sql += u" AND id = :id"_s;
+        values.insert(u"id"_s, a.id);
+    }
     Transaction tx(db);
-    run(db, u"DELETE FROM adozioni WHERE codins = :codins AND "_s + codeCondition(u"codart"_s), values);
+    const bool deleted = run(db, sql, values).rowsAffected() > 0;
     tx.commit();
+    return deleted;
 }
 
 QList<AdozioneScheda> adozioniScheda(Database& db, const TitleCode& code)

@@ -21,20 +21,29 @@ struct AdozioneBoxes {
 
 // The list of the title's adoptions, by teacher, with its headings:
 // "Docente", "Facolta", "Insegnamento", "Corso_DL", "Anno_Acc", "CFU", "Sem",
-// codart, desart, codins, codfac, codcor, universita. Binds codeValues().
+// codart, desart, codins, codfac, codcor, universita, id. Binds codeValues().
 QString adozioniSql();
 // Columns of that list the row click reads.
 constexpr int kAdozioneCodins = 9;
 constexpr int kAdozioneUniversita = 12;
+constexpr int kAdozioneId = 13;
+
+// An adoption as the editor knows it: its number within the title and its
+// row identity, which a deleted last adoption never gives to the next.
+struct Adozione {
+    qint32 codins = 0;
+    qint64 id = 0;
+};
 
 // Adds an adoption: its number is the title's last plus one, taken inside
 // the writing transaction (another workstation adding at the same time gets
-// the next one). Returns the number. Throws DbError.
-qint32 aggiungiAdozione(Database& db, const TitleCode& code, const QString& desart, const AdozioneBoxes& boxes);
+// the next one). Throws DbError.
+Adozione aggiungiAdozione(Database& db, const TitleCode& code, const QString& desart, const AdozioneBoxes& boxes);
 
-// Deletes the title's adoption `codins`; none with that number deletes
-// nothing. Throws DbError.
-void eliminaAdozione(Database& db, const TitleCode& code, qint32 codins);
+// Deletes the title's adoption the editor shows (by its number and, when
+// known, its identity: another adoption that took the number meanwhile is
+// not it). None deletes nothing: false. Throws DbError.
+bool eliminaAdozione(Database& db, const TitleCode& code, const Adozione& adozione);
 
 // The teacher, course and university of the title's adoptions, by teacher
 // (what the title card prints). Throws DbError.

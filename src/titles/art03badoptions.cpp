@@ -58,7 +58,7 @@ void Art03bAdoptions::seguiTitolo()
 std::optional<qint32> Art03bAdoptions::scelta()
 {
     seguiTitolo();
-    return chosen_;
+    return chosen_ ? std::optional<qint32>(chosen_->codins) : std::nullopt;
 }
 
 void Art03bAdoptions::vedo_ado()
@@ -84,7 +84,7 @@ void Art03bAdoptions::riga(int row)
     showIn(e_.cfuw, cell(5).toString());
     showIn(e_.semw, cell(6).toString());
     e_.Universitaw->setText(cell(kAdozioneUniversita).toString());
-    chosen_ = qint32(cell(kAdozioneCodins).toLongLong());
+    chosen_ = Adozione{qint32(cell(kAdozioneCodins).toLongLong()), cell(kAdozioneId).toLongLong()};
     boxesChanged_();
 }
 
@@ -97,12 +97,12 @@ void Art03bAdoptions::aggiungi()
     const AdozioneBoxes boxes{e_.docentew->text(), e_.facoltaw->text(), e_.insegnaw->text(),
                               e_.corsodlw->text(), e_.Universitaw->text(), e_.DBCombo1->currentText(),
                               e_.cfuw->currentText(), e_.semw->currentText()};
-    qint32 number = 0;
+    Adozione made;
     if (!w_.attempt([&] {
-            number = aggiungiAdozione(*db, TitleCode::of(code_), rightTrimmed(e_.desarw->text().left(50)), boxes);
+            made = aggiungiAdozione(*db, TitleCode::of(code_), rightTrimmed(e_.desarw->text().left(50)), boxes);
         }))
         return;
-    chosen_ = number;
+    chosen_ = made;
     for (QLineEdit* b : {e_.docentew, e_.facoltaw, e_.insegnaw, e_.corsodlw, e_.Universitaw}) b->clear();
     showIn(e_.DBCombo1, QString());
     boxesChanged_();
@@ -116,7 +116,8 @@ void Art03bAdoptions::elimina()
     Database* db = w_.session().dati();
     if (!db) return;
     // Nothing chosen deletes nothing; the chosen one stays chosen, so a
-    // second delete finds nothing.
+    // second delete finds nothing, and neither does a delete of one another
+    // workstation deleted meanwhile (its number perhaps another's by now).
     if (chosen_ && !w_.attempt([&] { eliminaAdozione(*db, TitleCode::of(code_), *chosen_); })) return;
     for (QLineEdit* b : {e_.docentew, e_.insegnaw, e_.corsodlw, e_.facoltaw, e_.Universitaw}) b->clear();
     showIn(e_.DBCombo1, QString());

@@ -8,6 +8,8 @@
 // longer show the title's own university data: the editor is told, so that
 // its save stores what the boxes show then.
 
+#include "titles/adoptions.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -55,5 +57,6 @@ private:
     std::function<void()> boxesChanged_;
     ListModel* model_;
     QString code_;
-    std::optional<qint32> chosen_;
+    // The adoption shown: its number and its identity.
+    std::optional<Titles::Adozione> chosen_;
 };

@@ -305,6 +305,9 @@ void declareTitleTables(Schema& s)
               .text(u"universita"_s, 50)
               .int32(u"codfac"_s)
               .int32(u"codcor"_s)
+              // Beside the number a deleted last adoption gives back: the
+              // editor deletes the adoption it shows, not the next one.
+              .identity(u"id"_s)
               .primaryKey({u"codart"_s, u"codins"_s}));
     s.add(variantTable(u"codean"_s).primaryKey({u"eanare"_s}).index(u"codare"_s, {u"codare"_s}));
     // The work table of the variant-code renewal: each variant renewed, with

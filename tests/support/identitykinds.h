@@ -28,6 +28,7 @@ inline const QList<std::pair<QString, QString>>& identityKinds()
         {QStringLiteral("testa"), QStringLiteral("sales")},
         {QStringLiteral("movimenti"), QStringLiteral("sales")},
         {QStringLiteral("prenotazioni"), QStringLiteral("sales")},
+        {QStringLiteral("adozioni"), QStringLiteral("titles")},
         {QStringLiteral("pnota"), QStringLiteral("accounting")},
         {QStringLiteral("scadenze"), QStringLiteral("accounting")},
     };

@@ -38,6 +38,7 @@ private slots:
 
     void numbering_data();
     void numbering();
+    void deletedElsewhereNotTheNext();
     void addStoresTheBoxes();
     void listByTeacherAndRowClick();
     void deleteQuestion_data();
@@ -144,12 +145,30 @@ void TestAdoptions::numbering()
     QFETCH(qint64, next);
     Database& db = inst_->db();
     const TitleCode code = TitleCode::of(kCode);
-    for (int i = 1; i <= adds; ++i) QCOMPARE(aggiungiAdozione(db, code, u"T"_s, {}), qint32(i));
-    for (int n : deleted) eliminaAdozione(db, code, n);
+    for (int i = 1; i <= adds; ++i) QCOMPARE(aggiungiAdozione(db, code, u"T"_s, {}).codins, qint32(i));
+    for (int n : deleted) QVERIFY(eliminaAdozione(db, code, Adozione{n, 0}));
     // Another title's adoptions count for it alone; a code stored padded is the same title.
     insertRow(db, u"adozioni"_s, {{u"codart"_s, u"ALTRO"_s}, {u"codins"_s, 9}});
-    QCOMPARE(aggiungiAdozione(db, code, u"T"_s, {}), qint32(next));
-    QCOMPARE(aggiungiAdozione(db, TitleCode::of(kCode + u"  "_s), u"T"_s, {}), qint32(next + 1));
+    QCOMPARE(aggiungiAdozione(db, code, u"T"_s, {}).codins, qint32(next));
+    QCOMPARE(aggiungiAdozione(db, TitleCode::of(kCode + u"  "_s), u"T"_s, {}).codins, qint32(next + 1));
+}
+
+void TestAdoptions::deletedElsewhereNotTheNext()
+{
+    // Adoption 2 (the title's last) is shown at A; B deletes it; C adds one,
+    // numbered 2 again; A presses "Elimina": C's adoption stays.
+    Database& db = inst_->db();
+    const std::unique_ptr<Database> b = inst_->openAnother();
+    const TitleCode code = TitleCode::of(kCode);
+    aggiungiAdozione(db, code, u"T"_s, {});
+    const Adozione shown = aggiungiAdozione(db, code, u"T"_s, {u"ROSSI"_s});
+    QVERIFY(eliminaAdozione(*b, code, shown));
+    const Adozione again = aggiungiAdozione(*b, code, u"T"_s, {u"BIANCHI"_s});
+    QCOMPARE(again.codins, shown.codins);
+    QVERIFY(again.id != shown.id);
+    QVERIFY(!eliminaAdozione(db, code, shown));
+    QCOMPARE(scalar(db, u"SELECT docente FROM adozioni WHERE codart = :c AND codins = 2"_s, {{u"c"_s, kCode}}).toString(),
+             u"BIANCHI"_s);
 }
 
 void TestAdoptions::addStoresTheBoxes()

@@ -141,9 +141,55 @@ void addTitles(Race::Table& t)
              .sites = {u"titles/adoptions.cpp:eliminaAdozione"_s},
              .scene = u"titolo"_s,
              .act = [titolo](Database& db, const Stage& s, int) {
-                 Titles::eliminaAdozione(db, titolo(s), 1);
+                 Titles::eliminaAdozione(db, titolo(s), Titles::Adozione{1, 0});
                  return Told::ok();
              }});
+
+    // An adoption shown in the editor: deleted at another workstation, its
+    // number (the title's last) goes to the next adoption, never its identity.
+    t.scene({u"adozione"_s,
+             [titolo](Database& db, Stage& s) {
+                 const Titles::Adozione a = Titles::aggiungiAdozione(
+                     db, titolo(s), u"TITOLO"_s,
+                     {u"DOCENTE"_s, u"LETTERE"_s, u"ITALIANO"_s, u"LETTERE"_s, u"BOLOGNA"_s, u"2025/2026"_s, u"6"_s, u"1"_s});
+                 s.values.insert(u"adozione"_s, a.codins);
+                 s.values.insert(u"adozione.id"_s, a.id);
+             },
+             {}});
+    const auto mostrata = [](const Stage& s) {
+        return Titles::Adozione{s.number(u"adozione"_s), s.values.value(u"adozione.id"_s).toLongLong()};
+    };
+    t.write({.name = u"adozione: eliminata"_s,
+             .sites = {u"titles/adoptions.cpp:eliminaAdozione"_s},
+             .scene = u"adozione"_s,
+             .act = [titolo, mostrata](Database& db, const Stage& s, int) {
+                 return told(Titles::eliminaAdozione(db, titolo(s), mostrata(s)), "adozione non trovata");
+             },
+             .left = [mostrata](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 return unless(count(db, u"SELECT COUNT(*) FROM adozioni WHERE id = :id"_s, {{u"id"_s, mostrata(s).id}}) == 0,
+                               u"the adoption deleted is stored"_s);
+             },
+             .acts = {u"adozione"_s}});
+    t.write({.name = u"adozione: aggiunta"_s,
+             .sites = {u"titles/adoptions.cpp:aggiungiAdozione"_s},
+             .scene = u"adozione"_s,
+             .act = [titolo](Database& db, const Stage& s, int side) {
+                 Titles::aggiungiAdozione(db, titolo(s), u"TITOLO"_s,
+                                          {u"DOCENTE %1"_s.arg(side), u"STORIA"_s, u"LATINO"_s, u"LETTERE"_s, u"PADOVA"_s,
+                                           u"2026/2027"_s, u"9"_s, u"2"_s});
+                 return Told::ok();
+             },
+             .acts = Race::Write::Acts::none()});
+    t.kind({.name = u"adozione"_s,
+            .table = u"adozioni"_s,
+            .scene = u"adozione"_s,
+            .deletes = u"adozione: eliminata"_s,
+            .adds = u"adozione: aggiunta"_s,
+            .rows = [titolo](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"adozioni"_s, u"codart = :c AND codins = :n"_s,
+                                      {{u"c"_s, titolo(s).trimmed}, {u"n"_s, s.number(u"adozione"_s)}}, u"codins"_s);
+            }});
 
     t.write({.name = u"titolo: scheda segnata"_s,
              .sites = {u"titles/titlecard.cpp:segnaTitolo"_s},
@@ -235,6 +281,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("titles")); }
+    void sequences_data() { race_.sequenceRows(); }
+    void sequences() { race_.sequence(); }
 };
 
 QTEST_GUILESS_MAIN(TestTitleRaces)
