@@ -539,6 +539,113 @@ private slots:
         QCOMPARE(ricontaPrenotate(db()), 0);
     }
 
+    // A company of release 7, whose sale lines named the reservation they
+    // sold by its year and number alone, and its reservations their load the
+    // same way: the upgrade gives each row the identity it names where the
+    // stored rows say it without doubt (a line: the sold reservation of its
+    // number and title, made no later than the sale, named by no other line;
+    // a reservation: the load of its number with a line of its title), none
+    // where nothing is stored under the number, and leaves the others to
+    // their numbers, counting them. The rows of each line and reservation:
+    // "its" the identity of the row of its number, "none" -1, "null" none.
+    void upgradeNamesTheRowsByIdentity_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QStringList>("prenotazioni");
+        QTest::addColumn<QString>("said");
+        const auto said = [](int righe, int prenotazioni, int restano, int restanoPrenotazioni) {
+            return u"Vendite e prenotazioni collegate per identità: %1 righe di vendita, %2 prenotazioni; "
+                   "restano collegate per numero %3 righe di vendita e %4 prenotazioni."_s.arg(righe)
+                .arg(prenotazioni)
+                .arg(restano)
+                .arg(restanoPrenotazioni);
+        };
+        QTest::newRow("sold, still stored") << u"sold"_s << QStringList{u"its"_s} << QStringList{u"null"_s} << said(1, 0, 0, 0);
+        QTest::newRow("sold, then deleted") << u"deleted"_s << QStringList{u"none"_s} << QStringList() << said(1, 0, 0, 0);
+        QTest::newRow("sold, deleted, its number sold again") << u"again"_s << QStringList{u"null"_s, u"null"_s}
+                                                              << QStringList{u"its"_s} << said(0, 1, 2, 0);
+        QTest::newRow("sold in the archive") << u"archived"_s << QStringList{u"its"_s} << QStringList{u"null"_s}
+                                             << said(1, 0, 0, 0);
+        QTest::newRow("arrived from a load") << u"arrived"_s << QStringList() << QStringList{u"its"_s} << said(0, 1, 0, 0);
+        QTest::newRow("its load gone") << u"load gone"_s << QStringList() << QStringList{u"none"_s} << said(0, 1, 0, 0);
+        QTest::newRow("its load of another title") << u"other title"_s << QStringList() << QStringList{u"null"_s}
+                                                   << said(0, 0, 0, 1);
+        QTest::newRow("nothing to name") << u"none"_s << QStringList() << QStringList{u"null"_s} << QString();
+    }
+    void upgradeNamesTheRowsByIdentity()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, righe);
+        QFETCH(QStringList, prenotazioni);
+        QFETCH(QString, said);
+        const qint32 uno = prenota(db(), 2, kUno, 1, scenario == u"arrived" || scenario == u"load gone"
+                                                         || scenario == u"other title" || scenario == u"none"
+                                                     ? u"P"_s
+                                                     : u"A"_s);
+        std::optional<Carico> c;
+        if (scenario == u"arrived" || scenario == u"load gone" || scenario == u"other title") {
+            c = loadOf(2);
+            QVERIFY(!give(*c, uno, 1));
+            if (scenario == u"load gone") run(db(), u"UPDATE prenotazioni SET numor = 77"_s);
+            if (scenario == u"other title") run(db(), u"UPDATE ordinif SET articoli = :c"_s, {{u"c"_s, kDue}});
+        } else if (scenario != u"none") {
+            QVERIFY(vendi(db(), Vendita::PerNumero, uno, 2, kUno).fatto);
+            if (scenario == u"archived") closeTheDay();
+            if (scenario == u"deleted" || scenario == u"again") QVERIFY(Reservations::remove(db(), {1, 2026, uno}).found);
+            if (scenario == u"again") {
+                c = loadOf(4);
+                QCOMPARE(prenota(db(), 3, kUno, 2), uno);
+                QVERIFY(!give(*c, uno, 2));
+                QVERIFY(vendi(db(), Vendita::DallElenco, uno, 3, kUno).fatto);
+            }
+        }
+        // As release 7 left it: no identities named, the release recorded.
+        for (const char* t : {"venmot", "venmo"}) db().execute(u"ALTER TABLE %1 DROP COLUMN idpren"_s.arg(QLatin1StringView(t)));
+        db().execute(u"ALTER TABLE prenotazioni DROP COLUMN idcarico"_s);
+        run(db(), u"UPDATE rilascio_schema SET rilascio = 7"_s);
+
+        const UpgradeReport report = upgradeSchema(db(), App::companySchema());
+        QCOMPARE(report.mended, said.isEmpty() ? QStringList() : QStringList{said});
+        const auto named = [this](const QVariant& v, qint64 its) {
+            if (v.isNull()) return u"null"_s;
+            if (v.toLongLong() == -1) return u"none"_s;
+            return v.toLongLong() == its && its != 0 ? u"its"_s : u"wrong %1"_s.arg(v.toLongLong());
+        };
+        QStringList lines;
+        for (const char* t : {"venmot", "venmo"})
+            for (Query q = run(db(), u"SELECT m.idpren, p.id FROM %1 m LEFT JOIN prenotazioni p ON p.codute = m.codute "
+                                     "AND p.bannoc = m.annabb AND p.bnumer = m.numabb ORDER BY m.bnumer, m.bns"_s
+                                         .arg(QLatin1StringView(t)));
+                 q.next();)
+                lines.append(named(q.value(0), q.value(1).toLongLong()));
+        QCOMPARE(lines, righe);
+        QStringList reservations;
+        for (Query q = run(db(), u"SELECT p.idcarico, h.id FROM prenotazioni p LEFT JOIN testaof h ON h.codutente = p.codute "
+                                 "AND h.anno = p.annor AND h.numero = p.numor ORDER BY p.bnumer"_s);
+             q.next();)
+            reservations.append(named(q.value(0), q.value(1).toLongLong()));
+        QCOMPARE(reservations, prenotazioni);
+        // Once: the next upgrade says nothing more.
+        QCOMPARE(upgradeSchema(db(), App::companySchema()).mended, QStringList());
+        if (scenario == u"again") {
+            // Left to their numbers, the two lines keep today's count.
+            QCOMPARE(copieLibere(db(), *c, kUno), 2);
+        }
+        if (scenario == u"deleted") {
+            // The line names no reservation: the next one of its number, given
+            // 2 of a load's 4 copies, taken back and sold while ordered, holds
+            // none of them.
+            const Carico l = loadOf(4);
+            QCOMPARE(prenota(db(), 3, kUno, 2), uno);
+            QVERIFY(!give(l, uno, 2));
+            QVERIFY(!toglie(db(), l, Mostrata{2026, uno, kUno, u"A"_s, idOf(uno)}).refusal);
+            QVERIFY(vendi(db(), Vendita::DallaScelta, uno, 3, kUno).fatto);
+            QCOMPARE(copieLibere(db(), l, kUno), 4);
+            QCOMPARE(FigureCheck::freeCopies(db(), {1, 2026, l.numero}, kUno), 4);
+        }
+    }
+
     // A company of an earlier release with counts its reservations do not
     // make: the upgrade makes them once and says how many it corrected.
     void upgradeRecountsOnce()
