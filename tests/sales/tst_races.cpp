@@ -570,7 +570,7 @@ void addReservations(Race::Table& t)
     // The same with its number typed: two workstations typing one number
     // at once store one reservation, the other told the number is taken.
     t.write({.name = u"prenotazione: nuova col numero"_s,
-             .sites = {u"reservations/reservation.cpp:save"_s},
+             .sites = {u"reservations/reservation.cpp:save"_s, u"reservations/reservation.cpp:unlessNumberTaken"_s},
              .scene = u"prenotazione"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) {
