@@ -338,7 +338,7 @@ EsitoEliminazione eliminaCarico(Database& db, const Clock& clock, const Carico& 
         return e;
     }
     e.prenotazioni = run(db,
-                         u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codutente "
+                         u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O', idcarico = NULL WHERE codute = :codutente "
                          "AND numor = :numero AND annor = :anno AND bflag1 = 'A'"_s,
                          key)
                          .rowsAffected();

@@ -108,6 +108,44 @@ QVariantMap valoriTitoloCarico(const Carico& carico, const QString& code)
     return v;
 }
 
+// The identity of the load's header: the one the editor shows, else as
+// stored under its number (0: none). What a reservation given its copies
+// names (`prenotazioni.idcarico`).
+qint64 identitaCarico(Database& db, const Carico& carico)
+{
+    if (carico.id != 0) return carico.id;
+    return scalar(db, u"SELECT id FROM testaof WHERE codutente = :codute AND anno = :anno AND numero = :numero"_s,
+                  {{u"codute"_s, carico.codutente}, {u"anno"_s, carico.anno}, {u"numero"_s, carico.numero}})
+        .toLongLong();
+}
+
+// The same values with the load's identity, for the counts of its
+// reservations (`kDelCarico`).
+QVariantMap valoriPrenotazioniCarico(Database& db, const Carico& carico, const QString& code)
+{
+    QVariantMap v = valoriTitoloCarico(carico, code);
+    v.insert(u"idcarico"_s, identitaCarico(db, carico));
+    return v;
+}
+
+// A reservation given copies by the load: its year and number in `annor`
+// and `numor`, and the load's identity in `idcarico`; one given them before
+// reservations named the load's identity (Null) by the year and number
+// alone. A reservation of an earlier load that gave the number back names
+// another identity.
+const QString kDelCarico = u"p.codute = :codute AND p.numor = :numero AND p.annor = :anno "
+                           "AND (p.idcarico = :idcarico OR p.idcarico IS NULL)"_s;
+
+// A counter-sale line of the reservation: one naming its identity, or its
+// year and number alone when written before lines named it. A line of an
+// earlier reservation of that number, deleted since, names another identity.
+QString righeDellaPrenotazione(const QString& table)
+{
+    return u"SELECT 1 FROM "_s + table
+           + u" m WHERE m.codute = p.codute AND m.annabb = p.bannoc AND m.numabb = p.bnumer "
+             "AND (m.idpren = p.id OR m.idpren IS NULL) AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'"_s;
+}
+
 // The copies of the title the load brings, over all its lines.
 double copieArrivate(Database& db, const QVariantMap& v)
 {
@@ -132,15 +170,14 @@ bool tieniRigheDelTitolo(Database& db, const Carico& carico, const QString& code
 }
 
 // The reservations of the title arrived from the load ("A") and sold at the
-// counter while so: a sale line that found them "A" (its `statopren`). One
-// Toglie or a deletion put back to ordered and sold later holds none of the
-// load's copies, though it keeps the load's number.
-const QString kVenduteDalCarico =
-    u"FROM prenotazioni p WHERE p.codute = :codute AND p.numor = :numero AND p.annor = :anno AND p.bflag1 = 'V' "
-    "AND (EXISTS (SELECT 1 FROM venmot m WHERE m.codute = p.codute "
-    "AND m.annabb = p.bannoc AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO') "
-    "OR EXISTS (SELECT 1 FROM venmo m WHERE m.codute = p.codute AND m.annabb = p.bannoc AND m.numabb = p.bnumer "
-    "AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'))"_s;
+// counter while so: a sale line of theirs that found them "A" (its
+// `statopren`). One Toglie or a deletion put back to ordered and sold later
+// holds none of the load's copies, though it keeps the load's number; nor
+// does one that took the number of a reservation deleted since, whose sale
+// line names the deleted one.
+const QString kVenduteDalCarico = u"FROM prenotazioni p WHERE "_s + kDelCarico + u" AND p.bflag1 = 'V' AND (EXISTS ("_s
+                                  + righeDellaPrenotazione(u"venmot"_s) + u" AND m.statopren = 'A') OR EXISTS ("_s
+                                  + righeDellaPrenotazione(u"venmo"_s) + u" AND m.statopren = 'A'))"_s;
 
 struct Vendute {
     qint64 colli = 0;
@@ -163,8 +200,8 @@ Vendute vendute(Database& db, const QVariantMap& v)
 qint64 colliArrivati(Database& db, const QVariantMap& v)
 {
     return scalar(db,
-                  u"SELECT SUM(colli) FROM prenotazioni WHERE codute = :codute AND numor = :numero "
-                  "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed)"_s,
+                  u"SELECT SUM(p.colli) FROM prenotazioni p WHERE "_s + kDelCarico
+                      + u" AND p.bflag1 = 'A' AND p.articoli IN (:padded, :trimmed)"_s,
                   v)
         .toLongLong();
 }
@@ -189,17 +226,16 @@ std::optional<Refusal> controllaVendute(Database& db, const QVariantMap& v, cons
 // copies as reserved. Refused when fewer are left than were sold from it.
 std::optional<Refusal> rendiPrenotazioni(Database& db, const Carico& carico, const QString& code)
 {
-    const QVariantMap v = valoriTitoloCarico(carico, code);
-    const qint64 arrivate = std::llround(copieArrivate(db, v));
+    const QVariantMap v = valoriPrenotazioniCarico(db, carico, code);
+    const qint64 arrivate = std::llround(copieArrivate(db, valoriTitoloCarico(carico, code)));
     Vendute sold;
     if (std::optional<Refusal> r = controllaVendute(db, v, code, arrivate, &sold)) return r;
     qint64 rimaste = arrivate - sold.colli;
     QList<QVariantMap> rese;
     {
         Query q = run(db,
-                      u"SELECT bannoc, bnumer, bns, colli FROM prenotazioni WHERE codute = :codute AND numor = :numero "
-                      "AND annor = :anno AND bflag1 = 'A' AND articoli IN (:padded, :trimmed) "
-                      "ORDER BY bannoc, bnumer, bns"_s,
+                      u"SELECT p.bannoc, p.bnumer, p.bns, p.colli FROM prenotazioni p WHERE "_s + kDelCarico
+                          + u" AND p.bflag1 = 'A' AND p.articoli IN (:padded, :trimmed) ORDER BY p.bannoc, p.bnumer, p.bns"_s,
                       v);
         while (q.next()) {
             const qint64 colli = q.integer(u"colli"_s);
@@ -213,10 +249,11 @@ std::optional<Refusal> rendiPrenotazioni(Database& db, const Carico& carico, con
                          {u"bns"_s, q.integer(u"bns"_s)}});
         }
     }
+    // Given back: they hold none of the load's copies, and name no load.
     for (const QVariantMap& key : rese)
         run(db,
-            u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :bannoc "
-            "AND bnumer = :bnumer AND bns = :bns"_s,
+            u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O', idcarico = NULL WHERE codute = :codute "
+            "AND bannoc = :bannoc AND bnumer = :bnumer AND bns = :bns"_s,
             key);
     return std::nullopt;
 }
@@ -623,7 +660,7 @@ EsitoElimina eliminaRiga(Database& db, const Clock& clock, const Carico& carico,
 
 QString prenotazioniSql()
 {
-    return u"SELECT bdator, dsccliente, quantita, bflag1, colli, bnumer, bannoc FROM prenotazioni "
+    return u"SELECT bdator, dsccliente, quantita, bflag1, colli, bnumer, bannoc, id FROM prenotazioni "
            "WHERE codute = :codute AND articoli IN (:padded, :trimmed) AND bflag1 IS NOT NULL "
            "AND bflag1 NOT IN (' ', '', 'A', 'V') ORDER BY bannoc DESC, bnumer DESC"_s;
 }
@@ -643,45 +680,56 @@ bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code)
 
 qint32 copieLibere(Database& db, const Carico& carico, const QString& code)
 {
-    const QVariantMap v = valoriTitoloCarico(carico, code);
-    const qint64 arrivate = std::llround(copieArrivate(db, v));
+    const QVariantMap v = valoriPrenotazioniCarico(db, carico, code);
+    const qint64 arrivate = std::llround(copieArrivate(db, valoriTitoloCarico(carico, code)));
     return qint32(arrivate - colliArrivati(db, v) - vendute(db, v).colli);
 }
 
-std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta)
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta, qint64 id)
 {
-    const QString sql = u"SELECT bannoc, bnumer, quantita, colli, bflag1, numor, annor, articoli FROM prenotazioni "
-                        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s;
-    const QVariantMap v{{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}};
+    QString sql = u"SELECT id, bannoc, bnumer, quantita, colli, bflag1, numor, annor, idcarico, articoli FROM prenotazioni "
+                  "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s;
+    QVariantMap v{{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}};
+    if (id != 0) {
+        sql += u" AND id = :id"_s;
+        v.insert(u"id"_s, id);
+    }
     Query q = tenuta ? readHeld(db, sql, v) : run(db, sql, v);
     if (!q.next()) return std::nullopt;
-    return Prenotata{qint16(q.integer(u"bannoc"_s)), qint32(q.integer(u"bnumer"_s)), qint32(q.integer(u"quantita"_s)),
-                     qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed(), qint32(q.integer(u"numor"_s)),
-                     qint16(q.integer(u"annor"_s)), rightTrimmed(q.text(u"articoli"_s))};
+    Prenotata p{qint16(q.integer(u"bannoc"_s)), qint32(q.integer(u"bnumer"_s)), qint32(q.integer(u"quantita"_s)),
+                qint32(q.integer(u"colli"_s)), q.text(u"bflag1"_s).trimmed(), qint32(q.integer(u"numor"_s)),
+                qint16(q.integer(u"annor"_s)), rightTrimmed(q.text(u"articoli"_s))};
+    p.id = q.integer(u"id"_s);
+    p.idcarico = q.integer(u"idcarico"_s);
+    return p;
 }
 
 std::optional<Refusal> copieVendute(Database& db, const Carico& carico)
 {
-    QVariantMap v{{u"codute"_s, carico.codutente}, {u"anno"_s, carico.anno}, {u"numero"_s, carico.numero}};
+    QVariantMap v{{u"codute"_s, carico.codutente}, {u"anno"_s, carico.anno}, {u"numero"_s, carico.numero},
+                  {u"idcarico"_s, identitaCarico(db, carico)}};
     Query q = run(db, u"SELECT p.articoli "_s + kVenduteDalCarico + u" ORDER BY p.bannoc, p.bnumer"_s, v);
     if (!q.next()) return std::nullopt;
     const QString code = rightTrimmed(q.text(u"articoli"_s));
     q.raw().finish();
-    return controllaVendute(db, valoriTitoloCarico(carico, code), code, 0);
+    return controllaVendute(db, valoriPrenotazioniCarico(db, carico, code), code, 0);
 }
 
 namespace {
 
 // The load's lines of the title held, then the reservation read held: what
-// the window showed of it must still be so (its title and state, and for one
-// it gave copies, this load), else another window or workstation changed it.
-std::optional<Prenotata> tieniComeMostrata(Database& db, const Carico& carico, const Mostrata& m)
+// the window showed of it must still be so (the row itself, its title and
+// state, and for one it gave copies, this load), else another window or
+// workstation changed it, or another reservation took its number.
+std::optional<Prenotata> tieniComeMostrata(Database& db, const Carico& carico, const Mostrata& m, qint64 idcarico)
 {
     if (!tieniRigheDelTitolo(db, carico, m.articoli)) return std::nullopt;
-    std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, m.anno, m.numero, true);
+    std::optional<Prenotata> p = leggiPrenotata(db, carico.codutente, m.anno, m.numero, true, m.id);
     if (!p || p->stato != m.stato.trimmed() || TitleCode::of(p->articoli).trimmed != TitleCode::of(m.articoli).trimmed)
         return std::nullopt;
-    if (p->stato == u"A" && (p->numor != carico.numero || p->annor != carico.anno)) return std::nullopt;
+    if (p->stato == u"A"
+        && (p->numor != carico.numero || p->annor != carico.anno || (p->idcarico != 0 && p->idcarico != idcarico)))
+        return std::nullopt;
     return p;
 }
 
@@ -706,7 +754,8 @@ EsitoAssegna assegna(Database& db, const Carico& carico, const Mostrata& m, cons
     // so another window (here or on another workstation) handing out the same
     // copies waits and then counts what this one gave. The reservation and the
     // free copies are read again now, not taken from when the window opened.
-    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m);
+    const qint64 idcarico = identitaCarico(db, carico);
+    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m, idcarico);
     if (!p) {
         out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
         return out;
@@ -718,11 +767,14 @@ EsitoAssegna assegna(Database& db, const Carico& carico, const Mostrata& m, cons
         out.refusal = Refusal{u"quanciw"_s, kSuperata, Msg::Critical, -1};
         return out;
     }
+    // The load named by its number and by its identity, which no later load
+    // under the same number shares.
     run(db,
-        u"UPDATE prenotazioni SET colli = :colli, bflag1 = 'A', numor = :numor, annor = :annor "
-        "WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s,
-        {{u"colli"_s, copie}, {u"numor"_s, carico.numero}, {u"annor"_s, carico.anno}, {u"codute"_s, carico.codutente},
-         {u"anno"_s, m.anno}, {u"numero"_s, m.numero}});
+        u"UPDATE prenotazioni SET colli = :colli, bflag1 = 'A', numor = :numor, annor = :annor, idcarico = :idcarico "
+        "WHERE id = :id"_s,
+        {{u"colli"_s, copie}, {u"numor"_s, carico.numero}, {u"annor"_s, carico.anno},
+         {u"idcarico"_s, idcarico != 0 ? QVariant(idcarico) : QVariant(QMetaType::fromType<qlonglong>())},
+         {u"id"_s, p->id}});
     tx.commit();
     out.libere = dopo;
     return out;
@@ -732,15 +784,14 @@ EsitoToglie toglie(Database& db, const Carico& carico, const Mostrata& m)
 {
     EsitoToglie out;
     Transaction tx(db);
-    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m);
+    const std::optional<Prenotata> p = tieniComeMostrata(db, carico, m, identitaCarico(db, carico));
     if (!p) {
         out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
         return out;
     }
-    run(db,
-        u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O' WHERE codute = :codute AND bannoc = :anno "
-        "AND bnumer = :numero AND bns = 1"_s,
-        {{u"codute"_s, carico.codutente}, {u"anno"_s, m.anno}, {u"numero"_s, m.numero}});
+    // Taken back it keeps the load's number, and holds none of its copies:
+    // it names no load's identity.
+    run(db, u"UPDATE prenotazioni SET colli = quantita, bflag1 = 'O', idcarico = NULL WHERE id = :id"_s, {{u"id"_s, p->id}});
     out.libere = copieLibere(db, carico, p->articoli);
     out.quantita = p->quantita;
     tx.commit();

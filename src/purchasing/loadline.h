@@ -196,9 +196,13 @@ bool prenotazioniInAttesa(Database& db, qint16 codute, const QString& code);
 
 // The copies of the title this load brings that no reservation holds: those
 // its lines bring (`copieArrivate`), less the copies (`colli`) of the
-// reservations arrived from it ("A", `numor`/`annor` the load) and of those
-// sold at the counter while arrived from it (a sale line that found them "A",
-// `statopren`): a copy sold is no longer the load's to give.
+// reservations arrived from it ("A", `numor`/`annor` the load, `idcarico` its
+// header's identity: Null on one given copies before reservations named it)
+// and of those sold at the counter while arrived from it (a sale line of
+// theirs, `idpren` the reservation's identity, that found them "A",
+// `statopren`): a copy sold is no longer the load's to give. A reservation or
+// a sale line of an earlier load or reservation whose number was given again
+// names another identity and counts for none.
 qint32 copieLibere(Database& db, const Carico& carico, const QString& code);
 
 // Copies of the title the load gave to reservations since sold at the
@@ -219,11 +223,16 @@ struct Prenotata {
     qint32 numor = 0;                // the load that gave it copies (0: none)
     qint16 annor = 0;
     QString articoli;                // the title
+    qint64 id = 0;                   // its identity
+    qint64 idcarico = 0;             // the identity of the load that gave it copies (0: none, or not known)
     // The copies it holds: its `colli` once arrived, else none.
     qint32 assegnate() const { return stato == u"A" ? colli : 0; }
 };
-// `tenuta`: held until the caller's transaction ends (readHeld).
-std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta = false);
+// `tenuta`: held until the caller's transaction ends (readHeld); `id`, when
+// not 0, the identity it must have (another reservation under that number is
+// not read).
+std::optional<Prenotata> leggiPrenotata(Database& db, qint16 codute, qint16 anno, qint32 numero, bool tenuta = false,
+                                        qint64 id = 0);
 
 // A reservation as the allocation window's grid shows it: its year and
 // number, the title the window lists, and the state its row shows ("A" only
@@ -233,6 +242,7 @@ struct Mostrata {
     qint32 numero = 0;
     QString articoli;
     QString stato;
+    qint64 id = 0;                   // the reservation's identity as the grid read it (0: not known)
 };
 
 struct EsitoAssegna : Outcome {
@@ -240,7 +250,8 @@ struct EsitoAssegna : Outcome {
 };
 
 // "Assegna": `conta` copies to the reservation, which gives back those it
-// held from this load; refused when not a whole number above 0 or more than
+// held from this load and names the load by its number and its header's
+// identity (`idcarico`); refused when not a whole number above 0 or more than
 // are free. The free copies are counted again inside the transaction, with
 // the load's lines of the title held: `libere`, the window's count, only
 // comes back with a count refused before that. Two windows, here or on two
@@ -255,7 +266,8 @@ struct EsitoToglie : Outcome {
     qint32 quantita = 0;             // the copies it expects again (its `colli` now)
 };
 // "Toglie": the reservation back to ordered with its copies as reserved; the
-// copies it held from this load are free again. Read held and refused as
+// copies it held from this load are free again (it keeps the load's number,
+// and names its identity no more). Read held and refused as
 // "Assegna" refuses when it is not what the window showed.
 EsitoToglie toglie(Database& db, const Carico& carico, const Mostrata& mostrata);
 

@@ -21,7 +21,8 @@ using namespace Purchasing::Carichi;
 
 namespace {
 
-enum Column { Nascosta = 0, Data, Cliente, Quantita, Stato, QCons, Numero, Anno };
+// `Id`: the reservation's identity, kept for the row and not shown.
+enum Column { Nascosta = 0, Data, Cliente, Quantita, Stato, QCons, Numero, Anno, Id };
 
 } // namespace
 
@@ -84,7 +85,7 @@ void Ord13a::vedo()
 {
     model_->clear();
     model_->setHorizontalHeaderLabels({QString(), u"Data"_s, u"Cliente"_s, u"Quantità"_s, u"Stato"_s, u"Q_Cons"_s,
-                                       u"bnumer"_s, u"bannoc"_s});
+                                       u"bnumer"_s, u"bannoc"_s, u"id"_s});
     attempt([&] {
         Query q = run(*session().dati(), prenotazioniSql(), prenotazioniValori(a_.carico.codutente, a_.cod_articolo));
         while (q.next()) {
@@ -92,13 +93,14 @@ void Ord13a::vedo()
             for (const QString& t : {QString(), q.date(u"bdator"_s).toString(u"dd/MM/yyyy"_s), q.text(u"dsccliente"_s),
                                      QString::number(q.integer(u"quantita"_s)), q.text(u"bflag1"_s),
                                      QString::number(q.integer(u"colli"_s)), QString::number(q.integer(u"bnumer"_s)),
-                                     QString::number(q.integer(u"bannoc"_s))})
+                                     QString::number(q.integer(u"bannoc"_s)), QString::number(q.integer(u"id"_s))})
                 row << new QStandardItem(t);
             model_->appendRow(row);
         }
     });
     setListColumnWidth(flex1, Nascosta, 0);
     flex1->setColumnHidden(Nascosta, true);
+    flex1->setColumnHidden(Id, true);
     for (auto [c, w] : {std::pair{Data, 1200}, {Cliente, 2400}, {Quantita, 700}, {Stato, 500}, {QCons, 700}})
         setListColumnWidth(flex1, c, w);
 }
@@ -120,6 +122,7 @@ void Ord13a::scegli(int row)
     c.carico = a_.carico;
     c.anno = qint16(cell(row, Anno).toInt());
     c.numero = cell(row, Numero).toInt();
+    c.id = cell(row, Id).toLongLong();
     c.descrizione = a_.des_articolo_sel;
     c.conta = cell(row, QCons);
     c.stato = cell(row, Stato).trimmed();
@@ -231,5 +234,5 @@ void Ord13c::toglie()
 
 Mostrata Ord13c::mostrata() const
 {
-    return Mostrata{c_.anno, c_.numero, c_.articoli, c_.stato};
+    return Mostrata{c_.anno, c_.numero, c_.articoli, c_.stato, c_.id};
 }

@@ -32,7 +32,7 @@ public:
     void scegli(int row);
     qint32 copie_da_assegnare() const { return libere_; }
     int rowCount() const;
-    QString cell(int row, int column) const;   // the grid's columns, 1 "Data" to 7 "bannoc"
+    QString cell(int row, int column) const;   // the grid's columns, 1 "Data" to 7 "bannoc", 8 the identity (hidden)
 
     QLineEdit *codarw, *desarw, *quanciw;
     QTableView* flex1;
@@ -54,6 +54,7 @@ struct ConfermaCopie {
     Purchasing::Carichi::Carico carico;
     qint16 anno = 0;                 // `anno_vendita_sel`
     qint32 numero = 0;               // `num_vendita_sel`
+    qint64 id = 0;                   // the reservation's identity as the grid read it
     QString descrizione;
     QString conta;                   // the row's "Q_Cons"
     QString stato;                   // the row's "Stato"

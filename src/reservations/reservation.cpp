@@ -9,6 +9,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace Reservations {
@@ -29,17 +31,31 @@ std::optional<QVariantMap> firstRow(Database& db, const QString& sql, const QVar
     return q.row();
 }
 
-// A counter sale's line sold it (taken over, or by its title).
-bool vendutaAlBanco(Database& db, qint16 codute, qint16 anno, qint32 numero)
+// A counter sale's line sold it (taken over, or by its title): a line that
+// names the reservation by its identity, or by its number alone when it was
+// written before lines named it (a line of an earlier reservation of that
+// number names another).
+bool vendutaAlBanco(Database& db, qint16 codute, qint16 anno, qint32 numero, qint64 id)
 {
     for (const char* righe : {"venmot", "venmo"})
         if (scalar(db,
                    u"SELECT 1 FROM %1 WHERE codute = :u AND annabb = :a AND numabb = :n "
-                   "AND SUBSTR(articoli, 1, 7) <> 'ABBUONO' LIMIT 1"_s.arg(QLatin1StringView(righe)),
-                   {{u"u"_s, codute}, {u"a"_s, anno}, {u"n"_s, numero}})
+                   "AND (idpren = :id OR idpren IS NULL) AND SUBSTR(articoli, 1, 7) <> 'ABBUONO' LIMIT 1"_s
+                       .arg(QLatin1StringView(righe)),
+                   {{u"u"_s, codute}, {u"a"_s, anno}, {u"n"_s, numero}, {u"id"_s, id}})
                 .isValid())
             return true;
     return false;
+}
+
+SaveResult numeroPreso(qint32 numero)
+{
+    SaveResult out;
+    out.refusal = Refusal{u"bnumer"_s,
+                          u"ATTENZIONE !!!! Il numero prenotazione "_s + QString::number(numero)
+                              + u" è già di un'altra prenotazione ..."_s,
+                          Msg::Critical, -1};
+    return out;
 }
 
 SaveResult refuse(const QString& column, const QString& message, int style = Msg::Critical)
@@ -64,13 +80,35 @@ std::optional<QVariantMap> load(Database& db, const Key& key)
 
 namespace {
 
-// The stored row held until the end of the caller's transaction.
+// The stored row held until the end of the caller's transaction: the one
+// of the key's identity, when it has one.
 std::optional<QVariantMap> loadHeld(Database& db, const Key& key)
 {
-    Query q = readHeld(db, u"SELECT * FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
-                       keyValues(key.codute, key.bannoc, key.bnumer));
+    QVariantMap v = keyValues(key.codute, key.bannoc, key.bnumer);
+    QString where = kKey + u" AND bns = 1"_s;
+    if (key.id != 0) {
+        where += u" AND id = :id"_s;
+        v.insert(u"id"_s, key.id);
+    }
+    Query q = readHeld(db, u"SELECT * FROM prenotazioni WHERE "_s + where, v);
     if (!q.next()) return std::nullopt;
     return q.row();
+}
+
+// Runs `write` in a savepoint of its own: false, with nothing written, when
+// it met a key another reservation holds (another workstation may have just
+// taken the number).
+bool unlessNumberTaken(Database& db, const std::function<void()>& write)
+{
+    Transaction attempt(db);
+    try {
+        write();
+        attempt.commit();
+        return true;
+    } catch (const DbError& e) {
+        if (!e.isDuplicateKey()) throw;
+        return false;
+    }
 }
 
 } // namespace
@@ -147,8 +185,7 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     if (codart.isEmpty() || !title)
         return refuse(u"articoli"_s, u"ATTENZIONE !!!! Il codice testo non esiste in archivio ..."_s);
     if (typedNumber != 0 && typedNumber != opened.numero && load(db, {ctx.cod_utente, ctx.anno, typedNumber}))
-        return refuse(u"bnumer"_s, u"ATTENZIONE !!!! Il numero prenotazione "_s + QString::number(typedNumber)
-                                       + u" è già di un'altra prenotazione ..."_s);
+        return numeroPreso(typedNumber);
 
     // The customer's telephone and e-mail go back to the customer at once,
     // whatever the checks below decide.
@@ -193,8 +230,8 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     // The stored row, read again held inside the transaction: what it counts
     // now is what comes off, whoever saved or sold it since it was opened. A
     // reservation deleted meanwhile is not written again.
-    std::optional<QVariantMap> stored = opened.numero != 0 ? loadHeld(db, {ctx.cod_utente, ctx.anno, opened.numero})
-                                                           : std::nullopt;
+    std::optional<QVariantMap> stored =
+        opened.numero != 0 ? loadHeld(db, {ctx.cod_utente, ctx.anno, opened.numero, opened.id}) : std::nullopt;
     if (opened.numero != 0 && !stored) return refuse(QString(), kModificatoAltrove);
     const QString statoPrima = stored ? stored->value(u"bflag1"_s).toString().trimmed() : QString();
     const QString titoloPrima = stored ? TitleCode::of(stored->value(u"articoli"_s).toString()).trimmed : QString();
@@ -211,7 +248,7 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     // One a counter sale's line sold is that line's: removing the line puts
     // it back, so it keeps its state, title and number.
     if (statoPrima == u"V" && (e.statow != u"V" || titoloPrima != TitleCode::of(codart).trimmed || numero != opened.numero)
-        && vendutaAlBanco(db, ctx.cod_utente, ctx.anno, opened.numero))
+        && vendutaAlBanco(db, ctx.cod_utente, ctx.anno, opened.numero, stored->value(u"id"_s).toLongLong()))
         return refuse(u"bflag1"_s, kVendutaAlBanco);
 
     // What the stored reservation counted comes off the title it counted it
@@ -233,27 +270,37 @@ SaveResult save(Database& db, const Context& ctx, const Opened& opened, Entry& e
     if (e.statow == u"A" && statoPrima != u"A") {
         fields.insert(u"numor"_s, 0);
         fields.insert(u"annor"_s, 0);
+        fields.insert(u"idcarico"_s, QVariant(QMetaType::fromType<qlonglong>()));
     }
 
     SaveResult out;
     Saved& saved = out.saved;
     if (stored) {
         saved.numero = numero;
+        saved.id = stored->value(u"id"_s).toLongLong();
         QString set = u"bnumer = :numero"_s;
         for (auto it = fields.cbegin(); it != fields.cend(); ++it) set += u", "_s + it.key() + u" = :"_s + it.key();
         QVariantMap values = fields;
         values.insert(keyValues(ctx.cod_utente, ctx.anno, opened.numero));
         values.insert(u"numero"_s, saved.numero);
-        run(db, u"UPDATE prenotazioni SET "_s + set + u" WHERE "_s + kKey + u" AND bns = 1"_s, values);
+        values.insert(u"id"_s, saved.id);
+        // Held since it was read; a number typed anew that another
+        // workstation took meanwhile is refused, nothing written.
+        if (!unlessNumberTaken(db, [&] {
+                run(db, u"UPDATE prenotazioni SET "_s + set + u" WHERE "_s + kKey + u" AND bns = 1 AND id = :id"_s, values);
+            }))
+            return numeroPreso(saved.numero);
     } else {
         auto insert = [&](qint32 numero) {
             QVariantMap row = fields;
             row.insert(keyValues(ctx.cod_utente, ctx.anno, numero));
             row.insert(u"bns"_s, 1);
-            insertRow(db, u"prenotazioni"_s, row);
+            saved.id = insertIdentified(db, u"prenotazioni"_s, row);
         };
         if (typedNumber != 0) {
-            insert(typedNumber);
+            // Two workstations typing the same new number: the second is told
+            // it is another reservation's, as when it was stored before.
+            if (!unlessNumberTaken(db, [&] { insert(typedNumber); })) return numeroPreso(typedNumber);
             saved.numero = typedNumber;
         } else {
             saved.numero = insertNumbered(db,
@@ -270,15 +317,17 @@ Deleted remove(Database& db, const Key& key)
 {
     Deleted out;
     Transaction tx(db);
-    // Held: a second workstation deleting it at the same moment finds it gone.
+    // Held: a second workstation deleting it at the same moment finds it gone,
+    // and one that took its number since is not it.
     const std::optional<QVariantMap> stored = loadHeld(db, key);
     if (!stored) return out;
     out.found = true;
     out.articoli = stored->value(u"articoli"_s).toString().trimmed();
     if (contaTraLePrenotate(stored->value(u"bflag1"_s).toString()))
         muoviPrenotate(db, out.articoli, -stored->value(u"quantita"_s).toLongLong());
-    run(db, u"DELETE FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1"_s,
-        keyValues(key.codute, key.bannoc, key.bnumer));
+    QVariantMap v = keyValues(key.codute, key.bannoc, key.bnumer);
+    v.insert(u"id"_s, stored->value(u"id"_s));
+    run(db, u"DELETE FROM prenotazioni WHERE "_s + kKey + u" AND bns = 1 AND id = :id"_s, v);
     tx.commit();
     out.qpreno = reservedCopies(db, out.articoli);
     return out;

@@ -24,10 +24,14 @@ class Database;
 
 namespace Reservations {
 
+// A reservation by its company, year and number, and the identity of the
+// row a window shows (`id`, never handed out again; 0: not known, the number
+// alone finds it): a number a deleted reservation gives back is another's.
 struct Key {
     qint16 codute = 0;
     qint16 bannoc = 0;
     qint32 bnumer = 0;
+    qint64 id = 0;
 };
 
 // The stored row, by lower-case field names; nothing when there is none.
@@ -54,6 +58,7 @@ struct Opened {
     QString stato_scheda;     // the stored state letter; empty for a new one
     qint32 quantita_prec = 0; // the stored copies
     QString articolo_prec;    // the stored title code
+    qint64 id = 0;            // the stored row's identity (0: not known)
 };
 
 // The boxes of the entry window as typed.
@@ -72,6 +77,7 @@ struct Context {
 
 struct Saved {
     qint32 numero = 0;
+    qint64 id = 0;            // the row's identity
     // The reserved copies of the title written, after the save.
     qint64 qpreno = 0;
 };
@@ -83,8 +89,11 @@ struct SaveResult : Outcome {
 // back before the checks that may still refuse (the date, the number); every
 // other write is in one transaction, which reads the stored row held and moves
 // the title's reserved copies by what it holds at that moment (a reservation
-// deleted meanwhile, or sold or given copies since the window opened it, is
-// refused with kModificatoAltrove, nothing written). An arrived reservation
+// deleted meanwhile, another that took its number since (its identity), or
+// one sold or given copies since the window opened it, is refused with
+// kModificatoAltrove, nothing written). A number typed for a new reservation
+// that another workstation has just taken is refused as a number already
+// another reservation's. An arrived reservation
 // keeps its state, title and the copies its load gave it (kArrivata); one a
 // counter sale's line sold keeps its state, title and number
 // (kVendutaAlBanco); one made arrived here is tied to no load. The entry is
@@ -100,7 +109,8 @@ struct Deleted {
 
 // The delete of "Elimina": the stored row, read held, says by how many copies
 // the title's count goes down (none for a sold reservation); `found` false
-// when it was gone already.
+// when it was gone already, or when its number is another reservation's now
+// (the key's identity), which stays.
 Deleted remove(Database& db, const Key& key);
 
 // An arrived reservation holds a load's copies of its title: the entry

@@ -45,7 +45,7 @@ ListQuery listQuery(const Selection& sel, qint16 codutente, ListOrder order, boo
     ListQuery q;
     q.sql = u"SELECT bannoc AS anno, bdator AS data, articoli AS codice, descrizione, dsccliente AS cliente, "
             "editorev AS editore, prezzo, przsco, quantita, totrig AS totale, bnumer AS numero, bns, codute, bflag1, "
-            "distribv, colli, acconto FROM prenotazioni WHERE bannoc = :anno AND codute = :codute"_s;
+            "distribv, colli, acconto, id FROM prenotazioni WHERE bannoc = :anno AND codute = :codute"_s;
     q.values = {{u"anno"_s, sel.anno_vendita_sel}, {u"codute"_s, codutente}};
     // "S" and "X" keep what is still reserved or ordered; the parentheses
     // keep the pair together with the other conditions.

@@ -1,5 +1,7 @@
 #include "reservations/ven01c.h"
 
+#include "db/claim.h"
+
 #include "sales/reservationtakeover.h"
 #include "sales/saleclosing.h"
 #include "sales/salemessages.h"
@@ -29,8 +31,9 @@ namespace {
 const QString kNessunaPrenotazione = u"Attenzione!    Devi prima selezionere una Prenotazione"_s;
 
 // Columns of the list query (the grid's fixed column is not one).
+// `Id`, the reservation's identity, is read and kept, not shown.
 enum Column { Anno = 0, Data, Codice, Descrizione, Cliente, Editore, Prezzo, Przsco, Quantita, Totale, Numero, Bns,
-              Codute, Bflag1, Distribv, Colli, Acconto };
+              Codute, Bflag1, Distribv, Colli, Acconto, Id };
 
 } // namespace
 
@@ -108,6 +111,7 @@ void Ven01c::carica()
     const QStringList& headings = listHeadings();
     for (int c = 0; c < headings.size() && c < model_->columnCount(); ++c)
         model_->setHeaderData(c, Qt::Horizontal, headings[c]);
+    flex1->setColumnHidden(Id, true);
 }
 
 void Ven01c::rilegge()
@@ -194,6 +198,7 @@ void Ven01c::carica_pre()
     r.anno = qint16(stored(current.row(), Anno).toInt());
     r.numero = stored(current.row(), Numero).toInt();
     r.bns = stored(current.row(), Bns).toInt();
+    r.id = stored(current.row(), Id).toLongLong();
     r.codlis = session().settings.cod_listino.trimmed();
     r.ora = session().clock.now();
     EsitoPresa e;
@@ -205,6 +210,10 @@ void Ven01c::carica_pre()
     case Esito::TitoloInesistente: mostra_msg(Sales::SaleMsg::kTitoloInesistente, Msg::Critical); return;
     case Esito::NonDisposta: mostra_msg(Sales::SaleMsg::kNonDisposta, Msg::Critical); return;
     case Esito::InDubbio: mostra_msg(Sales::venditaInDubbio(r.num_doc_nuovo), Msg::Critical); return;
+    case Esito::Modificata:
+        mostra_msg(kModificatoAltrove, Msg::Critical);
+        carica();
+        return;
     case Esito::Presa: break;
     }
     num_doc_nuovo_ = e.chiave.numero;

@@ -203,7 +203,8 @@ void Ven02p::load(const OpenRequest& r)
             form_->show(*row);
             scontow->setText(percent(row->value(u"sconto"_s)));
             const QString stato = row->value(u"bflag1"_s).toString();
-            opened_ = Opened{num_documento_, stato, row->value(u"quantita"_s).toInt(), row->value(u"articoli"_s).toString()};
+            opened_ = Opened{num_documento_, stato, row->value(u"quantita"_s).toInt(), row->value(u"articoli"_s).toString(),
+                             row->value(u"id"_s).toLongLong()};
             if (stato == u"A") {
                 colliw->setEnabled(true);
                 colliw->setText(QString::number(row->value(u"colli"_s).toLongLong()));
@@ -339,7 +340,7 @@ void Ven02p::elimina()
     Database* db = s.dati();
     if (!db) return;
     Deleted d;
-    if (!attempt([&] { d = remove(*db, {s.cod_utente, anno_, num_documento_}); })) return;
+    if (!attempt([&] { d = remove(*db, {s.cod_utente, anno_, num_documento_, opened_.id}); })) return;
     if (d.found)
         refreshOthers(d.articoli, d.qpreno);
     else if (num_documento_ != 0)

@@ -40,14 +40,23 @@ QVariantMap headerValues(const DatiTestata& d, QDate dataor)
             {u"codtra"_s, d.cod_trasp_sel}};
 }
 
-void insertHeader(Database& db, const OrderKey& key, QVariantMap values, const QString& oracreaz)
+qint64 insertHeader(Database& db, const OrderKey& key, QVariantMap values, const QString& oracreaz)
 {
     values.insert(u"codutente"_s, key.codutente);
     values.insert(u"anno"_s, key.anno);
     values.insert(u"numero"_s, key.numero);
     values.insert(u"flagfa"_s, u"L"_s);
     values.insert(u"oracreaz"_s, oracreaz);
-    insertRow(db, u"testa"_s, values);
+    return insertIdentified(db, u"testa"_s, values);
+}
+
+// The header by its number, and by its identity when the key has one.
+QString headerWhere(const OrderKey& key, QVariantMap& v)
+{
+    v = keyValues(key);
+    if (key.id == 0) return u"codutente = :u AND anno = :a AND numero = :n"_s;
+    v.insert(u"id"_s, key.id);
+    return u"codutente = :u AND anno = :a AND numero = :n AND id = :id"_s;
 }
 
 // The list's conditions, each a fixed text with its value bound.
@@ -73,13 +82,21 @@ QString whereOf(const Selezione& s, QVariantMap& v)
 
 } // namespace
 
+bool tieniOrdine(Database& db, const OrderKey& key)
+{
+    QVariantMap v;
+    const QString where = headerWhere(key, v);
+    return lockRows(db, u"testa"_s, where, v) > 0;
+}
+
 std::optional<OrderHeader> leggiOrdine(Database& db, const OrderKey& key)
 {
-    Query q = run(db, u"SELECT dataor, dsccliente, cliente, codsede, dscsede, commesso, codlis, agente, flagfa, "
+    Query q = run(db, u"SELECT id, dataor, dsccliente, cliente, codsede, dscsede, commesso, codlis, agente, flagfa, "
                       "codpagamento, codtra, oracreaz FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s,
                   keyValues(key));
     if (!q.next()) return std::nullopt;
     OrderHeader h;
+    h.id = q.integer(u"id"_s);
     h.dataor = q.date(u"dataor"_s);
     h.dsccliente = q.text(u"dsccliente"_s);
     h.cliente = qint32(q.integer(u"cliente"_s));
@@ -115,37 +132,44 @@ SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, co
                                     {{u"u"_s, key.codutente}, {u"a"_s, key.anno}}, [&](qint32 numero) {
                                         OrderKey k = key;
                                         k.numero = numero;
-                                        insertHeader(db, k, values, ora);
+                                        key.id = insertHeader(db, k, values, ora);
                                     });
     } else {
-        QVariantMap v = values;
-        v.insert(keyValues(key));
+        QVariantMap v;
+        const QString where = headerWhere(key, v);
+        v.insert(values);
         // A delivered or invoiced order returns to "L" only while a line of it is still open.
         Query q = run(db, u"UPDATE testa SET dataor = :dataor, dsccliente = :dsccliente, cliente = :cliente, "
                           "codsede = :codsede, dscsede = :dscsede, regis = :regis, commesso = :commesso, "
                           "codlis = :codlis, agente = :agente, codpagamento = :codpagamento, codtra = :codtra, "
                           "flagfa = CASE WHEN flagfa IN ('B', 'F') AND NOT EXISTS (SELECT 1 FROM movimenti WHERE codute = :u "
-                          "AND bannoc = :a AND bnumer = :n AND bflag2 = 'O') THEN flagfa ELSE 'L' END "
-                          "WHERE codutente = :u AND anno = :a AND numero = :n"_s,
+                          "AND bannoc = :a AND bnumer = :n AND bflag2 = 'O') THEN flagfa ELSE 'L' END WHERE "_s
+                          + where,
                       v);
         // The header gone meanwhile: another workstation deleted the order
-        // with its lines, and a header alone is not made again under its number.
+        // with its lines, and a header alone is not made again under its
+        // number; nor is the order that took the number since written over.
         if (q.rowsAffected() == 0) return {{Refusal{QString(), kModificatoAltrove}}};
+        if (key.id == 0) key.id = scalar(db, u"SELECT id FROM testa WHERE "_s + where, keyValues(key)).toLongLong();
     }
     tx.commit();
     SavedHeader saved;
     saved.numero = key.numero;
+    saved.id = key.id;
     return saved;
 }
 
-void eliminaOrdine(Database& db, const OrderKey& key)
+std::optional<Refusal> eliminaOrdine(Database& db, const OrderKey& key)
 {
     Transaction tx(db);
-    // The header first, as the delivery of the order takes it, so the two never wait on each other crosswise.
-    lockRows(db, u"testa"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, keyValues(key));
+    // The header first, as the delivery of the order takes it, so the two
+    // never wait on each other crosswise; another order under its number
+    // now is not this one, and stays with its lines.
+    if (!tieniOrdine(db, key) && key.id != 0) return Refusal{QString(), kModificatoAltrove};
     run(db, u"DELETE FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, keyValues(key));
     run(db, u"DELETE FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, keyValues(key));
     tx.commit();
+    return std::nullopt;
 }
 
 Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, qint32 codtra, qint32 codpag)

@@ -33,15 +33,26 @@ inline const QString kAnnoNonZero = QStringLiteral("Attenzione!   anno contabile
 inline const QString kAnnoTroppoGrande = QStringLiteral("Attenzione!   anno contabile non valido (da 1 a 9999)");
 inline const QString kNumeroTroppoGrande = QStringLiteral("Attenzione!   numero ordine non valido");
 
-// An order: company, year, number (0: not yet numbered).
+// An order: company, year, number (0: not yet numbered), and the identity
+// of the header an editor shows (`id`, never handed out again; 0: not
+// known, the order found by its number alone). A number a deleted order
+// gives back is another order's: a write from a window on the old one finds
+// no header by both and is refused (`kModificatoAltrove`).
 struct OrderKey {
     qint16 codutente = 0;
     qint16 anno = 0;
     qint32 numero = 0;
+    qint64 id = 0;
 };
+
+// Holds the order's header until the caller's transaction ends, found by
+// its number and, when the key has one, its identity; false when there is
+// none (deleted, or its number another order's now).
+bool tieniOrdine(Database& db, const OrderKey& key);
 
 // The stored header.
 struct OrderHeader {
+    qint64 id = 0;             // its identity, which the editor keeps
     QDate dataor;
     QString dsccliente;        // as stored, padded to 45
     qint32 cliente = 0;
@@ -75,16 +86,21 @@ struct DatiTestata {
 // `creot`: a new order (`nuovo`) is numbered after the highest number of its
 // company and year (1 when none) and stores its creation time; an existing
 // one is rewritten, and one deleted meanwhile at another workstation is
-// refused (`kModificatoAltrove`), not written again. The state goes back to "L" on a new order or one that
-// still has an open line; a delivered or invoiced order without one keeps
-// its state. Returns the order's number, or why nothing was written.
+// refused (`kModificatoAltrove`), not written again, nor the order that took
+// its number since (the key's identity). The state goes back to "L" on a new
+// order or one that still has an open line; a delivered or invoiced order
+// without one keeps its state. Returns the order's number and identity, or
+// why nothing was written.
 struct SavedHeader : Outcome {
     qint32 numero = 0;
+    qint64 id = 0;
 };
 SavedHeader creot(Database& db, const Clock& clock, OrderKey key, bool nuovo, const DatiTestata& d);
 
-// The order and all its lines, whatever their state, in one transaction.
-void eliminaOrdine(Database& db, const OrderKey& key);
+// The order and all its lines, whatever their state, in one transaction; an
+// order the key's identity no longer finds (deleted meanwhile, its number
+// another order's) is refused with `kModificatoAltrove`, nothing deleted.
+std::optional<Refusal> eliminaOrdine(Database& db, const OrderKey& key);
 
 // `anagr`: the descriptions of the header's codes, each part set only when
 // its code was found. The terms looked up are `codpag`, or the customer's

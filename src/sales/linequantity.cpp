@@ -55,9 +55,10 @@ EsitoVariazione cambiaQuantita(Database& db, const SaleTables& tables, const Sal
     v.insert(u"valmov"_s, QVariant::fromValue(l.valmov));
     v.insert(u"statopren"_s, l.statopren);
     v.insert(u"acconto"_s, QVariant::fromValue(l.acconto));
+    v.insert(u"idpren"_s, l.idpren != 0 ? QVariant(l.idpren) : QVariant(QMetaType::fromType<qlonglong>()));
     run(db,
         tables.sql(u"UPDATE {righe} SET quantita = :quantita, totrig = :totrig, costof = :costof, cosmp = :cosmp, "
-                   "vgia = :vgia, valmov = :valmov, statopren = :statopren, acconto = :acconto "
+                   "vgia = :vgia, valmov = :valmov, statopren = :statopren, acconto = :acconto, idpren = :idpren "
                    "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s),
         v);
     out.righe = 1;

@@ -21,6 +21,16 @@ QVariantMap keyValues(const OrderKey& k)
 
 const QString kDellOrdine = u"codute = :u AND bannoc = :a AND bnumer = :n"_s;
 
+// Line `bns` of the order, and the line of identity `id` when it is known
+// (bound into `k`): a line that took the number of the one shown is not it.
+QString lineWhere(QVariantMap& k, qint32 bns, qint64 id)
+{
+    k.insert(u"b"_s, bns);
+    if (id == 0) return kDellOrdine + u" AND bns = :b"_s;
+    k.insert(u"idr"_s, id);
+    return kDellOrdine + u" AND bns = :b AND id = :idr"_s;
+}
+
 QVariant money(Currency c)
 {
     return QVariant::fromValue(c);
@@ -185,25 +195,28 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     }
 
     Transaction tx(db);
+    // The header first, as the order's deletion and its delivery take it: an
+    // order deleted meanwhile takes no line, and a window on it writes none
+    // into the order that took its number since.
+    if (!tieniOrdine(db, key)) return refuse(QString(), kModificatoAltrove);
     QVariantMap k = keyValues(key);
     if (r.riga_sel != 0) {
         // Changed only while still open, as stored when it is written: a line
         // another workstation delivered meanwhile stays delivered, one it
-        // deleted is not written again.
-        k.insert(u"b"_s, r.riga_sel);
+        // deleted is not written again, nor the line that took its number.
+        const QString laRiga = lineWhere(k, r.riga_sel, r.id_riga);
         QStringList sets;
         for (auto it = v.cbegin(); it != v.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
         QVariantMap all = v;
         all.insert(k);
-        if (!claim(db,
-                   u"UPDATE movimenti SET "_s + sets.join(u", "_s) + u" WHERE "_s + kDellOrdine
-                       + u" AND bns = :b AND COALESCE(bflag2, '') <> 'F'"_s,
+        if (!claim(db, u"UPDATE movimenti SET "_s + sets.join(u", "_s) + u" WHERE "_s + laRiga + u" AND COALESCE(bflag2, '') <> 'F'"_s,
                    all)) {
-            const QVariant pos = scalar(db, u"SELECT bflag2 FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b"_s, k);
+            const QVariant pos = scalar(db, u"SELECT bflag2 FROM movimenti WHERE "_s + laRiga, k);
             if (pos.isValid()) return refuse(QString(), kRigaChiusa, Msg::Information);
             return refuse(QString(), kModificatoAltrove);
         }
         out.num_riga = r.riga_sel;
+        out.id = r.id_riga != 0 ? r.id_riga : scalar(db, u"SELECT id FROM movimenti WHERE "_s + laRiga, k).toLongLong();
     }
     if (out.num_riga == 0) {
         lockNumbering(db, u"movimenti", key.numero);
@@ -214,7 +227,7 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
                                           row.insert(u"bannoc"_s, key.anno);
                                           row.insert(u"bnumer"_s, key.numero);
                                           row.insert(u"bns"_s, bns);
-                                          insertRow(db, u"movimenti"_s, row);
+                                          out.id = insertIdentified(db, u"movimenti"_s, row);
                                       });
         out.inserita = true;
     }
@@ -222,13 +235,12 @@ EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const 
     return out;
 }
 
-bool eliminaRiga(Database& db, const OrderKey& key, qint32 bns)
+bool eliminaRiga(Database& db, const OrderKey& key, qint32 bns, qint64 id)
 {
     QVariantMap k = keyValues(key);
-    k.insert(u"b"_s, bns);
+    const QString laRiga = lineWhere(k, bns, id);
     Transaction tx(db);
-    Query q = run(db, u"DELETE FROM movimenti WHERE "_s + kDellOrdine + u" AND bns = :b AND COALESCE(bflag2, '') <> 'F'"_s,
-                  k);
+    Query q = run(db, u"DELETE FROM movimenti WHERE "_s + laRiga + u" AND COALESCE(bflag2, '') <> 'F'"_s, k);
     const bool tolta = q.rowsAffected() > 0;
     tx.commit();
     return tolta;
@@ -241,7 +253,7 @@ const QStringList& colonneGriglia()
         u"Evasa"_s,   u"Prezzo"_s,  u"Sco1"_s,      u"Sco2"_s,        u"Totale"_s,  u"Iva"_s,     u"St"_s,
         u"Pos"_s,     u"anno"_s,    u"numero"_s,    u"codute"_s,      u"przpro"_s,  u"costof"_s,  u"cosmp"_s,
         u"scopro"_s,  u"commesso"_s, u"colore"_s,   u"Taglia"_s,      u"tipmov"_s,  u"bdator"_s,  u"desgru"_s,
-        u"desfor"_s,  u"cartaco"_s, u"cartate"_s,   u"fcol"_s,        u"fdvd"_s};
+        u"desfor"_s,  u"cartaco"_s, u"cartate"_s,   u"fcol"_s,        u"fdvd"_s,    u"id"_s};
     return names;
 }
 
@@ -251,7 +263,7 @@ QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
     k.insert(u"p"_s, prima);
     Query q = run(db, u"SELECT bns, articoli, eanrig, descrizione, unitam, formato, colli, quantita, prezzo, sconto, "
                       "sconto2, totrig, iva, bflag1, bflag2, bannoc, bnumer, codute, przpro, costof, cosmp, scopro, "
-                      "commesso, dsccolore, taglia, tipmov, bdator, desgru, desfor, cartaco, cartate, fcol, fdvd "
+                      "commesso, dsccolore, taglia, tipmov, bdator, desgru, desfor, cartaco, cartate, fcol, fdvd, id "
                       "FROM movimenti WHERE "_s
                           + kDellOrdine + u" AND bns >= :p ORDER BY bannoc, bnumer, bns"_s,
                   k);
@@ -262,7 +274,7 @@ QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima)
                              u"iva"_s,     u"bflag1"_s,   u"bflag2"_s,   u"bannoc"_s,      u"bnumer"_s,  u"codute"_s,
                              u"przpro"_s,  u"costof"_s,   u"cosmp"_s,    u"scopro"_s,      u"commesso"_s, u"dsccolore"_s,
                              u"taglia"_s,  u"tipmov"_s,   u"bdator"_s,   u"desgru"_s,      u"desfor"_s,  u"cartaco"_s,
-                             u"cartate"_s, u"fcol"_s,     u"fdvd"_s};
+                             u"cartate"_s, u"fcol"_s,     u"fdvd"_s,     u"id"_s};
     QList<QStringList> out;
     while (q.next()) {
         QStringList row;
@@ -320,6 +332,9 @@ std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QSt
     if (!d) return Refusal{u"perscow"_s, kNumerici, Msg::Information};
     const double sconto = comeNumero(*d);
     Transaction tx(db);
+    // The header held first: an order deleted meanwhile lends its number to
+    // no other order's lines.
+    if (!tieniOrdine(db, key)) return Refusal{QString(), kModificatoAltrove};
     // Read whole before rewriting: one connection runs one statement at a time.
     struct Open {
         qint64 bns;

@@ -81,6 +81,7 @@ EsitoDear dear(Database& db, qint16 codute, qint32 cliente, double sconto_client
 struct RigaDigitata {
     bool nota = false;          // note mode (`tipo_riga` "NO")
     qint32 riga_sel = 0;        // the selected line; 0: a new line
+    qint64 id_riga = 0;         // the selected line's identity as the grid showed it (0: not known)
     QString codarw, eanw, descrw, umw, colliw, quanw, prezzow, scow, sco2w, Ivaw, Statow;
     QString codcliw, dataw;
     QString stato_cliente;
@@ -88,26 +89,35 @@ struct RigaDigitata {
 struct EsitoCarica : Outcome {
     // the refusal's column: the box to correct (its objectName)
     qint32 num_riga = 0;              // the line written
+    qint64 id = 0;                    // its identity
     bool inserita = false;
     Currency totrig;
 };
 // `carica`: the checks of the entry row, then the line inserted (numbered
-// after the order's highest line) or changed, in one transaction. A line is
-// changed only while still open as stored then: one delivered meanwhile is
-// refused with kRigaChiusa, one deleted meanwhile with kModificatoAltrove.
+// after the order's highest line) or changed, in one transaction, the
+// order's header held first: an order deleted meanwhile, or one that took the
+// number of the one shown (the key's identity), takes no line
+// (kModificatoAltrove). A line is changed only while still open as stored
+// then: one delivered meanwhile is refused with kRigaChiusa, one deleted
+// meanwhile with kModificatoAltrove, and so is a line that took the number
+// of the one shown (its identity).
 EsitoCarica carica(Database& db, const Clock& clock, const OrderKey& key, const RigaDigitata& r);
 
-// "Cancella riga": the open line `bns` goes, alone. Returns whether it was there.
-bool eliminaRiga(Database& db, const OrderKey& key, qint32 bns);
+// "Cancella riga": the open line `bns` goes, alone, when it is still the line
+// of identity `id` (0: whatever line holds the number). Returns whether it
+// was there.
+bool eliminaRiga(Database& db, const OrderKey& key, qint32 bns, qint64 id = 0);
 
 // The grid's columns, in the order the lines are shown.
 const QStringList& colonneGriglia();
 // The lines from line number `prima` on, one row of texts per line.
 QList<QStringList> righeGriglia(Database& db, const OrderKey& key, qint32 prima);
 // Column indexes of the grid rows (0 is the first field, `Ns`).
+// The last, `id`, is the line's identity, which the window keeps for the
+// line it selects and does not show.
 enum ColonnaGriglia {
     cNs = 0, cCodice, cCodiceEan, cDescrizione, cUM, cFormato, cOrdine, cEvasa, cPrezzo, cSco1, cSco2, cTotale,
-    cIva, cSt, cPos, cTipmov = 25
+    cIva, cSt, cPos, cTipmov = 25, cId = 33
 };
 
 // `caltot`: the panel of the open lines, with their VAT summary. Its
@@ -127,7 +137,8 @@ Totali caltot(Database& db, const OrderKey& key);
 // The order-wide discount typed in `perscow`: every open line takes it and
 // its amount again by the line's rule; a closed line keeps what it was
 // delivered with. A text that is no number is refused, and so is an open
-// line of fractional copies (kQuantitaNonIntera).
+// line of fractional copies (kQuantitaNonIntera), and an order the key's
+// identity no longer finds (kModificatoAltrove).
 std::optional<Refusal> scontoOrdine(Database& db, const OrderKey& key, const QString& perscow);
 
 // The lines the hand-over buttons take: open with something to deliver.

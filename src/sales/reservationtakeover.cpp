@@ -17,6 +17,7 @@ const QString kAbbuono = u"ABBUONO"_s;
 Prenotazione fromRow(const Query& q)
 {
     Prenotazione p;
+    p.id = q.integer(u"id"_s);
     p.codute = qint16(q.integer(u"codute"_s));
     p.bannoc = qint16(q.integer(u"bannoc"_s));
     p.bnumer = qint32(q.integer(u"bnumer"_s));
@@ -37,7 +38,7 @@ Prenotazione fromRow(const Query& q)
     return p;
 }
 
-const QString kColumns = u"codute, bannoc, bnumer, bns, bflag1, articoli, descrizione, autorev, editorev, distribv, sel, "
+const QString kColumns = u"id, codute, bannoc, bnumer, bns, bflag1, articoli, descrizione, autorev, editorev, distribv, sel, "
                          "cliente, quantita, colli, prezzo, przsco, acconto"_s;
 
 
@@ -94,6 +95,7 @@ SaleLine lineaDaPrenotazione(const Prenotazione& p, const TitoloBanco& t, const 
     l.annabb = p.bannoc;
     l.numabb = p.bnumer;
     l.nseqabb = p.bns;
+    l.idpren = p.id;
     return l;
 }
 
@@ -155,6 +157,7 @@ EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
     // held once the sale is.
     const auto nonDisponibile = [&](const std::optional<Prenotazione>& p) -> std::optional<Esito> {
         if (!p) return Esito::Inesistente;
+        if (r.id != 0 && p->id != r.id) return Esito::Modificata;
         if (!p->disposta())
             return presaNellaVendita(db, r.tabelle, r.chiave, r.anno, r.numero) ? Esito::GiaPresa : Esito::NonDisposta;
         return std::nullopt;
@@ -210,6 +213,7 @@ EsitoPrenotazione caricap(Database& db, const RichiestaPrenotazione& r)
     l.vgia = t->qgia - 1;
     l.annabb = p->bannoc;
     l.numabb = p->bnumer;
+    l.idpren = p->id;
     if (!takeOver(db, r.tabelle, key, r.testata, l, *t, r.ora, u"AI")) {
         out.esito = Esito::NonDisposta;
         return out;
@@ -308,6 +312,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
         return out;
     };
     if (!p) return refused(Esito::Inesistente);
+    if (r.id != 0 && p->id != r.id) return refused(Esito::Modificata);
     if (r.ora.date().year() != r.anno_contabile) return refused(Esito::AnnoDiverso);
     if (p->venduta()) return refused(Esito::NonDisposta);
     // A sale closed, invoiced or deleted meanwhile is not joined: a new one
@@ -327,6 +332,7 @@ EsitoPresa carica_pre(Database& db, const RichiestaPresa& r)
     }
     read(heldForChange(db));
     if (!p) return refused(Esito::Inesistente);
+    if (r.id != 0 && p->id != r.id) return refused(Esito::Modificata);
     if (p->venduta()) return refused(Esito::NonDisposta);
     const std::optional<TitoloBanco> t = leggiTitolo(db, p->articoli);
     if (!t) return refused(Esito::TitoloInesistente);
@@ -349,7 +355,7 @@ ListQuery elencoPrenotazioni(qint16 codute, qint16 anno, qint32 cliente, OrdineP
 {
     ListQuery q;
     q.sql = u"SELECT sel, bannoc, bdator, articoli, descrizione, dsccliente, editorev, prezzo, przsco, quantita, "
-            "totrig, bnumer, bns, codute, bflag1, distribv, colli, acconto FROM prenotazioni "
+            "totrig, bnumer, bns, codute, bflag1, distribv, colli, acconto, id FROM prenotazioni "
             "WHERE codute = :codute AND bannoc = :anno"_s;
     q.values = {{u"codute"_s, codute}, {u"anno"_s, anno}};
     if (cliente > 1) {
@@ -370,13 +376,15 @@ ListQuery elencoPrenotazioni(qint16 codute, qint16 anno, qint32 cliente, OrdineP
     return q;
 }
 
-bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata)
+bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata, qint64 id)
 {
-    return run(db,
-               u"UPDATE prenotazioni SET sel = :sel WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero"_s,
-               {{u"sel"_s, segnata ? u"X"_s : u" "_s}, {u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}})
-               .rowsAffected()
-        > 0;
+    QVariantMap v{{u"sel"_s, segnata ? u"X"_s : u" "_s}, {u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}};
+    QString sql = u"UPDATE prenotazioni SET sel = :sel WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero"_s;
+    if (id != 0) {
+        sql += u" AND id = :id"_s;
+        v.insert(u"id"_s, id);
+    }
+    return run(db, sql, v).rowsAffected() > 0;
 }
 
 } // namespace Sales

@@ -18,6 +18,7 @@ namespace Sales {
 
 // One reservation as the counter reads it.
 struct Prenotazione {
+    qint64 id = 0;           // its identity, which the line that sells it keeps (`idpren`)
     qint16 codute = 0, bannoc = 0;
     qint32 bnumer = 0, bns = 1;
     QString bflag1, articoli, descrizione, autorev, editorev, distribv, sel;
@@ -46,6 +47,9 @@ struct RichiestaPrenotazione {
     qint16 anno = 0;         // `anno_vendita_sel`
     qint32 numero = 0;       // `num_vendita_sel`
     QDateTime ora;
+    // The identity of the reservation the window read under that number (0:
+    // not known): one that took its number since is refused (Modificata).
+    qint64 id = 0;
 };
 
 struct EsitoPrenotazione {
@@ -59,6 +63,7 @@ struct EsitoPrenotazione {
         Registrata,
         Fatturata,
         InDubbio,             // the sale's receipt may have printed (venditaInDubbio)
+        Modificata,           // another reservation holds the number the window read (kModificatoAltrove)
     };
     Esito esito = Esito::Aggiunta;
     SaleKey chiave;           // with the number of a sale numbered by this line
@@ -115,6 +120,7 @@ struct RichiestaPresa {
     qint16 anno = 0;             // the reservation's year, number and line
     qint32 numero = 0;
     qint32 bns = 1;
+    qint64 id = 0;               // its identity as the list showed it (0: not known)
     qint16 commesso = 0;
     QString codlis;              // the price list a new sale's header records
     QDateTime ora;               // now: the year check, the line's date and time
@@ -122,7 +128,8 @@ struct RichiestaPresa {
 
 struct EsitoPresa {
     // InDubbio: the sale to join has its receipt in doubt (venditaInDubbio).
-    enum class Esito { Presa, Inesistente, AnnoDiverso, TitoloInesistente, NonDisposta, InDubbio };
+    // Modificata: another reservation holds the number the list showed (kModificatoAltrove).
+    enum class Esito { Presa, Inesistente, AnnoDiverso, TitoloInesistente, NonDisposta, InDubbio, Modificata };
     Esito esito = Esito::Presa;
     SaleKey chiave;              // the sale the line joined (numero: `num_doc_nuovo`)
     SaleLine riga;               // the line as written (its `bns`: `num_riga`)
@@ -138,7 +145,8 @@ struct EsitoPresa {
 // one when the sale to join was registered, invoiced or deleted meanwhile.
 // Refused, with nothing written, when the working year is not today's, the
 // title is not in the catalogue (its code looked up whole), the reservation
-// was already sold or the sale to join has its receipt in doubt.
+// was already sold, its number is another reservation's now or the sale to
+// join has its receipt in doubt.
 EsitoPresa carica_pre(Database& db, const RichiestaPresa& richiesta);
 
 // ---- The pick-list ---------------------------------------------------------------
@@ -151,7 +159,9 @@ enum class OrdinePrenotazioni { Numero, Descrizione, Editore, Prezzo };
 ListQuery elencoPrenotazioni(qint16 codute, qint16 anno, qint32 cliente, OrdinePrenotazioni ordine,
                              bool discendente);
 
-// Stores the mark of a reservation at once; false when it is gone.
-bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata);
+// Stores the mark of a reservation at once; false when it is gone, or when
+// its number is another reservation's now (`id`, the one the list showed; 0:
+// whichever holds the number).
+bool segnaPrenotazione(Database& db, qint16 codute, qint16 anno, qint32 numero, bool segnata, qint64 id = 0);
 
 } // namespace Sales

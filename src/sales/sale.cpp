@@ -154,7 +154,7 @@ QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey
     Query q = run(db,
                   sql(u"SELECT bns, articoli, descrizione, quantita, colli, unitam, prezzo, sconto, przsco, totrig, vgia, "
                       "iva, costof, cosmp, commesso, autorev, settorev, editorev, distribv, bdator, bora, asterv, bflag1, "
-                      "usato, bflag2, annabb, numabb, nseqabb, app18, valmov, statopren, acconto FROM {righe} "
+                      "usato, bflag2, annabb, numabb, nseqabb, app18, valmov, statopren, acconto, idpren FROM {righe} "
                       "WHERE codute = :codutente AND bannoc = :anno AND bnumer = :numero ORDER BY bns"_s,
                       tables),
                   keyValues(key));
@@ -198,6 +198,7 @@ QList<SaleLine> leggiRighe(Database& db, const SaleTables& tables, const SaleKey
         l.valmov = money();
         l.statopren = text();
         l.acconto = money();
+        l.idpren = next().toLongLong();
         lines.append(l);
     }
     return lines;

@@ -155,6 +155,10 @@ struct SaleLine {
     Currency valmov;      // the stock value the line took off its title
     QString statopren;    // the state of the reservation the line sold, before it did
     Currency acconto;     // the deposit of the reservation the line sold
+    // The identity of the reservation the line sold (`idpren`): its year and
+    // number go to the next reservation once it is deleted. 0: none, or a
+    // line written before lines named it (its number alone finds it).
+    qint64 idpren = 0;
 
     bool usata() const { return usato == u"U"; }
     bool acquistoUsato() const { return usata() && quantita < 0; }

@@ -42,6 +42,7 @@ void bindLine(Query& q, const SaleKey& key, const SaleLine& l)
     q.bind(u":annabb"_s, l.annabb).bind(u":numabb"_s, l.numabb).bind(u":nseqabb"_s, l.nseqabb);
     q.bind(u":app18"_s, l.app18).bind(u":valmov"_s, l.valmov).bind(u":statopren"_s, l.statopren);
     q.bind(u":acconto"_s, l.acconto);
+    q.bind(u":idpren"_s, l.idpren != 0 ? QVariant(l.idpren) : QVariant(QMetaType::fromType<qlonglong>()));
 }
 
 // The statement that writes a line into `table`; a line number another
@@ -55,7 +56,7 @@ QString insertLineSql(const QString& table)
                                   u"costof"_s,   u"cosmp"_s,    u"commesso"_s, u"autorev"_s,  u"settorev"_s,
                                   u"editorev"_s, u"distribv"_s, u"bdator"_s,   u"bora"_s,     u"asterv"_s,
                                   u"bflag1"_s,   u"usato"_s,    u"annabb"_s,   u"numabb"_s,   u"nseqabb"_s,
-                                  u"app18"_s,    u"valmov"_s,   u"statopren"_s, u"acconto"_s};
+                                  u"app18"_s,    u"valmov"_s,   u"statopren"_s, u"acconto"_s,  u"idpren"_s};
         return u" (%1) VALUES (:%2) ON CONFLICT DO NOTHING"_s.arg(columns.join(u", "_s), columns.join(u", :"_s));
     }();
     return u"INSERT INTO "_s + table + tail;
@@ -89,17 +90,30 @@ struct Prenotate {
     QString articoli;
 };
 
-// Sells the reservation if it is still in the state `was` it was read in:
-// false when another workstation sold it meanwhile (on PostgreSQL the update
-// waits for that workstation and then finds the state changed).
-bool sellIfStill(Database& db, qint16 codute, qint16 anno, qint32 numero, const QString& was)
+// Sells the reservation of identity `id` if it is still in the state `was`
+// it was read in: false when another workstation sold it meanwhile (on
+// PostgreSQL the update waits for that workstation and then finds the state
+// changed).
+bool sellIfStill(Database& db, qint64 id, const QString& was)
 {
-    return run(db,
-               u"UPDATE prenotazioni SET bflag1 = 'V' WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-               "AND bns = 1 AND bflag1 = :was"_s,
-               {{u"codute"_s, codute}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"was"_s, was}})
+    return run(db, u"UPDATE prenotazioni SET bflag1 = 'V' WHERE id = :id AND bflag1 = :was"_s,
+               {{u"id"_s, id}, {u"was"_s, was}})
                .rowsAffected()
         > 0;
+}
+
+// The reservation a line names: by its year and number, and by its identity
+// when the line has one (a reservation that took the number of the one the
+// line sold is not it).
+QString reservationOfLine(const SaleLine& l, qint16 codute, QVariantMap& v)
+{
+    v = {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
+    QString where = u"codute = :codute AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s;
+    if (l.idpren != 0) {
+        where += u" AND id = :id"_s;
+        v.insert(u"id"_s, l.idpren);
+    }
+    return where;
 }
 
 // The reservation a line sells forward: the one it took over (in any state
@@ -115,20 +129,20 @@ Prenotate sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 clien
     l.acconto = Currency();
     if (l.presaDaPrenotazione()) {
         l.statopren.clear();
-        Query q = run(db,
-                      u"SELECT bflag1, acconto, quantita, articoli FROM prenotazioni WHERE codute = :codute "
-                      "AND bannoc = :anno AND bnumer = :numero AND bns = 1"_s
-                          + heldForChange(db),
-                      {{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}});
+        QVariantMap v;
+        const QString where = reservationOfLine(l, codute, v);
+        Query q = run(db, u"SELECT id, bflag1, acconto, quantita, articoli FROM prenotazioni WHERE "_s + where + heldForChange(db), v);
         if (!q.next()) return {};
+        const qint64 id = q.integer(u"id"_s);
         const QString state = q.text(u"bflag1"_s);
         const Currency acconto = q.currency(u"acconto"_s);
         const Prenotate copie{qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
         q.raw().finish();
         if (state.trimmed().isEmpty() || state == u"V") return {};
-        if (!sellIfStill(db, codute, l.annabb, l.numabb, state)) return {};
+        if (!sellIfStill(db, id, state)) return {};
         l.statopren = state;
         l.acconto = acconto;
+        l.idpren = id;
         return contaTraLePrenotate(state) ? copie : Prenotate{};
     }
     // A quantity changed moves its line again with no customer: it closes no
@@ -144,26 +158,28 @@ Prenotate sellReservation(Database& db, SaleLine& l, qint16 codute, qint32 clien
         QString state;
         Currency acconto;
         qint32 quantita;
+        qint64 id;
     };
     QList<Candidate> ready;
     {
         Query q = run(db,
-                      u"SELECT bannoc, bnumer, bflag1, acconto, quantita FROM prenotazioni WHERE codute = :codute "
+                      u"SELECT bannoc, bnumer, bflag1, acconto, quantita, id FROM prenotazioni WHERE codute = :codute "
                       "AND cliente = :cliente AND articoli IN (:padded, :trimmed) AND bflag1 IN ('A', 'I') AND bns = 1 "
                       "ORDER BY bannoc, bnumer"_s
                           + heldForChange(db),
                       where);
         while (q.next())
             ready.append({qint16(q.value(0).toLongLong()), qint32(q.value(1).toLongLong()), q.value(2).toString(),
-                          currencyFromVariant(q.value(3)), qint32(q.value(4).toLongLong())});
+                          currencyFromVariant(q.value(3)), qint32(q.value(4).toLongLong()), q.value(5).toLongLong()});
     }
     for (const Candidate& c : ready) {
-        if (!sellIfStill(db, codute, c.anno, c.numero, c.state)) continue;
+        if (!sellIfStill(db, c.id, c.state)) continue;
         l.annabb = c.anno;
         l.numabb = c.numero;
         l.nseqabb = 1;
         l.statopren = c.state;
         l.acconto = c.acconto;
+        l.idpren = c.id;
         return {c.quantita, l.articoli};
     }
     return {};
@@ -175,22 +191,17 @@ Prenotate giveReservationBack(Database& db, const SaleLine& l, qint16 codute)
 {
     if (!l.presaDaPrenotazione()) return {};
     const QString state = l.statopren.trimmed().isEmpty() ? u"A"_s : l.statopren;
-    const QVariantMap key{{u"codute"_s, codute}, {u"anno"_s, l.annabb}, {u"numero"_s, l.numabb}};
+    // The line's own reservation: one that took its number since the line
+    // sold it is another customer's, and stays as it is.
+    QVariantMap key;
+    const QString where = reservationOfLine(l, codute, key);
     QVariantMap v = key;
     v.insert(u"s"_s, state);
-    if (run(db,
-            u"UPDATE prenotazioni SET bflag1 = :s WHERE codute = :codute AND bannoc = :anno AND bnumer = :numero "
-            "AND bns = 1 AND bflag1 = 'V'"_s,
-            v)
-            .rowsAffected()
-        == 0)
+    if (run(db, u"UPDATE prenotazioni SET bflag1 = :s WHERE "_s + where + u" AND bflag1 = 'V'"_s, v).rowsAffected() == 0)
         return {};
     // Held by the update: its copies and title as stored now.
     if (!contaTraLePrenotate(state)) return {};
-    Query q = run(db,
-                  u"SELECT quantita, articoli FROM prenotazioni WHERE codute = :codute AND bannoc = :anno "
-                  "AND bnumer = :numero AND bns = 1"_s,
-                  key);
+    Query q = run(db, u"SELECT quantita, articoli FROM prenotazioni WHERE "_s + where, key);
     if (!q.next()) return {};
     return {qint32(q.integer(u"quantita"_s)), q.text(u"articoli"_s)};
 }

@@ -145,7 +145,8 @@ Table counterSaleLine(const QString& name)
     // `idpren`: the identity of the reservation the line sold (its year and
     // number, `annabb` and `numabb`, go to the next reservation once it is
     // deleted); Null on a line that sold none, or on an older line whose
-    // reservation could not be told apart.
+    // reservation could not be told apart (found by year and number); -1 on
+    // an older line whose reservation was no longer stored (it names none).
     t.int64(u"idpren"_s);
     // The lines that sold a reservation, found from the reservation: the
     // copies a load gave it and the entry window's rule for a sold one.

@@ -182,6 +182,7 @@ void Ven02::prepare(const OpenRequest& request)
     std::optional<OrderHeader> h;
     if (!attempt([&] { h = leggiOrdine(*session().dati(), key_); })) return;
     nuovo_ = !h;
+    if (h) key_.id = h->id;
     if (!h) {
         const QDateTime now = session().clock.now();
         dataw->setText(now.date().toString(u"dd/MM/yyyy"_s));
@@ -286,6 +287,7 @@ bool Ven02::creot()
         return false;
     }
     key_.numero = r.numero;
+    key_.id = r.id;
     numerw->setText(QString::number(key_.numero));
     nuovo_ = false;
     testata_->settle();
@@ -308,7 +310,12 @@ void Ven02::scegliPagamento()
 void Ven02::elimina()
 {
     if (mostra_msg(kEliminaDomanda, kYesNoStop, kEliminaTitolo) != Msg::AnswerYes) return;
-    if (!attempt([&] { eliminaOrdine(*session().dati(), key_); })) return;
+    std::optional<Refusal> r;
+    if (!attempt([&] { r = eliminaOrdine(*session().dati(), key_); })) return;
+    if (r) {
+        mostra_msg(r->message, r->style);
+        return;
+    }
     changesSaved();
     torna(false);
 }

@@ -109,6 +109,7 @@ private:
     QPointer<QWidget> editor_;   // the customer record opened from here
     QString tipo_riga_ = QStringLiteral("AR");
     qint32 riga_sel_ = 0;
+    qint64 riga_id_ = 0;               // the selected line's identity
     ChangeWatch* testata_ = nullptr;   // the header's boxes, saved at each Enter
     ChangeWatch* riga_ = nullptr;      // the line row's boxes
     LineTitle* titolo_ = nullptr;      // the title the line's boxes hold

@@ -7,6 +7,7 @@
 
 #include "core/boxvalues.h"
 #include "core/textconv.h"
+#include "db/claim.h"
 #include "session/session.h"
 #include "tables/aliquote.h"
 #include "ui/changewatch.h"
@@ -180,6 +181,7 @@ void Ven02::leggiRighe(qint32 prima)
     // `vedo`: the widths of the first columns; the EAN barely shows.
     const int twips[] = {400, 1500, 10, 4500, 500, 700, 800, 800, 900, 600, 600, 1400, 500, 500, 500};
     for (int c = 0; c < int(std::size(twips)); ++c) flex1->setColumnWidth(c, px(twips[c]));
+    flex1->setColumnHidden(cId, true);
 }
 
 void Ven02::caltot()
@@ -201,6 +203,7 @@ void Ven02::svuotaRiga()
     for (QLineEdit* b : {eanw, codarw, descrw, quanw, Ivaw, umw, bnsw, prezzow, scow, colliw, lottow}) b->clear();
     Statow->setText(u"V"_s);
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     if (riga_) riga_->settle();
@@ -261,6 +264,7 @@ void Ven02::carica()
     RigaDigitata r;
     r.nota = modoNota();
     r.riga_sel = riga_sel_;
+    r.id_riga = riga_id_;
     r.codarw = codarw->text();
     r.eanw = eanw->text();
     r.descrw = descrw->text();
@@ -330,10 +334,12 @@ void Ven02::seleziona(const QModelIndex& index)
         const auto cell = [&](int c) { return righe_->item(index.row(), c)->text(); };
         if (cell(cPos) == u"F") {
             riga_sel_ = 0;
+            riga_id_ = 0;
             mostra_msg(kRigaChiusa, Msg::Information);
             return;
         }
         riga_sel_ = cell(cNs).toInt();
+        riga_id_ = cell(cId).toLongLong();
         const QList<std::pair<QLineEdit*, int>> boxes{
             {bnsw, cNs},    {codarw, cCodice}, {eanw, cCodiceEan}, {descrw, cDescrizione}, {umw, cUM},
             {lottow, cFormato}, {colliw, cOrdine}, {quanw, cEvasa}, {prezzow, cPrezzo}, {scow, cSco1},
@@ -350,11 +356,15 @@ void Ven02::seleziona(const QModelIndex& index)
 void Ven02::cancellaRiga()
 {
     const qint32 riga = riga_sel_;
-    if (riga != 0 && !attempt([&] { eliminaRiga(*session().dati(), key_, riga); })) return;
+    bool tolta = true;
+    if (riga != 0 && !attempt([&] { tolta = eliminaRiga(*session().dati(), key_, riga, riga_id_); })) return;
+    // Gone, delivered or another line under its number since it was shown: nothing removed.
+    if (!tolta) mostra_msg(kModificatoAltrove, Msg::Critical);
     leggiRighe(paginaDopoEliminazione(riga));
     for (QLineEdit* b : {bnsw, quanw, descrw, eanw, codarw, Ivaw, umw}) b->clear();
     prezzow->setText(u"0"_s);
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     riga_->settle();

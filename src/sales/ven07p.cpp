@@ -28,7 +28,7 @@ const QList<Colonna> kColonne = {
     {u"Sel"_s, 400},        {u"Anno"_s, 600},     {u"Data"_s, 1000},   {u"Codice"_s, 1250}, {u"Descrizione"_s, 3000},
     {u"Cliente"_s, 0},      {u"Editore"_s, 1000}, {u"Prezzo"_s, 700},  {u"PrzSco"_s, 700},  {u"Quantita"_s, 700},
     {u"Totale"_s, 0},       {u"Numero"_s, 700},   {u"bns"_s, 0},       {u"codute"_s, 0},    {u"Stato"_s, 550},
-    {u"distribv"_s, 0},     {u"Colli"_s, 550},    {u"Acconto"_s, 700},
+    {u"distribv"_s, 0},     {u"Colli"_s, 550},    {u"Acconto"_s, 700},  {u"id"_s, 0},
 };
 
 } // namespace
@@ -104,10 +104,15 @@ void Ven07p::segna()
     const bool segnata = cell(row, u"sel"_s).toString() != u"X";
     const qint32 numero = cell(row, u"bnumer"_s).toInt();
     const qint16 anno = qint16(cell(row, u"bannoc"_s).toInt());
+    const qint64 id = cell(row, u"id"_s).toLongLong();
     const int column = flex1->currentIndex().column();
     bool stored = false;
-    if (!attempt([&] { stored = segnaPrenotazione(*session().dati(), key_.codutente, anno, numero, segnata); })) return;
-    if (!stored) return;
+    if (!attempt([&] { stored = segnaPrenotazione(*session().dati(), key_.codutente, anno, numero, segnata, id); })) return;
+    if (!stored) {
+        // Gone, or its number another reservation's: the list as it stands now.
+        vedo();
+        return;
+    }
     // The list read again shows the mark, the same row current.
     vedo();
     while (row >= model_->rowCount() && model_->canFetchMore()) model_->fetchMore();

@@ -3,6 +3,7 @@
 // pick-list "Tutti", and the sale read again after the pick-list.
 
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "sales/reservationtakeover.h"
 #include "sales/saleclosing.h"
 #include "sales/salemessages.h"
@@ -42,6 +43,7 @@ void Ven07::caricap(qint16 anno, qint32 numero)
     r.anno = anno;
     r.numero = numero;
     r.ora = session().clock.now();
+    r.id = p->id;
     EsitoPrenotazione e;
     if (!attempt([&] { e = Sales::caricap(db, r); })) return;
     using Esito = EsitoPrenotazione::Esito;
@@ -54,6 +56,7 @@ void Ven07::caricap(qint16 anno, qint32 numero)
     case Esito::Registrata: mostra_msg(kGiaRegistrata, Msg::Critical); return;
     case Esito::Fatturata: mostra_msg(kGiaFatturata, Msg::Information); return;
     case Esito::InDubbio: mostra_msg(venditaInDubbio(key_.numero), Msg::Critical); return;
+    case Esito::Modificata: mostra_msg(kModificatoAltrove, Msg::Critical); return;
     case Esito::Aggiunta: break;
     }
     if (e.chiave.numero != key_.numero) {

@@ -6,6 +6,7 @@
 // save, the delete).
 
 #include "app/windows.h"
+#include "db/claim.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
 #include "reservationfixture.h"
@@ -433,6 +434,59 @@ private slots:
         QVERIFY(!isOpen(u"ven02p"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM prenotazioni WHERE bannoc = 2026 AND bnumer = 1"_s).toInt(), 0);
         QCOMPARE(value(u"SELECT qpreno FROM articoli WHERE codart = :a"_s, {{u"a"_s, kTitoloA}}).toInt(), 9);
+    }
+
+    // The entry window and the list keep the identity of the reservation
+    // they show: deleted at another workstation and its number taken by a
+    // new reservation, "Conferma", "Elimina" and the list's take-over are
+    // refused with the window's message, and the new one stays as it is.
+    void windowsOnAReservationWhoseNumberWasGivenAgain_data()
+    {
+        QTest::addColumn<QString>("azione");
+        for (const char* a : {"Conferma", "Elimina", "elenco"}) QTest::newRow(a) << QString::fromLatin1(a);
+    }
+    void windowsOnAReservationWhoseNumberWasGivenAgain()
+    {
+        QFETCH(QString, azione);
+        storeSample();
+        Ven01c* list = azione == u"elenco" ? this->list(year2026(u"P"_s)) : nullptr;
+        Ven02p* entry = nullptr;
+        if (!list) {
+            OpenRequest r;
+            r.documento.anno_documento = 2026;
+            r.documento.num_documento = 5;
+            entry = qobject_cast<Ven02p*>(registry_->open(u"ven02p"_s, r));
+            QCOMPARE(entry->numerw->text(), u"5"_s);
+        }
+        {
+            std::unique_ptr<Database> other = inst_->openAnother();
+            run(*other, u"DELETE FROM prenotazioni WHERE bannoc = 2026 AND bnumer = 5"_s);
+            Reservations::Entry e = nuovaEntry(u"4"_s, u"I"_s);
+            e.numerw = u"5"_s;
+            QVERIFY(Reservations::save(*other, {1, 2026, kOggi}, {}, e).ok());
+        }
+        const auto stored = [this] {
+            return value(u"SELECT bflag1 || ' ' || quantita || ' ' || cliente FROM prenotazioni WHERE bannoc = 2026 "
+                         "AND bnumer = 5"_s)
+                .toString();
+        };
+        const QString before = stored();
+        QCOMPARE(before, u"I 4 7"_s);
+        if (azione == u"Conferma") {
+            entry->copiew->setText(u"1"_s);
+            entry->Command1->click();
+        } else if (azione == u"Elimina") {
+            msgs_.answers = {Msg::AnswerYes};
+            entry->Command6->click();
+        } else {
+            list->flex1->setCurrentIndex(list->flex1->model()->index(3, 1));
+            QCOMPARE(numbers(list).at(3), 5);
+            QTest::keyClick(list->flex1, Qt::Key_Return);
+            QVERIFY(!isOpen(u"ven07"_s));
+        }
+        QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+        QCOMPARE(stored(), before);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
     }
 
     void entryKeysAndPickedCustomer()

@@ -252,6 +252,7 @@ QList<QVariantMap> Sequenza::righeVendita()
     QList<QVariantMap> out;
     for (Query q = run(db_, u"SELECT v.bnumer, v.bns, v.quantita, v.numabb, v.statopren, p.numor FROM venmot v "
                             "JOIN prenotazioni p ON p.codute = v.codute AND p.bannoc = v.annabb AND p.bnumer = v.numabb "
+                            "AND (v.idpren = p.id OR v.idpren IS NULL) "
                             "WHERE v.codute = 1 AND v.bannoc = 2026 AND v.numabb <> 0 AND p.bflag1 = 'V' "
                             "ORDER BY v.bnumer, v.bns"_s);
          q.next();)
@@ -276,10 +277,15 @@ QList<QVariantMap> Sequenza::righeOrdine()
     return out;
 }
 
+// A line of the reservation stored under `numero` sold it: one naming its
+// identity (a line of an earlier reservation of that number, deleted since,
+// names that one's).
 bool Sequenza::vendutaDaUnaRiga(qint32 numero)
 {
     for (const char* t : {"venmot", "venmo"})
-        if (scalar(db_, u"SELECT 1 FROM %1 WHERE codute = 1 AND annabb = 2026 AND numabb = :n"_s.arg(QLatin1StringView(t)),
+        if (scalar(db_, u"SELECT 1 FROM %1 v JOIN prenotazioni p ON p.codute = v.codute AND p.bannoc = v.annabb "
+                        "AND p.bnumer = v.numabb WHERE v.codute = 1 AND v.annabb = 2026 AND v.numabb = :n "
+                        "AND (v.idpren = p.id OR v.idpren IS NULL)"_s.arg(QLatin1StringView(t)),
                    {{u"n"_s, numero}})
                 .isValid())
             return true;

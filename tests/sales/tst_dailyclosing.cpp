@@ -98,7 +98,8 @@ void dayLine(Database& db, qint16 anno, qint32 numero, qint32 bns, const Line& l
                {u"nseqabb"_s, 1},
                {u"bflag2"_s, u"X"_s},
                {u"przpro"_s, QVariant::fromValue(eur("1,50"))},
-               {u"valmov"_s, QVariant::fromValue(eur("14,00"))}});
+               {u"valmov"_s, QVariant::fromValue(eur("14,00"))},
+               {u"idpren"_s, 9007}});
 }
 
 // A closed sale of `lines` lines of kA, kB, kCasa, ... in turn.
@@ -260,6 +261,8 @@ void TestDailyClosing::everyFieldCarried()
     QCOMPARE(l.integer(u"annabb"_s), 2026);
     QCOMPARE(l.integer(u"numabb"_s), 7);
     QCOMPARE(l.integer(u"nseqabb"_s), 1);
+    // The identity of the reservation it sold goes with its year and number.
+    QCOMPARE(l.integer(u"idpren"_s), 9007);
     QCOMPARE(l.text(u"bflag2"_s), u"X"_s);
     QCOMPARE(l.currency(u"przpro"_s), eur("1,50"));
     QCOMPARE(l.currency(u"totrig"_s), eur("18,00"));

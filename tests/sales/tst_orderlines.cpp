@@ -7,6 +7,7 @@
 
 #include "app/schema.h"
 #include "core/clock.h"
+#include "db/claim.h"
 #include "faults.h"
 #include "orderfixture.h"
 #include "sales/orderlines.h"
@@ -43,6 +44,34 @@ RigaDigitata titolo(const QString& codice = u"A1"_s, const QString& quantita = u
     r.dataw = u"15/06/2026"_s;
     r.stato_cliente = u"A"_s;
     return r;
+}
+
+// The header a new order's window saves for customer `cliente`.
+DatiTestata testata(qint32 cliente = 7, const QString& nome = u"ROSSI MARIO"_s)
+{
+    DatiTestata d;
+    d.dataw = u"15/06/2026"_s;
+    d.cod_cliente = cliente;
+    d.des_cliente = nome;
+    d.cod_listino = u"01"_s;
+    d.cod_pagamento = 30;
+    d.stato_cliente = u"A"_s;
+    return d;
+}
+
+// Every row stored under the order's number, header and lines, as text.
+QString storedOrder(Database& db, qint32 numero)
+{
+    QStringList out;
+    for (const QString& sql : {u"SELECT * FROM testa WHERE codutente = 1 AND anno = 2026 AND numero = :n"_s,
+                               u"SELECT * FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n ORDER BY bns"_s})
+        for (Query q = run(db, sql, {{u"n"_s, numero}}); q.next();) {
+            const QVariantMap row = q.row();
+            QStringList cells;
+            for (auto it = row.cbegin(); it != row.cend(); ++it) cells.append(it.key() + u'=' + it.value().toString().trimmed());
+            out.append(cells.join(u' '));
+        }
+    return out.join(u'\n');
 }
 
 RigaDigitata nota(const QString& testo = u"CONSEGNA AL MATTINO"_s)
@@ -485,6 +514,64 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, carica(db(), clock_, kOrdine, titolo()));
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti"_s).toInt(), 2);
         removeFailure(db(), u"movimenti"_s);
+    }
+
+    // A window shows an order and its line 1, by their numbers and
+    // identities; at another workstation the line, or the whole order, is
+    // deleted and the next new one takes its number again. Whatever the
+    // window then writes from what it shows is refused, and the new rows
+    // stay as they are (two connections to one database, on both engines).
+    void aWindowOnARowWhoseNumberWasGivenAgain_data()
+    {
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("write");
+        for (const char* w : {"riga cambiata", "riga cancellata"}) QTest::addRow("line deleted, %s", w) << u"riga"_s << QString::fromLatin1(w);
+        for (const char* w : {"riga aggiunta", "riga cambiata", "riga cancellata", "sconto", "testata salvata", "eliminato"})
+            QTest::addRow("order deleted, %s", w) << u"ordine"_s << QString::fromLatin1(w);
+    }
+    void aWindowOnARowWhoseNumberWasGivenAgain()
+    {
+        QFETCH(QString, deleted);
+        QFETCH(QString, write);
+        // The window's order, the company's last (the seed's is 3), with its line 1.
+        const SavedHeader h = creot(db(), clock_, {1, 2026, 0}, true, testata());
+        QVERIFY(h.ok());
+        QCOMPARE(h.numero, 4);
+        const OrderKey shown{1, 2026, h.numero, h.id};
+        const EsitoCarica line = carica(db(), clock_, shown, titolo());
+        QVERIFY(line.ok() && line.num_riga == 1 && line.id != 0);
+        {
+            std::unique_ptr<Database> other = inst_->openAnother();
+            if (deleted == u"riga") {
+                QVERIFY(eliminaRiga(*other, shown, 1, line.id));
+                const EsitoCarica again = carica(*other, clock_, shown, titolo(u"A2"_s, u"2"_s));
+                QCOMPARE(again.num_riga, 1);
+                QVERIFY(again.id != line.id);
+            } else {
+                QVERIFY(!eliminaOrdine(*other, shown));
+                const SavedHeader again = creot(*other, clock_, {1, 2026, 0}, true, testata(11, u"D'AMICO LIBRI"_s));
+                QCOMPARE(again.numero, shown.numero);
+                QVERIFY(again.id != shown.id);
+                QVERIFY(carica(*other, clock_, {1, 2026, again.numero, again.id}, titolo(u"A2"_s, u"2"_s)).ok());
+            }
+        }
+        const QString before = storedOrder(db(), shown.numero);
+        RigaDigitata changed = titolo(u"A1"_s, u"5"_s);
+        changed.riga_sel = 1;
+        changed.id_riga = line.id;
+        std::optional<Refusal> refused;
+        if (write == u"riga aggiunta") refused = carica(db(), clock_, shown, titolo()).refusal;
+        else if (write == u"riga cambiata") refused = carica(db(), clock_, shown, changed).refusal;
+        else if (write == u"sconto") refused = scontoOrdine(db(), shown, u"10"_s);
+        else if (write == u"testata salvata") refused = creot(db(), clock_, shown, false, testata()).refusal;
+        else if (write == u"eliminato") refused = eliminaOrdine(db(), shown);
+        if (write == u"riga cancellata") {
+            QVERIFY(!eliminaRiga(db(), shown, 1, line.id));
+        } else {
+            QVERIFY(refused);
+            QCOMPARE(refused->message, kModificatoAltrove);
+        }
+        QCOMPARE(storedOrder(db(), shown.numero), before);
     }
 
     void linesToDeliver()

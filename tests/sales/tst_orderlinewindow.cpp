@@ -4,6 +4,7 @@
 // discount, and the checks of "DDT", "Bolla di carico" and "FATTURA".
 
 #include "app/schema.h"
+#include "db/claim.h"
 #include "orderfixture.h"
 #include "sales/ven02.h"
 #include "sales/windows.h"
@@ -81,6 +82,47 @@ private slots:
                 "('A1', 'IL NOME DELLA ROSA', 125000, '04', 'PZ')"_s);
     }
     void cleanup() { stop(); }
+
+    // The window keeps the identity of the line it selects: deleted at
+    // another workstation and its number taken by a new line, saving the old
+    // one ("Invio" in its last box) or "Cancella riga" is refused with the
+    // window's message, and the new line stays as it is.
+    void aSelectedLineWhoseNumberWasGivenAgain_data()
+    {
+        QTest::addColumn<bool>("cancella");
+        QTest::newRow("saved") << false;
+        QTest::newRow("Cancella riga") << true;
+    }
+    void aSelectedLineWhoseNumberWasGivenAgain()
+    {
+        QFETCH(bool, cancella);
+        const QString insert = u"INSERT INTO movimenti (codute, bannoc, bnumer, bns, articoli, descrizione, unitam, colli, "
+                               "quantita, prezzo, iva, bflag1, bflag2, tipmov) VALUES (1, 2026, 1, 1, 'A1', "
+                               "'IL NOME DELLA ROSA', 'PZ', :c, :q, 125000, '04', 'V', 'O', 'AR')"_s;
+        run(inst_->db(), insert, {{u"c"_s, 3}, {u"q"_s, 30000}});
+        Ven02* w = open(1);
+        click(w, 0);
+        QCOMPARE(w->riga_sel(), 1);
+        {
+            std::unique_ptr<Database> other = inst_->openAnother();
+            run(*other, u"DELETE FROM movimenti WHERE bnumer = 1"_s);
+            run(*other, insert, {{u"c"_s, 7}, {u"q"_s, 70000}});
+        }
+        const auto stored = [this] {
+            return value(u"SELECT COUNT(*) || ' ' || MIN(colli) FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 1"_s)
+                .toString();
+        };
+        QCOMPARE(stored(), u"1 7"_s);
+        if (cancella) {
+            w->Command3->click();
+        } else {
+            w->colliw->setText(u"5"_s);
+            w->quanw->setText(u"5"_s);
+            enter(w->Statow);
+        }
+        QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+        QCOMPARE(stored(), u"1 7"_s);
+    }
 
     void titleLineThroughItsEnterChain()
     {

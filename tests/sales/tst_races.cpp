@@ -368,11 +368,15 @@ QVariantMap chiavePrenotazione(const Stage& s)
 }
 
 // A reservation of the first title for customer 2, arrived ("A"), marked for
-// the pick-list; its copy counted among the title's reserved ones.
+// the pick-list; its copy counted among the title's reserved ones. Its number
+// is the company's last, as the entry window numbers a new one; the windows
+// keep its identity.
 void setUpPrenotazione(Database& db, Stage& s)
 {
-    const qint32 numero = s.fresh();
-    insertRow(db, u"prenotazioni"_s,
+    const qint32 numero =
+        qint32(count(db, u"SELECT COALESCE(MAX(bnumer), 0) + 1 FROM prenotazioni WHERE codute = :u AND bannoc = 2026"_s,
+                     {{u"u"_s, s.company}}));
+    const qint64 id = insertIdentified(db, u"prenotazioni"_s,
               {{u"codute"_s, s.company},     {u"bannoc"_s, 2026},
                {u"bnumer"_s, numero},        {u"bns"_s, 1},
                {u"bdator"_s, kOggi},         {u"articoli"_s, s.title(0)},
@@ -387,6 +391,45 @@ void setUpPrenotazione(Database& db, Stage& s)
                {u"sel"_s, u"X"_s}});
     run(db, u"UPDATE articoli SET qpreno = 1 WHERE codart = :c"_s, {{u"c"_s, s.title(0)}});
     s.values.insert(u"prenotazione"_s, numero);
+    s.values.insert(u"prenotazione.id"_s, id);
+}
+
+qint64 idPrenotazione(const Stage& s)
+{
+    return s.values.value(u"prenotazione.id"_s).toLongLong();
+}
+
+// A new reservation of the second title for customer 3, as the entry window
+// saves it: numbered as the company's last + 1 unless a number is typed.
+Told nuovaPrenotazione(Database& db, const Stage& s, int side, qint32 numero = 0)
+{
+    Reservations::Entry e;
+    if (numero != 0) e.numerw = QString::number(numero);
+    e.dataprew = u"15/06/2026"_s;
+    e.codcliw = u"3"_s;
+    e.descliw = u"BIANCHI LAURA"_s;
+    e.copiew = QString::number(1 + side);
+    e.accontow = u"2,00"_s;
+    e.statow = u"P"_s;
+    e.codarw = s.title(1);
+    e.desarw = u"NUOVA"_s;
+    e.prezzow = u"12,00"_s;
+    e.scontow = u"0"_s;
+    e.przscow = u"12,00"_s;
+    e.stato_cliente = u"A"_s;
+    return Told::of(Reservations::save(db, Reservations::Context{s.company, 2026, kOggi}, {}, e).refusal);
+}
+
+// The reservations of customer 3 (the new ones), as "number copies" lines.
+QStringList nuovePrenotazioni(Database& db, const Stage& s)
+{
+    QStringList out;
+    for (Query q = run(db, u"SELECT bnumer, quantita FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND cliente = 3 "
+                           "ORDER BY bnumer"_s,
+                       {{u"u"_s, s.company}});
+         q.next();)
+        out.append(u"%1 %2"_s.arg(q.integer(u"bnumer"_s)).arg(q.integer(u"quantita"_s)));
+    return out;
 }
 
 QString statoPrenotazione(Database& db, const Stage& s)
@@ -405,6 +448,19 @@ QString vendutaUnaVolta(Database& db, const Stage& s, const Side& x)
         return unless(righe == 1 && statoPrenotazione(db, s) == u"V",
                       u"%1 sale lines for the reservation, which is \"%2\""_s.arg(righe).arg(statoPrenotazione(db, s)));
     return unless(righe <= 1, u"%1 sale lines for one reservation"_s.arg(righe));
+}
+
+// A new reservation's side (its copies 1 + side) stored once when told
+// saved (under `numero` when typed), not at all when refused.
+QString nuovaStored(Database& db, const Stage& s, const Side& x, qint32 numero)
+{
+    QStringList own;
+    for (const QString& r : nuovePrenotazioni(db, s))
+        if (r.section(u' ', 1) == QString::number(1 + x.side)) own.append(r);
+    if (!x.told.done()) return unless(own.isEmpty(), u"a new reservation refused is stored: "_s + own.join(u", "_s));
+    if (own.size() != 1) return u"%1 new reservations stored for one told saved"_s.arg(own.size());
+    return unless(numero == 0 || own.first().section(u' ', 0, 0) == QString::number(numero),
+                  u"the new reservation is %1, typed %2"_s.arg(own.first()).arg(numero));
 }
 
 void addReservations(Race::Table& t)
@@ -427,10 +483,12 @@ void addReservations(Race::Table& t)
                  r.anno = 2026;
                  r.numero = s.number(u"prenotazione"_s);
                  r.ora = kClock.now();
+                 r.id = idPrenotazione(s);
                  return told(Sales::caricap(db, r).esito == Sales::EsitoPrenotazione::Esito::Aggiunta, "prenotazione non disponibile");
              },
              .left = vendutaUnaVolta,
-             .marks = {u"prenotazione.venduta"_s}});
+             .marks = {u"prenotazione.venduta"_s},
+             .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: presa dalla scelta"_s,
              .sites = {u"sales/reservationtakeover.cpp:carica_pre"_s},
@@ -449,7 +507,19 @@ void addReservations(Race::Table& t)
                  return told(presa, "prenotazione non disponibile");
              },
              .left = vendutaUnaVolta,
-             .marks = {u"prenotazione.venduta"_s}});
+             .marks = {u"prenotazione.venduta"_s},
+             // It takes the reservations whose marks are stored, as they are then.
+             .acts = Race::Write::Acts::none()});
+
+    // The pick-list's mark on the row it shows, stored at once.
+    t.write({.name = u"prenotazione: segnata"_s,
+             .scene = u"prenotazione"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return told(Sales::segnaPrenotazione(db, s.company, 2026, s.number(u"prenotazione"_s), side == 1,
+                                                      idPrenotazione(s)),
+                             "prenotazione non trovata");
+             },
+             .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: presa dall'elenco"_s,
              .sites = {u"sales/reservationtakeover.cpp:carica_pre"_s},
@@ -461,12 +531,14 @@ void addReservations(Race::Table& t)
                  r.anno_contabile = 2026;
                  r.anno = 2026;
                  r.numero = s.number(u"prenotazione"_s);
+                 r.id = idPrenotazione(s);
                  r.codlis = u"01"_s;
                  r.ora = kClock.now();
                  return told(Sales::carica_pre(db, r).esito == Sales::EsitoPresa::Esito::Presa, "prenotazione non disponibile");
              },
              .left = vendutaUnaVolta,
-             .marks = {u"prenotazione.venduta"_s}});
+             .marks = {u"prenotazione.venduta"_s},
+             .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: salvata"_s,
              .sites = {u"reservations/reservation.cpp:save"_s},
@@ -487,22 +559,62 @@ void addReservations(Race::Table& t)
                  e.scontow = u"0"_s;
                  e.przscow = u"12,00"_s;
                  e.stato_cliente = u"A"_s;
-                 const Reservations::Opened opened{s.number(u"prenotazione"_s), u"A"_s, 1, s.title(0)};
+                 const Reservations::Opened opened{s.number(u"prenotazione"_s), u"A"_s, 1, s.title(0), idPrenotazione(s)};
                  return Told::of(Reservations::save(db, Reservations::Context{s.company, 2026, kOggi}, opened, e).refusal);
              },
              .marks = {u"prenotazione.salvata"_s},
-             .clears = {u"prenotazione.salvata"_s}});
+             .clears = {u"prenotazione.salvata"_s},
+             .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: eliminata"_s,
              .sites = {u"reservations/reservation.cpp:remove"_s},
              .scene = u"prenotazione"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Reservations::remove(db, Reservations::Key{s.company, 2026, s.number(u"prenotazione"_s)}).found,
+                 return told(Reservations::remove(db, Reservations::Key{s.company, 2026, s.number(u"prenotazione"_s),
+                                                                        idPrenotazione(s)})
+                                 .found,
                              "prenotazione non trovata");
              },
              .marks = {u"prenotazione"_s},
-             .clears = {u"prenotazione.salvata"_s, u"prenotazione.venduta"_s}});
+             .clears = {u"prenotazione.salvata"_s, u"prenotazione.venduta"_s},
+             .acts = {u"prenotazione"_s}});
+
+    // A new reservation at "Nuovo": its number the company's last + 1, taken
+    // inside the save; two at once take two numbers.
+    t.write({.name = u"prenotazione: nuova"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s},
+             .scene = u"prenotazione"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) { return nuovaPrenotazione(db, s, side); },
+             .left = [](Database& db, const Stage& s, const Side& x) { return nuovaStored(db, s, x, 0); },
+             .acts = Race::Write::Acts::none()});
+
+    // The same with its number typed: two workstations typing one number
+    // at once store one reservation, the other told the number is taken.
+    t.write({.name = u"prenotazione: nuova col numero"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s, u"reservations/reservation.cpp:unlessNumberTaken"_s},
+             .scene = u"prenotazione"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return nuovaPrenotazione(db, s, side, s.number(u"prenotazione"_s) + 10);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 return nuovaStored(db, s, x, s.number(u"prenotazione"_s) + 10);
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // The reservation the windows show: deleted at another workstation, its
+    // number is given to the next new one.
+    t.kind({.name = u"prenotazione"_s,
+            .table = u"prenotazioni"_s,
+            .scene = u"prenotazione"_s,
+            .deletes = u"prenotazione: eliminata"_s,
+            .adds = u"prenotazione: nuova"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"prenotazioni"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                                      chiavePrenotazione(s), u"bnumer"_s);
+            }});
 }
 
 // --- Vouchers ---------------------------------------------------------------------------------
@@ -597,9 +709,15 @@ void addVouchers(Race::Table& t)
 
 // --- Customer orders ------------------------------------------------------------------------
 
+// The order as its window holds it: number and identity.
 Sales::OrdiniClienti::OrderKey ordineDi(const Stage& s)
 {
-    return Sales::OrdiniClienti::OrderKey{s.company, 2026, s.number(u"ordine"_s)};
+    return Sales::OrdiniClienti::OrderKey{s.company, 2026, s.number(u"ordine"_s), s.values.value(u"ordine.id"_s).toLongLong()};
+}
+
+qint64 idRigaOrdine(const Stage& s)
+{
+    return s.values.value(u"ordine.riga.id"_s).toLongLong();
 }
 
 QVariantMap chiaveOrdine(const Stage& s)
@@ -641,15 +759,26 @@ qint64 righeOrdine(Database& db, const Stage& s, const QString& where, QVariantM
     return count(db, u"SELECT COUNT(*) FROM movimenti WHERE codute = :u AND bannoc = 2026 AND bnumer = :n AND "_s + where, v);
 }
 
-// An order of customer 2: one line of 3 copies of the first title.
+// An order of customer 2: one line of 3 copies of the first title. The
+// window keeps the numbers and identities of the order and its line.
 void setUpOrdine(Database& db, Stage& s)
 {
     const Sales::OrdiniClienti::SavedHeader h =
         Sales::OrdiniClienti::creot(db, kClock, Sales::OrdiniClienti::OrderKey{s.company, 2026, 0}, true, testataOrdine());
     if (h.refusal) throw std::runtime_error(h.refusal->message.toStdString());
     s.values.insert(u"ordine"_s, h.numero);
+    s.values.insert(u"ordine.id"_s, h.id);
     const Sales::OrdiniClienti::EsitoCarica e = Sales::OrdiniClienti::carica(db, kClock, ordineDi(s), rigaOrdine(s.title(0), 3));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"ordine.riga.id"_s, e.id);
+}
+
+// The order's header and lines stored under the shown number, as text.
+QString righeDellOrdine(Database& db, const Stage& s)
+{
+    return Race::rowsText(db, u"testa"_s, u"codutente = :u AND anno = 2026 AND numero = :n"_s, chiaveOrdine(s), u"numero"_s)
+           + u"\n"_s
+           + Race::rowsText(db, u"movimenti"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n"_s, chiaveOrdine(s), u"bns"_s);
 }
 
 void addCustomerOrders(Race::Table& t)
@@ -670,32 +799,38 @@ void addCustomerOrders(Race::Table& t)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"ordine.nuova"_s}});
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine cliente"_s}});
 
     t.write({.name = u"ordine cliente: riga cambiata"_s,
              .sites = {u"sales/orderlines.cpp:carica"_s},
              .scene = u"ordine cliente"_s,
              .act = [](Database& db, const Stage& s, int side) {
-                 return Told::of(Sales::OrdiniClienti::carica(db, kClock, ordineDi(s), rigaOrdine(s.title(0), 4 + side, 1)).refusal);
+                 Sales::OrdiniClienti::RigaDigitata r = rigaOrdine(s.title(0), 4 + side, 1);
+                 r.id_riga = idRigaOrdine(s);
+                 return Told::of(Sales::OrdiniClienti::carica(db, kClock, ordineDi(s), r).refusal);
              },
              .marks = {u"ordine.riga"_s},
-             .clears = {u"ordine.riga"_s}});
+             .clears = {u"ordine.riga"_s},
+             .acts = {u"ordine cliente"_s, u"ordine cliente: riga"_s}});
 
     t.write({.name = u"ordine cliente: riga cancellata"_s,
              .sites = {u"sales/orderlines.cpp:eliminaRiga"_s},
              .scene = u"ordine cliente"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Sales::OrdiniClienti::eliminaRiga(db, ordineDi(s), 1), "riga non cancellata");
+                 return told(Sales::OrdiniClienti::eliminaRiga(db, ordineDi(s), 1, idRigaOrdine(s)), "riga non cancellata");
              },
              .marks = {u"ordine.riga"_s},
-             .clears = {u"ordine.riga"_s}});
+             .clears = {u"ordine.riga"_s},
+             .acts = {u"ordine cliente"_s, u"ordine cliente: riga"_s}});
 
     t.write({.name = u"ordine cliente: sconto"_s,
              .sites = {u"sales/orderlines.cpp:scontoOrdine"_s},
              .scene = u"ordine cliente"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  return Told::of(Sales::OrdiniClienti::scontoOrdine(db, ordineDi(s), QString::number(10 + side)));
-             }});
+             },
+             .acts = {u"ordine cliente"_s}});
 
     t.write({.name = u"ordine cliente: testata salvata"_s,
              .sites = {u"sales/customerorders.cpp:creot"_s},
@@ -711,21 +846,39 @@ void addCustomerOrders(Race::Table& t)
                                      chiaveOrdine(s)) == 1,
                                u"the header saved is not stored"_s);
              },
-             .marks = {u"ordine.testata"_s}});
+             .marks = {u"ordine.testata"_s},
+             .acts = {u"ordine cliente"_s}});
 
     t.write({.name = u"ordine cliente: eliminato"_s,
              .sites = {u"sales/customerorders.cpp:eliminaOrdine"_s},
              .scene = u"ordine cliente"_s,
-             .act = [](Database& db, const Stage& s, int) {
-                 Sales::OrdiniClienti::eliminaOrdine(db, ordineDi(s));
-                 return Told::ok();
-             },
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Sales::OrdiniClienti::eliminaOrdine(db, ordineDi(s))); },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeOrdine(db, s, u"1 = 1"_s) == 0, u"lines of the order deleted are stored"_s);
              },
              .marks = {u"ordine"_s},
-             .clears = {u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.bolla"_s, u"ordine.fattura"_s, u"ordine.testata"_s}});
+             .clears = {u"ordine.nuova"_s, u"ordine.riga"_s, u"ordine.bolla"_s, u"ordine.fattura"_s, u"ordine.testata"_s},
+             .acts = {u"ordine cliente"_s}});
+
+    // A new order at "Nuovo": its number taken as the company's last + 1
+    // inside its first save; two at once take two numbers.
+    t.write({.name = u"ordine cliente: nuovo"_s,
+             .sites = {u"sales/customerorders.cpp:creot"_s},
+             .scene = u"ordine cliente"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Sales::OrdiniClienti::DatiTestata d = testataOrdine();
+                 d.cod_cliente = 3 + side;
+                 return Told::of(Sales::OrdiniClienti::creot(db, kClock, Sales::OrdiniClienti::OrderKey{s.company, 2026, 0},
+                                                             true, d)
+                                     .refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = count(db, u"SELECT COUNT(*) FROM testa WHERE codutente = :u AND anno = 2026 AND cliente = :c"_s,
+                                        {{u"u"_s, s.company}, {u"c"_s, 3 + x.side}});
+                 return unless(n == (x.told.done() ? 1 : 0), u"%1 new orders stored for the side"_s.arg(n));
+             },
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"ordine cliente: bolla dall'ordine"_s,
              .sites = {u"documents/ddtorder.cpp:elabora"_s},
@@ -743,6 +896,7 @@ void addCustomerOrders(Race::Table& t)
                  const Documents::Ddt::EsitoElabora r = Documents::Ddt::elabora(db, kClock, e);
                  return r.nienteDaFare ? Told::refusal(u"niente da consegnare"_s) : Told::of(r.refusal);
              },
+
              .left = [](Database& db, const Stage& s, const Side&) {
                  // What the order delivered, delivered once.
                  const qint64 consegnate =
@@ -750,7 +904,9 @@ void addCustomerOrders(Race::Table& t)
                            {{u"u"_s, s.company}, {u"c"_s, s.title(0)}});
                  return unless(consegnate <= 5, u"%1 copies delivered of an order of at most 5"_s.arg(consegnate));
              },
-             .marks = {u"ordine.bolla"_s}});
+             .marks = {u"ordine.bolla"_s},
+             // A new note, of the order its own window names by number.
+             .acts = Race::Write::Acts::none()});
 
     t.write({.name = u"ordine cliente: fatturato"_s,
              .sites = {u"documents/saleinvoice.cpp:crea"_s},
@@ -775,7 +931,32 @@ void addCustomerOrders(Race::Table& t)
                                                 {{u"u"_s, s.company}, {u"c"_s, s.title(0)}});
                  return unless(fatturate <= 5, u"%1 copies invoiced of an order of at most 5"_s.arg(fatturate));
              },
-             .marks = {u"ordine.fattura"_s}});
+             .marks = {u"ordine.fattura"_s},
+             // A new invoice, of the order its own window names by number.
+             .acts = Race::Write::Acts::none()});
+
+    // The order and its line as the editor shows them: deleted at another
+    // workstation, their numbers go to the next order and the next line.
+    t.kind({.name = u"ordine cliente"_s,
+            .table = u"testa"_s,
+            .scene = u"ordine cliente"_s,
+            .deletes = u"ordine cliente: eliminato"_s,
+            .adds = u"ordine cliente: nuovo"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return count(db, u"SELECT COUNT(*) FROM testa WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                             chiaveOrdine(s))
+                           ? righeDellOrdine(db, s)
+                           : QString();
+            }});
+    t.kind({.name = u"ordine cliente: riga"_s,
+            .table = u"movimenti"_s,
+            .scene = u"ordine cliente"_s,
+            .deletes = u"ordine cliente: riga cancellata"_s,
+            .adds = u"ordine cliente: riga aggiunta"_s,
+            .rows = [](Database& db, const Stage& s) {
+                return Race::rowsText(db, u"movimenti"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1"_s,
+                                      chiaveOrdine(s), u"bns"_s);
+            }});
 }
 
 Race::Table makeTable()
@@ -801,6 +982,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("sales")); }
+    void sequences_data() { race_.sequenceRows(); }
+    void sequences() { race_.sequence(); }
 };
 
 QTEST_GUILESS_MAIN(TestSalesRaces)

@@ -210,12 +210,13 @@ void TestVen07p::pickListLayout()
     QCOMPARE(p->windowTitle(), u"Prenotazioni Cliente: ROSSI MARIO - 2026"_s);
     QCOMPARE(p->rowCount(), 1);
     QAbstractItemModel* m = p->flex1->model();
-    QCOMPARE(m->columnCount(), 18);
+    // The last column, hidden, the reservation's identity the mark is stored by.
+    QCOMPARE(m->columnCount(), 19);
     const QStringList headings{u"Sel"_s, u"Anno"_s, u"Data"_s, u"Codice"_s, u"Descrizione"_s, u"Cliente"_s,
                                u"Editore"_s, u"Prezzo"_s, u"PrzSco"_s, u"Quantita"_s, u"Totale"_s, u"Numero"_s,
-                               u"bns"_s, u"codute"_s, u"Stato"_s, u"distribv"_s, u"Colli"_s, u"Acconto"_s};
+                               u"bns"_s, u"codute"_s, u"Stato"_s, u"distribv"_s, u"Colli"_s, u"Acconto"_s, u"id"_s};
     for (int c = 0; c < headings.size(); ++c) QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), headings.at(c));
-    for (int c : {5, 10, 12, 13, 15}) QVERIFY(p->flex1->isColumnHidden(c));
+    for (int c : {5, 10, 12, 13, 15, 18}) QVERIFY(p->flex1->isColumnHidden(c));
     QVERIFY(!p->flex1->isColumnHidden(0));
     const QStringList shown{u"X"_s, u"2026"_s, u"01/02/2026"_s, kUno, u"PRENOTATO "_s + kUno, u"CLIENTE 2"_s,
                             u"EDITORE PRENOTATO"_s, u"10,00"_s, u"9,50"_s, u"3"_s};

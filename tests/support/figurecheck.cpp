@@ -122,12 +122,20 @@ qint64 reservedByReservations(Database& db, const QString& code)
                         {{u"c"_s, code}}));
 }
 
-// A reservation sold by a counter line that found it arrived.
-const QString kSoldWhileArrived =
-    u"p.bflag1 = 'V' AND (EXISTS (SELECT 1 FROM venmot m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
-    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO') "
-    "OR EXISTS (SELECT 1 FROM venmo m WHERE m.codute = p.codute AND m.annabb = p.bannoc "
-    "AND m.numabb = p.bnumer AND m.statopren = 'A' AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO'))"_s;
+// A reservation (of the derived table below, `r`) sold by a counter line of
+// its own that found it arrived: a line naming its identity, or its year and
+// number alone when written before lines named it. A line of an earlier
+// reservation of that number names another identity and is not its line.
+QString soldWhileArrived()
+{
+    QString out = u"r.bflag1 = 'V' AND ("_s;
+    for (const char* lines : {"venmot", "venmo"})
+        out += (out.endsWith(u'(') ? QString() : u" OR "_s)
+               + u"EXISTS (SELECT 1 FROM %1 m WHERE m.codute = r.pu AND m.annabb = r.pa AND m.numabb = r.pn "
+                 "AND (m.idpren = r.pid OR m.idpren IS NULL) AND m.statopren = 'A' "
+                 "AND SUBSTR(m.articoli, 1, 7) <> 'ABBUONO')"_s.arg(QLatin1StringView(lines));
+    return out + u")"_s;
+}
 
 QString loadName(const FigureCheck::Load& l, const QString& code)
 {
@@ -197,26 +205,29 @@ QHash<FigureCheck::Load, qint64> FigureCheck::freeCopiesOf(Database& db, const Q
 {
     // Every load the title's lines or its reservations name, with what its
     // lines bring and what its reservations arrived, or sold while arrived,
-    // hold: one statement.
+    // hold: one statement. A reservation names its load by the header's
+    // identity (`idcarico`), or by its year and number when it was given
+    // copies before reservations named the identity; one naming a load no
+    // longer stored (a number given again names another) counts for none.
     const QString onlyLines = company ? u" AND codutente = :u"_s : QString();
     const QString onlyHeld = company ? u" AND p.codute = :u"_s : QString();
-    const QString held = u"SELECT p.codute AS u, p.annor AS a, p.numor AS n, SUM(p.colli) AS c FROM prenotazioni p "
-                         "WHERE RTRIM(p.articoli) = :c AND p.numor IS NOT NULL AND p.numor <> 0"_s
-                         + onlyHeld;
+    const QString reservations =
+        u"(SELECT COALESCE(h.codutente, p.codute) AS lu, COALESCE(h.anno, p.annor) AS la, "
+        "COALESCE(h.numero, p.numor) AS ln, p.colli, p.bflag1, p.id AS pid, p.codute AS pu, p.bannoc AS pa, "
+        "p.bnumer AS pn FROM prenotazioni p LEFT JOIN testaof h ON h.id = p.idcarico "
+        "WHERE RTRIM(p.articoli) = :c AND p.numor IS NOT NULL AND p.numor <> 0 "
+        "AND (p.idcarico IS NULL OR h.id IS NOT NULL)"_s
+        + onlyHeld + u") r"_s;
+    const QString held = u"SELECT r.lu AS u, r.la AS a, r.ln AS n, SUM(r.colli) AS c FROM "_s + reservations + u" WHERE "_s;
     const QString sql =
         u"SELECT k.u, k.a, k.n, COALESCE(b.q, 0) - COALESCE(h.c, 0) - COALESCE(s.c, 0) FROM ("
         "SELECT codutente AS u, bannoc AS a, bnumer AS n FROM ordinif WHERE RTRIM(articoli) = :c"_s
-        + onlyLines
-        + u" UNION SELECT p.codute, p.annor, p.numor FROM prenotazioni p WHERE RTRIM(p.articoli) = :c "
-          "AND p.numor IS NOT NULL AND p.numor <> 0 AND p.bflag1 IN ('A', 'V')"_s
-        + onlyHeld
+        + onlyLines + u" UNION SELECT r.lu, r.la, r.ln FROM "_s + reservations + u" WHERE r.bflag1 IN ('A', 'V')"_s
         + u") k LEFT JOIN (SELECT codutente AS u, bannoc AS a, bnumer AS n, SUM(quanci) AS q FROM ordinif "
           "WHERE RTRIM(articoli) = :c GROUP BY codutente, bannoc, bnumer) b ON b.u = k.u AND b.a = k.a AND b.n = k.n "
           "LEFT JOIN ("_s
-        + held + u" AND p.bflag1 = 'A' GROUP BY p.codute, p.annor, p.numor) h ON h.u = k.u AND h.a = k.a AND h.n = k.n "
-                 "LEFT JOIN ("_s
-        + held + u" AND "_s + kSoldWhileArrived
-        + u" GROUP BY p.codute, p.annor, p.numor) s ON s.u = k.u AND s.a = k.a AND s.n = k.n"_s;
+        + held + u"r.bflag1 = 'A' GROUP BY r.lu, r.la, r.ln) h ON h.u = k.u AND h.a = k.a AND h.n = k.n LEFT JOIN ("_s
+        + held + soldWhileArrived() + u" GROUP BY r.lu, r.la, r.ln) s ON s.u = k.u AND s.a = k.a AND s.n = k.n"_s;
     QVariantMap v{{u"c"_s, title.trimmed()}};
     if (company) v.insert(u"u"_s, *company);
     QHash<Load, qint64> out;

@@ -49,9 +49,13 @@
 // its reservations of every company in "P", "O", "A" or "I" do. The free
 // copies of a load and title (what its lines bring, `quanci`, less the
 // copies, `colli`, of the load's reservations of the title in "A" and of
-// those sold while "A" from it, a counter line having found them so,
-// `statopren`) are never below 0: no reservation holds copies its load did
-// not bring. Loads already below 0 when the checker was made are left out.
+// those sold while "A" from it, a counter line of theirs having found them
+// so, `statopren`) are never below 0: no reservation holds copies its load
+// did not bring. They are recomputed by the identities, not by the numbers
+// handed out again: a reservation names its load by the header's identity
+// (`idcarico`), a sale line its reservation by the reservation's
+// (`idpren`); a row with no identity (older data) by year and number. Loads
+// already below 0 when the checker was made are left out.
 
 #include "core/currency.h"
 
