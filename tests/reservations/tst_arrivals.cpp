@@ -79,9 +79,13 @@ private:
     // The day's sales registered and moved into the archive by the day's closing.
     void closeTheDay()
     {
-        for (Query q = run(db(), u"SELECT anno, numero FROM ventet"_s); q.next();)
-            QVERIFY(Sales::registraVendita(db(), kGiorno, {1, qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))},
-                                           u"CONTANTI"_s, std::nullopt));
+        for (Query q = run(db(), u"SELECT anno, numero FROM ventet"_s); q.next();) {
+            // Each printed by a till that held it for its receipt.
+            const Sales::SaleKey k{1, qint16(q.integer(u"anno"_s)), qint32(q.integer(u"numero"_s))};
+            QVERIFY(Sales::prendiPerChiusura(db(), kGiorno, k, u"CASSA"_s) == Sales::PresaChiusura::Presa);
+            QVERIFY(Sales::registraVendita(db(), kGiorno, k, u"CONTANTI"_s, std::nullopt, u"CASSA"_s)
+                    == Sales::Registrazione::Registrata);
+        }
         Sales::SlsrptReport report(kOggi, QDateTime(kOggi, QTime(19, 0)), std::nullopt);
         Sales::archiviaGiornata(db(), report, {});
         QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM venmot"_s).toInt(), 0);
@@ -607,7 +611,7 @@ private slots:
 
         const UpgradeReport report = upgradeSchema(db(), App::companySchema());
         QCOMPARE(report.mended, said.isEmpty() ? QStringList() : QStringList{said});
-        const auto named = [this](const QVariant& v, qint64 its) {
+        const auto named = [](const QVariant& v, qint64 its) {
             if (v.isNull()) return u"null"_s;
             if (v.toLongLong() == -1) return u"none"_s;
             return v.toLongLong() == its && its != 0 ? u"its"_s : u"wrong %1"_s.arg(v.toLongLong());
