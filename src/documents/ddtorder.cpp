@@ -218,7 +218,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     out.numero = numero;
     out.cliente = qint32(header.integer(u"cliente"_s));
     const Trasporto& t = e.trasporto;
-    insertRow(db, u"bolte"_s,
+    out.id = insertIdentified(db, u"bolte"_s,
               {{u"codutente"_s, e.codutente}, {u"anno"_s, e.anno}, {u"numero"_s, numero}, {u"codtipdoc"_s, serie},
                {u"tipodoc"_s, fixedText(e.cod_tipo_doc, 13)},
                {u"dataor"_s, t.data_doc}, {u"annobo"_s, e.anno}, {u"numbo"_s, numero}, {u"databo"_s, t.data_doc},
@@ -323,6 +323,7 @@ SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return s;
     s.trovata = true;
+    s.id = h->value(u"id"_s).toLongLong();
     const auto text = [&](const char* f) { return h->value(QString::fromLatin1(f)).toString(); };
     s.data_doc = h->value(u"dataor"_s).toDate();
     s.data_uscita = h->value(u"dataus"_s).isNull() ? clock.today() : h->value(u"dataus"_s).toDate();
@@ -352,7 +353,7 @@ bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const
     Transaction tx(db);
     // Held: a note invoiced at another workstation meanwhile is read as
     // invoiced, and stays so.
-    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::kChiaveTestata, chiaveDocumento(rif));
+    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
     if (!h.next()) return false;
     QString flagfa = h.text(u"flagfa"_s);
     h.raw().finish();

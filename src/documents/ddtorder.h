@@ -94,6 +94,7 @@ struct Elabora {
 struct EsitoElabora : Outcome {
     bool nienteDaFare = false; // the order has no line: nothing written, no message
     qint32 numero = 0;
+    qint64 id = 0;             // the identity of the note made
     qint32 cliente = 0;
 };
 // Header, counter, rows, last prices, stock, remainder lines, order lines
@@ -108,6 +109,7 @@ struct Proposte {
 };
 struct SchedaTrasporto {
     bool trovata = false;
+    qint64 id = 0;                   // the identity of the note read
     QDate data_doc, data_uscita;
     QTime ora;
     QString aspetto, porto, acura, causa, gestione, note;
@@ -115,11 +117,12 @@ struct SchedaTrasporto {
     double peso = 0;
     Currency spese;
 };
+// The note of `rif.id` when one is given.
 SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla& rif, const Proposte& p);
 // The confirmation: the transport data, the cause and the state it gives
 // (`flagfa` from the cause's flag; an invoiced note stays "F"; no flag keeps
-// the state). Nothing written when the note is not there; returns whether
-// it was.
+// the state). Nothing written when the note is not there (nor, `rif.id`
+// given, when another note holds its number); returns whether it was.
 bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const QString& causa, const QString& gestione);
 // The flag of a stored cause, found by its description.
 QString gestioneDi(Database& db, const QString& descrizione);
