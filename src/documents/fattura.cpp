@@ -3,6 +3,7 @@
 #include "documents/columnsheet.h"
 #include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
+#include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "documents/righe.h"
 
@@ -330,7 +331,12 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
     Transaction tx(db);
     // A new invoice is no header yet: any stored under its number is another's.
-    if (t.nuovo) t.rif.id = 0;
+    // Its number is taken as the invoice runs take theirs, the series held:
+    // a run numbering meanwhile waits, or is waited for and read.
+    if (t.nuovo) {
+        t.rif.id = 0;
+        Documents::InvoiceRun::holdSeries(db, CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno});
+    }
     // A stored invoice is held first: its marks are read as stored now, and a
     // workstation changing it meanwhile waits.
     lockRows(db, u"fatte"_s, chiaveTestata(t.rif), valoriTestata(t.rif));

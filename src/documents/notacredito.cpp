@@ -1,6 +1,7 @@
 #include "documents/notacredito.h"
 
 #include "documents/fattura.h"
+#include "documents/invoicerun.h"
 #include "documents/righe.h"
 
 #include "common/counters.h"
@@ -210,7 +211,11 @@ std::optional<Refusal> creot(Database& db, Testata& t)
 
     Transaction tx(db);
     // A new note is no header yet: any stored under its number is another's.
-    if (t.nuovo) t.rif.id = 0;
+    // Its number is taken as the invoice runs take theirs, the series held.
+    if (t.nuovo) {
+        t.rif.id = 0;
+        Documents::InvoiceRun::holdSeries(db, CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno});
+    }
     // A stored note is held first: its marks are read as stored now.
     lockRows(db, u"fatte"_s, chiaveTestata(t.rif), valoriTestata(t.rif));
     const Documents::Fatture::Marche m = Documents::Fatture::leggiMarche(db, t.rif);
