@@ -51,6 +51,14 @@ struct Tipo {
     // A new document as a fresh window makes it (another party or site), its
     // number taking the one `lasciato` left again; its one line of kTitoloB.
     std::function<Finestra(Database&, qint32 lasciato)> nuovo;
+    // A new document whose window was opened when `proposta` was the number
+    // to propose, saved with its first line (`copie` of kTitoloB): refused,
+    // or what the window then holds.
+    std::function<Esito(Database&, qint32 proposta, qint64 copie, Finestra*)> nuovoProposto;
+    // What the window proposes at "Nuovo" now.
+    std::function<qint32(Database&)> proposta;
+    // The kind's own message for a number another document holds.
+    QString numeroInUso;
 };
 
 const FixedClock kOra(QDateTime(kOggi, QTime(10, 0)));
@@ -105,6 +113,15 @@ Tipo tipoBolla()
         return creot(db, t);
     };
     k.righeMostrate = [](Database& db, const Finestra& f) { return leggiRighe(db, f.rif); };
+    // The editor shows no number at "Nuovo": the counter gives one at the save.
+    k.proposta = [](Database&) { return 0; };
+    k.nuovoProposto = [=](Database& db, qint32 proposta, qint64 copie, Finestra* f) -> Esito {
+        Testata t = testata(proposta);
+        const EsitoRiga e = salvaRiga(db, kOra, t, tipo(db), riga(kTitoloB, copie));
+        if (!e.refusal) *f = unica(t.rif, e.id);
+        return e.refusal;
+    };
+    k.numeroInUso = kNumeroCreato;
     k.nuovo = [=](Database& db, qint32) {
         // The number comes from the counter at the first line's save.
         Testata t = testata(0);
@@ -167,6 +184,14 @@ Tipo tipoFattura()
         return creot(db, t);
     };
     k.righeMostrate = [](Database& db, const Finestra& f) { return leggiRighe(db, f.rif); };
+    k.proposta = [](Database& db) { return numeroNuovo(db, fattura(0)); };
+    k.nuovoProposto = [=](Database& db, qint32 proposta, qint64 copie, Finestra* f) -> Esito {
+        Testata t = testataFattura(proposta);
+        const EsitoRiga e = salvaRiga(db, kOra, t, tipo(db), riga(kTitoloB, copie), QString());
+        if (!e.refusal) *f = unica(t.rif, e.id);
+        return e.refusal;
+    };
+    k.numeroInUso = kNumeroUsato;
     k.nuovo = [=](Database& db, qint32) {
         Testata t = testataFattura(numeroNuovo(db, fattura(0)));
         t.cliente = 3;
@@ -217,6 +242,14 @@ Tipo tipoNota()
         return creot(db, t);
     };
     k.righeMostrate = [](Database& db, const Finestra& f) { return leggiRighe(db, f.rif); };
+    k.proposta = [](Database& db) { return Documents::Fatture::numeroNuovo(db, notaCredito(0)); };
+    k.nuovoProposto = [=](Database& db, qint32 proposta, qint64 copie, Finestra* f) -> Esito {
+        Testata t = testataNota(proposta);
+        const EsitoRiga e = salvaRiga(db, kOra, t, riga(kTitoloB, copie));
+        if (!e.refusal) *f = unica(t.rif, e.id);
+        return e.refusal;
+    };
+    k.numeroInUso = kNumeroEsiste;
     k.nuovo = [=](Database& db, qint32 lasciato) {
         // The counter keeps a deleted note's number: the new one's is typed.
         Testata t = testataNota(lasciato);
@@ -278,6 +311,15 @@ Tipo tipoReso()
         return creot(db, t);
     };
     k.righeMostrate = [](Database& db, const Finestra& f) { return leggiRighe(db, f.rif); };
+    k.proposta = [](Database& db) { return ultimoNumero(db, 1, u"B2"_s, 2026).value_or(0) + 1; };
+    // The proposal left as it is: the counter gives the number at the save.
+    k.nuovoProposto = [=](Database& db, qint32 proposta, qint64 copie, Finestra* f) -> Esito {
+        Testata t = resoNuovo(proposta, true);
+        const EsitoRiga e = salvaRiga(db, kOra, t, tipo(db), riga(kResoB, copie), u"0"_s, u"  "_s);
+        if (!e.refusal) *f = unica(t.rif, e.id);
+        return e.refusal;
+    };
+    k.numeroInUso = kNumeroEsiste;
     k.nuovo = [=](Database& db, qint32) {
         // To the distributor's other site, the number the counter's next.
         Testata t = resoNuovo(ultimoNumero(db, 1, u"B2"_s, 2026).value_or(0) + 1, true);
@@ -344,6 +386,8 @@ private slots:
     void documentNumberGivenAgain();
     void newLineAndDocumentIdentities_data();
     void newLineAndDocumentIdentities();
+    void twoNewDocuments_data();
+    void twoNewDocuments();
 };
 
 void TestReusedNumbers::lineNumberGivenAgain_data()
@@ -449,6 +493,53 @@ void TestReusedNumbers::newLineAndDocumentIdentities()
     const QList<QVariantMap> two = k.righeMostrate(db(), a);
     QCOMPARE(two.size(), 2);
     QVERIFY(two[1].value(u"id"_s).toLongLong() != 0 && two[1].value(u"id"_s) != two[0].value(u"id"_s));
+}
+
+void TestReusedNumbers::twoNewDocuments_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("twoStored");   // both go through under numbers of their own; else the second is refused
+    // Numbered by the counter at the first save.
+    QTest::newRow("delivery notes") << u"bolla"_s << true;
+    QTest::newRow("returns") << u"reso"_s << true;
+    // Numbered when the window opens.
+    QTest::newRow("invoices") << u"fattura"_s << false;
+    QTest::newRow("older credit notes") << u"nota"_s << false;
+}
+
+// Two windows opened on a new document at once, each showing the number it
+// proposes; the first saves its line, then the second: two documents, or the
+// second refused with the kind's message, its line stored nowhere; never
+// one document holding both lines.
+void TestReusedNumbers::twoNewDocuments()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, twoStored);
+    fill(kind);
+    const Tipo k = tipoDi(kind);
+    const qint32 proposta = k.proposta(db());
+    const std::unique_ptr<Database> other = inst_->openAnother();
+    QCOMPARE(k.proposta(*other), proposta);
+    Finestra first, second;
+    QVERIFY(!k.nuovoProposto(db(), proposta, 1, &first));
+    const Esito got = k.nuovoProposto(*other, proposta, 2, &second);
+    const auto copies = [&](const Finestra& f) {
+        QVariantMap key = Documents::chiaveDocumento(f.rif);
+        key.insert(u"s"_s, fixedText(k.serieRighe, 2));
+        // Copies as typed: a credit note's in negative.
+        return qAbs(value(u"SELECT COALESCE(SUM(quantita), 0) FROM %1 WHERE %2"_s.arg(k.righe, Documents::kChiaveRighe), key));
+    };
+    QCOMPARE(copies(first), qint64(1));
+    if (twoStored) {
+        QVERIFY2(!got, qPrintable(got ? got->message : QString()));
+        QVERIFY(second.rif.numero != first.rif.numero);
+        QVERIFY(second.rif.id != first.rif.id);
+        QCOMPARE(copies(second), qint64(2));
+    } else {
+        QVERIFY2(got, "the second new document was told done");
+        QCOMPARE(got->message, k.numeroInUso);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM %1 WHERE quantita IN (2, -2)"_s.arg(k.righe)), qint64(0));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReusedNumbers)
