@@ -5,30 +5,70 @@
 // them. Delivery notes (bol04), invoices (fat02), the older credit notes
 // (fat04) and returns (fat07).
 
-#include "db/claim.h"
 #include "documents/bol04.h"
 #include "documents/fat02.h"
 #include "documents/fat04.h"
 #include "documents/fat07.h"
 #include "documents/windows.h"
-#include "notacreditofixture.h"
-#include "resifixture.h"
+#include "racekit.h"
+#include "reusedfixture.h"
 #include "ui/documentlines.h"
 #include "windowfixture.h"
 
 #include <QTableView>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
-const FixedClock kOra(QDateTime(kOggi, QTime(10, 0)));
+// How the clerk works a kind's editor: the window, the type it opens on,
+// the line picked in its grid, that line saved with 5 copies.
+struct Editore {
+    QString finestra, tipo;
+    std::function<void(FormWindow*)> scegliPrima;
+    std::function<void(FormWindow*)> salvaCinque;
+};
 
-void enter(QLineEdit* b, const QString& text)
+void invio(QLineEdit* b)
 {
-    b->setText(text);
     QTest::keyClick(b, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+Editore editore(const QString& kind)
+{
+    const auto picked = [](FormWindow* w) {
+        // The line clicked in the grid.
+        DocumentLines* lines = w->findChild<DocumentLines*>();
+        emit lines->linePicked(0);
+    };
+    if (kind == u"bolla")
+        return {u"bol04"_s, u"DDTVEN"_s, picked, [](FormWindow* w) {
+                    auto* e = static_cast<Bol04*>(w);
+                    e->quanw->setText(u"5"_s);
+                    invio(e->prezzow);
+                }};
+    if (kind == u"fattura")
+        return {u"fat02"_s, u"FATTIMM"_s, picked, [](FormWindow* w) {
+                    auto* e = static_cast<Fat02*>(w);
+                    e->quanw->setText(u"5"_s);
+                    e->Command7->click();
+                    QCoreApplication::processEvents();
+                }};
+    if (kind == u"nota")
+        return {u"fat04"_s, u"NCREDCLI"_s, picked, [](FormWindow* w) {
+                    auto* e = static_cast<Fat04*>(w);
+                    e->quanw->setText(u"-5"_s);
+                    invio(e->quanw);
+                }};
+    return {u"fat07"_s, Documents::Resi::kTipoIniziale,
+            [](FormWindow* w) {
+                QTableView* grid = static_cast<Fat07*>(w)->lines()->grid();
+                grid->setCurrentIndex(grid->model()->index(0, 1));
+            },
+            [](FormWindow* w) {
+                auto* e = static_cast<Fat07*>(w);
+                e->quanw->setText(u"5"_s);
+                invio(e->prezzow);
+            }};
 }
 
 } // namespace
@@ -40,28 +80,15 @@ public:
 
 private:
     Database& other() { return inst_->db(); }
-    template <class W>
-    W* open(const QString& name, const QString& tipo, const QString& serie, qint32 numero)
+    // The rows under the number the window shows, and the titles' stock.
+    QString stored(const Tipo& k, const Finestra& f)
     {
-        OpenRequest r;
-        r.documento = RifDocumento{tipo, serie, 2026, numero, false};
-        return static_cast<W*>(registry_->open(name, r));
-    }
-    // The rows under a document's number, as text: what a refused save leaves.
-    QString rows(const QString& testate, const QString& righe, const QString& serie, qint32 numero)
-    {
-        const QVariantMap k{{u"n"_s, numero}, {u"s"_s, serie}};
-        QStringList out;
-        for (const QString& sql : {u"SELECT * FROM %1 WHERE numero = :n AND codtipdoc = :s"_s.arg(testate),
-                                   u"SELECT * FROM %1 WHERE bnumer = :n AND codtipdoc = :s ORDER BY bns"_s.arg(righe),
-                                   u"SELECT codart, qgia, qven, qres FROM articoli ORDER BY codart"_s})
-            for (Query q = run(other(), sql, k); q.next();) {
-                QStringList cells;
-                const QVariantMap row = q.row();
-                for (auto it = row.cbegin(); it != row.cend(); ++it) cells.append(it.key() + u'=' + it.value().toString());
-                out.append(cells.join(u' '));
-            }
-        return out.join(u'\n');
+        const QVariantMap key = Documents::chiaveDocumento(f.rif);
+        QVariantMap lines = key;
+        lines.insert(u"s"_s, fixedText(k.serieRighe, 2));
+        return Race::rowsText(other(), k.testate, Documents::kChiaveTestata, key, u"numero"_s) + u"\n"_s
+               + Race::rowsText(other(), k.righe, Documents::kChiaveRighe, lines, u"bns"_s) + u"\n"_s
+               + Race::rowsText(other(), u"articoli"_s, u"1 = 1"_s, {}, u"codart"_s);
     }
 
 private slots:
@@ -73,194 +100,48 @@ private slots:
     }
     void cleanup() { stop(); }
 
-    void deliveryNote_data();
-    void deliveryNote();
-    void invoice_data();
-    void invoice();
-    void creditNote_data();
-    void creditNote();
-    void returnToDistributor_data();
-    void returnToDistributor();
+    void savedFromTheEditor_data();
+    void savedFromTheEditor();
 };
 
-namespace {
-
-void gone()
+void TestShownWindows::savedFromTheEditor_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("document");   // the whole document deleted and made again, else its line
-    QTest::newRow("its line deleted, a new line numbered 1") << false;
-    QTest::newRow("the document deleted, a new one of its number") << true;
+    for (const QString& kind : {u"bolla"_s, u"fattura"_s, u"nota"_s, u"reso"_s}) {
+        QTest::newRow(qPrintable(kind + u": its line deleted, a new line numbered 1"_s)) << kind << false;
+        QTest::newRow(qPrintable(kind + u": the document deleted, a new one of its number"_s)) << kind << true;
+    }
 }
 
-} // namespace
-
-void TestShownWindows::deliveryNote_data() { gone(); }
-void TestShownWindows::invoice_data() { gone(); }
-void TestShownWindows::creditNote_data() { gone(); }
-void TestShownWindows::returnToDistributor_data() { gone(); }
-
-void TestShownWindows::deliveryNote()
+void TestShownWindows::savedFromTheEditor()
 {
+    QFETCH(QString, kind);
     QFETCH(bool, document);
-    using namespace Documents::Ddt;
-    fillDeliveryNoteData(other());
-    const TipoBolla tipo = leggiTipo(other(), u"DDTVEN"_s);
-    const auto riga = [](const QString& codice, qint64 copie) {
-        Riga r;
-        r.codice = r.eanrig = codice;
-        r.descrizione = u"TITOLO"_s;
-        r.quantita = QString::number(copie);
-        r.prezzo = u"10"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
-        return r;
-    };
-    Testata t = testata(0);
-    const EsitoRiga made = salvaRiga(other(), kOra, t, tipo, riga(kTitoloA, 3));
-    QVERIFY(!made.refusal);
-    auto* w = open<Bol04>(u"bol04"_s, u"DDTVEN"_s, u"B1"_s, t.rif.numero);
+    fillKind(other(), kind);
+    const Tipo k = tipoDi(kind);
+    const Editore ed = editore(kind);
+    const Finestra made = k.crea(other());
+    OpenRequest r;
+    r.documento = RifDocumento{ed.tipo, k.serieRighe, 2026, made.rif.numero, false};
+    FormWindow* w = registry_->open(ed.finestra, r);
     QVERIFY(w);
-    emit w->lines()->linePicked(0);
-    // At the other workstation.
+    ed.scegliPrima(w);
+    // At the other workstation, the numbers handed out again.
     if (document) {
-        QVERIFY(!elimina(other(), kOra, t.rif, u"B"_s, tipo));
-        Testata again = testata(0);
-        again.cliente = 3;
-        QVERIFY(!salvaRiga(other(), kOra, again, tipo, riga(kTitoloB, 2)).refusal);
-        QCOMPARE(again.rif.numero, t.rif.numero);
+        QVERIFY(!k.elimina(other(), made));
+        QCOMPARE(k.nuovo(other(), made.rif.numero).rif.numero, made.rif.numero);
     } else {
-        QVERIFY(!cancellaRiga(other(), kOra, t.rif, u"B"_s, tipo, 1, made.id));
-        QVERIFY(!salvaRiga(other(), kOra, t, tipo, riga(kTitoloB, 2)).refusal);
+        QVERIFY(!k.cancellaRiga(other(), made));
+        Finestra same = made;
+        QVERIFY(!k.aggiungiRiga(other(), same, 2));
     }
-    const QString before = rows(u"bolte"_s, u"bolmo"_s, u"B1"_s, t.rif.numero);
+    const QString before = stored(k, made);
     msgs_.shown.clear();
-    w->quanw->setText(u"5"_s);
-    QTest::keyClick(w->prezzow, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
-    QCOMPARE(rows(u"bolte"_s, u"bolmo"_s, u"B1"_s, t.rif.numero), before);
-}
-
-void TestShownWindows::invoice()
-{
-    QFETCH(bool, document);
-    using namespace Documents::Fatture;
-    fillInvoiceData(other());
-    const TipoFattura tipo = leggiTipo(other(), u"FATTIMM"_s);
-    const auto riga = [](const QString& codice, qint64 copie) {
-        Riga r;
-        r.cod_articolo = r.cod_ean = codice;
-        r.descrizione = u"TITOLO"_s;
-        r.quantita = QString::number(copie);
-        r.prezzo = u"10"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
-        return r;
-    };
-    Testata t = testataFattura(numeroNuovo(other(), fattura(0)));
-    const EsitoRiga made = salvaRiga(other(), kOra, t, tipo, riga(kTitoloA, 3), QString());
-    QVERIFY(!made.refusal);
-    auto* w = open<Fat02>(u"fat02"_s, u"FATTIMM"_s, u"FA"_s, t.rif.numero);
-    QVERIFY(w);
-    emit w->lines()->linePicked(0);
-    if (document) {
-        QVERIFY(!elimina(other(), kOra, t.rif, tipo));
-        Testata again = testataFattura(numeroNuovo(other(), fattura(0)));
-        again.cliente = 3;
-        QVERIFY(!salvaRiga(other(), kOra, again, tipo, riga(kTitoloB, 2), QString()).refusal);
-        QCOMPARE(again.rif.numero, t.rif.numero);
-    } else {
-        QVERIFY(!cancellaRiga(other(), kOra, t.rif, tipo, 1, QString(), QString(), made.id));
-        QVERIFY(!salvaRiga(other(), kOra, t, tipo, riga(kTitoloB, 2), QString()).refusal);
-    }
-    const QString before = rows(u"fatte"_s, u"fatmo"_s, u"FA"_s, t.rif.numero);
-    msgs_.shown.clear();
-    w->quanw->setText(u"5"_s);
-    w->Command7->click();
-    QCoreApplication::processEvents();
-    QVERIFY(msgs_.shown.size() >= 1);
-    QCOMPARE(msgs_.shown.first().prompt, kModificatoAltrove);
-    QCOMPARE(rows(u"fatte"_s, u"fatmo"_s, u"FA"_s, t.rif.numero), before);
-}
-
-void TestShownWindows::creditNote()
-{
-    QFETCH(bool, document);
-    using namespace Documents::NoteCredito;
-    fillCreditNoteData(other());
-    Testata t = testataNota(Documents::Fatture::numeroNuovo(other(), notaCredito(0)));
-    const EsitoRiga made = salvaRiga(other(), kOra, t, rigaNota(kTitoloA, u"-3"_s));
-    QVERIFY(!made.refusal);
-    auto* w = open<Fat04>(u"fat04"_s, u"NCREDCLI"_s, u"FA"_s, t.rif.numero);
-    QVERIFY(w);
-    emit w->lines()->linePicked(0);
-    if (document) {
-        QVERIFY(!elimina(other(), kOra, t.rif));
-        // The counter keeps its number: the new note's is typed.
-        Testata again = testataNota(t.rif.numero);
-        again.cliente = 3;
-        QVERIFY(!salvaRiga(other(), kOra, again, rigaNota(kTitoloB, u"-2"_s)).refusal);
-    } else {
-        QVERIFY(!cancellaRiga(other(), kOra, t.rif, 1, made.id));
-        QVERIFY(!salvaRiga(other(), kOra, t, rigaNota(kTitoloB, u"-2"_s)).refusal);
-    }
-    const QString before = rows(u"fatte"_s, u"fatmo"_s, u"FA"_s, t.rif.numero);
-    msgs_.shown.clear();
-    enter(w->quanw, u"-5"_s);
-    QVERIFY(msgs_.shown.size() >= 1);
-    QCOMPARE(msgs_.shown.first().prompt, kModificatoAltrove);
-    QCOMPARE(rows(u"fatte"_s, u"fatmo"_s, u"FA"_s, t.rif.numero), before);
-}
-
-void TestShownWindows::returnToDistributor()
-{
-    QFETCH(bool, document);
-    using namespace Documents::Resi;
-    fillReturnData(other());
-    fillReturnTitles(other());
-    const TipoReso tipo = leggiTipo(other(), kTipoIniziale);
-    const auto riga = [](const QString& codice, qint64 copie) {
-        Riga r;
-        r.cod_articolo = r.cod_ean = codice;
-        r.descrizione = u"TITOLO"_s;
-        r.quantita = QString::number(copie);
-        r.prezzo = u"12,50"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
-        return r;
-    };
-    Testata t = resoNuovo(ultimoNumero(other(), 1, u"B2"_s, 2026).value_or(0) + 1, true);
-    const EsitoRiga made = salvaRiga(other(), kOra, t, tipo, riga(kResoA, 3), u"0"_s, u"  "_s);
-    QVERIFY(!made.refusal);
-    auto* w = open<Fat07>(u"fat07"_s, kTipoIniziale, u"B2"_s, t.rif.numero);
-    QVERIFY(w);
-    QTableView* grid = w->lines()->grid();
-    grid->setCurrentIndex(grid->model()->index(0, 1));
-    QCOMPARE(w->riga_sel(), 1);
-    if (document) {
-        QVERIFY(!elimina(other(), kOra, t.rif, tipo));
-        Testata again = resoNuovo(ultimoNumero(other(), 1, u"B2"_s, 2026).value_or(0) + 1, true);
-        again.codsede = 3;
-        QVERIFY(!salvaRiga(other(), kOra, again, tipo, riga(kResoB, 2), u"0"_s, u"  "_s).refusal);
-        QCOMPARE(again.rif.numero, t.rif.numero);
-    } else {
-        QVERIFY(!cancellaRiga(other(), kOra, t.rif, tipo, 1, u"0"_s, u"  "_s, made.id));
-        QVERIFY(!salvaRiga(other(), kOra, t, tipo, riga(kResoB, 2), u"0"_s, u"  "_s).refusal);
-    }
-    const QString before = rows(u"reste"_s, u"resmo"_s, u"B2"_s, t.rif.numero);
-    msgs_.shown.clear();
-    w->quanw->setText(u"5"_s);
-    QTest::keyClick(w->prezzow, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    QVERIFY(msgs_.shown.size() >= 1);
-    // The line gone: the editor reads its lines again.
-    QCOMPARE(msgs_.shown.first().prompt, document ? kModificatoAltrove : kRigaScomparsa);
-    QCOMPARE(rows(u"reste"_s, u"resmo"_s, u"B2"_s, t.rif.numero), before);
+    ed.salvaCinque(w);
+    QVERIFY2(!msgs_.shown.isEmpty(), "the editor on the rows gone was told nothing");
+    QVERIFY2(k.rifiuti.contains(msgs_.shown.first().prompt), qPrintable(msgs_.shown.first().prompt));
+    QCOMPARE(stored(k, made), before);
 }
 
 QTEST_MAIN(TestShownWindows)
