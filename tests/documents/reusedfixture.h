@@ -53,6 +53,24 @@ struct Tipo {
     QString numeroInUso;
 };
 
+// A title line of an invoice or a return as its editor's row holds it;
+// `bns` and `id` the line chosen in the grid (0: a new one).
+inline Documents::Fatture::Riga rigaTitolo(const QString& codice, qint64 copie, const QString& prezzo, qint32 bns, qint64 id)
+{
+    Documents::Fatture::Riga r;
+    r.riga_sel = bns;
+    r.id = id;
+    r.cod_articolo = r.cod_ean = codice;
+    r.descrizione = u"TITOLO"_s;
+    r.quantita = QString::number(copie);
+    r.prezzo = prezzo;
+    r.sconto = u"0"_s;
+    r.iva = u"04"_s;
+    r.unitam = u"PZ"_s;
+    r.stato = u"V"_s;
+    return r;
+}
+
 inline const FixedClock kOra(QDateTime(kOggi, QTime(10, 0)));
 
 inline Finestra unica(const Documents::RifDocumento& rif, qint64 riga)
@@ -133,18 +151,7 @@ inline Tipo tipoFattura()
     Tipo k{u"fatte"_s, u"fatmo"_s, u"FA"_s, {kModificatoAltrove}};
     const auto tipo = [](Database& db) { return leggiTipo(db, u"FATTIMM"_s); };
     const auto riga = [](const QString& codice, qint64 copie, qint32 bns = 0, qint64 id = 0) {
-        Riga r;
-        r.riga_sel = bns;
-        r.id = id;
-        r.cod_articolo = r.cod_ean = codice;
-        r.descrizione = u"TITOLO"_s;
-        r.quantita = QString::number(copie);
-        r.prezzo = u"12,00"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
-        return r;
+        return rigaTitolo(codice, copie, u"12,00"_s, bns, id);
     };
     const auto testataDi = [](const Finestra& f) {
         Testata t = testataFattura(f.rif.numero);
@@ -260,18 +267,7 @@ inline Tipo tipoReso()
     Tipo k{u"reste"_s, u"resmo"_s, u"B2"_s, {kModificatoAltrove, kRigaScomparsa}};
     const auto tipo = [](Database& db) { return leggiTipo(db, kTipoIniziale); };
     const auto riga = [](const QString& codice, qint64 copie, qint32 bns = 0, qint64 id = 0) {
-        Riga r;
-        r.riga_sel = bns;
-        r.id = id;
-        r.cod_articolo = r.cod_ean = codice;
-        r.descrizione = u"TITOLO"_s;
-        r.quantita = QString::number(copie);
-        r.prezzo = u"12,50"_s;
-        r.sconto = u"0"_s;
-        r.iva = u"04"_s;
-        r.unitam = u"PZ"_s;
-        r.stato = u"V"_s;
-        return r;
+        return rigaTitolo(codice, copie, u"12,50"_s, bns, id);
     };
     const auto testataDi = [](const Finestra& f) {
         Testata t = resoNuovo(f.rif.numero, false);

@@ -80,6 +80,43 @@ qint64 identita(const Stage& s, const QString& key)
     return s.values.value(key).toLongLong();
 }
 
+// A document a window shows and its first line, as two kinds: `name` (the
+// header, deleted by `deletes` and made again under its number by `adds`)
+// and "<name>: riga" (its line 1, by `deletesLine` and `addsLine`). Their
+// rows: the header of the number shown (`key` binds :u, :n, :s) with its
+// lines, or its line 1; nothing while no header holds the number.
+struct DocumentKinds {
+    QString name, scene, headers, lines;
+    QString deletes, adds, deletesLine, addsLine;
+    std::function<QVariantMap(const Stage&)> key;
+};
+
+void documentKinds(Race::Table& t, const DocumentKinds& d)
+{
+    const auto rows = [d](Database& db, const Stage& s, bool line) {
+        const QVariantMap key = d.key(s);
+        const QString header = u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = :s"_s;
+        if (count(db, u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(d.headers, header), key) == 0) return QString();
+        const QString lines = Race::rowsText(db, d.lines,
+                                             u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = :s"_s
+                                                 + (line ? u" AND bns = 1"_s : QString()),
+                                             key, u"bns"_s);
+        return line ? lines : Race::rowsText(db, d.headers, header, key, u"numero"_s) + u"\n"_s + lines;
+    };
+    t.kind({.name = d.name,
+            .table = d.headers,
+            .scene = d.scene,
+            .deletes = d.deletes,
+            .adds = d.adds,
+            .rows = [rows](Database& db, const Stage& s) { return rows(db, s, false); }});
+    t.kind({.name = d.name + u": riga"_s,
+            .table = d.lines,
+            .scene = d.scene,
+            .deletes = d.deletesLine,
+            .adds = d.addsLine,
+            .rows = [rows](Database& db, const Stage& s) { return rows(db, s, true); }});
+}
+
 // --- Delivery notes ---------------------------------------------------------------------
 
 namespace Ddt = Documents::Ddt;
@@ -432,31 +469,12 @@ void addDeliveryNotes(Race::Table& t)
 
     // The note and its line as the editor shows them: deleted at another
     // workstation, their numbers are given to the next note and line.
-    const auto rowsOfNote = [](Database& db, const Stage& s) {
-        return Race::rowsText(db, u"bolte"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'B1'"_s,
-                              chiaveBolla(s), u"numero"_s)
-               + u"\n"_s
-               + Race::rowsText(db, u"bolmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1'"_s,
-                                chiaveBolla(s), u"bns"_s);
-    };
-    t.kind({.name = u"bolla"_s,
-            .table = u"bolte"_s,
-            .scene = u"bolla"_s,
-            .deletes = u"bolla: eliminata"_s,
-            .adds = u"bolla: nuova"_s,
-            .rows = [rowsOfNote](Database& db, const Stage& s) {
-                return bollaEsiste(db, s) ? rowsOfNote(db, s) : QString();
-            }});
-    t.kind({.name = u"bolla: riga"_s,
-            .table = u"bolmo"_s,
-            .scene = u"bolla"_s,
-            .deletes = u"bolla: riga cancellata"_s,
-            .adds = u"bolla: riga aggiunta"_s,
-            .rows = [](Database& db, const Stage& s) {
-                return Race::rowsText(db, u"bolmo"_s,
-                                      u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1' AND bns = 1"_s,
-                                      chiaveBolla(s), u"bns"_s);
-            }});
+    documentKinds(t, {u"bolla"_s, u"bolla"_s, u"bolte"_s, u"bolmo"_s, u"bolla: eliminata"_s, u"bolla: nuova"_s,
+                      u"bolla: riga cancellata"_s, u"bolla: riga aggiunta"_s, [](const Stage& s) {
+                          QVariantMap k = chiaveBolla(s);
+                          k.insert(u"s"_s, u"B1"_s);
+                          return k;
+                      }});
 }
 
 
@@ -575,6 +593,21 @@ QString totaleFattura(Database& db, const Stage& s)
     const Currency stored = currencyFromVariant(h.value(u"totale"_s));
     return unless(stored == t.totali.totale, u"the invoice stores %1, its lines make %2"_s.arg(
                                                  stored.toPlainText(), t.totali.totale.toPlainText()));
+}
+
+// The check of a new document of type `tipo` begun at two windows on the
+// number proposed to both, to customer 3 + side: stored once with its own
+// line, or refused with `numeroInUso` (the other went first), never merged.
+std::function<QString(Database&, const Stage&, const Side&)> nuovoUnoSolo(const QString& tipo, const QString& numeroInUso)
+{
+    return [tipo, numeroInUso](Database& db, const Stage& s, const Side& x) {
+        qint64 quante = 0;
+        if (const QString merged = fattureUnaRiga(db, s, tipo, 3 + x.side, &quante); !merged.isEmpty()) return merged;
+        if (x.told.done()) return unless(quante == 1, u"%1 documents of the new one"_s.arg(quante));
+        if (x.other == x.self && x.otherTold.done() && x.told.message != numeroInUso)
+            return u"the second new document was told \"%1\""_s.arg(x.told.message);
+        return unless(quante == 0, u"a new document refused is stored"_s);
+    };
 }
 
 Accounting::Posting::Parametri posting(Database& db, const Stage& s)
@@ -743,14 +776,7 @@ void addInvoices(Race::Table& t)
              .act = [](Database& db, const Stage& s, int side) {
                  return fatturaNuova(db, s, s.number(u"fattura.proposta"_s), 3 + side);
              },
-             .left = [](Database& db, const Stage& s, const Side& x) {
-                 qint64 quante = 0;
-                 if (const QString merged = fattureUnaRiga(db, s, u"FATTIMM"_s, 3 + x.side, &quante); !merged.isEmpty()) return merged;
-                 if (x.told.done()) return unless(quante == 1, u"%1 invoices of the new one"_s.arg(quante));
-                 if (x.other == x.self && x.otherTold.done() && x.told.message != Fatture::kNumeroUsato)
-                     return u"the second new invoice was told \"%1\""_s.arg(x.told.message);
-                 return unless(quante == 0, u"a new invoice refused is stored"_s);
-             },
+             .left = nuovoUnoSolo(u"FATTIMM"_s, Fatture::kNumeroUsato),
              .acts = Race::Write::Acts::none()});
     // "Nuovo" pressed now: the number proposed is the counter's next, the
     // number of a last invoice deleted included.
@@ -769,30 +795,13 @@ void addInvoices(Race::Table& t)
 
     // The invoice and its line as the editor shows them: deleted at another
     // workstation, their numbers are given to the next invoice and line.
-    t.kind({.name = u"fattura"_s,
-            .table = u"fatte"_s,
-            .scene = u"fattura"_s,
-            .deletes = u"fattura: eliminata"_s,
-            .adds = u"fattura: nuova al numero proposto ora"_s,
-            .rows = [](Database& db, const Stage& s) {
-                if (testataFatturaMemorizzata(db, s).isEmpty()) return QString();
-                return Race::rowsText(db, u"fatte"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'FA'"_s,
-                                      chiaveFattura(s), u"numero"_s)
-                       + u"\n"_s
-                       + Race::rowsText(db, u"fatmo"_s,
-                                        u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'FA'"_s,
-                                        chiaveFattura(s), u"bns"_s);
-            }});
-    t.kind({.name = u"fattura: riga"_s,
-            .table = u"fatmo"_s,
-            .scene = u"fattura"_s,
-            .deletes = u"fattura: riga cancellata"_s,
-            .adds = u"fattura: riga aggiunta"_s,
-            .rows = [](Database& db, const Stage& s) {
-                return Race::rowsText(db, u"fatmo"_s,
-                                      u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'FA' AND bns = 1"_s,
-                                      chiaveFattura(s), u"bns"_s);
-            }});
+    documentKinds(t, {u"fattura"_s, u"fattura"_s, u"fatte"_s, u"fatmo"_s, u"fattura: eliminata"_s,
+                      u"fattura: nuova al numero proposto ora"_s, u"fattura: riga cancellata"_s, u"fattura: riga aggiunta"_s,
+                      [](const Stage& s) {
+                          QVariantMap k = chiaveFattura(s);
+                          k.insert(u"s"_s, u"FA"_s);
+                          return k;
+                      }});
 }
 
 // --- The older credit notes ---------------------------------------------------------------
@@ -981,14 +990,7 @@ void addCreditNotes(Race::Table& t)
              .scene = u"nota"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) { return notaNuova(db, s, s.number(u"nota.proposta"_s), 3 + side); },
-             .left = [](Database& db, const Stage& s, const Side& x) {
-                 qint64 quante = 0;
-                 if (const QString merged = fattureUnaRiga(db, s, u"NCREDCLI"_s, 3 + x.side, &quante); !merged.isEmpty()) return merged;
-                 if (x.told.done()) return unless(quante == 1, u"%1 credit notes of the new one"_s.arg(quante));
-                 if (x.other == x.self && x.otherTold.done() && x.told.message != NoteCredito::kNumeroEsiste)
-                     return u"the second new note was told \"%1\""_s.arg(x.told.message);
-                 return unless(quante == 0, u"a new note refused is stored"_s);
-             },
+             .left = nuovoUnoSolo(u"NCREDCLI"_s, NoteCredito::kNumeroEsiste),
              .acts = Race::Write::Acts::none()});
     // A deleted note keeps its number from the counter: a new note takes it
     // again when its number is typed in the editor.
@@ -1006,32 +1008,13 @@ void addCreditNotes(Race::Table& t)
              },
              .acts = Race::Write::Acts::none()});
 
-    const auto notaMostrata = [](Database& db, const Stage& s, const QString& righe) {
-        if (count(db, u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'FA'"_s,
-                  chiaveNota(s))
-            == 0)
-            return QString();
-        return Race::rowsText(db, u"fatmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'FA'"_s + righe,
-                              chiaveNota(s), u"bns"_s);
-    };
-    t.kind({.name = u"nota di credito"_s,
-            .table = u"fatte"_s,
-            .scene = u"nota"_s,
-            .deletes = u"nota di credito: eliminata"_s,
-            .adds = u"nota di credito: nuova col numero battuto"_s,
-            .rows = [notaMostrata](Database& db, const Stage& s) {
-                const QString righe = notaMostrata(db, s, QString());
-                if (righe.isEmpty()) return righe;
-                return Race::rowsText(db, u"fatte"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'FA'"_s,
-                                      chiaveNota(s), u"numero"_s)
-                       + u"\n"_s + righe;
-            }});
-    t.kind({.name = u"nota di credito: riga"_s,
-            .table = u"fatmo"_s,
-            .scene = u"nota"_s,
-            .deletes = u"nota di credito: riga cancellata"_s,
-            .adds = u"nota di credito: riga aggiunta"_s,
-            .rows = [notaMostrata](Database& db, const Stage& s) { return notaMostrata(db, s, u" AND bns = 1"_s); }});
+    documentKinds(t, {u"nota di credito"_s, u"nota"_s, u"fatte"_s, u"fatmo"_s, u"nota di credito: eliminata"_s,
+                      u"nota di credito: nuova col numero battuto"_s, u"nota di credito: riga cancellata"_s,
+                      u"nota di credito: riga aggiunta"_s, [](const Stage& s) {
+                          QVariantMap k = chiaveNota(s);
+                          k.insert(u"s"_s, u"FA"_s);
+                          return k;
+                      }});
 }
 
 // --- Returns to distributors -------------------------------------------------------------
@@ -1300,29 +1283,8 @@ void addReturns(Race::Table& t)
              },
              .acts = Race::Write::Acts::none()});
 
-    const auto righeResoMostrato = [](Database& db, const Stage& s, const QString& righe) {
-        if (!resoEsiste(db, s)) return QString();
-        return Race::rowsText(db, u"resmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = :s"_s + righe,
-                              chiaveReso(s), u"bns"_s);
-    };
-    t.kind({.name = u"reso"_s,
-            .table = u"reste"_s,
-            .scene = u"reso"_s,
-            .deletes = u"reso: eliminato"_s,
-            .adds = u"reso: nuovo"_s,
-            .rows = [righeResoMostrato](Database& db, const Stage& s) {
-                const QString righe = righeResoMostrato(db, s, QString());
-                if (righe.isEmpty()) return righe;
-                return Race::rowsText(db, u"reste"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = :s"_s,
-                                      chiaveReso(s), u"numero"_s)
-                       + u"\n"_s + righe;
-            }});
-    t.kind({.name = u"reso: riga"_s,
-            .table = u"resmo"_s,
-            .scene = u"reso"_s,
-            .deletes = u"reso: riga cancellata"_s,
-            .adds = u"reso: riga aggiunta"_s,
-            .rows = [righeResoMostrato](Database& db, const Stage& s) { return righeResoMostrato(db, s, u" AND bns = 1"_s); }});
+    documentKinds(t, {u"reso"_s, u"reso"_s, u"reste"_s, u"resmo"_s, u"reso: eliminato"_s, u"reso: nuovo"_s,
+                      u"reso: riga cancellata"_s, u"reso: riga aggiunta"_s, chiaveReso});
 }
 
 // --- A note left without lines, and the invoice prints ---------------------------------------
