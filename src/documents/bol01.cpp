@@ -145,6 +145,7 @@ Bol01::Bol01(Session& session, WindowRegistry& registry) : TransportWindow(sessi
 void Bol01::prepare(const OpenRequest& request)
 {
     ordine_ = request.documento.num_documento;
+    idOrdine_ = request.values.value(Documents::kIdentitaDocumento).toLongLong();
     anno_ = request.documento.anno_documento;
     if (anno_ == 0) anno_ = qint16(session().clock.today().year());
     annobow->setText(QString::number(anno_));
@@ -205,6 +206,7 @@ void Bol01::creaDdt()
     e.codutente = session().cod_utente;
     e.anno = anno_;
     e.ordine = ordine_;
+    e.idOrdine = idOrdine_;
     e.numbow = qint32(typedCode(numbow->text()).value_or(0));
     e.cod_tipo_doc = cod_tipo_doc_;
     e.tipo = tipo_;

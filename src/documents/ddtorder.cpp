@@ -165,8 +165,18 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     // The order is held first, then its open lines are read held: of two
     // workstations delivering the same order, the second waits, then finds
     // nothing left open and writes nothing.
-    Query header = readHeld(db, u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
+    QVariantMap shown = order;
+    if (e.idOrdine != 0) shown.insert(u"id_ordine"_s, e.idOrdine);
+    Query header = readHeld(db,
+                            u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s
+                                + (e.idOrdine != 0 ? u" AND id = :id_ordine"_s : QString()),
+                            shown);
     const bool hasHeader = header.next();
+    // The order the window shows, deleted meanwhile: another under its number is not delivered.
+    if (!hasHeader && e.idOrdine != 0) {
+        out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return out;
+    }
     const qint64 lastLine =
         scalar(db, u"SELECT MAX(bns) FROM movimenti WHERE "_s + kOrderLines, order).toLongLong();
     if (!hasHeader || lastLine == 0) {

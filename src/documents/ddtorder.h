@@ -85,6 +85,7 @@ struct Elabora {
     qint16 codutente = 0;
     qint16 anno = 0;           // of the order and of the note
     qint32 ordine = 0;         // num_doc_nuovo
+    qint64 idOrdine = 0;       // the identity (`testa.id`) of the order the window shows; 0: none known
     qint32 numbow = 0;         // the number shown, used without a counter row
     QString cod_tipo_doc;
     TipoBolla tipo;            // series and stock switches of the chosen kind
@@ -100,7 +101,9 @@ struct EsitoElabora : Outcome {
 // Header, counter, rows, last prices, stock, remainder lines, order lines
 // taken and the order closed: all or nothing. The order and its open lines
 // are held first: when another workstation has delivered them meanwhile,
-// nothing is left open and the run is refused (kPresoAltrove).
+// nothing is left open and the run is refused (kPresoAltrove); another
+// order stored since under the number of the one of `idOrdine` is not
+// delivered for it (kModificatoAltrove).
 EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e);
 
 // bol01a: the stored transport data with the proposals for what is empty.

@@ -8,6 +8,8 @@
 // refused with a message, and C's rows and the stock stay as C left them.
 // Delivery notes, invoices, the older credit notes and returns.
 
+#include "documents/ddtorder.h"
+#include "documents/saleinvoice.h"
 #include "racekit.h"
 #include "reusedfixture.h"
 
@@ -53,6 +55,8 @@ private slots:
     void newLineAndDocumentIdentities();
     void twoNewDocuments_data();
     void twoNewDocuments();
+    void orderShownGoneIsNotTaken_data();
+    void orderShownGoneIsNotTaken();
 };
 
 void TestReusedNumbers::lineNumberGivenAgain_data()
@@ -205,6 +209,77 @@ void TestReusedNumbers::twoNewDocuments()
         QCOMPARE(got->message, k.numeroInUso);
         QCOMPARE(value(u"SELECT COUNT(*) FROM %1 WHERE quantita IN (2, -2)"_s.arg(k.righe)), qint64(0));
     }
+}
+
+namespace {
+
+// Customer order 5 of 2026 to `cliente`, its line 1 of 2 copies of
+// kTitoloA open; the identity of its header.
+qint64 storeOrder(Database& db, qint32 cliente)
+{
+    const qint64 id = insertIdentified(db, u"testa"_s,
+                                       {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, 5}, {u"cliente"_s, cliente},
+                                        {u"dsccliente"_s, u"CLIENTE"_s}, {u"flagfa"_s, u"L"_s}, {u"dataor"_s, kOggi}});
+    insertRow(db, u"movimenti"_s,
+              {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"articoli"_s, kTitoloA},
+               {u"colli"_s, 2}, {u"quantita"_s, QVariant::fromValue(Currency::fromWhole(2))},
+               {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(12))},
+               {u"totrig"_s, QVariant::fromValue(Currency::fromWhole(24))}, {u"iva"_s, u"04"_s},
+               {u"bflag1"_s, u"V"_s}, {u"bflag2"_s, u"O"_s}, {u"tipmov"_s, u"AR"_s}});
+    return id;
+}
+
+} // namespace
+
+void TestReusedNumbers::orderShownGoneIsNotTaken_data()
+{
+    QTest::addColumn<bool>("invoice");   // the order's invoice, else its delivery note
+    QTest::newRow("its delivery note") << false;
+    QTest::newRow("its invoice") << true;
+}
+
+// The order window shows order 5; another workstation deletes it and stores
+// a new order 5; the note (or the invoice) asked from the window is refused,
+// the new order left open, nothing made of it.
+void TestReusedNumbers::orderShownGoneIsNotTaken()
+{
+    QFETCH(bool, invoice);
+    fillKind(db(), u"fattura"_s);
+    // The notes' counter past the notes stored: the run's number is free.
+    run(db(), u"UPDATE numeri SET ultnum = 42 WHERE tipo = 'B1' AND anno = 2026"_s);
+    const qint64 shown = storeOrder(db(), 2);
+    const std::unique_ptr<Database> other = inst_->openAnother();
+    run(*other, u"DELETE FROM movimenti WHERE bnumer = 5"_s);
+    run(*other, u"DELETE FROM testa WHERE numero = 5"_s);
+    QVERIFY(storeOrder(*other, 3) != shown);
+    Esito got;
+    if (invoice) {
+        Documents::SaleInvoice::Request r;
+        r.tables = Documents::SaleInvoice::tabelleOrdine();
+        r.ordine = true;
+        r.idOrdine = shown;
+        r.clock = &kOra;
+        r.sale = Sales::SaleKey{1, 2026, 5};
+        r.cod_tipo_doc = u"FATTIMM"_s;
+        r.serie = u"FA"_s;
+        r.testata.dataor = r.testata.dataus = kOggi;
+        got = Documents::SaleInvoice::crea(db(), r).refusal;
+    } else {
+        Documents::Ddt::Elabora e;
+        e.codutente = 1;
+        e.anno = 2026;
+        e.ordine = 5;
+        e.idOrdine = shown;
+        e.cod_tipo_doc = u"DDTVEN"_s;
+        e.tipo = Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s);
+        e.trasporto.data_doc = kOggi;
+        got = Documents::Ddt::elabora(db(), kOra, e).refusal;
+    }
+    QVERIFY2(got, "the window on the deleted order was told done");
+    QCOMPARE(got->message, kModificatoAltrove);
+    QCOMPARE(scalar(db(), u"SELECT bflag2 FROM movimenti WHERE bnumer = 5 AND bns = 1"_s).toString(), u"O"_s);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s) + value(u"SELECT COUNT(*) FROM bolte WHERE numord = 5"_s), qint64(0));
+    QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), qint64(10));
 }
 
 QTEST_GUILESS_MAIN(TestReusedNumbers)
