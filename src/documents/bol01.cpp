@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "documents/invoiceprint.h"
 #include "print/boxedlist.h"
 #include "session/session.h"
@@ -144,6 +145,7 @@ Bol01::Bol01(Session& session, WindowRegistry& registry) : TransportWindow(sessi
 void Bol01::prepare(const OpenRequest& request)
 {
     ordine_ = request.documento.num_documento;
+    idOrdine_ = request.values.value(Documents::kIdentitaDocumento).toLongLong();
     anno_ = request.documento.anno_documento;
     if (anno_ == 0) anno_ = qint16(session().clock.today().year());
     annobow->setText(QString::number(anno_));
@@ -204,6 +206,7 @@ void Bol01::creaDdt()
     e.codutente = session().cod_utente;
     e.anno = anno_;
     e.ordine = ordine_;
+    e.idOrdine = idOrdine_;
     e.numbow = qint32(typedCode(numbow->text()).value_or(0));
     e.cod_tipo_doc = cod_tipo_doc_;
     e.tipo = tipo_;
@@ -252,6 +255,8 @@ void Bol01a::prepare(const OpenRequest& request)
     SchedaTrasporto s;
     TotaliMerce tot;
     rif_ = RifBolla{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    // The note the editor shows, when it opened this window.
+    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
     if (!attempt([&] {
             tipo = leggiTipo(*session().dati(), d.cod_tipo_doc);
             if (tipo.trovato) rif_.serie = tipo.numeratore;
@@ -261,6 +266,7 @@ void Bol01a::prepare(const OpenRequest& request)
         return;
     prefw->setText(rif_.serie);
     trovata_ = s.trovata;
+    if (s.trovata) rif_.id = s.id;
     if (s.trovata) {
         data1w->setText(listDate(s.data_doc));
         data2w->setText(listDate(s.data_uscita));
@@ -291,7 +297,12 @@ void Bol01a::conferma()
     if (!t) return;
     const int copies = copie(copiew->text());
     bool written = false;
-    if (!attempt([&] { written = salvaTrasporto(*session().dati(), rif_, *t, causa_, gestione_); }) || !written) return;
+    if (!attempt([&] { written = salvaTrasporto(*session().dati(), rif_, *t, causa_, gestione_); })) return;
+    if (!written) {
+        // The note read is gone, or another note holds its number now.
+        if (trovata_) showRefusal(Refusal{QString(), kModificatoAltrove});
+        return;
+    }
     session().num_copie = qint16(copies);
     WindowRegistry& windows = registry();
     const Documents::Ddt::RifBolla rif = rif_;

@@ -56,6 +56,7 @@ private:
     Documents::Ddt::TipoBolla tipo_;
     qint16 anno_ = 0;
     qint32 ordine_ = 0;
+    qint64 idOrdine_ = 0;   // the identity of the order its opener shows (0: none handed over)
 };
 
 class Bol01a : public TransportWindow {

@@ -1,5 +1,6 @@
 #include "documents/bol02.h"
 
+#include "documents/documentkey.h"
 #include "documents/invoiceprint.h"
 #include "documents/saleinvoice.h"
 
@@ -31,6 +32,8 @@ bool Bol02::carica(const OpenRequest& request)
     num_doc_nuovo_ = request.documento.num_documento != 0 ? request.documento.num_documento
                                                           : v.value(u"num_doc_nuovo"_s).toInt();
     ordine_ = v.value(u"ordine_cliente"_s).toBool();
+    // The order the opener shows, by its identity when handed over.
+    idOrdine_ = ordine_ ? v.value(Documents::kIdentitaDocumento).toLongLong() : 0;
     tables_ = ordine_ ? Documents::SaleInvoice::tabelleOrdine() : Sales::SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
     // The sale's year is the window's; the session's working year stays.
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento
@@ -101,6 +104,7 @@ void Bol02::elabora(const Letti& letti)
     Documents::SaleInvoice::Request r;
     r.tables = tables_;
     r.ordine = ordine_;
+    r.idOrdine = idOrdine_;
     r.clock = &session().clock;
     r.sale = Sales::SaleKey{session().cod_utente, anno(), num_doc_nuovo_};
     r.cod_tipo_doc = cod_tipo_doc_;

@@ -39,4 +39,5 @@ private:
     QString serie_;
     bool fatta_ = false;   // the invoice was made: closing does not go back to the sale
     bool ordine_ = false;  // a customer order, not a counter sale
+    qint64 idOrdine_ = 0;  // the identity of the order its opener shows (0: none handed over)
 };

@@ -100,6 +100,8 @@ void Bol02d::prepare(const OpenRequest& request)
     rif_ = RifReso{session().cod_utente, d.anno_documento ? d.anno_documento : session().anno_contabile,
                    d.num_documento, d.serie_num_doc.trimmed()};
     if (rif_.anno == 0) rif_.anno = qint16(today.year());
+    // The return the editor shows, when it opened this window.
+    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
     for (QLineEdit* b : findChildren<QLineEdit*>()) b->clear();
     VociTrasporto voci;
     std::optional<QVariantMap> h;
@@ -117,6 +119,7 @@ void Bol02d::prepare(const OpenRequest& request)
         combo->setEditText(QString());
     }
     testata_ = h.value_or(QVariantMap());
+    if (h) rif_.id = h->value(u"id"_s).toLongLong();
     iva_spese_ = Currency();
     if (h) {
         const auto text = [&](const QString& f) { return h->value(f).toString().trimmed(); };

@@ -25,6 +25,8 @@ bool Bol02e::carica(const OpenRequest& request)
     const QDate today = session().clock.today();
     rif_ = Documents::Fatture::RifFattura{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     if (rif_.anno == 0) rif_.anno = session().anno_contabile != 0 ? session().anno_contabile : qint16(today.year());
+    // The invoice the editor shows, when it handed it over.
+    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
     trovata_ = chiusa_ = false;
     blocca(false);
     Command3->setEnabled(false);
@@ -55,6 +57,7 @@ bool Bol02e::carica(const OpenRequest& request)
         return false;
     }
     trovata_ = true;
+    rif_.id = s.id;
     chiusa_ = s.chiusa;
 
     const ClienteFattura c = leggiCliente(db(), s.cliente);

@@ -3,6 +3,7 @@
 #include "agents/commissions.h"
 #include "common/lookups.h"
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "core/fixedtext.h"
 #include "documents/ddtlist.h"
@@ -233,6 +234,7 @@ void Bol04::caricaRiga()
     headerFromBoxes();
     Riga r;
     r.riga_sel = riga_sel_;
+    r.id = riga_id_;
     r.tipo_riga = tipo_riga_;
     r.codice = codarw->text();
     r.eanrig = eanw->text();
@@ -288,6 +290,7 @@ void Bol04::svuotaRiga(bool keepBatch)
     scow->setText(u"0"_s);
     statow->setText(u"V"_s);
     riga_sel_ = 0;
+    riga_id_ = 0;
     cod_articolo2_.clear();
     Command3->hide();
     Command7->hide();
@@ -299,6 +302,7 @@ void Bol04::selezionaRiga(int line)
     const QVariantMap& r = doc_->lines()->line(line);
     svuotaRiga(false);
     riga_sel_ = qint32(r.value(u"Ns"_s).toLongLong());
+    riga_id_ = r.value(u"id"_s).toLongLong();
     bnsw->setText(QString::number(riga_sel_));
     codarw->setText(r.value(u"Codice"_s).toString());
     eanw->setText(r.value(u"CodiceEan"_s).toString());
@@ -323,7 +327,9 @@ void Bol04::selezionaRiga(int line)
 void Bol04::cancella()
 {
     std::optional<Refusal> r;
-    if (attempt([&] { r = cancellaRiga(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_, riga_sel_); })
+    if (attempt([&] {
+            r = cancellaRiga(*session().dati(), session().clock, t_.rif, t_.stato_bolla, tipo_, riga_sel_, riga_id_);
+        })
         && r) {
         showRefusal(*r);
         return;
@@ -384,7 +390,13 @@ void Bol04::closeToList()
 void Bol04::bloccaSblocca()
 {
     if (mostra_msg(kBloccaDomanda, kYesNoStop, kTitoloBlocca) == Msg::AnswerYes) {
-        if (attempt([&] { Documents::Ddt::bloccaSblocca(*session().dati(), t_.rif); })) {
+        bool trovata = false;
+        if (attempt([&] { trovata = Documents::Ddt::bloccaSblocca(*session().dati(), t_.rif); })) {
+            // The note shown is gone: nothing was turned.
+            if (!trovata && !t_.nuovo) {
+                showRefusal(Refusal{QString(), kModificatoAltrove});
+                return;
+            }
             mostra_msg(kBloccata, kYesNoStop, kTitoloBlocca);
             closeToList();
             return;
@@ -422,6 +434,7 @@ void Bol04::fattura()
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
     r.values = {{u"cod_tipo_doc"_s, u"FATTIMM"_s},
+                {Documents::kIdentitaDocumento, t_.rif.id},
                 {u"cod_cliente"_s, t_.cliente},
                 {u"des_cliente"_s, t_.dsccliente},
                 {u"cod_pagamento"_s, t_.codpagamento},

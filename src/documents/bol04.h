@@ -93,6 +93,7 @@ private:
     QString tipo_ddt_pagamento_;
     double sconto_cliente_ = 0;
     qint32 riga_sel_ = 0;
+    qint64 riga_id_ = 0;   // the identity of the row riga_sel_ names, as the grid read it
     QString cod_articolo2_;
     bool da_bol05_ = false;
     bool creata_ = false;   // the header was created in this editor since the note opened

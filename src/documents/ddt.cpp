@@ -48,23 +48,30 @@ Refusal refusal(const QString& column, const QString& message, int style = Msg::
 struct Stored {
     QString codice, tipmov, bflag2;
     qint64 quantita = 0;
+    qint64 id = 0;
 };
 
-std::optional<Stored> storedRow(Database& db, const RifBolla& rif, qint32 bns)
+// Held; nullopt when gone, or when `id` (0: none known) is not the identity
+// of the row now stored under its number.
+std::optional<Stored> storedRow(Database& db, const RifBolla& rif, qint32 bns, qint64 id)
 {
     QVariantMap v = chiaveDocumento(rif);
-    v.insert(u"b"_s, bns);
-    Query q = readHeld(db, u"SELECT articoli, tipmov, bflag2, quantita FROM bolmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    Documents::valoriRiga(v, bns, id);
+    Query q = readHeld(db, u"SELECT articoli, tipmov, bflag2, quantita, id FROM bolmo WHERE "_s + kRowKey
+                               + Documents::chiaveRiga(id),
+                       v);
     if (!q.next()) return std::nullopt;
-    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.text(u"bflag2"_s), q.integer(u"quantita"_s)};
+    return Stored{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.text(u"bflag2"_s), q.integer(u"quantita"_s),
+                  q.integer(u"id"_s)};
 }
 
 // The stored header held until the end of the transaction, so a workstation
 // changing or deleting the same note meanwhile waits; its state (`flagfa`)
-// as stored then, nullopt when the note is gone.
+// as stored then, nullopt when the note is gone (or another note holds its
+// number: `rif.id` is not its identity).
 std::optional<QString> statoTenuto(Database& db, const RifBolla& rif)
 {
-    Query q = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + kKey, chiaveDocumento(rif));
+    Query q = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
     if (!q.next()) return std::nullopt;
     return q.text(u"flagfa"_s).trimmed();
 }
@@ -128,7 +135,7 @@ TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif)
 {
-    return Documents::leggiTestata(db, u"bolte"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"bolte"_s, Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
 }
 
 const QStringList& colonneRighe()
@@ -148,10 +155,12 @@ QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif)
                                     u"colli"_s,   u"prezzo"_s,   u"sconto"_s,  u"totrig"_s,      u"bflag1"_s, u"bannoc"_s,
                                     u"bnumer"_s,  u"codute"_s,   u"iva"_s,     u"unitam"_s,      u"costof"_s, u"cosmp"_s,
                                     u"scopro"_s,  u"commesso"_s, u"dsccolore"_s, u"taglia"_s,    u"tipmov"_s, u"codtipdoc"_s,
-                                    u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s};
+                                    u"imballo"_s, u"przpro"_s,   u"bdator"_s,  u"bflag2"_s, u"id"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM bolmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documents::leggiVista(db, sql, chiaveDocumento(rif), fields, colonneRighe());
+    // Each row with its identity, which the view does not show.
+    static const QStringList names = colonneRighe() + QStringList{u"id"_s};
+    return Documents::leggiVista(db, sql, chiaveDocumento(rif), fields, names);
 }
 
 Anagrafica anagr(Database& db, qint32 cliente, qint16 sede, const QString& codlis, qint32 codtra, qint32 codpag)
@@ -297,6 +306,7 @@ FigureDocumento figureNota(Database& db, const RifBolla& rif)
 
 void caricaTestata(Testata& t, const QVariantMap& s)
 {
+    t.rif.id = s.value(u"id"_s).toLongLong();
     t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
     t.codsede = qint16(s.value(u"codsede"_s).toInt());
     t.codlis = s.value(u"codlis"_s).toString();
@@ -347,7 +357,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     }
     if (t.rif.anno == 0) return refusal(QString(), kAnnoZero);
 
-    QVariantMap v = chiaveDocumento(t.rif);
+    QVariantMap v = Documents::valoriTestata(t.rif);
     v.insert(u"dataor"_s, t.dataor.isValid() ? QVariant(t.dataor) : QVariant(QMetaType::fromType<QDate>()));
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -359,28 +369,28 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     v.insert(u"agente"_s, t.agente);
     v.insert(u"codtra"_s, t.codtra);
     v.insert(u"codpagamento"_s, t.codpagamento);
-    const bool exists = headerExists(db, t.rif);
-    if (exists) {
+    if (!t.nuovo) {
+        // The note held above, the one this editor shows.
         run(db,
             u"UPDATE bolte SET dataor = :dataor, dsccliente = :dsccliente, cliente = :cliente, codsede = :codsede, "
             "dscsede = :dscsede, regis = '', commesso = :commesso, tipodoc = :tipodoc, codlis = :codlis, "
             "flagfa = 'B', agente = :agente, codtra = :codtra, codpagamento = :codpagamento WHERE "_s
-                + kKey,
+                + Documents::chiaveTestata(t.rif),
             v);
     } else {
-        try {
-            run(db,
-                u"INSERT INTO bolte (codutente, anno, numero, codtipdoc, trxsta, dataor, dsccliente, cliente, codsede, "
-                "dscsede, regis, commesso, tipodoc, codlis, flagfa, agente, codtra, codpagamento, totale) VALUES "
-                "(:u, :a, :n, :s, 'S', :dataor, :dsccliente, :cliente, :codsede, :dscsede, '', :commesso, :tipodoc, "
-                ":codlis, 'B', :agente, :codtra, :codpagamento, 0)"_s,
-                v);
-        } catch (const DbError& e) {
+        QVariantMap row{{u"codutente"_s, t.rif.codutente}, {u"anno"_s, t.rif.anno},   {u"numero"_s, t.rif.numero},
+                        {u"codtipdoc"_s, fixedText(t.rif.serie, 2)}, {u"trxsta"_s, u"S"_s}, {u"regis"_s, QString()},
+                        {u"flagfa"_s, u"B"_s},  {u"totale"_s, QVariant::fromValue(Currency())}};
+        for (const char* c : {"dataor", "dsccliente", "cliente", "codsede", "dscsede", "commesso", "tipodoc", "codlis",
+                              "agente", "codtra", "codpagamento"})
+            row.insert(QString::fromLatin1(c), v.value(QString::fromLatin1(c)));
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(db, u"bolte"_s, row);
+        if (!id) {
             // Another workstation stored the same typed number meanwhile.
-            if (!e.isDuplicateKey()) throw;
             tx.rollback();
             return refusal(u"numero"_s, kNumeroCreato);
         }
+        t.rif.id = *id;
     }
     tx.commit();
     t.nuovo = false;
@@ -443,7 +453,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     }
     const RifBolla& rif = t.rif;
     // The row as stored now, held: the stock moves by the change from it.
-    std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel) : std::nullopt;
+    std::optional<Stored> before = r.riga_sel != 0 ? storedRow(db, rif, r.riga_sel, r.id) : std::nullopt;
     if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
     // A row invoiced since the editor showed it (its frame is closed to an
     // invoiced row) stays as the invoice took it.
@@ -508,7 +518,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
         v.insert(u"codtipdoc"_s, fixedText(rif.serie, 2));
         v.insert(u"bns"_s, bns);
     }
-    Documents::scriviRiga(db, u"bolmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    const qint64 scritta = Documents::scriviRiga(db, u"bolmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo) {
         // The last terms, unless a newer note set them.
@@ -526,11 +536,12 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
     recalcTotal(db, rif);
     tx.commit();
     out.bns = bns;
+    out.id = before ? before->id : scritta;
     return out;
 }
 
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
-                                    const TipoBolla& tipo, qint32 bns)
+                                    const TipoBolla& tipo, qint32 bns, qint64 id)
 {
     if (stato_bolla == u"F") return refusal(QString(), kDdtNonModificabile);
     Transaction tx(db);
@@ -539,7 +550,7 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifB
     const std::optional<QString> stato = statoTenuto(db, rif);
     if (!stato) return refusal(QString(), kModificatoAltrove);
     if (*stato == u"F") return refusal(QString(), kDdtNonModificabile);
-    const std::optional<Stored> row = storedRow(db, rif, bns);
+    const std::optional<Stored> row = storedRow(db, rif, bns, id);
     if (!row) return refusal(QString(), kModificatoAltrove);
     if (row->bflag2 == u"F") return refusal(QString(), kDdtNonModificabile);
     if (row->tipmov != u"NO") {
@@ -563,9 +574,13 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla&
     if (stato_bolla != u"B") return refusal(QString(), kNonModificabile);
     Transaction tx(db);
     // The header, then the rows, held: a second workstation deleting the same
-    // note waits, then finds no rows to give back.
-    if (const std::optional<QString> stato = statoTenuto(db, rif); stato && !aperta(*stato))
-        return refusal(QString(), kNonModificabile);
+    // note waits, then finds no rows to give back. The note an editor shows,
+    // deleted meanwhile, leaves alone another note given its number since.
+    const std::optional<QString> stato = statoTenuto(db, rif);
+    if (!stato && rif.id != 0)
+        return Documents::altraTestata(db, u"bolte"_s, rif) ? std::optional(refusal(QString(), kModificatoAltrove))
+                                                             : std::nullopt;
+    if (stato && !aperta(*stato)) return refusal(QString(), kNonModificabile);
     const std::optional<QVariantMap> header = leggiTestata(db, rif);
     if (header && header->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
     if (scalar(db, u"SELECT 1 FROM bolmo WHERE "_s + kRowKey + u" AND bflag2 = 'F'"_s, chiaveDocumento(rif)).isValid())
@@ -651,9 +666,14 @@ std::optional<Refusal> registra(Database& db, const Clock& clock, const RifBolla
     Transaction tx(db);
     if (const auto h = leggiTestata(db, rif)) {
         // Claimed: of two workstations registering the same note, one does.
-        if (!claim(db, u"UPDATE bolte SET regis = 'R' WHERE "_s + kKey + u" AND TRIM(COALESCE(regis, '')) = ''"_s,
-                   chiaveDocumento(rif)))
+        if (!claim(db,
+                   u"UPDATE bolte SET regis = 'R' WHERE "_s + Documents::chiaveTestata(rif)
+                       + u" AND TRIM(COALESCE(regis, '')) = ''"_s,
+                   Documents::valoriTestata(rif)))
             return refusal(QString(), kGiaRegistrata);
+    } else if (rif.id != 0) {
+        // The note shown is gone: another under its number is not registered in its place.
+        return refusal(QString(), kModificatoAltrove);
     }
     // A payment of a figure the note cannot show is not registered.
     const FigureDocumento f = figureNota(db, rif);

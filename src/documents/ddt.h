@@ -11,7 +11,10 @@
 // A save or deletion of what is stored holds the header, then its rows,
 // before anything moves (`db/claim.h`): stock moves by what is stored at that
 // moment, a row gone meanwhile is refused (kModificatoAltrove), a note
-// invoiced or blocked at another workstation meanwhile is not changed.
+// invoiced or blocked at another workstation meanwhile is not changed. The
+// editor names the note and the row it shows by number and identity
+// (documentkey.h): a note or a row stored since under the same number is
+// not the one shown, and is refused as gone.
 
 #include "core/currency.h"
 #include "documents/documentkey.h"
@@ -79,12 +82,14 @@ struct TipoBolla {
 };
 TipoBolla leggiTipo(Database& db, const QString& cod_tipo_doc);
 
-// The stored header, by its column names; nullopt when there is none.
+// The stored header, by its column names (its identity `id` among them);
+// nullopt when there is none (or, `rif.id` given, none of that identity).
 std::optional<QVariantMap> leggiTestata(Database& db, const RifBolla& rif);
 // The rows of the note under the names of the editor's row view (Ns,
 // Codice, CodiceEan, Descrizione, Lotto, Q_cons, Q_fatt, Prezzo, Sconto,
-// Totale, Stato, ..., PrezzoP, bdator, bflag2), in row order. Money as
-// qint64 ten-thousandths, quantities as qint64.
+// Totale, Stato, ..., PrezzoP, bdator, bflag2), in row order, each with its
+// identity ("id", no column of the view). Money as qint64 ten-thousandths,
+// quantities as qint64.
 QList<QVariantMap> leggiRighe(Database& db, const RifBolla& rif);
 // The columns of the row view, in order.
 const QStringList& colonneRighe();
@@ -158,7 +163,7 @@ QList<RigaImporto> importiNota(Database& db, const RifBolla& rif);
 
 // --- Header ---------------------------------------------------------------------
 struct Testata {
-    RifBolla rif;                 // numero 0: the next of the counter
+    RifBolla rif;                 // numero 0: the next of the counter; id: the header stored
     bool nuovo = true;            // no header stored yet
     QString stato_bolla = QStringLiteral("B");   // flagfa when the editor opened
     QString cod_tipo_doc;
@@ -175,7 +180,8 @@ struct Testata {
 };
 
 // The stored header (as leggiTestata reads it) into the editor's state: its
-// party, site, list, terms, agent and carrier; the state only when stored.
+// identity, party, site, list, terms, agent and carrier; the state only when
+// stored.
 void caricaTestata(Testata& t, const QVariantMap& stored);
 
 // A note not yet stored whose typed number another note has.
@@ -184,13 +190,17 @@ bool numeroUsato(Database& db, const RifBolla& rif);
 // The header save: refused unless the note was "B"; a typed number raises
 // the counter; a new note's number taken from the counter (a number another
 // note already holds is passed over); the header created (with `trxsta` "S")
-// or rewritten, always in "B". Sets t.rif.numero and t.nuovo.
+// or rewritten, always in "B". Sets t.rif.numero, t.rif.id (the header
+// created) and t.nuovo. A stored note is rewritten only while it is the one
+// of `t.rif.id`: one deleted meanwhile, or another note under its number, is
+// refused (kModificatoAltrove).
 std::optional<Refusal> creot(Database& db, Testata& t);
 
 // --- Rows -----------------------------------------------------------------------
 // A row as the frame "Riga selezionata" holds it (texts as typed).
 struct Riga {
     qint32 riga_sel = 0;              // the grid's row being changed, 0 for a new one
+    qint64 id = 0;                    // that row's identity as the grid read it (0: none known)
     QString tipo_riga = QStringLiteral("AR");
     QString codice, eanrig, descrizione, lotto;
     QString quantita, colli, prezzo, sconto, iva, unitam, stato;
@@ -201,11 +211,13 @@ Riga rigaTesto(const QString& descrizione = QString());
 struct EsitoRiga : Outcome {
     // the refusal's column: a row column or a header column
     qint32 bns = 0;                   // the row written
+    qint64 id = 0;                    // its identity
 };
 // `carica`: checks, the header save, the row, its last price and its stock
 // movement, the totals; all or nothing. The stored note is held first, then
-// the row: a note deleted meanwhile at another workstation, or a row shown
-// that is gone or invoiced since ("F", its frame closed), is refused with
+// the row: a note deleted meanwhile at another workstation (or another note
+// under its number), or a row shown that is gone, another row under its
+// number, or invoiced since ("F", its frame closed), is refused with
 // `kModificatoAltrove`; a note invoiced or blocked since with
 // `kNonModificabile`.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBolla& tipo, const Riga& riga);
@@ -214,25 +226,29 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoBoll
 Currency totaleRiga(Currency prezzo, qint64 quantita, qint64 colli, double sconto);
 
 // "Cancella": the row's copies back to stock, the row deleted; refused on an
-// invoiced note or row.
+// invoiced note or row, and (kModificatoAltrove) when the note or the row
+// `bns` of identity `id` (0: none known) is gone.
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
-                                    const TipoBolla& tipo, qint32 bns);
+                                    const TipoBolla& tipo, qint32 bns, qint64 id = 0);
 
 // --- Document functions -----------------------------------------------------------
 // "Elimina": every row's copies back, rows and header deleted, the counter
 // lowered when the note held its last number. Refused unless "B", when a row
-// is invoiced or the note was posted.
+// is invoiced or the note was posted; a note no longer stored changes
+// nothing, and another note given the number of the one of `rif.id` since
+// is refused (kModificatoAltrove).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifBolla& rif, const QString& stato_bolla,
                                const TipoBolla& tipo);
 // "B/S": blank and "F" become "B", "B" and "C" alternate, anything else
-// stays. Returns whether a header was found.
+// stays. Returns whether a header was found (of `rif.id`, when given).
 bool bloccaSblocca(Database& db, const RifBolla& rif);
 QString statoDopoBS(const QString& flagfa);
 
 // The payment registration: `regis` "R" and one paid due date for what the
 // note says is to be paid (figureNota), coded the highest code of the due
-// dates + 1. Refused when the note was registered already, and with the
-// VAT summary's message when a line's figures cannot be worked out.
+// dates + 1. Refused when the note was registered already, when the note of
+// `rif.id` is no longer stored (kModificatoAltrove), and with the VAT
+// summary's message when a line's figures cannot be worked out.
 struct Registrazione {
     qint32 cod_cliente = 0;
     qint16 cod_commesso = 0;

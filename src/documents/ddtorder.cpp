@@ -165,8 +165,18 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     // The order is held first, then its open lines are read held: of two
     // workstations delivering the same order, the second waits, then finds
     // nothing left open and writes nothing.
-    Query header = readHeld(db, u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s, order);
+    QVariantMap shown = order;
+    if (e.idOrdine != 0) shown.insert(u"id_ordine"_s, e.idOrdine);
+    Query header = readHeld(db,
+                            u"SELECT * FROM testa WHERE codutente = :u AND anno = :a AND numero = :n"_s
+                                + (e.idOrdine != 0 ? u" AND id = :id_ordine"_s : QString()),
+                            shown);
     const bool hasHeader = header.next();
+    // The order the window shows, deleted meanwhile: another under its number is not delivered.
+    if (!hasHeader && e.idOrdine != 0) {
+        out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return out;
+    }
     const qint64 lastLine =
         scalar(db, u"SELECT MAX(bns) FROM movimenti WHERE "_s + kOrderLines, order).toLongLong();
     if (!hasHeader || lastLine == 0) {
@@ -218,7 +228,7 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
     out.numero = numero;
     out.cliente = qint32(header.integer(u"cliente"_s));
     const Trasporto& t = e.trasporto;
-    insertRow(db, u"bolte"_s,
+    out.id = insertIdentified(db, u"bolte"_s,
               {{u"codutente"_s, e.codutente}, {u"anno"_s, e.anno}, {u"numero"_s, numero}, {u"codtipdoc"_s, serie},
                {u"tipodoc"_s, fixedText(e.cod_tipo_doc, 13)},
                {u"dataor"_s, t.data_doc}, {u"annobo"_s, e.anno}, {u"numbo"_s, numero}, {u"databo"_s, t.data_doc},
@@ -323,6 +333,7 @@ SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return s;
     s.trovata = true;
+    s.id = h->value(u"id"_s).toLongLong();
     const auto text = [&](const char* f) { return h->value(QString::fromLatin1(f)).toString(); };
     s.data_doc = h->value(u"dataor"_s).toDate();
     s.data_uscita = h->value(u"dataus"_s).isNull() ? clock.today() : h->value(u"dataus"_s).toDate();
@@ -352,7 +363,7 @@ bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const
     Transaction tx(db);
     // Held: a note invoiced at another workstation meanwhile is read as
     // invoiced, and stays so.
-    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::kChiaveTestata, chiaveDocumento(rif));
+    Query h = readHeld(db, u"SELECT flagfa FROM bolte WHERE "_s + Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
     if (!h.next()) return false;
     QString flagfa = h.text(u"flagfa"_s);
     h.raw().finish();

@@ -85,6 +85,7 @@ struct Elabora {
     qint16 codutente = 0;
     qint16 anno = 0;           // of the order and of the note
     qint32 ordine = 0;         // num_doc_nuovo
+    qint64 idOrdine = 0;       // the identity (`testa.id`) of the order the window shows; 0: none known
     qint32 numbow = 0;         // the number shown, used without a counter row
     QString cod_tipo_doc;
     TipoBolla tipo;            // series and stock switches of the chosen kind
@@ -94,12 +95,15 @@ struct Elabora {
 struct EsitoElabora : Outcome {
     bool nienteDaFare = false; // the order has no line: nothing written, no message
     qint32 numero = 0;
+    qint64 id = 0;             // the identity of the note made
     qint32 cliente = 0;
 };
 // Header, counter, rows, last prices, stock, remainder lines, order lines
 // taken and the order closed: all or nothing. The order and its open lines
 // are held first: when another workstation has delivered them meanwhile,
-// nothing is left open and the run is refused (kPresoAltrove).
+// nothing is left open and the run is refused (kPresoAltrove); another
+// order stored since under the number of the one of `idOrdine` is not
+// delivered for it (kModificatoAltrove).
 EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e);
 
 // bol01a: the stored transport data with the proposals for what is empty.
@@ -108,6 +112,7 @@ struct Proposte {
 };
 struct SchedaTrasporto {
     bool trovata = false;
+    qint64 id = 0;                   // the identity of the note read
     QDate data_doc, data_uscita;
     QTime ora;
     QString aspetto, porto, acura, causa, gestione, note;
@@ -115,11 +120,12 @@ struct SchedaTrasporto {
     double peso = 0;
     Currency spese;
 };
+// The note of `rif.id` when one is given.
 SchedaTrasporto caricaTrasporto(Database& db, const Clock& clock, const RifBolla& rif, const Proposte& p);
 // The confirmation: the transport data, the cause and the state it gives
 // (`flagfa` from the cause's flag; an invoiced note stays "F"; no flag keeps
-// the state). Nothing written when the note is not there; returns whether
-// it was.
+// the state). Nothing written when the note is not there (nor, `rif.id`
+// given, when another note holds its number); returns whether it was.
 bool salvaTrasporto(Database& db, const RifBolla& rif, const Trasporto& t, const QString& causa, const QString& gestione);
 // The flag of a stored cause, found by its description.
 QString gestioneDi(Database& db, const QString& descrizione);

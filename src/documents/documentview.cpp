@@ -75,11 +75,12 @@ QWidget* pannelloTotali(QWidget* parent, PannelloTotali& p, bool virgola)
     return panel;
 }
 
-Documents::Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
-                        const QString& cod_ean)
+Documents::Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, qint64 riga_id, const QString& tipo_riga,
+                                   const QString& cod_articolo, const QString& cod_ean)
 {
     Documents::Fatture::Riga r;
     r.riga_sel = riga_sel;
+    r.id = riga_id;
     r.tipo_riga = tipo_riga;
     r.cod_articolo = cod_articolo;
     r.cod_ean = cod_ean;

@@ -38,5 +38,5 @@ struct CaselleRiga {
     QLineEdit *descrw = nullptr, *quanw = nullptr, *prezzow = nullptr, *scow = nullptr, *Ivaw = nullptr,
               *umw = nullptr, *Statow = nullptr;
 };
-Documents::Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, const QString& tipo_riga, const QString& cod_articolo,
-                        const QString& cod_ean);
+Documents::Fatture::Riga leggiRiga(const CaselleRiga& c, qint32 riga_sel, qint64 riga_id, const QString& tipo_riga,
+                                   const QString& cod_articolo, const QString& cod_ean);

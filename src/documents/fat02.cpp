@@ -2,6 +2,7 @@
 
 #include "common/bollo.h"
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "core/dates.h"
 #include "documents/documentview.h"
@@ -309,8 +310,8 @@ void Fat02::caricaRiga()
 {
     headerFromBoxes();
     t_.cliente = qint32(leadingWhole(codcliw->text()));
-    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, Statow}, riga_sel_, tipo_riga_, cod_articolo_,
-                             cod_ean_);
+    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, Statow}, riga_sel_, riga_id_, tipo_riga_,
+                             cod_articolo_, cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
     const bool nuovo = t_.nuovo;
@@ -385,6 +386,7 @@ void Fat02::svuotaRiga()
     cod_articolo_.clear();
     cod_ean_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     Statow->setText(u"V"_s);
     Command3->setEnabled(false);
     if (titolo_) titolo_->filled();
@@ -395,6 +397,7 @@ void Fat02::selezionaRiga(int line)
     const QVariantMap& r = doc_->lines()->line(line);
     row_->clear();
     riga_sel_ = qint32(r.value(u"Ns"_s).toLongLong());
+    riga_id_ = r.value(u"id"_s).toLongLong();
     bnsw->setText(QString::number(riga_sel_));
     codarw->setText(r.value(u"Codice"_s).toString());
     descrw->setText(r.value(u"Descrizione"_s).toString());
@@ -417,7 +420,8 @@ void Fat02::cancella()
     std::optional<Refusal> r;
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
-            r = cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(), iva_bolli);
+            r = cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(), iva_bolli,
+                             riga_id_);
         }))
         return;
     if (r) {
@@ -476,7 +480,11 @@ void Fat02::chiave()
     std::optional<QString> fl1ts;
     if (!attempt([&] { fl1ts = bloccaSblocca(*session().dati(), t_.rif); })) return;
     if (!fl1ts) {
-        mostra_msg(kChiaveDomanda, Msg::Information);
+        // The invoice shown is gone, or another holds its number now.
+        if (!t_.nuovo)
+            showRefusal(Refusal{QString(), kModificatoAltrove});
+        else
+            mostra_msg(kChiaveDomanda, Msg::Information);
         return;
     }
     Marche m;

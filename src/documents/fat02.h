@@ -99,6 +99,7 @@ private:
     QString tipo_riga_ = QStringLiteral("AR");
     QString cod_articolo_, cod_ean_;
     qint32 riga_sel_ = 0;
+    qint64 riga_id_ = 0;   // the identity of the line riga_sel_ names, as the grid read it
     double sconto_cliente_ = 0;
     Currency bolli_cliente_;   // the customer's stamp duty, where type and customer carry it
     QString bolli_proposti_;   // what the stamp-duty box was last preset to

@@ -60,7 +60,9 @@ void Fat02::build()
              if (!mayDiscard()) return;
              OpenRequest r;
              r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
-             r.values = {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))}, {u"des_cliente"_s, descliw->text()}};
+             r.values = {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))},
+                         {u"des_cliente"_s, descliw->text()},
+                         {Documents::kIdentitaDocumento, t_.rif.id}};
              if (registry().open(u"bol02e"_s, r)) {
                  creata_ = false;
                  close();

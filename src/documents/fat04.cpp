@@ -256,6 +256,7 @@ void Fat04::apri(const RifDocumento& d, QDate data_doc)
     cod_articolo_.clear();
     cod_ean_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     tipo_riga_ = u"AR"_s;
     Command8->setText(u"Note"_s);
     Command3->hide();
@@ -263,6 +264,7 @@ void Fat04::apri(const RifDocumento& d, QDate data_doc)
     const bool nuovo = !stored || d.doc_nuovo;
     t_.nuovo = !stored;
     if (stored) {
+        t_.rif.id = stored->value(u"id"_s).toLongLong();
         t_.cliente = qint32(stored->value(u"cliente"_s).toLongLong());
         t_.codsede = qint16(stored->value(u"codsede"_s).toInt());
         cod_listino_ = stored->value(u"codlis"_s).toString().left(2);
@@ -325,6 +327,7 @@ void Fat04::leggiTestata()
     const qint32 n = numero(numerw->text());
     if (n != t_.rif.numero) {
         t_.rif.numero = n;
+        t_.rif.id = 0;
         t_.nuovo = true;
     }
     t_.dataor = dataBox(dataw->text());
@@ -360,6 +363,7 @@ void Fat04::carica()
     leggiTestata();
     Riga r;
     r.riga_sel = riga_sel_;
+    r.id = riga_id_;
     r.tipo_riga = tipo_riga_;
     r.cod_articolo = tipo_riga_ == u"NO" ? QString() : codarw->text().left(15);
     r.cod_ean = tipo_riga_ == u"NO" ? QString() : cod_ean_;
@@ -402,6 +406,7 @@ std::optional<Refusal> Fat04::salvaDaGriglia(QVariantMap& line)
     leggiTestata();
     Riga r;
     r.riga_sel = qint32(line.value(u"Ns"_s).toLongLong());
+    r.id = line.value(u"id"_s).toLongLong();
     r.tipo_riga = line.value(u"tipmov"_s).toString().trimmed() == u"NO" ? u"NO"_s : u"AR"_s;
     r.cod_articolo = line.value(u"Codice"_s).toString();
     r.cod_ean = line.value(u"CodiceEan"_s).toString();
@@ -445,6 +450,7 @@ void Fat04::svuotaRiga()
     cod_ean_.clear();
     cod_articolo_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command3->hide();
     Command7->hide();
     riga_->settle();
@@ -468,6 +474,7 @@ void Fat04::scegliRiga(int line)
     if (const qint64 q = r.value(u"Quantita"_s).toLongLong(); q != 0) quanw->setText(QString::number(q));
     if (const qint64 ns = r.value(u"Ns"_s).toLongLong(); ns != 0) {
         riga_sel_ = qint32(ns);
+        riga_id_ = r.value(u"id"_s).toLongLong();
         bnsw->setText(QString::number(ns));
     }
     if (const qint64 p = r.value(u"Prezzo"_s).toLongLong(); p != 0) prezzow->setText(money(p));
@@ -506,6 +513,7 @@ void Fat04::annulla()
     cod_ean_.clear();
     cod_articolo_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command3->hide();
     Command7->hide();
     riga_->settle();
@@ -516,7 +524,10 @@ void Fat04::annulla()
 void Fat04::cancellaRiga()
 {
     std::optional<Refusal> r;
-    if (!attempt([&] { r = Documents::NoteCredito::cancellaRiga(*session().dati(), session().clock, t_.rif, riga_sel_); })) return;
+    if (!attempt([&] {
+            r = Documents::NoteCredito::cancellaRiga(*session().dati(), session().clock, t_.rif, riga_sel_, riga_id_);
+        }))
+        return;
     if (r) showRefusal(*r);
     rileggiRighe();
     for (QLineEdit* b : {bnsw, quanw, descrw, eanw, codarw, Ivaw, umw}) b->clear();
@@ -525,6 +536,7 @@ void Fat04::cancellaRiga()
     Command3->hide();
     Command7->hide();
     riga_sel_ = 0;
+    riga_id_ = 0;
     caltot();
 }
 

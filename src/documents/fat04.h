@@ -74,6 +74,7 @@ private:
     double sconto_cliente_ = 0;
     qint32 cod_pagamento_ = 0;
     qint32 riga_sel_ = 0;
+    qint64 riga_id_ = 0;   // the identity of the line riga_sel_ names, as the grid read it
     QString tipo_riga_ = QStringLiteral("AR");
     QString cod_articolo_, cod_ean_;
 };

@@ -3,6 +3,7 @@
 #include "core/boxvalues.h"
 #include "core/dates.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "documents/documentview.h"
 #include "documents/fat06.h"
@@ -114,6 +115,7 @@ void Fat07::apri(const RifDocumento& d)
     dataw->setText((t_.nuovo ? session().clock.today() : t_.dataor).toString(u"dd/MM/yyyy"_s));
     doc_->lines()->setLines(rows);
     riga_sel_ = 0;
+    riga_id_ = 0;
     tipo_riga_ = u"AR"_s;
     cod_articolo_.clear();
     cod_ean_.clear();
@@ -349,6 +351,7 @@ void Fat07::codiceArticolo()
         } else {
             // The title's first line in the return is loaded for change.
             riga_sel_ = qint32(r->value(u"Ns"_s).toLongLong());
+            riga_id_ = r->value(u"id"_s).toLongLong();
             bnsw->setText(QString::number(riga_sel_));
             eanw->setText(cod_articolo_);
             descrw->setText(r->value(u"Descrizione"_s).toString());
@@ -396,7 +399,7 @@ void Fat07::carica()
     if (blank(prezzow)) prezzow->setText(u"0"_s);
     if (tipo_riga_ != u"NO" && blank(quanw)) quanw->setText(u"0"_s);
     compilaTestata();
-    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, statow}, riga_sel_,
+    const Riga r = leggiRiga({descrw, quanw, prezzow, scow, Ivaw, umw, statow}, riga_sel_, riga_id_,
                              tipo_riga_ == u"NO" ? u"NO"_s : u"AR"_s, cod_articolo_, cod_ean_);
     EsitoRiga e;
     const QString iva_bolli = session().settings.iva_bolli.str();
@@ -411,6 +414,7 @@ void Fat07::carica()
         rifiuta(*e.refusal);
         if (e.rileggere) {
             riga_sel_ = 0;
+            riga_id_ = 0;
             rileggiRighe();
         }
         caltot(true);
@@ -454,6 +458,7 @@ void Fat07::svuotaRiga()
     cod_ean_.clear();
     cod_articolo_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command3->setEnabled(false);
     Command7->setEnabled(false);
     Form::paint(descrw, kGrigio);
@@ -473,9 +478,11 @@ void Fat07::scegliRiga(int line)
     for (QLineEdit* b : {codarw, eanw, descrw, quanw, bnsw, prezzow, Ivaw, umw, scow}) b->clear();
     cod_ean_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     const auto text = [&](const QString& column) { return r.value(column).toString(); };
     if (const qint64 ns = r.value(u"Ns"_s).toLongLong(); ns != 0) {
         riga_sel_ = qint32(ns);
+        riga_id_ = r.value(u"id"_s).toLongLong();
         bnsw->setText(QString::number(ns));
     }
     if (!text(u"Codice"_s).isEmpty()) codarw->setText(text(u"Codice"_s));
@@ -528,6 +535,7 @@ void Fat07::annulla()
     cod_ean_.clear();
     cod_articolo_.clear();
     riga_sel_ = 0;
+    riga_id_ = 0;
     Command7->setEnabled(false);
     Command3->setEnabled(false);
     Form::paint(descrw, kGrigio);
@@ -632,7 +640,7 @@ void Fat07::cancellaRiga()
     const QString iva_bolli = session().settings.iva_bolli.str();
     if (!attempt([&] {
             r = Documents::Resi::cancellaRiga(*session().dati(), session().clock, t_.rif, tipo_, riga_sel_, bolliw->text(),
-                                   iva_bolli);
+                                              iva_bolli, riga_id_);
         }))
         return;
     if (r) {
@@ -676,5 +684,10 @@ void Fat07::blocca()
     if (mostra_msg(kBloccaDomanda, kYesNoStop, kBloccaTitolo) != Msg::AnswerYes) return;
     std::optional<QString> esito;
     if (!attempt([&] { esito = bloccaSblocca(*session().dati(), t_.rif); })) return;
+    // The return shown is gone, or another holds its number now.
+    if (!esito && !t_.nuovo) {
+        showRefusal(Refusal{QString(), kModificatoAltrove});
+        return;
+    }
     mostra_msg(esito.value_or(kNonMemorizzata), Msg::Information, kBloccaTitolo);
 }

@@ -108,6 +108,7 @@ private:
     qint32 proposta_ = 0;   // the number proposed, 0: none
     QString esito_;
     qint32 riga_sel_ = 0;
+    qint64 riga_id_ = 0;   // the identity of the line riga_sel_ names, as the grid read it
     QString tipo_riga_ = QStringLiteral("AR");
     QString cod_articolo_, cod_ean_;
 };

@@ -3,6 +3,7 @@
 #include "documents/columnsheet.h"
 #include "documents/deferredinvoicing.h"
 #include "documents/fatreso.h"
+#include "documents/invoicerun.h"
 #include "documents/saleinvoice.h"
 #include "documents/righe.h"
 
@@ -27,6 +28,8 @@ namespace {
 const QString& kKey = Documents::kChiaveTestata;
 const QString& kRowKey = Documents::kChiaveRighe;
 using Documents::chiaveDocumento;
+using Documents::chiaveTestata;
+using Documents::valoriTestata;
 
 QVariantMap rowKeyValues(const RifFattura& r)
 {
@@ -73,7 +76,7 @@ bool chiusa(const QString& fl1ts, const QString& gxml)
 Marche leggiMarche(Database& db, const RifFattura& rif)
 {
     Marche m;
-    Query q = run(db, u"SELECT fl1ts, gxml, trxsta, trxbloc FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
+    Query q = run(db, u"SELECT fl1ts, gxml, trxsta, trxbloc FROM fatte WHERE "_s + chiaveTestata(rif), valoriTestata(rif));
     if (!q.next()) return m;
     m.trovata = true;
     m.fl1ts = q.text(u"fl1ts"_s);
@@ -87,7 +90,7 @@ std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 {
     Transaction tx(db);
     // Held: the mark changes from what is stored when it is changed.
-    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif));
     const Marche m = leggiMarche(db, rif);
     if (!m.trovata) return std::nullopt;
     const QString fl1ts = m.fl1ts == u"T" ? u"F"_s : u"T"_s;
@@ -116,9 +119,9 @@ void segnaXmlScritto(Database& db, const RifFattura& rif)
 
 void segnaCentroStampa(Database& db, const RifFattura& rif, const QString& trxsta)
 {
-    QVariantMap v = chiaveDocumento(rif);
+    QVariantMap v = valoriTestata(rif);
     v.insert(u"t"_s, trxsta.left(2));
-    run(db, u"UPDATE fatte SET trxsta = :t WHERE "_s + kKey, v);
+    run(db, u"UPDATE fatte SET trxsta = :t WHERE "_s + chiaveTestata(rif), v);
 }
 
 // --- Type ---------------------------------------------------------------------------
@@ -145,7 +148,7 @@ TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifFattura& rif)
 {
-    return Documents::leggiTestata(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif));
 }
 
 const QStringList& colonneRighe()
@@ -166,8 +169,15 @@ const QStringList& campiRighe()
                                     u"iva"_s,    u"unitam"_s,   u"totrig"_s,      u"bflag1"_s,   u"bannoc"_s, u"bnumer"_s,
                                     u"codute"_s, u"colli"_s,    u"costof"_s,      u"cosmp"_s,    u"scopro"_s, u"commesso"_s,
                                     u"dsccolore"_s, u"taglia"_s, u"tipmov"_s,     u"numbo"_s,    u"annobo"_s, u"codtipdoc"_s,
-                                    u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s};
+                                    u"codtipdocbo"_s, u"eanrig"_s, u"bdator"_s,   u"bnsbo"_s,    u"codafo"_s, u"id"_s};
     return fields;
+}
+
+// The grid's names, and each line's identity, which the grid does not show.
+const QStringList& nomiRighe()
+{
+    static const QStringList names = colonneRighe() + QStringList{u"id"_s};
+    return names;
 }
 
 // Line `bns` as leggiRighe gives it; nullopt when it is not stored.
@@ -177,7 +187,7 @@ std::optional<QVariantMap> leggiRiga(Database& db, const RifFattura& rif, qint32
                                + u" AND bns = :b"_s;
     QVariantMap v = rowKeyValues(rif);
     v.insert(u"b"_s, bns);
-    const QList<QVariantMap> r = Documents::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+    const QList<QVariantMap> r = Documents::leggiVista(db, sql, v, campiRighe(), nomiRighe());
     if (r.isEmpty()) return std::nullopt;
     return r.first();
 }
@@ -224,7 +234,7 @@ QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif)
 {
     static const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documents::leggiVista(db, sql, rowKeyValues(rif), campiRighe(), colonneRighe());
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), campiRighe(), nomiRighe());
 }
 
 // --- Party --------------------------------------------------------------------------
@@ -288,6 +298,7 @@ Distributore anagrf(Database& db, qint32 coddistrib)
 
 void caricaTestata(Testata& t, const QVariantMap& s)
 {
+    t.rif.id = s.value(u"id"_s).toLongLong();
     t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
     t.dsccliente = s.value(u"dsccliente"_s).toString();
     t.codsede = qint16(s.value(u"codsede"_s).toInt());
@@ -319,17 +330,25 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (!bolli) return refusal(u"bolli"_s, kBolli, Msg::Information);
 
     Transaction tx(db);
+    // A new invoice is no header yet: any stored under its number is another's.
+    // Its number is taken as the invoice runs take theirs, the series held:
+    // a run numbering meanwhile waits, or is waited for and read.
+    if (t.nuovo) {
+        t.rif.id = 0;
+        Documents::InvoiceRun::holdSeries(db, CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno});
+    }
     // A stored invoice is held first: its marks are read as stored now, and a
     // workstation changing it meanwhile waits.
-    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
+    lockRows(db, u"fatte"_s, chiaveTestata(t.rif), valoriTestata(t.rif));
     const Marche m = leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), kNonModificabile);
-    // A stored invoice deleted at another workstation meanwhile is not made again.
+    // A stored invoice deleted at another workstation meanwhile is not made
+    // again, nor is another stored since under its number taken for it.
     if (!m.trovata && !t.nuovo) return refusal(QString(), kModificatoAltrove);
     // A new invoice whose number another invoice holds meanwhile.
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroUsato);
 
-    QVariantMap v = chiaveDocumento(t.rif);
+    QVariantMap v = valoriTestata(t.rif);
     v.insert(u"dataor"_s, t.dataor);
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -347,21 +366,20 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     v.insert(u"fl1ts"_s, u"F"_s);
     v.insert(u"scontrino"_s, u"."_s);
     if (m.trovata) {
-        Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
+        Documents::scriviRiga(db, u"fatte"_s, chiaveTestata(t.rif), v, true);
     } else {
         v.insert(u"codutente"_s, t.rif.codutente);
         v.insert(u"anno"_s, t.rif.anno);
         v.insert(u"numero"_s, t.rif.numero);
         v.insert(u"codtipdoc"_s, fixedText(t.rif.serie, 2));
         v.insert(u"trxsta"_s, u"S"_s);
-        try {
-            Documents::scriviRiga(db, u"fatte"_s, QString(), v, false);
-        } catch (const DbError& e) {
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(db, u"fatte"_s, Documents::colonne(v));
+        if (!id) {
             // Another workstation stored the same number meanwhile.
-            if (!e.isDuplicateKey()) throw;
             tx.rollback();
             return refusal(u"numero"_s, kNumeroUsato);
         }
+        t.rif.id = *id;
         NumberCounters::documents(db).raiseTo(CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno}, t.rif.numero);
     }
     tx.commit();
@@ -473,7 +491,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     // The line as stored now, held (the header is, by creot): the stock moves
     // by the change from it.
     const std::optional<Documents::RigaPrecedente> before =
-        r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel) : std::nullopt;
+        r.riga_sel != 0 ? Documents::rigaMemorizzata(db, u"fatmo"_s, rowKeyValues(rif), r.riga_sel, r.id) : std::nullopt;
     if (r.riga_sel != 0 && !before) return refuse(QString(), kModificatoAltrove);
     // A stored line moves stock as this invoice moved its copies (a counter
     // sale's line none, the sale did); a new line as the type moves stock.
@@ -532,7 +550,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
         Documents::campiNota(v, r.iva, *prezzo);
     }
     if (!before) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
-    Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    const qint64 scritta = Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     if (titolo && !codice.blank) {
         Documents::aggiornaUltimoPrezzo(db, {rif.codutente, t.cliente, codice.trimmed, t.dataor, *quantita,
@@ -552,20 +570,22 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFatt
     }
     tx.commit();
     out.bns = bns;
+    out.id = before ? before->id : scritta;
     return out;
 }
 
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
-                                    qint32 bns, const QString& bolli, const QString& iva_bolli)
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli, qint64 id)
 {
     Transaction tx(db);
     // The header, then the line, held: of two workstations deleting the line,
     // the second finds it gone and gives nothing back.
-    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
+    if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (closedNow(db, rif)) return refusal(QString(), kNonModificabile);
     QVariantMap v = rowKeyValues(rif);
-    v.insert(u"b"_s, bns);
-    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    Documents::valoriRiga(v, bns, id);
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita, numbo FROM fatmo WHERE "_s + kRowKey + Documents::chiaveRiga(id),
+                       v);
     if (!q.next()) return refusal(QString(), kModificatoAltrove);
     const QString codice = q.text(u"articoli"_s);
     const bool titolo = q.text(u"tipmov"_s) != u"NO";
@@ -592,8 +612,12 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattur
 {
     Transaction tx(db);
     // The header, then the lines, held: a second workstation deleting the
-    // same invoice waits, then finds it gone and gives nothing back.
-    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
+    // same invoice waits, then finds it gone and gives nothing back. The
+    // invoice an editor shows, gone meanwhile, leaves alone another invoice
+    // given its number since.
+    if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0)
+        return Documents::altraTestata(db, u"fatte"_s, rif) ? std::optional(refusal(QString(), kModificatoAltrove))
+                                                             : std::nullopt;
     lockRows(db, u"fatmo"_s, kRowKey, rowKeyValues(rif));
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
@@ -708,7 +732,12 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     std::optional<Transaction> tx;
     if (scrivi) {
         tx.emplace(db);
-        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+        // The invoice shown, gone meanwhile, takes no totals: another
+        // invoice may hold its number now.
+        if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0 && rif.id != 0) {
+            out.refusal = refusal(QString(), kModificatoAltrove);
+            return out;
+        }
     }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
@@ -735,8 +764,8 @@ EsitoTotali caltot(Database& db, const RifFattura& rif, Currency bolli, const QS
     }
     if (!scrivi || chiusa(h->value(u"fl1ts"_s).toString(), h->value(u"gxml"_s).toString())) return out;
     QVariantMap v = campiTotali(out.totali, iva_bolli);
-    v.insert(chiaveDocumento(rif));
-    Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    v.insert(valoriTestata(rif));
+    Documents::scriviRiga(db, u"fatte"_s, chiaveTestata(rif), v, true);
     tx->commit();
     return out;
 }

@@ -10,7 +10,10 @@
 // transaction; numbers are raised and released through NumberCounters.
 // A save or deletion of what is stored holds the header, then its lines,
 // before anything moves (`db/claim.h`): stock moves by what is stored at that
-// moment, and a line gone meanwhile is refused (kModificatoAltrove).
+// moment, and a line gone meanwhile is refused (kModificatoAltrove). The
+// editor names the invoice and the line it shows by number and identity
+// (documentkey.h): an invoice or a line stored since under the same number
+// is not the one shown, and is refused as gone.
 //
 // The marks of an invoice, one design for every writer:
 //   `fl1ts`  the accounting mark: "F" open (written at creation, by a header
@@ -88,7 +91,7 @@ QString serieRighe(const RifFattura& rif);
 // --- Marks --------------------------------------------------------------------------
 bool chiusa(const QString& fl1ts, const QString& gxml);
 struct Marche {
-    bool trovata = false;   // a header is stored
+    bool trovata = false;   // a header is stored (of `rif.id`, when given)
     QString fl1ts, gxml, trxsta, trxbloc;
     bool chiusa() const { return trovata && Documents::Fatture::chiusa(fl1ts, gxml); }
 };
@@ -115,11 +118,13 @@ struct TipoFattura {
 TipoFattura leggiTipo(Database& db, const QString& cod_tipo_doc);
 
 // --- Reading ------------------------------------------------------------------------
-// The stored header by its column names (lower case); nullopt when none.
+// The stored header by its column names (lower case, its identity `id`
+// among them); nullopt when none (or, `rif.id` given, none of that identity).
 std::optional<QVariantMap> leggiTestata(Database& db, const RifFattura& rif);
 // The lines under the names of the editor's grid (Ns, Codice, Descrizione,
 // Quantita, Prezzo, Sconto, Iva, UM, Totale, Stato, ..., CodiceEan, bdator,
-// bnsbo, codafo), in line order.
+// bnsbo, codafo), each with its identity ("id", no column of the grid), in
+// line order.
 QList<QVariantMap> leggiRighe(Database& db, const RifFattura& rif);
 const QStringList& colonneRighe();
 
@@ -164,13 +169,17 @@ struct Testata {
     qint32 codpagamento = 0;
     QString bolli;            // the stamp-duty box as typed ("" reads 0)
 };
-// `creot`: the header created (with `trxsta` "S", raising a lower counter)
-// or rewritten, `fl1ts` "F". Refused on a closed invoice, for number or year
-// 0, a date that is no date, a stamp duty that is no amount and a number
-// another invoice holds. With no party nothing is written (t.nuovo stays).
+// `creot`: the header created (with `trxsta` "S", raising a lower counter;
+// its identity in t.rif.id) or rewritten, `fl1ts` "F". Refused on a closed
+// invoice, for number or year 0, a date that is no date, a stamp duty that
+// is no amount and a number another invoice holds (a new invoice's number,
+// proposed at "Nuovo", that another workstation has just stored: never
+// taken as this one). A stored invoice is rewritten only while it is the one
+// of `t.rif.id`, else refused (kModificatoAltrove). With no party nothing is
+// written (t.nuovo stays).
 std::optional<Refusal> creot(Database& db, Testata& t);
 // The stored header (as leggiTestata reads it) into the editor's state: its
-// party, site, list, agent, date, carrier and terms (a stored empty one
+// identity, party, site, list, agent, date, carrier and terms (a stored empty one
 // left as it was) and the stamp duty as the box shows it.
 void caricaTestata(Testata& t, const QVariantMap& stored);
 // "Nuovo": the number after the series' counter for the company and year;
@@ -202,6 +211,7 @@ QDate dataProposta(qint16 anno, QDate oggi);
 // --- Lines --------------------------------------------------------------------------
 struct Riga {
     qint32 riga_sel = 0;                      // the line being changed; 0 for a new one
+    qint64 id = 0;                            // that line's identity as the grid read it (0: none known)
     QString tipo_riga = QStringLiteral("AR"); // "AR" a title, "NO" a text line
     QString cod_articolo;                     // the title last confirmed
     QString cod_ean;
@@ -210,13 +220,15 @@ struct Riga {
 struct EsitoRiga : Outcome {
     // the refusal's column: a line column or a header column ("numero", "dataor", "cliente", "bolli")
     qint32 bns = 0;                   // the line written
+    qint64 id = 0;                    // its identity
 };
 // `carica`: the checks, then in one transaction the header save, the line,
 // its last price and its stock movement, and the totals. A stored line
 // changed moves stock only as this invoice moved its copies, as its
 // deletion gives them back (a line taken from a counter sale, one of a
 // deferred invoice or of a note whose type moved stock: none). A chosen
-// line gone meanwhile is refused (kModificatoAltrove), nothing written.
+// line gone meanwhile (another line under its number) is refused
+// (kModificatoAltrove), nothing written.
 EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoFattura& tipo, const Riga& riga,
                     const QString& iva_bolli);
 // The line amount as every document stores it (importoRiga): price x
@@ -225,9 +237,10 @@ Currency totaleRiga(Currency prezzo, qint64 colli, double sconto);
 
 // The selected line deleted, its copies given back, the totals rewritten;
 // refused on a closed invoice and for a title line made from a delivery
-// note. A line (or invoice) gone meanwhile is refused (kModificatoAltrove).
+// note. A line (or invoice) gone meanwhile is refused (kModificatoAltrove):
+// the line `bns` of identity `id` (0: none known).
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
-                                    qint32 bns, const QString& bolli, const QString& iva_bolli);
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli, qint64 id = 0);
 
 // `elimina`: the header and every line with the copies this invoice moved
 // given back; a line made from a delivery-note line (`numbo` and `bnsbo` not
@@ -235,7 +248,9 @@ std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifF
 // amount, the note again "B" and, for a consignment note, the consignment
 // counter raised; the column-sheet lines it took to invoice again; the
 // counter lowered when it held the number. All or nothing; refused on a
-// closed invoice; an invoice no longer stored changes nothing. `avanzamento`
+// closed invoice; an invoice no longer stored changes nothing, and another
+// invoice given the number of the one of `rif.id` since is refused
+// (kModificatoAltrove). `avanzamento`
 // hears each line done (done, of).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifFattura& rif, const TipoFattura& tipo,
                                const std::function<void(int, int)>& avanzamento = {});
@@ -273,8 +288,9 @@ Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Cur
 // impom1.., totale, totimp, totiva, sconto, bolli, ivabol, imsbol).
 QVariantMap campiTotali(const Totali& t, const QString& iva_bolli);
 // The totals of the stored invoice; with `scrivi` the header takes them
-// (never on a closed invoice). Refused for a stamp duty that is no amount
-// and for a line the VAT summary cannot take. An invoice that owes no stamp
+// (never on a closed invoice; the invoice of `rif.id` gone, refused:
+// kModificatoAltrove). Refused for a stamp duty that is no amount and for a
+// line the VAT summary cannot take. An invoice that owes no stamp
 // duty (common/bollo.h) is charged none, whatever `bolli` says.
 struct EsitoTotali : Outcome {
     Totali totali;

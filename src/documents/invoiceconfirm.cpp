@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "core/fixedtext.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "documents/documentkey.h"
@@ -36,9 +37,10 @@ QVariant dateOrNull(const QDate& d)
 Scheda leggi(Database& db, const Documents::Fatture::RifFattura& rif)
 {
     Scheda s;
-    Query q = run(db, u"SELECT * FROM fatte WHERE "_s + Documents::kChiaveTestata, Documents::chiaveDocumento(rif));
+    Query q = run(db, u"SELECT * FROM fatte WHERE "_s + Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
     if (!q.next()) return s;
     s.trovata = true;
+    s.id = q.integer(u"id"_s);
     s.chiusa = Documents::Fatture::chiusa(q.text(u"fl1ts"_s).trimmed(), q.text(u"gxml"_s).trimmed());
     s.cliente = qint32(q.integer(u"cliente"_s));
     s.dsccliente = q.text(u"dsccliente"_s).trimmed();
@@ -82,7 +84,10 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
     const QString trxsta = c.tras ? u"S"_s : u"N"_s;
     const auto soloMarca = [&] {
         if (!Documents::Fatture::leggiMarche(db, conf.rif).trovata) {
-            out.refusal = Refusal{QString(), Documents::FatturaCreazione::kFatturaInesistente, Msg::Critical};
+            // The invoice shown gone meanwhile: another may hold its number now.
+            out.refusal = Refusal{QString(),
+                                  conf.rif.id != 0 ? kModificatoAltrove : Documents::FatturaCreazione::kFatturaInesistente,
+                                  Msg::Critical};
             return out;
         }
         Documents::Fatture::segnaCentroStampa(db, conf.rif, trxsta);
@@ -94,7 +99,7 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
     // The charge to the cent, its VAT worked out here as every run works it out.
     const Currency spese = CastellettoIva::alCentesimo(c.spese);
     const Currency imspes = Documents::FatturaCreazione::ivaSpese(db, c.ivaspe, spese);
-    QVariantMap v = Documents::chiaveDocumento(conf.rif);
+    QVariantMap v = Documents::valoriTestata(conf.rif);
     v.insert({{u"dataor"_s, c.dataor},
               {u"datafa"_s, c.dataor},
               {u"annofa"_s, c.dataor.year()},
@@ -130,7 +135,7 @@ EsitoConferma conferma(Database& db, const Conferma& conf)
                         "acura = :acura, note = :note, notec = :notec, "
                         "fl1ts = 'F', scontrino = :scontrino, datasco = :datasco, numord = :numord, "
                         "cig = :cig, cup = :cup, trxsta = :trxsta WHERE "_s
-                            + Documents::kChiaveTestata
+                            + Documents::chiaveTestata(conf.rif)
                             + u" AND (fl1ts IS NULL OR fl1ts <> 'T') AND (gxml IS NULL OR gxml <> 'S')"_s,
                         v);
     if (q.rowsAffected() == 1) {

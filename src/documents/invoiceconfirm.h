@@ -13,7 +13,9 @@
 // e-invoice written; see documents/fattura.h) keeps everything but its
 // print-centre mark, which the run still writes. The check of the
 // marks and the write are one statement, so an invoice closed meanwhile on
-// another workstation is never reopened.
+// another workstation is never reopened. The invoice is the one the editor
+// shows (`rif.id`): another stored since under its number is not written
+// (kModificatoAltrove).
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -29,9 +31,11 @@ class Database;
 
 namespace Documents::ConfermaFattura {
 
-// What the window shows of the stored header; every text as its box shows it.
+// What the window shows of the stored header (of `rif.id`, when given);
+// every text as its box shows it.
 struct Scheda {
     bool trovata = false;
+    qint64 id = 0;                // the identity of the header read
     bool chiusa = false;          // only the print-centre mark may change
     qint32 cliente = 0;
     QString dsccliente;

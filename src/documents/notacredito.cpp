@@ -1,6 +1,7 @@
 #include "documents/notacredito.h"
 
 #include "documents/fattura.h"
+#include "documents/invoicerun.h"
 #include "documents/righe.h"
 
 #include "common/counters.h"
@@ -22,6 +23,8 @@ namespace {
 const QString& kKey = Documents::kChiaveTestata;
 const QString& kRowKey = Documents::kChiaveRighe;
 using Documents::chiaveDocumento;
+using Documents::chiaveTestata;
+using Documents::valoriTestata;
 
 QVariantMap rowKeyValues(const RifNota& r)
 {
@@ -99,15 +102,20 @@ private:
 struct Memorizzata {
     QString tipmov, articoli, eanrig;
     qint64 quantita = 0;
+    qint64 id = 0;
     bool titolo() const { return tipmov == u"AR"; }
 };
-std::optional<Memorizzata> memorizzata(Database& db, const RifNota& rif, qint32 bns)
+// Nullopt when gone, or when `id` (0: none known) is not the identity of the
+// line now stored under its number.
+std::optional<Memorizzata> memorizzata(Database& db, const RifNota& rif, qint32 bns, qint64 id)
 {
     QVariantMap v = rowKeyValues(rif);
-    v.insert(u"b"_s, bns);
-    Query q = readHeld(db, u"SELECT tipmov, articoli, eanrig, quantita FROM fatmo WHERE "_s + kRowKey + u" AND bns = :b"_s, v);
+    Documents::valoriRiga(v, bns, id);
+    Query q = readHeld(db, u"SELECT tipmov, articoli, eanrig, quantita, id FROM fatmo WHERE "_s + kRowKey + Documents::chiaveRiga(id),
+                       v);
     if (!q.next()) return std::nullopt;
-    return Memorizzata{q.text(u"tipmov"_s).trimmed(), q.text(u"articoli"_s), q.text(u"eanrig"_s), q.integer(u"quantita"_s)};
+    return Memorizzata{q.text(u"tipmov"_s).trimmed(), q.text(u"articoli"_s), q.text(u"eanrig"_s), q.integer(u"quantita"_s),
+                       q.integer(u"id"_s)};
 }
 
 bool chiusaOra(Database& db, const RifNota& rif)
@@ -117,7 +125,7 @@ bool chiusaOra(Database& db, const RifNota& rif)
 
 QDate dataNota(Database& db, const RifNota& rif)
 {
-    return dateFromVariant(scalar(db, u"SELECT dataor FROM fatte WHERE "_s + kKey, chiaveDocumento(rif)));
+    return dateFromVariant(scalar(db, u"SELECT dataor FROM fatte WHERE "_s + chiaveTestata(rif), valoriTestata(rif)));
 }
 
 QString slotName(const QString& name, int n)
@@ -153,10 +161,13 @@ QList<QVariantMap> leggiRighe(Database& db, const RifNota& rif)
     static const QStringList fields{u"bns"_s,    u"articoli"_s, u"quantita"_s, u"eanrig"_s,  u"descrizione"_s, u"prezzo"_s,
                                     u"przpro"_s, u"sconto"_s,   u"totrig"_s,   u"bannoc"_s,  u"bnumer"_s,      u"codute"_s,
                                     u"colli"_s,  u"iva"_s,      u"unitam"_s,   u"costof"_s,  u"cosmp"_s,       u"scopro"_s,
-                                    u"commesso"_s, u"dsccolore"_s, u"taglia"_s, u"tipmov"_s, u"numbo"_s,       u"annobo"_s};
+                                    u"commesso"_s, u"dsccolore"_s, u"taglia"_s, u"tipmov"_s, u"numbo"_s,       u"annobo"_s,
+                                    u"id"_s};
     static const QString sql = u"SELECT "_s + fields.join(u", "_s) + u" FROM fatmo WHERE "_s + kRowKey
                                + u" ORDER BY bannoc, bnumer, bns"_s;
-    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, colonneRighe());
+    // Each line with its identity, which the grid does not show.
+    static const QStringList names = colonneRighe() + QStringList{u"id"_s};
+    return Documents::leggiVista(db, sql, rowKeyValues(rif), fields, names);
 }
 
 // --- The header's party ---------------------------------------------------------------
@@ -199,15 +210,22 @@ std::optional<Refusal> creot(Database& db, Testata& t)
     if (t.cliente == 0) return refusal(u"cliente"_s, Documents::Fatture::kCliente);
 
     Transaction tx(db);
+    // A new note is no header yet: any stored under its number is another's.
+    // Its number is taken as the invoice runs take theirs, the series held.
+    if (t.nuovo) {
+        t.rif.id = 0;
+        Documents::InvoiceRun::holdSeries(db, CounterKey{t.rif.codutente, t.rif.serie, t.rif.anno});
+    }
     // A stored note is held first: its marks are read as stored now.
-    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(t.rif));
+    lockRows(db, u"fatte"_s, chiaveTestata(t.rif), valoriTestata(t.rif));
     const Documents::Fatture::Marche m = Documents::Fatture::leggiMarche(db, t.rif);
     if (m.chiusa()) return refusal(QString(), Documents::Fatture::kNonModificabile);
     if (m.trovata && t.nuovo) return refusal(u"numero"_s, kNumeroEsiste);
-    // A stored note deleted at another workstation meanwhile is not made again.
+    // A stored note deleted at another workstation meanwhile is not made
+    // again, nor is another stored since under its number taken for it.
     if (!m.trovata && !t.nuovo) return refusal(QString(), kModificatoAltrove);
 
-    QVariantMap v = chiaveDocumento(t.rif);
+    QVariantMap v = valoriTestata(t.rif);
     v.insert(u"dataor"_s, t.dataor);
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -220,7 +238,7 @@ std::optional<Refusal> creot(Database& db, Testata& t)
                                     ? t.codpagamento
                                     : anagr(db, t.rif.codutente, t.cliente, t.codsede, QString(), QString()).codpagamento);
     if (m.trovata) {
-        Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
+        Documents::scriviRiga(db, u"fatte"_s, chiaveTestata(t.rif), v, true);
     } else {
         const CounterKey key{t.rif.codutente, t.rif.serie, t.rif.anno};
         NumberCounters counters = NumberCounters::documents(db);
@@ -233,14 +251,13 @@ std::optional<Refusal> creot(Database& db, Testata& t)
         v.insert(u"regis"_s, u""_s);
         v.insert(u"fl1ts"_s, u"F"_s);
         v.insert(u"trxsta"_s, u"S"_s);
-        try {
-            Documents::scriviRiga(db, u"fatte"_s, QString(), v, false);
-        } catch (const DbError& e) {
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(db, u"fatte"_s, Documents::colonne(v));
+        if (!id) {
             // Another workstation stored the same number meanwhile.
-            if (!e.isDuplicateKey()) throw;
             tx.rollback();
             return refusal(u"numero"_s, kNumeroEsiste);
         }
+        t.rif.id = *id;
     }
     tx.commit();
     t.nuovo = false;
@@ -326,7 +343,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     const RifNota& rif = t.rif;
     // The line as stored now, held (the header is, by creot): the stock moves
     // by the change from it.
-    const std::optional<Memorizzata> prima = r.riga_sel != 0 ? memorizzata(db, rif, r.riga_sel) : std::nullopt;
+    const std::optional<Memorizzata> prima = r.riga_sel != 0 ? memorizzata(db, rif, r.riga_sel, r.id) : std::nullopt;
     if (r.riga_sel != 0 && !prima) return refuse(QString(), kModificatoAltrove);
     qint32 bns = r.riga_sel;
     if (!prima)
@@ -361,7 +378,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
         v.insert(u"tipmov"_s, u"NO"_s);
     }
     if (!prima) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, Documents::Fatture::serieRighe(rif), bns);
-    Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, prima.has_value());
+    const qint64 scritta = Documents::scriviRiga(db, u"fatmo"_s, kRowKey + u" AND bns = :b"_s, v, prima.has_value());
 
     const bool stesso = prima && prima->titolo() && titoloRiga
                         && TitleCode::of(prima->articoli).trimmed == codice.trimmed
@@ -379,20 +396,21 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& r)
     }
     tx.commit();
     out.bns = bns;
+    out.id = prima ? prima->id : scritta;
     out.totali = totals.totali;
     return out;
 }
 
-std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns)
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns, qint64 id)
 {
     // The stock statements outlive the transaction, so a failure rolls back before they go.
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
     // The header, then the line, held: of two workstations deleting the line,
     // the second finds it gone and gives nothing back.
-    if (lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
+    if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
-    const std::optional<Memorizzata> riga = memorizzata(db, rif, bns);
+    const std::optional<Memorizzata> riga = memorizzata(db, rif, bns, id);
     if (!riga) return refusal(QString(), kModificatoAltrove);
     if (riga->titolo()) mov.muovi(riga->articoli, riga->eanrig, -riga->quantita);
     QVariantMap v = rowKeyValues(rif);
@@ -408,8 +426,11 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& 
     Movimento mov(db, clock, dataNota(db, rif));
     Transaction tx(db);
     // The header, then the lines, held: a second workstation deleting the
-    // same note waits, then finds no lines to give back.
-    lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+    // same note waits, then finds no lines to give back. The note an editor
+    // shows, gone meanwhile, leaves alone another given its number since.
+    if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0 && rif.id != 0)
+        return Documents::altraTestata(db, u"fatte"_s, rif) ? std::optional(refusal(QString(), kModificatoAltrove))
+                                                             : std::nullopt;
     if (chiusaOra(db, rif)) return refusal(QString(), Documents::Fatture::kNonModificabile);
     QList<QVariantMap> righe;
     {
@@ -478,7 +499,12 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
     std::optional<Transaction> tx;
     if (scrivi) {
         tx.emplace(db);
-        lockRows(db, u"fatte"_s, kKey, chiaveDocumento(rif));
+        // The note shown, gone meanwhile, takes no totals: another note may
+        // hold its number now.
+        if (lockRows(db, u"fatte"_s, chiaveTestata(rif), valoriTestata(rif)) == 0 && rif.id != 0) {
+            out.refusal = refusal(QString(), kModificatoAltrove);
+            return out;
+        }
     }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = Documents::Fatture::leggiTestata(db, rif);
@@ -511,8 +537,8 @@ EsitoTotali caltot(Database& db, const RifNota& rif, bool scrivi)
     }
     if (!scrivi) return out;
     QVariantMap v = campiTotali(out.totali);
-    v.insert(chiaveDocumento(rif));
-    Documents::scriviRiga(db, u"fatte"_s, kKey, v, true);
+    v.insert(valoriTestata(rif));
+    Documents::scriviRiga(db, u"fatte"_s, chiaveTestata(rif), v, true);
     tx->commit();
     return out;
 }
@@ -543,10 +569,11 @@ EsitoSaldo saldaAssegno(Database& db, const Clock& clock, const RifNota& rif, qi
 {
     EsitoSaldo out;
     Transaction tx(db);
-    // Held: of two workstations settling the same note, the second reads it registered.
-    Query h = readHeld(db, u"SELECT regis, totale FROM fatte WHERE "_s + kKey, chiaveDocumento(rif));
+    // Held: of two workstations settling the same note, the second reads it
+    // registered. The note shown, gone meanwhile, is not another under its number.
+    Query h = readHeld(db, u"SELECT regis, totale FROM fatte WHERE "_s + chiaveTestata(rif), valoriTestata(rif));
     if (!h.next()) {
-        out.refusal = refusal(QString(), kNonMemorizzata);
+        out.refusal = refusal(QString(), rif.id != 0 ? kModificatoAltrove : kNonMemorizzata);
         return out;
     }
     // The editors write the mark empty (or leave it Null): anything else is registered.

@@ -23,7 +23,10 @@
 // deletion and settlement is one transaction: a refusal writes nothing. Each
 // holds the stored header, then the stored lines, before anything moves
 // (`db/claim.h`): stock moves by what is stored at that moment, a line gone
-// meanwhile is refused (kModificatoAltrove).
+// meanwhile is refused (kModificatoAltrove). The editor names the note and
+// the line it shows by number and identity (documentkey.h): a note or a line
+// stored since under the same number is not the one shown, and is refused
+// as gone.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -65,7 +68,8 @@ inline const QString kAllEditorFatture = QStringLiteral(
 // would be rewritten without them). A note not stored can always be kept.
 bool tenibile(Database& db, const RifNota& rif);
 
-// The line view under the grid's names, in line order.
+// The line view under the grid's names, in line order, each line with its
+// identity ("id", no column of the grid).
 const QStringList& colonneRighe();
 QList<QVariantMap> leggiRighe(Database& db, const RifNota& rif);
 
@@ -90,7 +94,7 @@ Anagrafica anagr(Database& db, qint16 codutente, qint32 cliente, qint16 sede, co
 // --- Header -------------------------------------------------------------------------
 
 struct Testata {
-    RifNota rif;
+    RifNota rif;                // id: the header this editor stored or opened
     bool nuovo = true;          // this editor has stored no header under this number
     QString cod_tipo_doc;
     QDate dataor;               // invalid: the date box holds no date
@@ -104,9 +108,11 @@ struct Testata {
 // `creot`, inside the caller's transaction or its own: number 0, year 0, an
 // empty or wrong date, no customer, a closed note, a number another document
 // of the company, year and series holds, and a missing counter are refused.
-// A new header is created open (`fl1ts` "F", `trxsta` "S", `regis` empty)
-// and raises the counter to its number; a stored one has its fields
-// rewritten, `regis` kept. The header carries its payment terms, which the
+// A new header is created open (`fl1ts` "F", `trxsta` "S", `regis` empty;
+// its identity in rif.id) and raises the counter to its number, refused
+// (kNumeroEsiste) when another workstation has just stored that number; a
+// stored one has its fields rewritten, `regis` kept, while it is the one of
+// `rif.id` (else kModificatoAltrove). The header carries its payment terms, which the
 // posting run makes its instalments from: the customer's unless given.
 std::optional<Refusal> creot(Database& db, Testata& t);
 
@@ -127,6 +133,7 @@ Predefiniti dear(Database& db, const QString& cod_articolo, const QString& cod_e
 
 struct Riga {
     qint32 riga_sel = 0;                      // the line being changed; 0 for a new one
+    qint64 id = 0;                            // that line's identity as the grid read it (0: none known)
     QString tipo_riga = QStringLiteral("AR"); // "AR" a title, "NO" a note line
     QString cod_articolo, cod_ean;
     QString descrizione, quantita, prezzo, iva, unitam;   // as typed
@@ -145,6 +152,7 @@ struct Totali {
 struct EsitoRiga : Outcome {
     // the refusal's column: a line column or "numero", "dataor", "cliente"
     qint32 bns = 0;
+    qint64 id = 0;              // the identity of the line written
     Totali totali;
 };
 // `carica`: the checks in order (closed note, quantity, numbers, sign,
@@ -155,12 +163,15 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const Riga& ri
 
 // "Cancella riga": the line deleted with what it moved given back, the totals
 // rewritten; nothing asked. Refused on a closed note; a line (or note) gone
-// meanwhile is refused with kModificatoAltrove.
-std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns);
+// meanwhile is refused with kModificatoAltrove: the line `bns` of identity
+// `id` (0: none known).
+std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifNota& rif, qint32 bns, qint64 id = 0);
 
 // The whole note deleted: each title line gives back what it moved, the
 // delivery notes its lines came from are again to invoice ("B"), lines and
-// header deleted; the counter stays. Refused on a closed note.
+// header deleted; the counter stays. Refused on a closed note, and
+// (kModificatoAltrove) when another note holds the number of the one of
+// `rif.id`, gone meanwhile.
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifNota& rif);
 
 // --- Totals -------------------------------------------------------------------------
@@ -190,7 +201,8 @@ struct Saldo {
 // `salda_assegno`: the note paid by cheque in one transaction: `regis` "R",
 // one paid due date (its code the next of the table) and one cash journal
 // row (the company's next code), both carrying the note's `totale`. Refused
-// on a note not stored and on one already registered.
+// on a note not stored (the one of `rif.id` gone meanwhile:
+// kModificatoAltrove) and on one already registered.
 struct EsitoSaldo : Outcome {
     Saldo saldo;
 };

@@ -214,14 +214,17 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
     // workstation waits here, then reads only what the first left open. A
     // note the deferred run has invoiced meanwhile ("F", its lines left as
     // they were) is not invoiced again.
-    const bool presa = claim(db,
-                             u"UPDATE bolte SET flagfa = flagfa WHERE "_s + Documents::kChiaveTestata
-                                 + u" AND COALESCE(flagfa, '') <> 'F'"_s,
-                             key);
+    const QString laBolla = Documents::chiaveTestata(r.bolla);
+    const QVariantMap laBollaValori = Documents::valoriTestata(r.bolla);
+    const bool presa = claim(db, u"UPDATE bolte SET flagfa = flagfa WHERE "_s + laBolla + u" AND COALESCE(flagfa, '') <> 'F'"_s,
+                             laBollaValori);
+    const bool esiste = presa || scalar(db, u"SELECT 1 FROM bolte WHERE "_s + laBolla, laBollaValori).isValid();
+    // The note the window shows, deleted meanwhile: another note under its
+    // number is not invoiced in its place.
+    if (!esiste && r.bolla.id != 0) return refuse(refusal(kModificatoAltrove));
     const QList<QVariantMap> righe = righeAperte(db, r.bolla);
     if (righe.isEmpty()) return refuse(refusal(kNienteDaElaborare));
-    if (!presa && scalar(db, u"SELECT 1 FROM bolte WHERE "_s + Documents::kChiaveTestata, key).isValid())
-        return refuse(refusal(kPresoAltrove));
+    if (!presa && esiste) return refuse(refusal(kPresoAltrove));
 
     const CounterKey counter{r.bolla.codutente, r.serie, r.anno};
     const Documents::InvoiceRun::Numbers n = Documents::InvoiceRun::reserveNumbers(db, counter);

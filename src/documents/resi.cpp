@@ -24,6 +24,8 @@ namespace {
 const QString& kKey = Documents::kChiaveTestata;
 const QString& kRowKey = Documents::kChiaveRighe;
 using Documents::chiaveDocumento;
+using Documents::chiaveTestata;
+using Documents::valoriTestata;
 
 Refusal refusal(const QString& column, const QString& message)
 {
@@ -59,7 +61,7 @@ QVariantMap rowKeyValues(const RifReso& rif)
 
 bool bloccato(Database& db, const RifReso& rif)
 {
-    return scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif)).toString() == u"T";
+    return scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + chiaveTestata(rif), valoriTestata(rif)).toString() == u"T";
 }
 
 TipoMovimento movimento(const TipoReso& tipo)
@@ -134,11 +136,12 @@ SelezioneResi SelezioneResi::from(const QVariantMap& v)
 
 std::optional<QVariantMap> leggiTestata(Database& db, const RifReso& rif)
 {
-    return Documents::leggiTestata(db, u"reste"_s, kKey, chiaveDocumento(rif));
+    return Documents::leggiTestata(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif));
 }
 
 void caricaTestata(Testata& t, const QVariantMap& s)
 {
+    t.rif.id = s.value(u"id"_s).toLongLong();
     t.cliente = qint32(s.value(u"cliente"_s).toLongLong());
     t.codsede = qint16(s.value(u"codsede"_s).toInt());
     t.codlis = s.value(u"codlis"_s).toString();
@@ -166,8 +169,15 @@ const QStringList& campiRighe()
                                     u"totrig"_s,    u"bflag1"_s,   u"bannoc"_s,  u"bnumer"_s,      u"codute"_s,
                                     u"colli"_s,     u"costof"_s,   u"cosmp"_s,   u"scopro"_s,      u"commesso"_s,
                                     u"dsccolore"_s, u"taglia"_s,   u"tipmov"_s,  u"numbo"_s,       u"annobo"_s,
-                                    u"codtipdoc"_s, u"codtipdocbo"_s, u"desfor"_s, u"bdator"_s};
+                                    u"codtipdoc"_s, u"codtipdocbo"_s, u"desfor"_s, u"bdator"_s, u"id"_s};
     return fields;
+}
+
+// The view's names, and each line's identity, which the view does not show.
+const QStringList& nomiRighe()
+{
+    static const QStringList names = colonneRighe() + QStringList{u"id"_s};
+    return names;
 }
 
 QList<QVariantMap> vista(Database& db, const RifReso& rif, const QString& condizione, const QString& ordine,
@@ -176,7 +186,7 @@ QList<QVariantMap> vista(Database& db, const RifReso& rif, const QString& condiz
     const QString sql = u"SELECT "_s + campiRighe().join(u", "_s) + u" FROM resmo WHERE "_s + kRowKey + condizione
                         + u" ORDER BY "_s + ordine;
     v.insert(rowKeyValues(rif));
-    return Documents::leggiVista(db, sql, v, campiRighe(), colonneRighe());
+    return Documents::leggiVista(db, sql, v, campiRighe(), nomiRighe());
 }
 
 } // namespace
@@ -259,20 +269,27 @@ std::optional<Refusal> creot(Database& db, Testata& t)
             rif.numero = *n;
             if (!headerExists(db, rif)) break;
         }
+    } else if (!t.nuovo && rif.id != 0) {
+        // The return this editor shows, held: one deleted meanwhile is not
+        // made again, nor is another stored since under its number taken for it.
+        if (lockRows(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif)) == 0)
+            return refusal(QString(), kModificatoAltrove);
+        exists = true;
     } else {
         exists = headerExists(db, rif);
         if (exists && t.nuovo) return refusal(u"numero"_s, kNumeroEsiste);
         if (!exists && counters.raiseTo(key, rif.numero) == NumberCounters::Outcome::NoCounter)
             return refusal(u"numero"_s, counters.missingMessage(key));
     }
+    if (t.nuovo) rif.id = 0;
     if (exists) {
         // Held: a return blocked at another workstation meanwhile stays blocked.
-        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
-        const QVariant fl1ts = scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+        lockRows(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif));
+        const QVariant fl1ts = scalar(db, u"SELECT fl1ts FROM reste WHERE "_s + chiaveTestata(rif), valoriTestata(rif));
         if (fl1ts.toString() == u"T") return refusal(QString(), kNonModificabile);
     }
 
-    QVariantMap v = chiaveDocumento(rif);
+    QVariantMap v = valoriTestata(rif);
     v.insert(u"dataor"_s, t.dataor.isValid() ? QVariant(t.dataor) : QVariant(QMetaType::fromType<QDate>()));
     v.insert(u"dsccliente"_s, fixedText(t.dsccliente, 45));
     v.insert(u"cliente"_s, t.cliente);
@@ -288,20 +305,20 @@ std::optional<Refusal> creot(Database& db, Testata& t)
         u"dataor = :dataor, dsccliente = :dsccliente, cliente = :cliente, codsede = :codsede, dscsede = :dscsede, "
         "regis = '', commesso = :commesso, codlis = :codlis, tipodoc = :tipodoc, agente = :agente, causa = 'Reso', "
         "codtra = :codtra, bolli = :bolli, fl1ts = 'F'"_s;
-    if (exists) {
-        run(db, u"UPDATE reste SET "_s + fields + u" WHERE "_s + kKey, v);
-    } else {
-        try {
-            run(db, u"INSERT INTO reste (codutente, anno, numero, codtipdoc) VALUES (:u, :a, :n, :s)"_s,
-                chiaveDocumento(rif));
-        } catch (const DbError& e) {
+    if (!exists) {
+        const std::optional<qint64> id = insertIdentifiedUnlessTaken(
+            db, u"reste"_s,
+            {{u"codutente"_s, rif.codutente}, {u"anno"_s, rif.anno}, {u"numero"_s, rif.numero},
+             {u"codtipdoc"_s, fixedText(rif.serie, 2)}});
+        if (!id) {
             // Another workstation stored the same typed number meanwhile.
-            if (!e.isDuplicateKey()) throw;
             tx.rollback();
             return refusal(u"numero"_s, kNumeroEsiste);
         }
-        run(db, u"UPDATE reste SET "_s + fields + u" WHERE "_s + kKey, v);
+        rif.id = *id;
+        v.insert(u"i"_s, rif.id);
     }
+    run(db, u"UPDATE reste SET "_s + fields + u" WHERE "_s + chiaveTestata(rif), v);
     tx.commit();
     t.rif = rif;
     t.nuovo = false;
@@ -400,9 +417,10 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         // The header, then the line, held until the end: a workstation changing
         // or deleting the same return meanwhile waits, and this one moves by
         // what is stored then.
-        if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(t.rif)) == 0) return refuse(QString(), kModificatoAltrove);
+        if (lockRows(db, u"reste"_s, chiaveTestata(t.rif), valoriTestata(t.rif)) == 0)
+            return refuse(QString(), kModificatoAltrove);
         if (r.riga_sel != 0) {
-            before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel);
+            before = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(t.rif), r.riga_sel, r.id);
             if (!before) {
                 out.rileggere = true;
                 return refuse(QString(), kRigaScomparsa);
@@ -444,7 +462,7 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
         Documents::campiNota(v, r.iva, *prezzo);
     }
     if (!before) Documents::chiaveNuovaRiga(v, rif.codutente, rif.anno, rif.numero, serieRighe(rif), bns);
-    Documents::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
+    const qint64 scritta = Documents::scriviRiga(db, u"resmo"_s, kRowKey + u" AND bns = :b"_s, v, before.has_value());
 
     AggiornaMagazzino stock(db, clock);
     const TipoMovimento mov = movimento(tipo);
@@ -466,19 +484,20 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
     }
     tx.commit();
     out.bns = bns;
+    out.id = before ? before->id : scritta;
     out.totali = totals.totali;
     return out;
 }
 
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo,
-                                    qint32 bns, const QString& bolli, const QString& iva_bolli)
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli, qint64 id)
 {
     Transaction tx(db);
     // The header, then the line, held: of two workstations deleting it, the
     // second finds it gone and gives nothing back.
-    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return refusal(QString(), kModificatoAltrove);
+    if (lockRows(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif)) == 0) return refusal(QString(), kModificatoAltrove);
     if (bloccato(db, rif)) return refusal(QString(), kNonModificabile);
-    const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns);
+    const auto m = Documents::rigaMemorizzata(db, u"resmo"_s, rowKeyValues(rif), bns, id);
     if (!m) return refusal(QString(), kModificatoAltrove);
     if (haMosso(m->tipmov, m->codice))
         AggiornaMagazzino(db, clock).agg_reso(movimento(tipo), m->codice, qint32(-m->quantita));
@@ -494,8 +513,11 @@ std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& 
 {
     Transaction tx(db);
     // The header, then the lines, held: a second workstation deleting the same
-    // return waits, then finds it gone and gives nothing back.
-    if (lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif)) == 0) return std::nullopt;
+    // return waits, then finds it gone and gives nothing back. The return an
+    // editor shows, gone meanwhile, leaves alone another given its number since.
+    if (lockRows(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif)) == 0)
+        return Documents::altraTestata(db, u"reste"_s, rif) ? std::optional(refusal(QString(), kModificatoAltrove))
+                                                             : std::nullopt;
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return std::nullopt;
     if (h->value(u"fl1ts"_s).toString() == u"T") return refusal(QString(), kNonModificabile);
@@ -518,7 +540,7 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif)
 {
     Transaction tx(db);
     // Held: the mark changes from what is stored when it is changed.
-    Query q = readHeld(db, u"SELECT fl1ts FROM reste WHERE "_s + kKey, chiaveDocumento(rif));
+    Query q = readHeld(db, u"SELECT fl1ts FROM reste WHERE "_s + chiaveTestata(rif), valoriTestata(rif));
     if (!q.next()) return std::nullopt;
     const bool era = q.text(u"fl1ts"_s) == u"T";
     QVariantMap v = chiaveDocumento(rif);
@@ -559,7 +581,12 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
     std::optional<Transaction> tx;
     if (scrivi) {
         tx.emplace(db);
-        lockRows(db, u"reste"_s, kKey, chiaveDocumento(rif));
+        // The return shown, gone meanwhile, takes no totals: another return
+        // may hold its number now.
+        if (lockRows(db, u"reste"_s, chiaveTestata(rif), valoriTestata(rif)) == 0 && rif.id != 0) {
+            out.refusal = refusal(QString(), kModificatoAltrove);
+            return out;
+        }
     }
     const QList<QVariantMap> righe = leggiRighe(db, rif);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
@@ -575,8 +602,8 @@ Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const Q
                          currencyFromVariant(h->value(u"imspes"_s)));
     if (!scrivi || h->value(u"fl1ts"_s).toString() == u"T") return out;
     QVariantMap v = Documents::Fatture::campiTotali(out.totali, iva_bolli);
-    v.insert(chiaveDocumento(rif));
-    Documents::scriviRiga(db, u"reste"_s, kKey, v, true);
+    v.insert(valoriTestata(rif));
+    Documents::scriviRiga(db, u"reste"_s, chiaveTestata(rif), v, true);
     tx->commit();
     return out;
 }

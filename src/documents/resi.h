@@ -27,7 +27,10 @@
 // and totals; a line delete; the whole delete with the counter; the block.
 // A line save, a line delete and the whole delete hold the stored header,
 // then the stored lines, before anything moves (`db/claim.h`), so two
-// workstations on the same return move its stock once.
+// workstations on the same return move its stock once. The editor names the
+// return and the line it shows by number and identity (documentkey.h): a
+// return or a line stored since under the same number is not the one shown,
+// and is refused as gone.
 
 #include "core/currency.h"
 #include "core/outcome.h"
@@ -110,7 +113,8 @@ std::optional<QVariantMap> leggiTestata(Database& db, const RifReso& rif);
 
 // The line view's columns, in the grid's order.
 const QStringList& colonneRighe();
-// The return's lines under the view's names, by line number.
+// The return's lines under the view's names, by line number, each with its
+// identity ("id", no column of the view).
 QList<QVariantMap> leggiRighe(Database& db, const RifReso& rif);
 
 // The stored totals are shown as they are (Documents::Fatture::memorizzati, the same
@@ -135,7 +139,7 @@ Anagrafica anagr(Database& db, qint32 coddistrib, qint16 codsede, qint32 codtra)
 // --- Header save --------------------------------------------------------------------
 
 struct Testata {
-    RifReso rif;
+    RifReso rif;               // id: the header this editor stored or opened
     bool nuovo = true;         // this editor has stored no header yet
     bool proposto = false;     // the number is the proposal, left unchanged: the counter gives it
     QString cod_tipo_reso;
@@ -152,13 +156,15 @@ struct Testata {
 };
 
 // The stored header (as leggiTestata reads it) into the editor's state: its
-// distributor, site, list, date and stamp duty.
+// identity, distributor, site, list, date and stamp duty.
 void caricaTestata(Testata& t, const QVariantMap& stored);
 
 // `creot`: one transaction. Number 0 or year 0 are refused; no distributor
 // writes nothing (nullopt, `nuovo` left as it was). A new header takes its
 // number (see above) and is created; a stored one has its fields rewritten,
-// never its key. On success `rif.numero` holds the number and `nuovo` is false.
+// never its key, while it is the one of `rif.id` (else kModificatoAltrove:
+// deleted meanwhile, another return may hold its number). On success
+// `rif.numero` and `rif.id` hold the number and the identity, and `nuovo` is false.
 std::optional<Refusal> creot(Database& db, Testata& t);
 
 // --- Title defaults ---------------------------------------------------------------------
@@ -194,6 +200,7 @@ using Riga = Documents::Fatture::Riga;
 struct EsitoRiga : Outcome {
     // the refusal's column: a line column or a header column ("numero", "dataor", "cliente")
     qint32 bns = 0;                   // the line written
+    qint64 id = 0;                    // its identity
     Documents::Fatture::Totali totali;           // the totals written with it
     bool rileggere = false;           // the chosen line was gone: the grid must be read again
 };
@@ -208,15 +215,17 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, Testata& t, const TipoReso
 // "Cancella riga": the line deleted with its copies given back, the totals
 // rewritten; refused on a blocked return. The header and the line are held
 // first: a line (or return) another workstation deleted meanwhile is refused
-// with kModificatoAltrove, nothing written.
+// with kModificatoAltrove, nothing written; the line `bns` of identity `id`
+// (0: none known).
 std::optional<Refusal> cancellaRiga(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo,
-                                    qint32 bns, const QString& bolli, const QString& iva_bolli);
+                                    qint32 bns, const QString& bolli, const QString& iva_bolli, qint64 id = 0);
 
 // The whole return deleted: every line (the copies of each title line given
 // back), the header, the counter lowered when it held the number. Refused on
 // a blocked return. The header and the lines are held first, so each line
 // gives back what is stored; a return no longer stored (never stored, or
-// deleted at another workstation meanwhile) changes nothing.
+// deleted at another workstation meanwhile) changes nothing; another return
+// given the number of the one of `rif.id` since is refused (kModificatoAltrove).
 std::optional<Refusal> elimina(Database& db, const Clock& clock, const RifReso& rif, const TipoReso& tipo);
 
 // "Blocca/Sblocca": `fl1ts` "T" becomes "F", anything else "T"; `trxbloc`
@@ -231,7 +240,8 @@ std::optional<QString> bloccaSblocca(Database& db, const RifReso& rif);
 Documents::Fatture::Totali calcola(const AliquoteIva& aliquote, const QList<QVariantMap>& righe, Currency bolli,
                         const QString& iva_bolli, Currency spese, Currency imspes);
 // The totals of the stored return; with `scrivi` the header takes them
-// (never on a blocked return). Refused for a stamp duty that is no amount.
+// (never on a blocked return; the return of `rif.id` gone, refused:
+// kModificatoAltrove). Refused for a stamp duty that is no amount.
 Documents::Fatture::EsitoTotali caltot(Database& db, const RifReso& rif, const QString& bolli, const QString& iva_bolli,
                             bool scrivi);
 

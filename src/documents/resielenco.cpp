@@ -60,7 +60,8 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     };
     if (coddistrib == 0) return refuse(kInserireDistributore);
     Transaction tx(db);
-    if (!leggiTestata(db, rif)) return refuse(kInserireDistributore);
+    // A return never stored has no distributor yet; the one shown, gone since, is refused.
+    if (!leggiTestata(db, rif)) return refuse(rif.id != 0 ? kModificatoAltrove : kInserireDistributore);
     const QVariant nome = scalar(db, u"SELECT dscdistrib FROM distributori WHERE coddistrib = :c"_s,
                                  {{u"c"_s, coddistrib}});
     if (!nome.isValid() || nome.toString().trimmed().isEmpty()) return refuse(kInserireDistributore);
@@ -83,7 +84,7 @@ EsitoCreaDoc creaDoc(Database& db, const Clock& clock, const RifReso& rif, const
     }
     // The header held, before the titles are: a return deleted at another
     // workstation meanwhile takes no line, one blocked meanwhile is read so.
-    if (lockRows(db, u"reste"_s, Documents::kChiaveTestata, Documents::chiaveDocumento(rif)) == 0)
+    if (lockRows(db, u"reste"_s, Documents::chiaveTestata(rif), Documents::valoriTestata(rif)) == 0)
         return refuse(kModificatoAltrove);
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
     if (!h) return refuse(kModificatoAltrove);
@@ -241,15 +242,21 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
 {
     EsitoCompletamento out;
     Transaction tx(db);
+    // Held: the return completed is the one shown, as stored now.
+    lockRows(db, u"reste"_s, Documents::chiaveTestata(rif), Documents::valoriTestata(rif));
     const std::optional<QVariantMap> h = leggiTestata(db, rif);
-    if (!h) return out;
+    if (!h) {
+        // The return shown, gone meanwhile: another may hold its number now.
+        if (rif.id != 0) out.refusal = Refusal{QString(), kModificatoAltrove, Msg::Critical, -1};
+        return out;
+    }
     out.trovato = true;
     if (conTotali && h->value(u"fl1ts"_s).toString() == u"T") {
         out.bloccato = true;
         return out;
     }
     const Currency iva = conTotali ? Documents::FatturaCreazione::ivaSpese(db, iva_trasporto, c.letti.spese) : Currency();
-    QVariantMap v = Documents::chiaveDocumento(rif);
+    QVariantMap v = Documents::valoriTestata(rif);
     v.insert({{u"dataor"_s, c.letti.dataor},
               {u"annofa"_s, rif.anno},
               {u"datafa"_s, c.letti.dataor},
@@ -274,7 +281,7 @@ EsitoCompletamento completaReso(Database& db, const RifReso& rif, const Completa
             "dataus = :dataus, oraus = :oraus, aspetto = :aspetto, porto = :porto, peso = :peso, colli = :colli, "
             "causa = :causa, spese = :spese, acura = :acura, note = :note"_s
             + (conTotali ? u", ivaspe = :ivaspe, imspes = :imspes"_s : QString()) + u" WHERE "_s
-            + Documents::kChiaveTestata,
+            + Documents::chiaveTestata(rif),
         v);
     if (!conTotali) {
         tx.commit();

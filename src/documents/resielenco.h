@@ -54,7 +54,8 @@ void stampaElencoResi(Page& page, const ListHeading& heading, const QList<RigaEl
 // of the stored return at its proposal and price; its stock moves when the
 // type moves stock and the proposal is cleared; then the totals are written.
 // One transaction: a refusal or an error writes nothing. Refused when the
-// header is not stored (kInserireDistributore) or blocked (kNonModificabile),
+// header is not stored (kInserireDistributore; the one of `rif.id` gone
+// meanwhile: kModificatoAltrove) or blocked (kNonModificabile),
 // and when a title's proposal was taken by another workstation between the
 // reading and the claim of the titles (kPresoAltrove): the proposals go into
 // one return once.
@@ -103,8 +104,9 @@ struct EsitoCompletamento : Outcome {
 // naming the box; with no refusal, `c` holds them.
 std::optional<Refusal> leggiCompletamento(const Documents::FatturaCreazione::Caselle& caselle, const QString& oraw, QDate today,
                                           CompletamentoReso& c);
-// One transaction: the transport fields, the charge and its VAT under
-// `iva_trasporto`, then the stored totals recomputed as the editor does.
+// One transaction, the header held: the transport fields, the charge and its
+// VAT under `iva_trasporto`, then the stored totals recomputed as the editor
+// does. The return of `rif.id` gone meanwhile is refused (kModificatoAltrove).
 // Without `conTotali` (the second print window) the transport fields and the
 // charge alone, a blocked return written like any other.
 EsitoCompletamento completaReso(Database& db, const RifReso& rif, const CompletamentoReso& c,

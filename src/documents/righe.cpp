@@ -20,7 +20,7 @@ QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMa
     // The line fields of `bolmo` and `fatmo` by their kinds.
     static const QSet<QString> money{u"prezzo"_s, u"totrig"_s, u"costof"_s, u"cosmp"_s, u"przpro"_s};
     static const QSet<QString> numbers{u"bns"_s,    u"quantita"_s, u"colli"_s, u"bannoc"_s, u"bnumer"_s, u"codute"_s,
-                                       u"commesso"_s, u"imballo"_s, u"numbo"_s, u"annobo"_s, u"bnsbo"_s};
+                                       u"commesso"_s, u"imballo"_s, u"numbo"_s, u"annobo"_s, u"bnsbo"_s, u"id"_s};
     static const QSet<QString> reals{u"sconto"_s, u"scopro"_s};
     QList<QVariantMap> rows;
     Query q = run(db, sql, values);
@@ -60,30 +60,42 @@ std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, cons
     return row;
 }
 
-void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste)
+bool altraTestata(Database& db, const QString& testate, const RifDocumento& rif)
 {
-    // Bound names of one letter belong to the key condition; the others are columns.
-    QStringList columns;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (it.key().size() > 1) columns.append(it.key());
-    if (esiste) {
-        QStringList sets;
-        for (const QString& c : columns) sets.append(c + u" = :"_s + c);
-        run(db, u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where), values);
-    } else {
-        QVariantMap row;
-        for (const QString& c : columns) row.insert(c, values.value(c));
-        run(db, u"INSERT INTO %1 (%2) VALUES (:%3)"_s.arg(table, columns.join(u", "_s), columns.join(u", :"_s)), row);
-    }
+    return rif.id != 0
+           && scalar(db, u"SELECT 1 FROM %1 WHERE %2 AND id <> :i"_s.arg(testate, kChiaveTestata), valoriTestata(rif)).isValid();
 }
 
-std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns)
+QVariantMap colonne(const QVariantMap& values)
+{
+    // Bound names of one letter belong to the key condition; the others are columns.
+    QVariantMap row;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().size() > 1) row.insert(it.key(), it.value());
+    return row;
+}
+
+qint64 scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste)
+{
+    const QVariantMap row = colonne(values);
+    if (esiste) {
+        QStringList sets;
+        for (auto it = row.cbegin(); it != row.cend(); ++it) sets.append(it.key() + u" = :"_s + it.key());
+        run(db, u"UPDATE %1 SET %2 WHERE %3"_s.arg(table, sets.join(u", "_s), where), values);
+        return 0;
+    }
+    return insertIdentified(db, table, row);
+}
+
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns,
+                                              qint64 id)
 {
     QVariantMap v = rowKey;
-    v.insert(u"b"_s, bns);
-    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita FROM %1 WHERE %2 AND bns = :b"_s.arg(table, kChiaveRighe), v);
+    valoriRiga(v, bns, id);
+    Query q = readHeld(db, u"SELECT articoli, tipmov, quantita, id FROM %1 WHERE %2%3"_s.arg(table, kChiaveRighe, chiaveRiga(id)),
+                       v);
     if (!q.next()) return std::nullopt;
-    return RigaPrecedente{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s)};
+    return RigaPrecedente{q.text(u"articoli"_s), q.text(u"tipmov"_s), q.integer(u"quantita"_s), q.integer(u"id"_s)};
 }
 
 void campiNota(QVariantMap& v, const QString& iva, Currency prezzo)

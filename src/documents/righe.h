@@ -35,9 +35,21 @@ std::optional<QVariantMap> leggiTestata(Database& db, const QString& table, cons
                                         const QVariantMap& values);
 
 // Writes one line of `table`: `values` by column name, the key columns
-// included; `where` (with its bound values among `values`) finds the stored
-// line when `esiste`.
-void scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste);
+// included; `where` (with its bound values among `values`, named by one
+// letter) finds the stored line when `esiste`. A row inserted hands back the
+// identity the database gave it (the table has one), a row rewritten 0.
+qint64 scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste);
+
+struct RifDocumento;
+// Whether a header of `testate` holds the number of `rif` that is not the
+// one of `rif.id` (0: none known, never another): the document shown was
+// deleted and its number handed out again. Asked once the one of `rif.id`
+// was not found.
+bool altraTestata(Database& db, const QString& testate, const RifDocumento& rif);
+
+// The entries of `values` that are columns (scriviRiga's rule: a name of
+// one letter is a bound value of the key condition), for an insert.
+QVariantMap colonne(const QVariantMap& values);
 
 // What a text line writes of its own: its VAT code ("0" when none), its
 // price as its costs, no delivery note.
@@ -67,11 +79,15 @@ std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 cod
 struct RigaPrecedente {
     QString codice, tipmov;
     qint64 quantita = 0;
+    qint64 id = 0;   // its identity
 };
 // The line `bns` of `table` among the lines that `rowKey` (the document's
 // line key, its values bound) finds, as it is stored, held until the end of
-// the caller's transaction (`readHeld`); nullopt when it is gone.
-std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns);
+// the caller's transaction (`readHeld`); nullopt when it is gone, or when
+// `id` (the line's identity as the editor showed it; 0: none known) is not
+// the identity of the line stored under its number.
+std::optional<RigaPrecedente> rigaMemorizzata(Database& db, const QString& table, const QVariantMap& rowKey, qint32 bns,
+                                              qint64 id);
 
 // The stock movement of a title line written: a new line moves its whole
 // quantity, a changed line with the same title the change of its quantity; a

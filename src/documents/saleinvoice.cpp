@@ -280,7 +280,16 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
     // The sale's (or the order's) header held before its lines are taken, as
     // every other write of it does: the day's closing moving the same sale
     // waits, or is waited for, and the two never hold each other's rows.
-    lockRows(db, r.tables.testata, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
+    if (r.ordine && r.idOrdine != 0) {
+        QVariantMap shown = key;
+        shown.insert(u"id_ordine"_s, r.idOrdine);
+        if (lockRows(db, r.tables.testata, u"codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id_ordine"_s,
+                     shown)
+            == 0)
+            return refuse(kModificatoAltrove);
+    } else {
+        lockRows(db, r.tables.testata, u"codutente = :codutente AND anno = :anno AND numero = :numero"_s, key);
+    }
     // The lines are taken first: a second workstation invoicing the same
     // sale finds them taken and writes nothing.
     const QString saleLines = u"codute = :codutente AND bannoc = :anno AND bnumer = :numero AND bns = :bns"_s;

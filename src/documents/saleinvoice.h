@@ -69,6 +69,10 @@ struct Request {
     // open, and the titles' stock moves when the invoice type moves stock
     // (the order moved none). `clock` dates the stock movements.
     bool ordine = false;
+    // The identity (`testa.id`) of the order the opener shows; 0: none known.
+    // Another order stored since under its number is not invoiced for it
+    // (kModificatoAltrove).
+    qint64 idOrdine = 0;
     const Clock* clock = nullptr;
     Sales::SaleKey sale;                 // anno: the invoice year, also the sale's
     QString cod_tipo_doc;         // 13 characters

@@ -74,13 +74,57 @@ void copyRows(Database& db, const QString& table, const QString& where, const QV
         values);
 }
 
+// The identity the window keeps of a row it shows, as the set-up stored it.
+qint64 identita(const Stage& s, const QString& key)
+{
+    return s.values.value(key).toLongLong();
+}
+
+// A document a window shows and its first line, as two kinds: `name` (the
+// header, deleted by `deletes` and made again under its number by `adds`)
+// and "<name>: riga" (its line 1, by `deletesLine` and `addsLine`). Their
+// rows: the header of the number shown (`key` binds :u, :n, :s) with its
+// lines, or its line 1; nothing while no header holds the number.
+struct DocumentKinds {
+    QString name, scene, headers, lines;
+    QString deletes, adds, deletesLine, addsLine;
+    std::function<QVariantMap(const Stage&)> key;
+};
+
+void documentKinds(Race::Table& t, const DocumentKinds& d)
+{
+    const auto rows = [d](Database& db, const Stage& s, bool line) {
+        const QVariantMap key = d.key(s);
+        const QString header = u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = :s"_s;
+        if (count(db, u"SELECT COUNT(*) FROM %1 WHERE %2"_s.arg(d.headers, header), key) == 0) return QString();
+        const QString lines = Race::rowsText(db, d.lines,
+                                             u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = :s"_s
+                                                 + (line ? u" AND bns = 1"_s : QString()),
+                                             key, u"bns"_s);
+        return line ? lines : Race::rowsText(db, d.headers, header, key, u"numero"_s) + u"\n"_s + lines;
+    };
+    t.kind({.name = d.name,
+            .table = d.headers,
+            .scene = d.scene,
+            .deletes = d.deletes,
+            .adds = d.adds,
+            .rows = [rows](Database& db, const Stage& s) { return rows(db, s, false); }});
+    t.kind({.name = d.name + u": riga"_s,
+            .table = d.lines,
+            .scene = d.scene,
+            .deletes = d.deletesLine,
+            .adds = d.addsLine,
+            .rows = [rows](Database& db, const Stage& s) { return rows(db, s, true); }});
+}
+
 // --- Delivery notes ---------------------------------------------------------------------
 
 namespace Ddt = Documents::Ddt;
 
+// The note the editor shows: its number and its identity.
 Ddt::RifBolla rifBolla(const Stage& s)
 {
-    return Ddt::RifBolla{s.company, 2026, s.number(u"bolla"_s), u"B1"_s};
+    return Ddt::RifBolla{s.company, 2026, s.number(u"bolla"_s), u"B1"_s, identita(s, u"bolla.id"_s)};
 }
 
 QVariantMap chiaveBolla(const Stage& s)
@@ -102,10 +146,13 @@ Ddt::Testata testataBolla(const Stage& s)
     return t;
 }
 
-Ddt::Riga rigaBolla(const QString& code, qint64 copie, qint32 riga = 0)
+// A row typed in the editor; `riga` (and its identity `id`) the row chosen
+// in the grid, 0 for a new one.
+Ddt::Riga rigaBolla(const QString& code, qint64 copie, qint32 riga = 0, qint64 id = 0)
 {
     Ddt::Riga r;
     r.riga_sel = riga;
+    r.id = id;
     r.codice = code;
     r.eanrig = code;
     r.descrizione = u"TITOLO"_s;
@@ -118,12 +165,21 @@ Ddt::Riga rigaBolla(const QString& code, qint64 copie, qint32 riga = 0)
 }
 
 // A note of the pair's customer with one line of 3 copies of its first title.
+// The editor keeps the note's number and identity and its row's identity.
 void setUpBolla(Database& db, Stage& s)
 {
     Ddt::Testata t = testataBolla(s);
     const Ddt::EsitoRiga e = Ddt::salvaRiga(db, kClock, t, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBolla(s.title(0), 3));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"bolla"_s, t.rif.numero);
+    s.values.insert(u"bolla.id"_s, t.rif.id);
+    s.values.insert(u"bolla.riga.id"_s, e.id);
+}
+
+// The row the editor shows, changed to `copie` copies.
+Ddt::Riga rigaBollaMostrata(const Stage& s, qint64 copie)
+{
+    return rigaBolla(s.title(0), copie, 1, identita(s, u"bolla.riga.id"_s));
 }
 
 QList<Race::Hold> holdBolla(const Stage& s)
@@ -237,7 +293,7 @@ void addDeliveryNotes(Race::Table& t)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) {
                  Ddt::Testata t = testataBolla(s);
-                 return Told::of(Ddt::salvaRiga(db, kClock, t, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBolla(s.title(0), 4 + side, 1)).refusal);
+                 return Told::of(Ddt::salvaRiga(db, kClock, t, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBollaMostrata(s, 4 + side)).refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  const qint64 n = righeBolla(db, s, u"bns = 1 AND quantita = :q"_s, {{u"q"_s, 4 + x.side}});
@@ -253,7 +309,8 @@ void addDeliveryNotes(Race::Table& t)
              .scene = u"bolla"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(Ddt::cancellaRiga(db, kClock, rifBolla(s), u"B"_s, Ddt::leggiTipo(db, u"DDTVEN"_s), 1));
+                 return Told::of(Ddt::cancellaRiga(db, kClock, rifBolla(s), u"B"_s, Ddt::leggiTipo(db, u"DDTVEN"_s), 1,
+                                                   identita(s, u"bolla.riga.id"_s)));
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
@@ -404,6 +461,7 @@ void addDeliveryNotes(Race::Table& t)
                  Ddt::Testata t = testataBolla(s);
                  t.nuovo = true;
                  t.rif.numero = 0;
+                 t.rif.id = 0;
                  t.cliente = 3 + side;
                  return Told::of(Ddt::salvaRiga(db, kClock, t, Ddt::leggiTipo(db, u"DDTVEN"_s), rigaBolla(s.title(1), 2)).refusal);
              },
@@ -411,31 +469,12 @@ void addDeliveryNotes(Race::Table& t)
 
     // The note and its line as the editor shows them: deleted at another
     // workstation, their numbers are given to the next note and line.
-    const auto rowsOfNote = [](Database& db, const Stage& s) {
-        return Race::rowsText(db, u"bolte"_s, u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'B1'"_s,
-                              chiaveBolla(s), u"numero"_s)
-               + u"\n"_s
-               + Race::rowsText(db, u"bolmo"_s, u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1'"_s,
-                                chiaveBolla(s), u"bns"_s);
-    };
-    t.kind({.name = u"bolla"_s,
-            .table = u"bolte"_s,
-            .scene = u"bolla"_s,
-            .deletes = u"bolla: eliminata"_s,
-            .adds = u"bolla: nuova"_s,
-            .rows = [rowsOfNote](Database& db, const Stage& s) {
-                return bollaEsiste(db, s) ? rowsOfNote(db, s) : QString();
-            }});
-    t.kind({.name = u"bolla: riga"_s,
-            .table = u"bolmo"_s,
-            .scene = u"bolla"_s,
-            .deletes = u"bolla: riga cancellata"_s,
-            .adds = u"bolla: riga aggiunta"_s,
-            .rows = [](Database& db, const Stage& s) {
-                return Race::rowsText(db, u"bolmo"_s,
-                                      u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1' AND bns = 1"_s,
-                                      chiaveBolla(s), u"bns"_s);
-            }});
+    documentKinds(t, {u"bolla"_s, u"bolla"_s, u"bolte"_s, u"bolmo"_s, u"bolla: eliminata"_s, u"bolla: nuova"_s,
+                      u"bolla: riga cancellata"_s, u"bolla: riga aggiunta"_s, [](const Stage& s) {
+                          QVariantMap k = chiaveBolla(s);
+                          k.insert(u"s"_s, u"B1"_s);
+                          return k;
+                      }});
 }
 
 
@@ -443,9 +482,10 @@ void addDeliveryNotes(Race::Table& t)
 
 namespace Fatture = Documents::Fatture;
 
+// The invoice the editor shows: its number and its identity.
 Fatture::RifFattura rifFattura(const Stage& s)
 {
-    return Fatture::RifFattura{s.company, 2026, s.number(u"fattura"_s), u"FA"_s};
+    return Fatture::RifFattura{s.company, 2026, s.number(u"fattura"_s), u"FA"_s, identita(s, u"fattura.id"_s)};
 }
 
 QVariantMap chiaveFattura(const Stage& s)
@@ -466,10 +506,11 @@ Fatture::Testata testataFattura(const Stage& s)
     return t;
 }
 
-Fatture::Riga rigaFattura(const QString& code, qint64 copie, qint32 riga = 0)
+Fatture::Riga rigaFattura(const QString& code, qint64 copie, qint32 riga = 0, qint64 id = 0)
 {
     Fatture::Riga r;
     r.riga_sel = riga;
+    r.id = id;
     r.cod_articolo = code;
     r.cod_ean = code;
     r.descrizione = u"TITOLO"_s;
@@ -482,7 +523,9 @@ Fatture::Riga rigaFattura(const QString& code, qint64 copie, qint32 riga = 0)
     return r;
 }
 
-// An immediate invoice of the pair's customer: one line of 3 copies of its first title.
+// An immediate invoice of the pair's customer: one line of 3 copies of its
+// first title. The editor keeps its number, its identity and its line's; a
+// second editor's "Nuovo" proposes the next number.
 void setUpFattura(Database& db, Stage& s)
 {
     Fatture::Testata t = testataFattura(s);
@@ -492,6 +535,39 @@ void setUpFattura(Database& db, Stage& s)
         Fatture::salvaRiga(db, kClock, t, Fatture::leggiTipo(db, u"FATTIMM"_s), rigaFattura(s.title(0), 3), QString());
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"fattura"_s, t.rif.numero);
+    s.values.insert(u"fattura.id"_s, t.rif.id);
+    s.values.insert(u"fattura.riga.id"_s, e.id);
+    s.values.insert(u"fattura.proposta"_s, Fatture::numeroNuovo(db, t.rif));
+}
+
+// A new invoice as the editor saves its first line: numbered `numero`
+// (proposed at "Nuovo"), to `cliente`, one line of 2 copies of the second title.
+Told fatturaNuova(Database& db, const Stage& s, qint32 numero, qint32 cliente)
+{
+    Fatture::Testata t = testataFattura(s);
+    t.nuovo = true;
+    t.rif.numero = numero;
+    t.rif.id = 0;
+    t.cliente = cliente;
+    return Told::of(
+        Fatture::salvaRiga(db, kClock, t, Fatture::leggiTipo(db, u"FATTIMM"_s), rigaFattura(s.title(1), 2), QString()).refusal);
+}
+
+// The documents of type `tipo` to `cliente` in the pair's company (their
+// number in `quante`), each one header with one line.
+QString fattureUnaRiga(Database& db, const Stage& s, const QString& tipo, qint32 cliente, qint64* quante)
+{
+    const QVariantMap v{{u"u"_s, s.company}, {u"c"_s, cliente}, {u"t"_s, tipo}};
+    *quante = count(db, u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = 2026 AND cliente = :c "
+                        "AND TRIM(tipodoc) = :t"_s,
+                    v);
+    const qint64 righe = count(db, u"SELECT COUNT(*) FROM fatmo m JOIN fatte t ON t.codutente = m.codute AND t.anno = m.bannoc "
+                                   "AND t.numero = m.bnumer AND t.codtipdoc = m.codtipdoc "
+                                   "WHERE t.codutente = :u AND t.anno = 2026 AND t.cliente = :c AND TRIM(t.tipodoc) = :t"_s,
+                               v);
+    return unless(righe == *quante, u"%1 invoice(s) of customer %2 hold %3 lines: two new invoices merged"_s.arg(*quante)
+                                        .arg(cliente)
+                                        .arg(righe));
 }
 
 qint64 righeFattura(Database& db, const Stage& s, const QString& where, QVariantMap v = {})
@@ -517,6 +593,21 @@ QString totaleFattura(Database& db, const Stage& s)
     const Currency stored = currencyFromVariant(h.value(u"totale"_s));
     return unless(stored == t.totali.totale, u"the invoice stores %1, its lines make %2"_s.arg(
                                                  stored.toPlainText(), t.totali.totale.toPlainText()));
+}
+
+// The check of a new document of type `tipo` begun at two windows on the
+// number proposed to both, to customer 3 + side: stored once with its own
+// line, or refused with `numeroInUso` (the other went first), never merged.
+std::function<QString(Database&, const Stage&, const Side&)> nuovoUnoSolo(const QString& tipo, const QString& numeroInUso)
+{
+    return [tipo, numeroInUso](Database& db, const Stage& s, const Side& x) {
+        qint64 quante = 0;
+        if (const QString merged = fattureUnaRiga(db, s, tipo, 3 + x.side, &quante); !merged.isEmpty()) return merged;
+        if (x.told.done()) return unless(quante == 1, u"%1 documents of the new one"_s.arg(quante));
+        if (x.other == x.self && x.otherTold.done() && x.told.message != numeroInUso)
+            return u"the second new document was told \"%1\""_s.arg(x.told.message);
+        return unless(quante == 0, u"a new document refused is stored"_s);
+    };
 }
 
 Accounting::Posting::Parametri posting(Database& db, const Stage& s)
@@ -553,7 +644,8 @@ void addInvoices(Race::Table& t)
                  if (!x.told.done() && n != 0) return u"a line refused is stored"_s;
                  return totali(db, s, x);
              },
-             .marks = {u"fattura.nuova"_s}});
+             .marks = {u"fattura.nuova"_s},
+             .acts = {u"fattura"_s}});
 
     t.write({.name = u"fattura: riga cambiata"_s,
              .sites = {u"documents/fattura.cpp:salvaRiga"_s},
@@ -562,7 +654,8 @@ void addInvoices(Race::Table& t)
              .act = [](Database& db, const Stage& s, int side) {
                  Fatture::Testata t = testataFattura(s);
                  return Told::of(Fatture::salvaRiga(db, kClock, t, Fatture::leggiTipo(db, u"FATTIMM"_s),
-                                                    rigaFattura(s.title(0), 4 + side, 1), QString())
+                                                    rigaFattura(s.title(0), 4 + side, 1, identita(s, u"fattura.riga.id"_s)),
+                                                    QString())
                                      .refusal);
              },
              .left = [totali](Database& db, const Stage& s, const Side& x) {
@@ -572,7 +665,8 @@ void addInvoices(Race::Table& t)
                  return totali(db, s, x);
              },
              .marks = {u"fattura.riga"_s},
-             .clears = {u"fattura.riga"_s}});
+             .clears = {u"fattura.riga"_s},
+             .acts = {u"fattura"_s, u"fattura: riga"_s}});
 
     t.write({.name = u"fattura: riga cancellata"_s,
              .sites = {u"documents/fattura.cpp:cancellaRiga"_s},
@@ -580,7 +674,7 @@ void addInvoices(Race::Table& t)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
                  return Told::of(Fatture::cancellaRiga(db, kClock, rifFattura(s), Fatture::leggiTipo(db, u"FATTIMM"_s), 1,
-                                                       QString(), QString()));
+                                                       QString(), QString(), identita(s, u"fattura.riga.id"_s)));
              },
              .left = [totali](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
@@ -588,7 +682,8 @@ void addInvoices(Race::Table& t)
                  return totali(db, s, x);
              },
              .marks = {u"fattura.riga"_s},
-             .clears = {u"fattura.riga"_s}});
+             .clears = {u"fattura.riga"_s},
+             .acts = {u"fattura"_s, u"fattura: riga"_s}});
 
     t.write({.name = u"fattura: eliminata"_s,
              .sites = {u"documents/fattura.cpp:elimina"_s},
@@ -603,7 +698,8 @@ void addInvoices(Race::Table& t)
                                u"the invoice deleted is stored"_s);
              },
              .marks = {u"fattura"_s},
-             .clears = marksOfInvoice + QStringList{u"fattura"_s}});
+             .clears = marksOfInvoice + QStringList{u"fattura"_s},
+             .acts = {u"fattura"_s}});
 
     t.write({.name = u"fattura: bloccata"_s,
              .sites = {u"documents/fattura.cpp:bloccaSblocca"_s},
@@ -619,7 +715,8 @@ void addInvoices(Race::Table& t)
                  return unless(stored == expected, u"the invoice's mark is \"%1\" where its lock leaves \"%2\""_s.arg(stored, expected));
              },
              .marks = {u"fattura.stato"_s},
-             .clears = {u"fattura.stato"_s, u"fattura.contabilizzata"_s}});
+             .clears = {u"fattura.stato"_s, u"fattura.contabilizzata"_s},
+             .acts = {u"fattura"_s}});
 
     t.write({.name = u"fattura: totali ricalcolati"_s,
              .sites = {u"documents/fattura.cpp:caltot"_s},
@@ -627,7 +724,8 @@ void addInvoices(Race::Table& t)
              .act = [](Database& db, const Stage& s, int) {
                  return Told::of(Fatture::caltot(db, rifFattura(s), QString(), QString(), true).refusal);
              },
-             .left = totali});
+             .left = totali,
+             .acts = {u"fattura"_s}});
 
     t.write({.name = u"fattura: testata confermata"_s,
              .sites = {u"documents/invoiceconfirm.cpp:conferma"_s},
@@ -643,7 +741,8 @@ void addInvoices(Race::Table& t)
              },
              .left = totali,
              .marks = {u"fattura.testata"_s},
-             .clears = {u"fattura.testata"_s}});
+             .clears = {u"fattura.testata"_s},
+             .acts = {u"fattura"_s}});
 
     t.write({.name = u"fattura: contabilizzata"_s,
              .sites = {u"accounting/posting.cpp:eseguiRun"_s, u"documents/scadenze.cpp:scriviRata"_s},
@@ -664,7 +763,45 @@ void addInvoices(Race::Table& t)
              },
              // The posting and the lock write the same mark.
              .marks = {u"fattura.contabilizzata"_s},
-             .clears = {u"fattura.stato"_s}});
+             .clears = {u"fattura.stato"_s},
+             .acts = Race::Write::Acts::none()});
+
+    // Two editors pressed "Nuovo" once the invoice was stored: both propose
+    // the next number; one stores its invoice, the other is told the number
+    // is taken, never adding its line to the other's invoice.
+    t.write({.name = u"fattura: nuova"_s,
+             .sites = {u"documents/fattura.cpp:salvaRiga"_s, u"documents/fattura.cpp:creot"_s},
+             .scene = u"fattura"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return fatturaNuova(db, s, s.number(u"fattura.proposta"_s), 3 + side);
+             },
+             .left = nuovoUnoSolo(u"FATTIMM"_s, Fatture::kNumeroUsato),
+             .acts = Race::Write::Acts::none()});
+    // "Nuovo" pressed now: the number proposed is the counter's next, the
+    // number of a last invoice deleted included.
+    t.write({.name = u"fattura: nuova al numero proposto ora"_s,
+             .sites = {u"documents/fattura.cpp:salvaRiga"_s, u"documents/fattura.cpp:creot"_s},
+             .scene = u"fattura"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return fatturaNuova(db, s, Fatture::numeroNuovo(db, rifFattura(s)), 1); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 qint64 quante = 0;
+                 const QString merged = fattureUnaRiga(db, s, u"FATTIMM"_s, 1, &quante);
+                 if (!merged.isEmpty() || !x.told.done()) return merged;
+                 return unless(quante >= 1, u"the new invoice is not stored"_s);
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // The invoice and its line as the editor shows them: deleted at another
+    // workstation, their numbers are given to the next invoice and line.
+    documentKinds(t, {u"fattura"_s, u"fattura"_s, u"fatte"_s, u"fatmo"_s, u"fattura: eliminata"_s,
+                      u"fattura: nuova al numero proposto ora"_s, u"fattura: riga cancellata"_s, u"fattura: riga aggiunta"_s,
+                      [](const Stage& s) {
+                          QVariantMap k = chiaveFattura(s);
+                          k.insert(u"s"_s, u"FA"_s);
+                          return k;
+                      }});
 }
 
 // --- The older credit notes ---------------------------------------------------------------
@@ -674,7 +811,7 @@ namespace NoteCredito = Documents::NoteCredito;
 NoteCredito::Testata testataNota(const Stage& s)
 {
     NoteCredito::Testata t;
-    t.rif = NoteCredito::RifNota{s.company, 2026, s.number(u"nota"_s), u"FA"_s};
+    t.rif = NoteCredito::RifNota{s.company, 2026, s.number(u"nota"_s), u"FA"_s, identita(s, u"nota.id"_s)};
     t.nuovo = false;
     t.cod_tipo_doc = u"NCREDCLI"_s;
     t.dataor = kOggi;
@@ -684,10 +821,11 @@ NoteCredito::Testata testataNota(const Stage& s)
     return t;
 }
 
-NoteCredito::Riga rigaNota(const QString& code, qint64 copie, qint32 riga = 0)
+NoteCredito::Riga rigaNota(const QString& code, qint64 copie, qint32 riga = 0, qint64 id = 0)
 {
     NoteCredito::Riga r;
     r.riga_sel = riga;
+    r.id = id;
     r.cod_articolo = code;
     r.descrizione = u"TITOLO"_s;
     r.quantita = QString::number(-copie);
@@ -708,6 +846,19 @@ qint64 righeNota(Database& db, const Stage& s, const QString& where, QVariantMap
     return count(db, u"SELECT COUNT(*) FROM fatmo WHERE codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'FA' AND "_s + where, v);
 }
 
+// A new credit note as its editor saves its first line: numbered `numero`
+// (proposed when the editor opened, or typed), to `cliente`, one line of 2
+// copies of the second title given back.
+Told notaNuova(Database& db, const Stage& s, qint32 numero, qint32 cliente)
+{
+    NoteCredito::Testata n = testataNota(s);
+    n.nuovo = true;
+    n.rif.numero = numero;
+    n.rif.id = 0;
+    n.cliente = cliente;
+    return Told::of(NoteCredito::salvaRiga(db, kClock, n, rigaNota(s.title(1), 2)).refusal);
+}
+
 void addCreditNotes(Race::Table& t)
 {
     t.scene({u"nota"_s,
@@ -717,7 +868,12 @@ void addCreditNotes(Race::Table& t)
                  n.rif.numero = Fatture::numeroNuovo(db, n.rif);
                  const NoteCredito::EsitoRiga e = NoteCredito::salvaRiga(db, kClock, n, rigaNota(s.title(0), 3));
                  if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+                 // The editor keeps the note's number and identity and its line's;
+                 // the list proposes the next number to a second editor.
                  s.values.insert(u"nota"_s, n.rif.numero);
+                 s.values.insert(u"nota.id"_s, n.rif.id);
+                 s.values.insert(u"nota.riga.id"_s, e.id);
+                 s.values.insert(u"nota.proposta"_s, Fatture::numeroNuovo(db, n.rif));
              },
              [](const Stage& s) {
                  return QList<Race::Hold>{
@@ -738,7 +894,8 @@ void addCreditNotes(Race::Table& t)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"nota.nuova"_s}});
+             .marks = {u"nota.nuova"_s},
+             .acts = {u"nota di credito"_s}});
 
     t.write({.name = u"nota di credito: riga cambiata"_s,
              .sites = {u"documents/notacredito.cpp:salvaRiga"_s},
@@ -746,7 +903,8 @@ void addCreditNotes(Race::Table& t)
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int side) {
                  NoteCredito::Testata n = testataNota(s);
-                 return Told::of(NoteCredito::salvaRiga(db, kClock, n, rigaNota(s.title(0), 4 + side, 1)).refusal);
+                 return Told::of(
+                     NoteCredito::salvaRiga(db, kClock, n, rigaNota(s.title(0), 4 + side, 1, identita(s, u"nota.riga.id"_s))).refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  const qint64 n = righeNota(db, s, u"bns = 1 AND quantita = :q"_s, {{u"q"_s, -4 - x.side}});
@@ -754,21 +912,23 @@ void addCreditNotes(Race::Table& t)
                  return unless(n == 0, u"a change refused is stored"_s);
              },
              .marks = {u"nota.riga"_s},
-             .clears = {u"nota.riga"_s}});
+             .clears = {u"nota.riga"_s},
+             .acts = {u"nota di credito"_s, u"nota di credito: riga"_s}});
 
     t.write({.name = u"nota di credito: riga cancellata"_s,
              .sites = {u"documents/notacredito.cpp:cancellaRiga"_s},
              .scene = u"nota"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
-                 return Told::of(NoteCredito::cancellaRiga(db, kClock, testataNota(s).rif, 1));
+                 return Told::of(NoteCredito::cancellaRiga(db, kClock, testataNota(s).rif, 1, identita(s, u"nota.riga.id"_s)));
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeNota(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"nota.riga"_s},
-             .clears = {u"nota.riga"_s}});
+             .clears = {u"nota.riga"_s},
+             .acts = {u"nota di credito"_s, u"nota di credito: riga"_s}});
 
     t.write({.name = u"nota di credito: eliminata"_s,
              .sites = {u"documents/notacredito.cpp:elimina"_s},
@@ -777,14 +937,19 @@ void addCreditNotes(Race::Table& t)
              .act = [](Database& db, const Stage& s, int) { return Told::of(NoteCredito::elimina(db, kClock, testataNota(s).rif)); },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
-                 return unless(count(db, u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = 2026 AND numero = :n "
-                                         "AND codtipdoc = 'FA'"_s,
-                                     chiaveNota(s)) == 0
-                                   && righeNota(db, s, u"1 = 1"_s) == 0,
-                               u"the note deleted is stored"_s);
+                 // The note deleted gone with its lines; the number it leaves
+                 // may hold another document since, with lines of its own.
+                 QVariantMap v = chiaveNota(s);
+                 v.insert(u"i"_s, identita(s, u"nota.id"_s));
+                 const qint64 questa = count(db, u"SELECT COUNT(*) FROM fatte WHERE id = :i"_s, v);
+                 const qint64 altra = count(db, u"SELECT COUNT(*) FROM fatte WHERE codutente = :u AND anno = 2026 AND numero = :n "
+                                                "AND codtipdoc = 'FA' AND id <> :i"_s,
+                                            v);
+                 return unless(questa == 0 && (altra == 1 || righeNota(db, s, u"1 = 1"_s) == 0), u"the note deleted is stored"_s);
              },
              .marks = {u"nota"_s},
-             .clears = {u"nota"_s, u"nota.nuova"_s, u"nota.riga"_s, u"nota.saldata"_s}});
+             .clears = {u"nota"_s, u"nota.nuova"_s, u"nota.riga"_s, u"nota.saldata"_s},
+             .acts = {u"nota di credito"_s}});
 
     t.write({.name = u"nota di credito: totali ricalcolati"_s,
              .sites = {u"documents/notacredito.cpp:caltot"_s},
@@ -798,7 +963,8 @@ void addCreditNotes(Race::Table& t)
                                                chiaveNota(s));
                  if (!stored.isValid() || now.refusal) return QString();
                  return unless(currencyFromVariant(stored) == now.totali.totale, u"the note's total is not its lines'"_s);
-             }});
+             },
+             .acts = {u"nota di credito"_s}});
 
     t.write({.name = u"nota di credito: saldata con assegno"_s,
              .sites = {u"documents/notacredito.cpp:saldaAssegno"_s},
@@ -813,16 +979,53 @@ void addCreditNotes(Race::Table& t)
                      return unless(rate == 1 && righe == 1, u"%1 due dates and %2 journal rows"_s.arg(rate).arg(righe));
                  return unless(rate <= 1 && righe <= 1, u"%1 due dates and %2 journal rows"_s.arg(rate).arg(righe));
              },
-             .marks = {u"nota.saldata"_s}});
+             .marks = {u"nota.saldata"_s},
+             .acts = {u"nota di credito"_s}});
+
+    // Two editors opened on the number the list proposed once the note was
+    // stored: one stores its note, the other is told the number exists,
+    // never adding its line to the other's note.
+    t.write({.name = u"nota di credito: nuova"_s,
+             .sites = {u"documents/notacredito.cpp:salvaRiga"_s, u"documents/notacredito.cpp:creot"_s},
+             .scene = u"nota"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) { return notaNuova(db, s, s.number(u"nota.proposta"_s), 3 + side); },
+             .left = nuovoUnoSolo(u"NCREDCLI"_s, NoteCredito::kNumeroEsiste),
+             .acts = Race::Write::Acts::none()});
+    // A deleted note keeps its number from the counter: a new note takes it
+    // again when its number is typed in the editor.
+    t.write({.name = u"nota di credito: nuova col numero battuto"_s,
+             .sites = {u"documents/notacredito.cpp:salvaRiga"_s, u"documents/notacredito.cpp:creot"_s},
+             .scene = u"nota"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return notaNuova(db, s, s.number(u"nota"_s), 1); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 qint64 quante = 0;
+                 const QString merged = fattureUnaRiga(db, s, u"NCREDCLI"_s, 1, &quante);
+                 if (!merged.isEmpty()) return merged;
+                 return unless(quante == (x.told.done() ? 1 : 0) || (x.other == x.self && x.otherTold.done()),
+                               u"%1 new notes stored"_s.arg(quante));
+             },
+             .acts = Race::Write::Acts::none()});
+
+    documentKinds(t, {u"nota di credito"_s, u"nota"_s, u"fatte"_s, u"fatmo"_s, u"nota di credito: eliminata"_s,
+                      u"nota di credito: nuova col numero battuto"_s, u"nota di credito: riga cancellata"_s,
+                      u"nota di credito: riga aggiunta"_s, [](const Stage& s) {
+                          QVariantMap k = chiaveNota(s);
+                          k.insert(u"s"_s, u"FA"_s);
+                          return k;
+                      }});
 }
 
 // --- Returns to distributors -------------------------------------------------------------
 
 namespace Resi = Documents::Resi;
 
+// The return the editor shows: its number and its identity.
 Resi::RifReso rifReso(const Stage& s)
 {
-    return Resi::RifReso{s.company, 2026, s.number(u"reso"_s), s.values.value(u"reso.serie"_s).toString()};
+    return Resi::RifReso{s.company, 2026, s.number(u"reso"_s), s.values.value(u"reso.serie"_s).toString(),
+                         identita(s, u"reso.id"_s)};
 }
 
 QVariantMap chiaveReso(const Stage& s)
@@ -844,10 +1047,11 @@ Resi::Testata testataReso(const Stage& s)
     return t;
 }
 
-Resi::Riga rigaReso(const QString& code, qint64 copie, qint32 riga = 0)
+Resi::Riga rigaReso(const QString& code, qint64 copie, qint32 riga = 0, qint64 id = 0)
 {
     Resi::Riga r;
     r.riga_sel = riga;
+    r.id = id;
     r.cod_articolo = code;
     r.cod_ean = code;
     r.descrizione = u"TITOLO"_s;
@@ -893,7 +1097,12 @@ void setUpReso(Database& db, Stage& s)
     t.proposto = true;
     const Resi::EsitoRiga e = Resi::salvaRiga(db, kClock, t, tipo, rigaReso(s.title(0), 3), u"0"_s, u"0"_s);
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    // The editor keeps the return's number and identity and its line's; a
+    // second editor's "Nuovo" proposes the next number.
     s.values.insert(u"reso"_s, t.rif.numero);
+    s.values.insert(u"reso.id"_s, t.rif.id);
+    s.values.insert(u"reso.riga.id"_s, e.id);
+    s.values.insert(u"reso.proposta"_s, Resi::ultimoNumero(db, s.company, tipo.numeratore, 2026).value_or(0) + 1);
     run(db, u"UPDATE articoli SET qtares = 2 WHERE codart = :c"_s, {{u"c"_s, s.title(1)}});
 }
 
@@ -919,7 +1128,8 @@ void addReturns(Race::Table& t)
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
              },
-             .marks = {u"reso.nuova"_s}});
+             .marks = {u"reso.nuova"_s},
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: riga cambiata"_s,
              .sites = {u"documents/resi.cpp:salvaRiga"_s},
@@ -927,7 +1137,9 @@ void addReturns(Race::Table& t)
              .movesTitles = true,
              .act = [tipo](Database& db, const Stage& s, int side) {
                  Resi::Testata r = testataReso(s);
-                 return Told::of(Resi::salvaRiga(db, kClock, r, tipo(db), rigaReso(s.title(0), 4 + side, 1), u"0"_s, u"0"_s).refusal);
+                 return Told::of(Resi::salvaRiga(db, kClock, r, tipo(db),
+                                                 rigaReso(s.title(0), 4 + side, 1, identita(s, u"reso.riga.id"_s)), u"0"_s, u"0"_s)
+                                     .refusal);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  const qint64 n = righeReso(db, s, u"bns = 1 AND quantita = :q"_s, {{u"q"_s, 4 + x.side}});
@@ -935,21 +1147,24 @@ void addReturns(Race::Table& t)
                  return unless(n == 0, u"a change refused is stored"_s);
              },
              .marks = {u"reso.riga"_s},
-             .clears = {u"reso.riga"_s}});
+             .clears = {u"reso.riga"_s},
+             .acts = {u"reso"_s, u"reso: riga"_s}});
 
     t.write({.name = u"reso: riga cancellata"_s,
              .sites = {u"documents/resi.cpp:cancellaRiga"_s},
              .scene = u"reso"_s,
              .movesTitles = true,
              .act = [tipo](Database& db, const Stage& s, int) {
-                 return Told::of(Resi::cancellaRiga(db, kClock, rifReso(s), tipo(db), 1, u"0"_s, u"0"_s));
+                 return Told::of(
+                     Resi::cancellaRiga(db, kClock, rifReso(s), tipo(db), 1, u"0"_s, u"0"_s, identita(s, u"reso.riga.id"_s)));
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
                  return unless(righeReso(db, s, u"articoli = :c"_s, {{u"c"_s, s.title(0)}}) == 0, u"the line deleted is stored"_s);
              },
              .marks = {u"reso.riga"_s},
-             .clears = {u"reso.riga"_s}});
+             .clears = {u"reso.riga"_s},
+             .acts = {u"reso"_s, u"reso: riga"_s}});
 
     t.write({.name = u"reso: eliminato"_s,
              .sites = {u"documents/resi.cpp:elimina"_s},
@@ -961,7 +1176,8 @@ void addReturns(Race::Table& t)
                  return unless(!resoEsiste(db, s) && righeReso(db, s, u"1 = 1"_s) == 0, u"the return deleted is stored"_s);
              },
              .marks = {u"reso"_s},
-             .clears = {u"reso"_s, u"reso.nuova"_s, u"reso.riga"_s, u"reso.stato"_s, u"reso.proposte"_s}});
+             .clears = {u"reso"_s, u"reso.nuova"_s, u"reso.riga"_s, u"reso.stato"_s, u"reso.proposte"_s},
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: bloccato"_s,
              .sites = {u"documents/resi.cpp:bloccaSblocca"_s},
@@ -980,12 +1196,14 @@ void addReturns(Race::Table& t)
                  return unless((stored == u"T") != twice, u"the return's mark is \"%1\" after its lock"_s.arg(stored));
              },
              .marks = {u"reso.stato"_s},
-             .clears = {u"reso.stato"_s}});
+             .clears = {u"reso.stato"_s},
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: totali ricalcolati"_s,
              .sites = {u"documents/resi.cpp:caltot"_s},
              .scene = u"reso"_s,
-             .act = [](Database& db, const Stage& s, int) { return Told::of(Resi::caltot(db, rifReso(s), u"0"_s, u"0"_s, true).refusal); }});
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Resi::caltot(db, rifReso(s), u"0"_s, u"0"_s, true).refusal); },
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: completato per la stampa"_s,
              .sites = {u"documents/resielenco.cpp:completaReso"_s},
@@ -997,7 +1215,8 @@ void addReturns(Race::Table& t)
                  c.oraus = u"10:00"_s;
                  c.causa = u"RESO"_s;
                  return Told::of(Resi::completaReso(db, rifReso(s), c, u"22"_s, u"0"_s).refusal);
-             }});
+             },
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: creato dalle proposte"_s,
              .sites = {u"documents/resielenco.cpp:creaDoc"_s},
@@ -1012,7 +1231,8 @@ void addReturns(Race::Table& t)
                  if (x.told.done() && !x.clearedByOther()) return unless(righe == 1, u"%1 lines of the proposal"_s.arg(righe));
                  return unless(righe <= 1, u"%1 lines of the proposal"_s.arg(righe));
              },
-             .marks = {u"reso.proposte"_s}});
+             .marks = {u"reso.proposte"_s},
+             .acts = {u"reso"_s}});
 
     t.write({.name = u"reso: pagamento registrato"_s,
              .sites = {u"documents/resielenco.cpp:creocli"_s},
@@ -1033,7 +1253,38 @@ void addReturns(Race::Table& t)
                                            {{u"u"_s, s.company}, {u"d"_s, s.number(u"distributore"_s)}});
                  const qint64 attese = x.other == x.self && x.otherTold.done() ? 2 : 1;
                  return unless(rate == attese, u"%1 due dates for %2 registrations"_s.arg(rate).arg(attese));
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // A new return at "Nuovo": the number proposed is left as it is, so the
+    // counter gives it when the first line is saved; two at once get two.
+    t.write({.name = u"reso: nuovo"_s,
+             .sites = {u"documents/resi.cpp:salvaRiga"_s, u"documents/resi.cpp:creot"_s},
+             .scene = u"reso"_s,
+             .movesTitles = true,
+             .act = [tipo](Database& db, const Stage& s, int side) {
+                 Resi::Testata r = testataReso(s);
+                 r.nuovo = true;
+                 r.proposto = true;
+                 r.rif.numero = s.number(u"reso.proposta"_s);
+                 r.rif.id = 0;
+                 return Told::of(Resi::salvaRiga(db, kClock, r, tipo(db), rigaReso(s.title(1), 5 + side), u"0"_s, u"0"_s).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // Each new return one header with its one line, whatever number it took.
+                 const QVariantMap v{{u"u"_s, s.company}, {u"c"_s, s.title(1)}, {u"q"_s, 5 + x.side}};
+                 const qint64 righe = count(db, u"SELECT COUNT(*) FROM resmo WHERE codute = :u AND articoli = :c AND quantita = :q"_s, v);
+                 if (!x.told.done()) return unless(righe == 0, u"a new return refused is stored"_s);
+                 const qint64 conAltre = count(db, u"SELECT COUNT(*) FROM resmo m WHERE codute = :u AND articoli = :c AND quantita = :q "
+                                                   "AND EXISTS (SELECT 1 FROM resmo o WHERE o.codute = m.codute AND o.bannoc = m.bannoc "
+                                                   "AND o.bnumer = m.bnumer AND o.codtipdoc = m.codtipdoc AND o.bns <> m.bns)"_s,
+                                               v);
+                 return unless(righe == 1 && conAltre == 0, u"the new return's line is not a return of its own"_s);
+             },
+             .acts = Race::Write::Acts::none()});
+
+    documentKinds(t, {u"reso"_s, u"reso"_s, u"reste"_s, u"resmo"_s, u"reso: eliminato"_s, u"reso: nuovo"_s,
+                      u"reso: riga cancellata"_s, u"reso: riga aggiunta"_s, chiaveReso});
 }
 
 // --- A note left without lines, and the invoice prints ---------------------------------------
@@ -1048,6 +1299,7 @@ void addEmptyAndPrints(Race::Table& t)
                  h.rif.numero = 0;
                  if (const std::optional<Refusal> r = Ddt::creot(db, h)) throw std::runtime_error(r->message.toStdString());
                  s.values.insert(u"bolla"_s, h.rif.numero);
+                 s.values.insert(u"bolla.id"_s, h.rif.id);
              },
              holdBolla});
     t.write({.name = u"bolla vuota: tolta"_s,
@@ -1063,6 +1315,7 @@ void addEmptyAndPrints(Race::Table& t)
                  d.lineValues = Documents::chiaveDocumento(rifBolla(s));
                  d.counter = CounterKey{s.company, u"B1"_s, 2026};
                  d.number = s.number(u"bolla"_s);
+                 d.identity = identita(s, u"bolla.id"_s);
                  const EmptyOutcome e = removeEmptyDocument(db, d);
                  return e == EmptyOutcome::Removed ? Told::ok() : Told::refusal(u"bolla tenuta"_s);
              },
@@ -1098,7 +1351,8 @@ void addEmptyAndPrints(Race::Table& t)
                  r.dal = r.al = s.number(u"fattura"_s);
                  Printing::preparaStampaFatture(db, r);
                  return Told::ok();
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
     t.write({.name = u"fattura: letta per la stampa A4"_s,
              .sites = {u"printing/invoicerun.cpp:leggiFatturePrt10a"_s},
              .scene = u"fattura"_s,
@@ -1108,7 +1362,8 @@ void addEmptyAndPrints(Race::Table& t)
                  r.anno = 2026;
                  r.numero = s.number(u"fattura"_s);
                  return Told::of(Printing::leggiFatturePrt10a(db, r).refusal);
-             }});
+             },
+             .acts = Race::Write::Acts::none()});
 }
 
 Race::Table makeTable()

@@ -227,7 +227,11 @@ void TestResi::linesOfTheReturn()
     QCOMPARE(rows[1].value(u"Totale"_s).toLongLong(), 15000);
     QCOMPARE(rows[1].value(u"Stato"_s).toString(), u"V"_s);
     QCOMPARE(rows[1].value(u"colore"_s).toString(), u"ROSSO"_s);
-    QCOMPARE(QStringList(rows[0].keys()).size(), colonneRighe().size());
+    // Every column of the view, and the line's identity beside them.
+    QCOMPARE(QStringList(rows[0].keys()).size(), colonneRighe().size() + 1);
+    QVERIFY(!colonneRighe().contains(u"id"_s));
+    QVERIFY(rows[0].value(u"id"_s).toLongLong() != 0);
+    QVERIFY(rows[0].value(u"id"_s) != rows[1].value(u"id"_s));
 }
 
 void TestResi::distributorSiteCarrier_data()

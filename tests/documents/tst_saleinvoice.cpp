@@ -113,14 +113,16 @@ private:
         return q.next() ? q.row() : QVariantMap();
     }
     // The rows `sql` reads, each as text.
-    QStringList rows(const QString& sql)
+    // The rows `sql` reads, every column but those of `without`.
+    QStringList rows(const QString& sql, const QStringList& without = {})
     {
         QStringList out;
         for (Query q = run(db(), sql); q.next();) {
             QStringList cells;
             const QVariantMap row = q.row();
             for (auto it = row.begin(); it != row.end(); ++it)
-                cells.append(it.key() + u'=' + (it.value().isNull() ? u"<null>"_s : it.value().toString()));
+                if (!without.contains(it.key()))
+                    cells.append(it.key() + u'=' + (it.value().isNull() ? u"<null>"_s : it.value().toString()));
             out.append(cells.join(u' '));
         }
         return out;
@@ -131,9 +133,12 @@ private:
         return rows(t.sql(u"SELECT * FROM {testata} WHERE numero = 8"_s))
                + rows(t.sql(u"SELECT * FROM {righe} WHERE bnumer = 8 ORDER BY bns"_s));
     }
+    // Invoice 4 as stored, but for the row identities: an invoice made again
+    // is new rows, each with an identity of its own.
     QStringList invoice4()
     {
-        return rows(u"SELECT * FROM fatte WHERE numero = 4"_s) + rows(u"SELECT * FROM fatmo WHERE bnumer = 4 ORDER BY bns"_s);
+        return rows(u"SELECT * FROM fatte WHERE numero = 4"_s, {u"id"_s})
+               + rows(u"SELECT * FROM fatmo WHERE bnumer = 4 ORDER BY bns"_s, {u"id"_s});
     }
     int stockOf(const QString& titolo)
     {
@@ -608,6 +613,7 @@ private slots:
         const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db(), u"FATTIMM"_s);
         const QStringList before = document(r.tables);
         QStringList first;
+        qint64 firstHeader = 0;
         for (int round = 1; round <= 2; ++round) {
             const Result made = crea(db(), r);
             QVERIFY2(made.ok(), qPrintable(made.refusal ? made.refusal->message : QString()));
@@ -617,8 +623,14 @@ private slots:
             QCOMPARE(stockOf(kTitoloB), qgiaB);
             QCOMPARE(value(r.tables.sql(u"SELECT flagfa FROM {testata} WHERE numero = 8"_s)).toString(),
                      resto ? u"L"_s : u"F"_s);
-            if (round == 1) first = invoice4();
-            else QCOMPARE(invoice4(), first);   // the same lines taken, the same invoice
+            const qint64 header = value(u"SELECT id FROM fatte WHERE numero = 4"_s).toLongLong();
+            if (round == 1) {
+                first = invoice4();
+                firstHeader = header;
+            } else {
+                QCOMPARE(invoice4(), first);   // the same lines taken, the same invoice
+                QVERIFY(header != firstHeader);   // under the same number, a header of its own
+            }
             QVERIFY(!Documents::Fatture::elimina(db(), clock, fattura(4), tipo));
             QCOMPARE(document(r.tables), before);
             QCOMPARE(stockOf(kTitoloA), 10);
