@@ -145,7 +145,7 @@ Bol01::Bol01(Session& session, WindowRegistry& registry) : TransportWindow(sessi
 void Bol01::prepare(const OpenRequest& request)
 {
     ordine_ = request.documento.num_documento;
-    idOrdine_ = request.values.value(Documents::kIdentitaDocumento).toLongLong();
+    idOrdine_ = request.values.value(kIdentitaDocumento).toLongLong();
     anno_ = request.documento.anno_documento;
     if (anno_ == 0) anno_ = qint16(session().clock.today().year());
     annobow->setText(QString::number(anno_));
@@ -256,7 +256,7 @@ void Bol01a::prepare(const OpenRequest& request)
     TotaliMerce tot;
     rif_ = RifBolla{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     // The note the editor shows, when it opened this window.
-    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
+    rif_.id = request.values.value(kIdentitaDocumento).toLongLong();
     if (!attempt([&] {
             tipo = leggiTipo(*session().dati(), d.cod_tipo_doc);
             if (tipo.trovato) rif_.serie = tipo.numeratore;

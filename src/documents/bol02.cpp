@@ -33,7 +33,7 @@ bool Bol02::carica(const OpenRequest& request)
                                                           : v.value(u"num_doc_nuovo"_s).toInt();
     ordine_ = v.value(u"ordine_cliente"_s).toBool();
     // The order the opener shows, by its identity when handed over.
-    idOrdine_ = ordine_ ? v.value(Documents::kIdentitaDocumento).toLongLong() : 0;
+    idOrdine_ = ordine_ ? v.value(kIdentitaDocumento).toLongLong() : 0;
     tables_ = ordine_ ? Documents::SaleInvoice::tabelleOrdine() : Sales::SaleTables::per(v.value(u"archivio_vendite"_s, 1).toInt());
     // The sale's year is the window's; the session's working year stays.
     annoVendita_ = request.documento.anno_documento != 0 ? request.documento.anno_documento

@@ -20,7 +20,7 @@ bool Bol02a::carica(const OpenRequest& request)
     const RifDocumento& d = request.documento;
     bolla_ = Documents::RifDocumento{s.cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     // The note the editor shows: the invoice is made of that note alone.
-    bolla_.id = v.value(Documents::kIdentitaDocumento).toLongLong();
+    bolla_.id = v.value(kIdentitaDocumento).toLongLong();
     cod_tipo_doc_ = v.value(u"cod_tipo_doc"_s, u"FATTIMM"_s).toString();
     const QDate oggi = s.clock.today();
     const qint16 anno = s.anno_contabile != 0 ? s.anno_contabile : qint16(oggi.year());

@@ -101,7 +101,7 @@ void Bol02d::prepare(const OpenRequest& request)
                    d.num_documento, d.serie_num_doc.trimmed()};
     if (rif_.anno == 0) rif_.anno = qint16(today.year());
     // The return the editor shows, when it opened this window.
-    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
+    rif_.id = request.values.value(kIdentitaDocumento).toLongLong();
     for (QLineEdit* b : findChildren<QLineEdit*>()) b->clear();
     VociTrasporto voci;
     std::optional<QVariantMap> h;

@@ -26,7 +26,7 @@ bool Bol02e::carica(const OpenRequest& request)
     rif_ = Documents::Fatture::RifFattura{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
     if (rif_.anno == 0) rif_.anno = session().anno_contabile != 0 ? session().anno_contabile : qint16(today.year());
     // The invoice the editor shows, when it handed it over.
-    rif_.id = request.values.value(Documents::kIdentitaDocumento).toLongLong();
+    rif_.id = request.values.value(kIdentitaDocumento).toLongLong();
     trovata_ = chiusa_ = false;
     blocca(false);
     Command3->setEnabled(false);

@@ -434,7 +434,7 @@ void Bol04::fattura()
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
     r.values = {{u"cod_tipo_doc"_s, u"FATTIMM"_s},
-                {Documents::kIdentitaDocumento, t_.rif.id},
+                {kIdentitaDocumento, t_.rif.id},
                 {u"cod_cliente"_s, t_.cliente},
                 {u"des_cliente"_s, t_.dsccliente},
                 {u"cod_pagamento"_s, t_.codpagamento},

@@ -252,7 +252,7 @@ void Bol04::build()
         OpenRequest r;
         r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
         r.values.insert(u"tipo_ddt_pagamento"_s, tipo_ddt_pagamento_);
-        r.values.insert(Documents::kIdentitaDocumento, t_.rif.id);
+        r.values.insert(kIdentitaDocumento, t_.rif.id);
         registry().open(u"bol01a"_s, r);
     });
     connect(DBCombo5, &QComboBox::activated, this, &Bol04::scegliPagamento);

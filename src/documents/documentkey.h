@@ -67,10 +67,6 @@ inline void valoriRiga(QVariantMap& values, qint32 bns, qint64 id)
     if (id != 0) values.insert(QStringLiteral("r"), id);
 }
 
-// What an opener hands an editor of a document besides its number
-// (OpenRequest::values): the identity of the header the opener shows.
-inline const QString kIdentitaDocumento = QStringLiteral("id_documento");
-
 // The document an editor created, as removeEmptyDocument takes it away when
 // it is closed without lines (`testate` and `righe`: "fatte" and "fatmo",
 // "bolte" and "bolmo", "reste" and "resmo"; the lines under `serieRighe`,

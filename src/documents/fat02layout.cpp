@@ -62,7 +62,7 @@ void Fat02::build()
              r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
              r.values = {{u"cod_cliente"_s, qint32(leadingWhole(codcliw->text()))},
                          {u"des_cliente"_s, descliw->text()},
-                         {Documents::kIdentitaDocumento, t_.rif.id}};
+                         {kIdentitaDocumento, t_.rif.id}};
              if (registry().open(u"bol02e"_s, r)) {
                  creata_ = false;
                  close();

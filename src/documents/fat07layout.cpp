@@ -183,7 +183,7 @@ void Fat07::build()
         // The completion works on this return, whatever the working year.
         OpenRequest r;
         r.documento = RifDocumento{t_.cod_tipo_reso, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
-        r.values.insert(Documents::kIdentitaDocumento, t_.rif.id);
+        r.values.insert(kIdentitaDocumento, t_.rif.id);
         registry().open(u"bol02d"_s, r);
     });
 }

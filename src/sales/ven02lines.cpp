@@ -408,9 +408,12 @@ void Ven02::ddt(bool controlla)
     OpenRequest r;
     r.documento = RifDocumento{tipo_ddt_pagamento_.trimmed() == u"CD" ? u"DDTCONDEP"_s : u"DDTVEN"_s, QString(),
                                key_.anno, key_.numero, false};
+    // The order shown, by its identity too: one deleted meanwhile, its
+    // number another order's, is not delivered.
     r.values = {{u"tipo_ddt_pagamento"_s, tipo_ddt_pagamento_.trimmed()},
                 {u"cod_cliente"_s, cod_cliente_},
-                {u"des_cliente"_s, rightTrimmed(des_cliente_)}};
+                {u"des_cliente"_s, rightTrimmed(des_cliente_)},
+                {kIdentitaDocumento, key_.id}};
     registry().open(u"bol01"_s, r);
 }
 
@@ -431,7 +434,8 @@ void Ven02::fattura()
                 {u"num_doc_nuovo"_s, key_.numero},
                 {u"cod_cliente"_s, cod_cliente_},
                 {u"des_cliente"_s, rightTrimmed(des_cliente_)},
-                {u"cod_pagamento"_s, cod_pagamento_}};
+                {u"cod_pagamento"_s, cod_pagamento_},
+                {kIdentitaDocumento, key_.id}};
     WindowRegistry& windows = registry();
     if (!close()) return;
     windows.open(u"bol02"_s, r);

@@ -95,3 +95,9 @@ struct RifDocumento {
     qint32 num_documento = 0;
     bool doc_nuovo = false;    // the next save creates a new header
 };
+
+// What an opener hands the window it opens besides a document's number
+// (OpenRequest::values): the row identity of the header the opener shows, so
+// that the window acts on that document only, not on another that took its
+// number meanwhile.
+inline const QString kIdentitaDocumento = QStringLiteral("id_documento");

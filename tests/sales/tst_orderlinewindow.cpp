@@ -336,6 +336,10 @@ private slots:
         QCOMPARE(r.documento.cod_tipo_doc, u"DDTVEN"_s);
         QCOMPARE(r.values.value(u"cod_cliente"_s).toInt(), 11);
         QCOMPARE(r.values.value(u"des_cliente"_s).toString(), u"D'AMICO LIBRI"_s);
+        // The order shown by its identity: the note takes that order only.
+        QCOMPARE(r.values.value(kIdentitaDocumento).toLongLong(),
+                 scalar(inst_->db(), u"SELECT id FROM testa WHERE numero = 2"_s).toLongLong());
+        QVERIFY(r.values.value(kIdentitaDocumento).toLongLong() != 0);
         QVERIFY(isOpen(u"ven02"_s));
     }
 
@@ -411,6 +415,8 @@ private slots:
         QCOMPARE(r.documento.anno_documento, qint16(2026));
         QVERIFY(r.values.value(u"ordine_cliente"_s).toBool());
         QCOMPARE(r.values.value(u"cod_cliente"_s).toInt(), 7);
+        QCOMPARE(r.values.value(kIdentitaDocumento).toLongLong(),
+                 scalar(inst_->db(), u"SELECT id FROM testa WHERE numero = 1"_s).toLongLong());
     }
 };
 
