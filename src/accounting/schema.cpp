@@ -205,11 +205,14 @@ void fillCalendar(Database& db)
           "INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
           "SELECT CAST(strftime('%Y', d) AS INTEGER), CAST(strftime('%m', d) AS INTEGER), d, "
           "CAST(strftime('%d', d) AS INTEGER), (CAST(strftime('%w', d) AS INTEGER) + 6) % 7 + 1 FROM g "
-          "WHERE NOT EXISTS (SELECT 1 FROM calendario c WHERE c.gdata = g.d)"_s
+          "WHERE true ON CONFLICT (gdata) DO NOTHING"_s
+        // The days already there left by the key: a NOT EXISTS over the table
+        // being filled, made in the same transaction, is planned as a scan of
+        // it for every day (some 15 s for the whole calendar).
         : u"INSERT INTO calendario (anno, mese, gdata, giorno, ggsett) "
           "SELECT EXTRACT(YEAR FROM d), EXTRACT(MONTH FROM d), d, EXTRACT(DAY FROM d), EXTRACT(ISODOW FROM d) "
           "FROM generate_series(CAST(:first AS DATE), CAST(:last AS DATE), INTERVAL '1 day') AS g(d) "
-          "WHERE NOT EXISTS (SELECT 1 FROM calendario c WHERE c.gdata = g.d)"_s;
+          "ON CONFLICT (gdata) DO NOTHING"_s;
     run(db, sql, range);
 }
 
