@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "loadentry.h"
+#include "purchasing/loadconfirm.h"
 #include "purchasing/loadimport.h"
 #include "purchasing/loadline.h"
 #include "reservations/reservation.h"
@@ -118,6 +119,19 @@ inline Purchasing::Carichi::EsitoRiga rigaCarico(Database& db, const Clock& cloc
     Purchasing::Carichi::RichiestaRiga r{c, riga, u"AR"_s, *b, kOggi};
     r.esistente = riga != 0;
     return Purchasing::Carichi::salvaRiga(db, clock, r);
+}
+
+// The load confirmed ("Registra") as its window confirms it: its open lines
+// posted, their copies into stock.
+inline Purchasing::Carichi::EsitoConferma conferma(Database& db, const Clock& clock, const Purchasing::Carichi::Carico& c)
+{
+    Purchasing::Carichi::RichiestaConferma r;
+    r.carico = c;
+    r.des_causale_trasp = u"ACQUISTO"_s;
+    r.iva_trasporto = u"22"_s;
+    r.box = {u"12/06/2026"_s, QString::number(c.numero), u"2026"_s, u"11/06/2026"_s, u"1"_s, u"1"_s, QString(),
+             u"0"_s, QString(), u"0"_s, u"0"_s, u"0"_s};
+    return Purchasing::Carichi::elabora(db, clock, r);
 }
 
 // The four ways a reservation leaves at the counter.
