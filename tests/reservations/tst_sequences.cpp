@@ -3,7 +3,7 @@
 // (reservations made, changed from and to every state and deleted in the
 // entry window; orders filled from them, their lines and whole orders
 // deleted; load lines added, lowered, raised, given another title and
-// deleted, whole loads deleted; copies given and taken back; sales by each
+// deleted, whole loads deleted and confirmed; copies given and taken back; sales by each
 // of the four ways, a line's quantity changed, a line and a whole sale
 // removed; a title's code changed), checked after every step:
 //   - a title's reserved copies are the copies of its reservations in "P",
@@ -121,6 +121,7 @@ public:
     // The title codes now (a code change gives one another).
     const QStringList& codici() const { return codici_; }
     bool codiceCambiato = false;
+    QString codicePrima, codiceDopo;   // the step's code change
     // The reservations each load gave copies and that hold them still.
     QHash<qint32, qint32> dalCarico;   // reservation -> load
     QStringList coppieMancanti() const;
@@ -174,6 +175,7 @@ private:
     bool rigaCambiata();
     bool rigaEliminata();
     bool caricoEliminato();
+    bool caricoConfermato();
     bool venduta(Vendita via);
     bool quantitaCambiata();
     bool rigaVenditaEliminata();
@@ -239,7 +241,7 @@ QList<qint32> Sequenza::carichi()
 QList<QVariantMap> Sequenza::righeCarico(qint32 numero)
 {
     QList<QVariantMap> out;
-    for (Query q = run(db_, u"SELECT bnumer, bns, articoli, quanci FROM ordinif WHERE codutente = 1 AND bannoc = 2026 "
+    for (Query q = run(db_, u"SELECT bnumer, bns, articoli, quanci, bflag1 FROM ordinif WHERE codutente = 1 AND bannoc = 2026 "
                             "AND (:n = 0 OR bnumer = :n) ORDER BY bnumer, bns"_s,
                        {{u"n"_s, numero}});
          q.next();)
@@ -509,7 +511,8 @@ bool Sequenza::eliminata()
 
 bool Sequenza::ordinata()
 {
-    if (in({u"P"_s}).isEmpty()) return false;
+    // None waiting to be ordered: one is made when the step goes for its move.
+    if (in({u"P"_s}).isEmpty()) return mira_ && nuova(u"P"_s);
     Ordini::Testata t;
     t.rif = Ordini::RifOrdine{1, 2026, 0};
     t.serie = u"OF"_s;
@@ -607,7 +610,9 @@ bool Sequenza::rigaCambiata()
     const QString prima = r.value(u"articoli"_s).toString().trimmed();
     const int erano = int(r.value(u"quanci"_s).toDouble());
     const int come = mira_ ? 0 : caso(3);
-    const QString t = come == 2 ? titolo() : prima;
+    // A posted line keeps its title (the editor refuses another).
+    const bool postata = r.value(u"bflag1"_s).toString().trimmed() == u"E";
+    const QString t = come == 2 && !postata ? titolo() : prima;
     const int copie = come == 0 ? caso(std::max(erano, 1)) : come == 1 ? erano + 1 + caso(2) : caso(5);
     const QHash<qint32, Pren> stati = prenotazioni();
     const Carichi::EsitoRiga e = rigaCarico(db_, clock_, carico(numero), t, copie, bns);
@@ -666,6 +671,22 @@ bool Sequenza::caricoEliminato()
     descrizione = u"carico %1 eliminato%2"_s.arg(numero).arg(e.refusal ? u": rifiutato, "_s + e.refusal->message : QString());
     soloPerLeVendute(e.refusal);
     registra(u"carico eliminato"_s, stati);
+    return true;
+}
+
+bool Sequenza::caricoConfermato()
+{
+    QList<qint32> aperti;
+    for (Query q = run(db_, u"SELECT h.numero FROM testaof h WHERE h.codutente = 1 AND h.anno = 2026 "
+                            "AND COALESCE(h.fl1ts, ' ') <> 'E' AND EXISTS (SELECT 1 FROM ordinif m WHERE "
+                            "m.codutente = h.codutente AND m.bannoc = h.anno AND m.bnumer = h.numero) ORDER BY h.numero"_s);
+         q.next();)
+        aperti << qint32(q.integer(u"numero"_s));
+    if (aperti.isEmpty()) return false;
+    const qint32 numero = uno(aperti);
+    const Carichi::EsitoConferma e = conferma(db_, clock_, carico(numero));
+    descrizione = u"carico %1 confermato%2"_s.arg(numero).arg(e.registrato ? QString() : u": "_s + e.messaggio);
+    if (!e.registrato) throw std::runtime_error(e.messaggio.toStdString());
     return true;
 }
 
@@ -889,6 +910,8 @@ bool Sequenza::codiceNuovo()
     if (e.esito != Titles::CambioCodice::Esito::Fatto) throw std::runtime_error("codice non cambiato");
     codici_[i] = dopo;
     codiceCambiato = true;
+    codicePrima = prima;
+    codiceDopo = dopo;
     QHash<qint32, Pren> sue;
     for (const Pren& p : tutte)
         if (p.articoli == prima) sue.insert(p.numero, p);
@@ -944,6 +967,8 @@ void Sequenza::passo(bool soloMancanti)
     for (int i = int(ordine.size()) - 1; i > 0; --i) std::swap(ordine[i], ordine[caso(i + 1)]);
     // A new load line now and then, as a shop enters its loads.
     if (!soloMancanti && caso(6) == 0 && rigaNuova()) return;
+    // And confirms one now and then: its copies posted, its reservations keep them.
+    if (!soloMancanti && caso(10) == 0 && caricoConfermato()) return;
     for (int i : ordine)
         if (passi[i].second()) return;
     mira_ = false;
@@ -1079,7 +1104,7 @@ void TestReservationSequences::sequences()
                                                                                      passi.join(u'\n'))));
         }
         passi << u"%1. %2"_s.arg(n).arg(sequenza.descrizione);
-        if (sequenza.codiceCambiato) figure.emplace(db, sequenza.codici(), qint16(1));
+        if (sequenza.codiceCambiato) figure->follow(sequenza.codicePrima, sequenza.codiceDopo);
         aggiorna(db, sequenza);
         const QStringList male = controlla(db, sequenza, *figure);
         if (!male.isEmpty())
