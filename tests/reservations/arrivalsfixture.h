@@ -68,7 +68,7 @@ inline Reservations::Entry scheda(qint32 cliente, const QString& titolo, int cop
     e.accontow = u"5,00"_s;
     e.statow = stato;
     e.codarw = titolo;
-    e.desarw = u"TITOLO "_s + titolo;
+    e.desarw = u"TITOLO PRENOTATO"_s;
     e.prezzow = u"20,00"_s;
     e.scontow = u"0"_s;
     e.przscow = u"20,00"_s;

@@ -18,10 +18,16 @@
 // yet made, so every row happens in every seed; over the seeds every pair of
 // states of each row happens too. Five fixed seeds per engine; thirty among
 // the slow tests (QUILLMAR_SLOW_TESTS=1). A failing seed is printed with its steps.
+//
+// The same histories show that a title's code change leaves every figure
+// as it was (codeChangeLeavesEveryFigure): three seeds per engine, twenty
+// among the slow tests.
 
 #include "arrivalsfixture.h"
 
+#include "codefigures.h"
 #include "common/reservedcopies.h"
+#include "core/codes.h"
 #include "db/claim.h"
 #include "figurecheck.h"
 #include "purchasing/loadnotices.h"
@@ -29,10 +35,12 @@
 #include "purchasing/orders.h"
 #include "titles/codechange.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -108,7 +116,8 @@ struct Pren {
 
 class Sequenza {
 public:
-    Sequenza(Database& db, quint32 seed) : db_(db), rng_(seed)
+    // `cambiaCodici`: the step that changes a title's code among the others.
+    Sequenza(Database& db, quint32 seed, bool cambiaCodici = true) : db_(db), rng_(seed), cambiaCodici_(cambiaCodici)
     {
         for (int i = 0; i < kTitoli.size(); ++i) codici_ << kTitoli[i];
     }
@@ -120,6 +129,8 @@ public:
     QSet<QString> fatteCoppie;   // "move: from -> to"
     // The title codes now (a code change gives one another).
     const QStringList& codici() const { return codici_; }
+    // The title of code `prima` has the code `dopo` now (changed from outside).
+    void rinomina(const QString& prima, const QString& dopo) { codici_[codici_.indexOf(prima)] = dopo; }
     bool codiceCambiato = false;
     QString codicePrima, codiceDopo;   // the step's code change
     // The reservations each load gave copies and that hold them still.
@@ -195,6 +206,7 @@ private:
     QRandomGenerator rng_;
     FixedClock clock_{kOra};
     QStringList codici_;
+    bool cambiaCodici_ = true;
 };
 
 QHash<qint32, Pren> Sequenza::prenotazioni()
@@ -963,7 +975,8 @@ void Sequenza::passo(bool soloMancanti)
     // Most steps go for a move not made yet; the others anywhere.
     mira_ = soloMancanti || (!manca.isEmpty() && caso(3) != 0);
     for (int i = 0; i < passi.size(); ++i)
-        if (!mira_ || manca.contains(passi[i].first)) ordine << i;
+        if ((!mira_ || manca.contains(passi[i].first)) && (cambiaCodici_ || passi[i].first != u"codice cambiato"))
+            ordine << i;
     for (int i = int(ordine.size()) - 1; i > 0; --i) std::swap(ordine[i], ordine[caso(i + 1)]);
     // A new load line now and then, as a shop enters its loads.
     if (!soloMancanti && caso(6) == 0 && rigaNuova()) return;
@@ -1062,6 +1075,8 @@ private slots:
     void sequences();
     void everyPairMade();
     void tableIsTheReadmes();
+    void codeChangeLeavesEveryFigure_data();
+    void codeChangeLeavesEveryFigure();
 
 private:
     QSet<QString> coppie_;   // over the seeds run
@@ -1142,6 +1157,73 @@ void TestReservationSequences::tableIsTheReadmes()
     QStringList nostre;
     for (const Mossa& m : mosse()) nostre << m.nome;
     QCOMPARE(mosseDelReadme(), nostre);
+}
+
+void TestReservationSequences::codeChangeLeavesEveryFigure_data()
+{
+    QTest::addColumn<quint32>("seed");
+    const bool lenti = qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
+    const quint32 quanti = lenti ? 20 : 3;
+    for (quint32 s = 1; s <= quanti; ++s) QTest::addRow("seme %u", s) << s;
+}
+
+// One history of reservations, loads (confirmed among them) and sales in two
+// companies, the code of one title changed in the first at a step the seed
+// chooses (the sequences' own code changes left out): after every step both
+// hold the same figures (tests/support/codefigures.h), every one of them
+// right after the change, every twentieth step and at the end.
+void TestReservationSequences::codeChangeLeavesEveryFigure()
+{
+    QFETCH(quint32, seed);
+    TestInstallation cambiata(App::companySchema()), uguale(App::companySchema());
+    if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
+    fillArrivals(cambiata.db());
+    fillArrivals(uguale.db());
+    QTemporaryDir fogli;
+    QDir().mkpath(fogli.filePath(u"a"_s));
+    QDir().mkpath(fogli.filePath(u"b"_s));
+    QRandomGenerator scelta(seed * 7919u + 29u);
+    const int quando = 1 + int(scelta.bounded(quint32(kPassi - 20)));
+    const int quale = int(scelta.bounded(quint32(kTitoli.size())));
+    QString nuovo = kTitoli[quale].left(9) + u"999"_s;
+    nuovo = cifra_ean(nuovo);
+    Sequenza a(cambiata.db(), seed, false), b(uguale.db(), seed, false);
+    const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
+    QStringList passi;
+    for (int n = 1; n <= kPassi; ++n) {
+        if (n == quando) {
+            const QString prima = a.codici()[quale];
+            const Titles::CambioCodice c = Titles::cambiaCodice(cambiata.db(), prima, nuovo, {});
+            passi << u"%1. codice di T%2 cambiato in %3%4"_s.arg(n).arg(quale + 1).arg(nuovo).arg(
+                c.esito == Titles::CambioCodice::Esito::Fatto ? QString() : u": non cambiato"_s);
+            if (c.esito != Titles::CambioCodice::Esito::Fatto) QFAIL(qPrintable(passi.join(u'\n')));
+            a.rinomina(prima, nuovo);
+        }
+        try {
+            a.passo(false);
+            b.passo(false);
+        } catch (const DbError& e) {
+            passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
+            QFAIL(qPrintable(u"seme %1, passo %2: errore del database %3\n%4"_s.arg(seed).arg(n).arg(e.fullText(),
+                                                                                                passi.join(u'\n'))));
+        } catch (const std::exception& e) {
+            passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
+            QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(QString::fromUtf8(e.what()),
+                                                                                     passi.join(u'\n'))));
+        }
+        passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
+        aggiorna(cambiata.db(), a);
+        aggiorna(uguale.db(), b);
+        const bool tutte = n == quando || n % 20 == 0 || n == kPassi;
+        const CodeFigures::Depth d = tutte ? CodeFigures::Depth::Whole : CodeFigures::Depth::Stored;
+        const QString diverse = CodeFigures::differences(
+            CodeFigures::figures(cambiata.db(), a.codici(), d, kOggi, fogli.filePath(u"a"_s)),
+            CodeFigures::figures(uguale.db(), b.codici(), d, kOggi, fogli.filePath(u"b"_s)));
+        QStringList male = controlla(cambiata.db(), a, figura);
+        if (!diverse.isEmpty()) male.prepend(u"con il cambio (-) e senza (+):\n"_s + diverse);
+        if (!male.isEmpty())
+            QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u'\n'), passi.join(u'\n'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReservationSequences)
