@@ -31,7 +31,6 @@
 #include "codefigures.h"
 #include "common/stock.h"
 #include "core/clock.h"
-#include "core/codes.h"
 #include "db/query.h"
 #include "documents/ddt.h"
 #include "documents/ddtorder.h"
@@ -58,7 +57,6 @@
 
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -1052,7 +1050,9 @@ QStringList controlla(Database& db, const QHash<QString, Conti>& prima, const QH
 
 // The shop the sequences run in: the load fixture's, a third title, a second
 // distributor, the note, load, order, delivery-note, invoice and credit-note
-// types with their counters, the school and two agents with their rates.
+// types with their counters, the school and the counter's customer (with
+// what an e-invoice needs of them and of the company) and two agents with
+// their rates.
 void prepara(Database& db)
 {
     fillLoadData(db);
@@ -1082,8 +1082,14 @@ void prepara(Database& db)
         "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'B', '', 1, 0)"_s,
         u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FA', 2026, 0), (1, 'B1', 2026, 0)"_s,
         u"INSERT INTO tabsca (tcod, tdsc) VALUES (12, 'Contanti')"_s,
-        u"INSERT INTO clienti (codcliente, dsccliente, stato, sconto, codpagamento, bolli, impbol) VALUES "
-        "(4, 'LICEO GALVANI', 'A', 0, 12, '', 0)"_s,
+        u"INSERT INTO clienti (codcliente, dsccliente, stato, sconto, codpagamento, bolli, impbol, indirizzo, cap, citta, "
+        "provincia, codiceae, piva, codfis) VALUES (4, 'LICEO GALVANI', 'A', 0, 12, '', 0, 'VIA VERDI 3', '20100', 'MILANO', "
+        "'MI', 'ABC1234', '02345678904', NULL), (1, 'CLIENTE GENERICO', 'A', 0, 12, '', 0, 'VIA ROMA 2', '00100', 'ROMA', "
+        "'RM', '0000000', NULL, 'RSSMRA85T10A562S')"_s,
+        // What an e-invoice needs of the company.
+        u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', cap = '00100', "
+        "pr = 'RM' WHERE codutente = 1"_s,
+        u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s,
         u"DELETE FROM agenti"_s,
         u"INSERT INTO agenti (codage, dscagente) VALUES (1, 'VERDI PAOLO'), (2, 'NERI LUCA')"_s,
         u"INSERT INTO provvigioni (codage, codlis, dsclistino, provvi) VALUES (1, '01', 'AL PUBBLICO', 50000), "
@@ -1178,47 +1184,30 @@ void TestStockSequences::codeChangeLeavesEveryFigure()
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
     prepara(cambiata.db());
     prepara(uguale.db());
-    QTemporaryDir fogli;
-    QDir().mkpath(fogli.filePath(u"a"_s));
-    QDir().mkpath(fogli.filePath(u"b"_s));
-    // When and which: a generator of their own, so that both sequences draw alike.
-    QRandomGenerator scelta(seed * 7919u + 13u);
-    constexpr int kPassiStoria = 120;
-    const int quando = 1 + int(scelta.bounded(quint32(kPassiStoria - 20)));
-    const int quale = int(scelta.bounded(quint32(kTitoli.size())));
-    // A code of its own, a valid EAN as the old one.
-    QString nuovo = kTitoli[quale].left(9) + u"999"_s;
-    nuovo = cifra_ean(nuovo);
+    CodeFigures::TwoHistories due(cambiata.db(), uguale.db(), seed, 120, kTitoli, kGiorno);
     Sequenza a(cambiata.db(), seed), b(uguale.db(), seed);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
     QStringList passi;
-    for (int n = 1; n <= kPassiStoria; ++n) {
-        if (n == quando) {
-            const Titles::CambioCodice c = Titles::cambiaCodice(cambiata.db(), a.titoli()[quale], nuovo);
-            passi << u"%1. codice di T%2 cambiato in %3%4"_s.arg(n).arg(quale + 1).arg(nuovo).arg(
-                c.esito == Titles::CambioCodice::Esito::Fatto ? QString() : u": non cambiato"_s);
-            if (c.esito != Titles::CambioCodice::Esito::Fatto) QFAIL(qPrintable(passi.join(u'\n')));
-            a.rinomina(quale, nuovo);
+    const auto fallito = [&](int n, const QString& cosa) {
+        return u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(cosa, passi.join(u'\n'));
+    };
+    for (int n = 1; n <= due.steps; ++n) {
+        if (n == due.when) {
+            passi << u"%1. codice di T%2 cambiato in %3"_s.arg(n).arg(due.which + 1).arg(due.code);
+            if (const QString no = due.change(a.titoli()[due.which]); !no.isEmpty()) QFAIL(qPrintable(fallito(n, no)));
+            a.rinomina(due.which, due.code);
         }
         try {
             a.passo();
             b.passo();
         } catch (const DbError& e) {
             passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.titoli()));
-            QFAIL(qPrintable(u"seme %1, passo %2: errore del database %3\n%4"_s.arg(seed).arg(n).arg(e.fullText(),
-                                                                                                passi.join(u'\n'))));
+            QFAIL(qPrintable(fallito(n, u"errore del database "_s + e.fullText())));
         }
         passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.titoli()));
-        // Every figure right after the change, every twentieth step and at the end.
-        const bool tutte = n == quando || n % 20 == 0 || n == kPassiStoria;
-        const CodeFigures::Depth d = tutte ? CodeFigures::Depth::Whole : CodeFigures::Depth::Stored;
-        const QString diverse = CodeFigures::differences(
-            CodeFigures::figures(cambiata.db(), a.titoli(), d, kGiorno, fogli.filePath(u"a"_s)),
-            CodeFigures::figures(uguale.db(), b.titoli(), d, kGiorno, fogli.filePath(u"b"_s)));
         QStringList male = figura.check(cambiata.db());
-        if (!diverse.isEmpty()) male.prepend(u"con il cambio (-) e senza (+):\n"_s + diverse);
-        if (!male.isEmpty())
-            QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u'\n'), passi.join(u'\n'))));
+        if (const QString diverse = due.after(n, a.titoli(), b.titoli()); !diverse.isEmpty()) male.prepend(diverse);
+        if (!male.isEmpty()) QFAIL(qPrintable(fallito(n, male.join(u'\n'))));
     }
 }
 

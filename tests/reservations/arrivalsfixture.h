@@ -12,7 +12,6 @@
 #include "core/clock.h"
 #include "db/query.h"
 #include "loadentry.h"
-#include "purchasing/loadconfirm.h"
 #include "purchasing/loadimport.h"
 #include "purchasing/loadline.h"
 #include "reservations/reservation.h"
@@ -125,13 +124,7 @@ inline Purchasing::Carichi::EsitoRiga rigaCarico(Database& db, const Clock& cloc
 // posted, their copies into stock.
 inline Purchasing::Carichi::EsitoConferma conferma(Database& db, const Clock& clock, const Purchasing::Carichi::Carico& c)
 {
-    Purchasing::Carichi::RichiestaConferma r;
-    r.carico = c;
-    r.des_causale_trasp = u"ACQUISTO"_s;
-    r.iva_trasporto = u"22"_s;
-    r.box = {u"12/06/2026"_s, QString::number(c.numero), u"2026"_s, u"11/06/2026"_s, u"1"_s, u"1"_s, QString(),
-             u"0"_s, QString(), u"0"_s, u"0"_s, u"0"_s};
-    return Purchasing::Carichi::elabora(db, clock, r);
+    return Purchasing::Carichi::elabora(db, clock, loadConfirmation(c, kOggi));
 }
 
 // The four ways a reservation leaves at the counter.

@@ -27,7 +27,6 @@
 
 #include "codefigures.h"
 #include "common/reservedcopies.h"
-#include "core/codes.h"
 #include "db/claim.h"
 #include "figurecheck.h"
 #include "purchasing/loadnotices.h"
@@ -35,12 +34,10 @@
 #include "purchasing/orders.h"
 #include "titles/codechange.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -1179,50 +1176,36 @@ void TestReservationSequences::codeChangeLeavesEveryFigure()
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
     fillArrivals(cambiata.db());
     fillArrivals(uguale.db());
-    QTemporaryDir fogli;
-    QDir().mkpath(fogli.filePath(u"a"_s));
-    QDir().mkpath(fogli.filePath(u"b"_s));
-    QRandomGenerator scelta(seed * 7919u + 29u);
-    const int quando = 1 + int(scelta.bounded(quint32(kPassi - 20)));
-    const int quale = int(scelta.bounded(quint32(kTitoli.size())));
-    QString nuovo = kTitoli[quale].left(9) + u"999"_s;
-    nuovo = cifra_ean(nuovo);
+    CodeFigures::TwoHistories due(cambiata.db(), uguale.db(), seed, kPassi, kTitoli, kOggi);
     Sequenza a(cambiata.db(), seed, false), b(uguale.db(), seed, false);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
     QStringList passi;
-    for (int n = 1; n <= kPassi; ++n) {
-        if (n == quando) {
-            const QString prima = a.codici()[quale];
-            const Titles::CambioCodice c = Titles::cambiaCodice(cambiata.db(), prima, nuovo, {});
-            passi << u"%1. codice di T%2 cambiato in %3%4"_s.arg(n).arg(quale + 1).arg(nuovo).arg(
-                c.esito == Titles::CambioCodice::Esito::Fatto ? QString() : u": non cambiato"_s);
-            if (c.esito != Titles::CambioCodice::Esito::Fatto) QFAIL(qPrintable(passi.join(u'\n')));
-            a.rinomina(prima, nuovo);
+    const auto fallito = [&](int n, const QString& cosa) {
+        return u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(cosa, passi.join(u'\n'));
+    };
+    for (int n = 1; n <= due.steps; ++n) {
+        if (n == due.when) {
+            const QString prima = a.codici()[due.which];
+            passi << u"%1. codice di T%2 cambiato in %3"_s.arg(n).arg(due.which + 1).arg(due.code);
+            if (const QString no = due.change(prima); !no.isEmpty()) QFAIL(qPrintable(fallito(n, no)));
+            a.rinomina(prima, due.code);
         }
         try {
             a.passo(false);
             b.passo(false);
         } catch (const DbError& e) {
             passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
-            QFAIL(qPrintable(u"seme %1, passo %2: errore del database %3\n%4"_s.arg(seed).arg(n).arg(e.fullText(),
-                                                                                                passi.join(u'\n'))));
+            QFAIL(qPrintable(fallito(n, u"errore del database "_s + e.fullText())));
         } catch (const std::exception& e) {
             passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
-            QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(QString::fromUtf8(e.what()),
-                                                                                     passi.join(u'\n'))));
+            QFAIL(qPrintable(fallito(n, QString::fromUtf8(e.what()))));
         }
         passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
         aggiorna(cambiata.db(), a);
         aggiorna(uguale.db(), b);
-        const bool tutte = n == quando || n % 20 == 0 || n == kPassi;
-        const CodeFigures::Depth d = tutte ? CodeFigures::Depth::Whole : CodeFigures::Depth::Stored;
-        const QString diverse = CodeFigures::differences(
-            CodeFigures::figures(cambiata.db(), a.codici(), d, kOggi, fogli.filePath(u"a"_s)),
-            CodeFigures::figures(uguale.db(), b.codici(), d, kOggi, fogli.filePath(u"b"_s)));
         QStringList male = controlla(cambiata.db(), a, figura);
-        if (!diverse.isEmpty()) male.prepend(u"con il cambio (-) e senza (+):\n"_s + diverse);
-        if (!male.isEmpty())
-            QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u'\n'), passi.join(u'\n'))));
+        if (const QString diverse = due.after(n, a.codici(), b.codici()); !diverse.isEmpty()) male.prepend(diverse);
+        if (!male.isEmpty()) QFAIL(qPrintable(fallito(n, male.join(u'\n'))));
     }
 }
 

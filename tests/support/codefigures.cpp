@@ -3,8 +3,10 @@
 #include "../reports/purchaseruns.h"
 #include "agents/commissions.h"
 #include "core/clock.h"
+#include "core/codes.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "exchange/fatturapa.h"
 #include "figurecheck.h"
 #include "purchasing/loadimport.h"
 #include "purchasing/loadline.h"
@@ -18,6 +20,7 @@
 #include "titles/codechange.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -150,7 +153,7 @@ void stored(Database& db, const QStringList& codes, QStringList& out)
     }
 }
 
-void refusals(Database& db, const QStringList& codes, QDate today, QStringList& out)
+void refusals(Database& db, QDate today, QStringList& out)
 {
     const FixedClock clock(today);
     for (const Purchasing::Carichi::Carico& c : loads(db)) {
@@ -183,7 +186,6 @@ void refusals(Database& db, const QStringList& codes, QDate today, QStringList& 
             }));
         }
     }
-    (void)codes;
 }
 
 void statistics(Database& db, QDate today, const QString& workbooks, QStringList& out)
@@ -281,6 +283,22 @@ void commissions(Database& db, QDate today, QStringList& out)
     }
 }
 
+// Every invoice's and credit note's e-invoice as it would be made again now,
+// line by line of its text.
+void einvoices(Database& db, QStringList& out)
+{
+    for (Query q = run(db, u"SELECT anno, numero, codtipdoc FROM fatte WHERE codutente = 1 ORDER BY anno, numero"_s); q.next();) {
+        const Exchange::ChiaveFatturaXml k{1, qint16(q.value(0).toInt()), q.value(1).toInt(), q.value(2).toString()};
+        const QString name = u"e-fattura %1/%2"_s.arg(k.numero).arg(k.anno);
+        const Exchange::TestoFatturaXml x = Exchange::componiFatturaXml(db, k, {u"01234567897"_s, QString(), QString()});
+        if (x.refusal) {
+            out << name + u": "_s + refusalText(x.refusal);
+            continue;
+        }
+        for (const QString& l : QString::fromUtf8(x.xml).split(u'\n')) out << name + u": "_s + l.trimmed();
+    }
+}
+
 } // namespace
 
 QString named(QString text, const QStringList& codes)
@@ -299,9 +317,10 @@ QStringList figures(Database& db, const QStringList& codes, Depth depth, QDate t
     QStringList out;
     stored(db, codes, out);
     if (depth == Depth::Whole) {
-        refusals(db, codes, today, out);
+        refusals(db, today, out);
         statistics(db, today, workbooks, out);
         commissions(db, today, out);
+        einvoices(db, out);
     }
     for (QString& l : out) l = named(l, codes);
     return out;
@@ -324,6 +343,35 @@ QString differences(const QStringList& a, const QStringList& b)
             ++count[l];
         }
     return out.join(u'\n');
+}
+
+TwoHistories::TwoHistories(Database& changed, Database& unchanged, quint32 seed, int steps_, const QStringList& titles,
+                           QDate today)
+    : steps(steps_), changed_(changed), unchanged_(unchanged), today_(today)
+{
+    // When, which and to what, from the seed: a generator of its own, so
+    // that both histories draw their steps alike.
+    QRandomGenerator g(seed * 7919u + 13u);
+    when = 1 + int(g.bounded(quint32(std::max(steps - 20, 1))));
+    which = int(g.bounded(quint32(titles.size())));
+    code = titles[which].left(9) + u"999"_s;
+    code = cifra_ean(code);
+    QDir().mkpath(workbooks_.filePath(u"a"_s));
+    QDir().mkpath(workbooks_.filePath(u"b"_s));
+}
+
+QString TwoHistories::change(const QString& current)
+{
+    const Titles::CambioCodice c = Titles::cambiaCodice(changed_, current, code);
+    return c.esito == Titles::CambioCodice::Esito::Fatto ? QString() : u"codice non cambiato"_s;
+}
+
+QString TwoHistories::after(int n, const QStringList& changedCodes, const QStringList& unchangedCodes)
+{
+    const Depth d = n == when || n % 20 == 0 || n == steps ? Depth::Whole : Depth::Stored;
+    const QString wrong = differences(figures(changed_, changedCodes, d, today_, workbooks_.filePath(u"a"_s)),
+                                      figures(unchanged_, unchangedCodes, d, today_, workbooks_.filePath(u"b"_s)));
+    return wrong.isEmpty() ? QString() : u"con il cambio di codice (-) e senza (+):\n"_s + wrong;
 }
 
 } // namespace CodeFigures

@@ -29,11 +29,13 @@
 //     turnover, the purchase statistics with the ABC list, the sales by
 //     title and customer of both variants;
 //   - the workbook of the sales by title (kv/vendite.xlsx), read back;
-//   - every agent's commissions, invoice by invoice.
+//   - every agent's commissions, invoice by invoice;
+//   - every invoice's and credit note's e-invoice as it would be made again.
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class Database;
 
@@ -53,5 +55,37 @@ QString differences(const QStringList& a, const QStringList& b);
 
 // `text` with each of `codes` named by its place ("T1"...).
 QString named(QString text, const QStringList& codes);
+
+// One history run twice, step by step, in two companies made alike: the
+// code of one title of `titles` changed in the first (`changed`) before the
+// step the seed chooses, to a valid EAN of its own; after every step the
+// figures of both compared, all of them right after the change, every
+// twentieth step and at the last, the stored ones at the others.
+//
+//   TwoHistories twice(dbA, dbB, seed, 120, kTitoli, today);
+//   for (int n = 1; n <= twice.steps; ++n) {
+//       if (n == twice.when) { ... twice.change(its code now) ...; the first history's codes follow }
+//       ... the step in both ...
+//       const QString wrong = twice.after(n, codesA, codesB);   // empty when they agree
+//   }
+class TwoHistories {
+public:
+    TwoHistories(Database& changed, Database& unchanged, quint32 seed, int steps, const QStringList& titles, QDate today);
+    int steps = 0;
+    int when = 0;      // the step the code changes before
+    int which = 0;     // the title, by its place
+    QString code;      // its new code
+    // The title of the first history, under `current` now, given the new
+    // code. What failed, empty when done.
+    QString change(const QString& current);
+    // After step `n`: the figures that differ, one a line; empty when none.
+    QString after(int n, const QStringList& changedCodes, const QStringList& unchangedCodes);
+
+private:
+    Database& changed_;
+    Database& unchanged_;
+    QDate today_;
+    QTemporaryDir workbooks_;
+};
 
 } // namespace CodeFigures
