@@ -1184,31 +1184,16 @@ void TestStockSequences::codeChangeLeavesEveryFigure()
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
     prepara(cambiata.db());
     prepara(uguale.db());
-    CodeFigures::TwoHistories due(cambiata.db(), uguale.db(), seed, 120, kTitoli, kGiorno);
     Sequenza a(cambiata.db(), seed), b(uguale.db(), seed);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
-    QStringList passi;
-    const auto fallito = [&](int n, const QString& cosa) {
-        return u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(cosa, passi.join(u'\n'));
+    const auto storia = [](Sequenza* s) {
+        return CodeFigures::History{[s] { s->passo(); }, [s] { return s->descrizione; }, [s] { return s->titoli(); }};
     };
-    for (int n = 1; n <= due.steps; ++n) {
-        if (n == due.when) {
-            passi << u"%1. codice di T%2 cambiato in %3"_s.arg(n).arg(due.which + 1).arg(due.code);
-            if (const QString no = due.change(a.titoli()[due.which]); !no.isEmpty()) QFAIL(qPrintable(fallito(n, no)));
-            a.rinomina(due.which, due.code);
-        }
-        try {
-            a.passo();
-            b.passo();
-        } catch (const DbError& e) {
-            passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.titoli()));
-            QFAIL(qPrintable(fallito(n, u"errore del database "_s + e.fullText())));
-        }
-        passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.titoli()));
-        QStringList male = figura.check(cambiata.db());
-        if (const QString diverse = due.after(n, a.titoli(), b.titoli()); !diverse.isEmpty()) male.prepend(diverse);
-        if (!male.isEmpty()) QFAIL(qPrintable(fallito(n, male.join(u'\n'))));
-    }
+    const QString male = CodeFigures::TwoHistories(cambiata.db(), uguale.db(), seed, 120, kTitoli, kGiorno)
+                             .run(storia(&a), [&](const QString& prima, const QString& dopo) {
+                                 a.rinomina(int(a.titoli().indexOf(prima)), dopo);
+                             }, storia(&b), [&] { return figura.check(cambiata.db()); });
+    if (!male.isEmpty()) QFAIL(qPrintable(male));
 }
 
 QTEST_GUILESS_MAIN(TestStockSequences)

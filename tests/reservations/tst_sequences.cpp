@@ -1176,37 +1176,21 @@ void TestReservationSequences::codeChangeLeavesEveryFigure()
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
     fillArrivals(cambiata.db());
     fillArrivals(uguale.db());
-    CodeFigures::TwoHistories due(cambiata.db(), uguale.db(), seed, kPassi, kTitoli, kOggi);
     Sequenza a(cambiata.db(), seed, false), b(uguale.db(), seed, false);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
-    QStringList passi;
-    const auto fallito = [&](int n, const QString& cosa) {
-        return u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(cosa, passi.join(u'\n'));
+    // Each step with the oracle of the loads' notices brought up to date.
+    const auto storia = [](Sequenza* s, Database* db) {
+        return CodeFigures::History{[s, db] {
+                                        s->passo(false);
+                                        aggiorna(*db, *s);
+                                    },
+                                    [s] { return s->descrizione; }, [s] { return s->codici(); }};
     };
-    for (int n = 1; n <= due.steps; ++n) {
-        if (n == due.when) {
-            const QString prima = a.codici()[due.which];
-            passi << u"%1. codice di T%2 cambiato in %3"_s.arg(n).arg(due.which + 1).arg(due.code);
-            if (const QString no = due.change(prima); !no.isEmpty()) QFAIL(qPrintable(fallito(n, no)));
-            a.rinomina(prima, due.code);
-        }
-        try {
-            a.passo(false);
-            b.passo(false);
-        } catch (const DbError& e) {
-            passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
-            QFAIL(qPrintable(fallito(n, u"errore del database "_s + e.fullText())));
-        } catch (const std::exception& e) {
-            passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
-            QFAIL(qPrintable(fallito(n, QString::fromUtf8(e.what()))));
-        }
-        passi << u"%1. %2"_s.arg(n).arg(CodeFigures::named(a.descrizione, a.codici()));
-        aggiorna(cambiata.db(), a);
-        aggiorna(uguale.db(), b);
-        QStringList male = controlla(cambiata.db(), a, figura);
-        if (const QString diverse = due.after(n, a.codici(), b.codici()); !diverse.isEmpty()) male.prepend(diverse);
-        if (!male.isEmpty()) QFAIL(qPrintable(fallito(n, male.join(u'\n'))));
-    }
+    const QString male = CodeFigures::TwoHistories(cambiata.db(), uguale.db(), seed, kPassi, kTitoli, kOggi)
+                             .run(storia(&a, &cambiata.db()), [&](const QString& prima, const QString& dopo) {
+                                 a.rinomina(prima, dopo);
+                             }, storia(&b, &uguale.db()), [&] { return controlla(cambiata.db(), a, figura); });
+    if (!male.isEmpty()) QFAIL(qPrintable(male));
 }
 
 QTEST_GUILESS_MAIN(TestReservationSequences)

@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -345,30 +346,57 @@ QString differences(const QStringList& a, const QStringList& b)
     return out.join(u'\n');
 }
 
-TwoHistories::TwoHistories(Database& changed, Database& unchanged, quint32 seed, int steps_, const QStringList& titles,
+TwoHistories::TwoHistories(Database& changed, Database& unchanged, quint32 seed, int steps, const QStringList& titles,
                            QDate today)
-    : steps(steps_), changed_(changed), unchanged_(unchanged), today_(today)
+    : changed_(changed), unchanged_(unchanged), seed_(seed), steps_(steps), today_(today)
 {
     // When, which and to what, from the seed: a generator of its own, so
     // that both histories draw their steps alike.
     QRandomGenerator g(seed * 7919u + 13u);
-    when = 1 + int(g.bounded(quint32(std::max(steps - 20, 1))));
-    which = int(g.bounded(quint32(titles.size())));
-    code = titles[which].left(9) + u"999"_s;
-    code = cifra_ean(code);
+    when_ = 1 + int(g.bounded(quint32(std::max(steps - 20, 1))));
+    which_ = int(g.bounded(quint32(titles.size())));
+    code_ = titles[which_].left(9) + u"999"_s;
+    code_ = cifra_ean(code_);
     QDir().mkpath(workbooks_.filePath(u"a"_s));
     QDir().mkpath(workbooks_.filePath(u"b"_s));
 }
 
-QString TwoHistories::change(const QString& current)
+QString TwoHistories::run(const History& changed, const std::function<void(const QString&, const QString&)>& renamed,
+                          const History& unchanged, const std::function<QStringList()>& checks)
 {
-    const Titles::CambioCodice c = Titles::cambiaCodice(changed_, current, code);
-    return c.esito == Titles::CambioCodice::Esito::Fatto ? QString() : u"codice non cambiato"_s;
+    QStringList steps;
+    const auto failed = [&](int n, const QString& what) {
+        return u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed_).arg(n).arg(what, steps.join(u'\n'));
+    };
+    for (int n = 1; n <= steps_; ++n) {
+        if (n == when_) {
+            const QString was = changed.codes().at(which_);
+            steps << u"%1. codice di T%2 cambiato in %3"_s.arg(n).arg(which_ + 1).arg(code_);
+            if (Titles::cambiaCodice(changed_, was, code_).esito != Titles::CambioCodice::Esito::Fatto)
+                return failed(n, u"codice non cambiato"_s);
+            renamed(was, code_);
+        }
+        QString what;
+        try {
+            changed.step();
+            unchanged.step();
+        } catch (const DbError& e) {
+            what = u"errore del database "_s + e.fullText();
+        } catch (const std::exception& e) {
+            what = QString::fromUtf8(e.what());
+        }
+        steps << u"%1. %2"_s.arg(n).arg(named(changed.said(), changed.codes()));
+        if (!what.isEmpty()) return failed(n, what);
+        QStringList wrong = checks();
+        if (const QString d = after(n, changed.codes(), unchanged.codes()); !d.isEmpty()) wrong.prepend(d);
+        if (!wrong.isEmpty()) return failed(n, wrong.join(u'\n'));
+    }
+    return QString();
 }
 
 QString TwoHistories::after(int n, const QStringList& changedCodes, const QStringList& unchangedCodes)
 {
-    const Depth d = n == when || n % 20 == 0 || n == steps ? Depth::Whole : Depth::Stored;
+    const Depth d = n == when_ || n % 20 == 0 || n == steps_ ? Depth::Whole : Depth::Stored;
     const QString wrong = differences(figures(changed_, changedCodes, d, today_, workbooks_.filePath(u"a"_s)),
                                       figures(unchanged_, unchangedCodes, d, today_, workbooks_.filePath(u"b"_s)));
     return wrong.isEmpty() ? QString() : u"con il cambio di codice (-) e senza (+):\n"_s + wrong;

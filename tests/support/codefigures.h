@@ -37,6 +37,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class Database;
 
 namespace CodeFigures {
@@ -57,33 +59,40 @@ QString differences(const QStringList& a, const QStringList& b);
 QString named(QString text, const QStringList& codes);
 
 // One history run twice, step by step, in two companies made alike: the
-// code of one title of `titles` changed in the first (`changed`) before the
-// step the seed chooses, to a valid EAN of its own; after every step the
-// figures of both compared, all of them right after the change, every
-// twentieth step and at the last, the stored ones at the others.
+// code of one title of `titles` changed in the first before the step the
+// seed chooses, to a valid EAN of its own; after every step the figures of
+// both compared, all of them right after the change, every twentieth step
+// and at the last, the stored ones at the others, and the first's own
+// checks made. A history is its generator's three hooks.
 //
-//   TwoHistories twice(dbA, dbB, seed, 120, kTitoli, today);
-//   for (int n = 1; n <= twice.steps; ++n) {
-//       if (n == twice.when) { ... twice.change(its code now) ...; the first history's codes follow }
-//       ... the step in both ...
-//       const QString wrong = twice.after(n, codesA, codesB);   // empty when they agree
-//   }
+//   CodeFigures::History a{[&] { first.passo(); }, [&] { return first.descrizione; }, [&] { return first.titoli(); }};
+//   const QString wrong = CodeFigures::TwoHistories(dbA, dbB, seed, 120, kTitoli, today)
+//                             .run(a, [&](const QString& was, const QString& now) { ...rename... }, b, checks);
+struct History {
+    std::function<void()> step;            // one step (throws what failed)
+    std::function<QString()> said;         // what the step did
+    std::function<QStringList()> codes;    // the titles' codes now, in their order
+};
+
 class TwoHistories {
 public:
     TwoHistories(Database& changed, Database& unchanged, quint32 seed, int steps, const QStringList& titles, QDate today);
-    int steps = 0;
-    int when = 0;      // the step the code changes before
-    int which = 0;     // the title, by its place
-    QString code;      // its new code
-    // The title of the first history, under `current` now, given the new
-    // code. What failed, empty when done.
-    QString change(const QString& current);
-    // After step `n`: the figures that differ, one a line; empty when none.
-    QString after(int n, const QStringList& changedCodes, const QStringList& unchangedCodes);
+    // `renamed(was, now)`: the first history's title has the code `now`;
+    // `checks()`: what disagrees in the first after a step. What failed, with
+    // the seed and the steps made, empty when nothing did.
+    QString run(const History& changed, const std::function<void(const QString&, const QString&)>& renamed,
+                const History& unchanged, const std::function<QStringList()>& checks);
 
 private:
+    // After step `n`: the figures that differ, one a line; empty when none.
+    QString after(int n, const QStringList& changedCodes, const QStringList& unchangedCodes);
     Database& changed_;
     Database& unchanged_;
+    quint32 seed_;
+    int steps_ = 0;
+    int when_ = 0;      // the step the code changes before
+    int which_ = 0;     // the title, by its place
+    QString code_;      // its new code
     QDate today_;
     QTemporaryDir workbooks_;
 };
