@@ -90,7 +90,7 @@ QList<OutsideField> declared()
       << text(u"database clienti"_s, u"provincia"_s, customers, 0, code(2, TooLong::Cut))
       << text(u"database clienti"_s, u"telefono 1"_s, customers, 0, words(16))
       << text(u"database clienti"_s, u"telefono 2"_s, customers, 0, words(16))
-      << text(u"database clienti"_s, u"fax"_s, customers, 0, words(25));
+      << text(u"database clienti"_s, u"fax"_s, customers, 0, words(20));
 
     // Workbooks of the maintenance panel, sheet "foglio1": a value longer
     // than the column it goes to passes its row over.

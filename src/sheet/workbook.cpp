@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -142,6 +143,25 @@ int columnOf(QStringView ref)
     return c;
 }
 
+// A text as the sheet writes it: a character XML cannot hold (a control
+// character) stands as "_xHHHH_", and "_x005F_" is the "_" of a text
+// that holds such a form itself.
+QString unescaped(QString t)
+{
+    if (!t.contains(u"_x"_s)) return t;
+    static const QRegularExpression form(u"_x([0-9A-Fa-f]{4})_"_s);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = form.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(t).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(t).mid(from);
+    return out;
+}
+
 // Column 55 -> "BC".
 QString columnName(int column)
 {
@@ -206,7 +226,7 @@ SheetRead readXlsx(const QString& file, const QString& sheetName)
         while (!x.atEnd()) {
             const auto t = x.readNext();
             if (t == QXmlStreamReader::StartElement && x.name() == u"rPh"_s) x.skipCurrentElement();
-            else if (t == QXmlStreamReader::StartElement && x.name() == u"t"_s) text += x.readElementText();
+            else if (t == QXmlStreamReader::StartElement && x.name() == u"t"_s) text += unescaped(x.readElementText());
             else if (t == QXmlStreamReader::EndElement && x.name() == end) break;
         }
         return text;
@@ -263,8 +283,9 @@ SheetRead readXlsx(const QString& file, const QString& sheetName)
                     fault = u"riferimento \"%1\" fuori dal foglio"_s.arg(ref.left(20));
                     continue;
                 }
-            } else {
-                ++column;
+            } else if (++column > kMaxColumn) {
+                fault = u"cella oltre l'ultima colonna della riga %1"_s.arg(row);
+                continue;
             }
             const QString name = ref.isEmpty() ? columnName(column) + QString::number(row) : ref.toString();
             if (!inRow) {

@@ -297,7 +297,7 @@ bool codeOf(RigaTesti& r, const OutsideField& field, QStringView code)
 // below nothing, none at all).
 RigaTesti amountLine(RigaTesti r, const OutsideField& field, QStringView amount, const QString& what)
 {
-    const QString typed = amount.trimmed().toString();
+    const QString typed = amount.toString();
     const FieldNumber read = readField(typed, field);
     if (read.refused())
         r.passedOver = refusedField(what, typed, read);
