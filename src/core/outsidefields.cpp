@@ -38,17 +38,18 @@ QList<OutsideField> declared()
     // lines of 100 characters, the code before a tab within the first 13
     // (or in columns 1 to 12); a description the 75 characters after the
     // tab, a publisher or an author columns 14 to 48; a price or a cost
-    // everything after its tab or column 13, which nothing follows.
+    // everything after its tab or column 13, which nothing follows. A fixed
+    // code is columns 1 to 12: the 13th, an EAN's check digit, is not read.
     const QStringList texts{u"titles/maintenance/textimport.cpp"_s};
     t << text(u"titoli.txt"_s, u"codice"_s, texts, 1, code(12))
       << text(u"titoli.txt"_s, u"descrizione"_s, texts, 2, words(75))
-      << text(u"editore.txt"_s, u"codice"_s, texts, 1, code(12))
+      << text(u"editore.txt"_s, u"codice"_s, texts, 1, code(12, TooLong::Cut))
       << text(u"editore.txt"_s, u"editore"_s, texts, 14, words(35))
-      << text(u"testiF.txt"_s, u"codice"_s, texts, 1, code(12))
+      << text(u"testiF.txt"_s, u"codice"_s, texts, 1, code(12, TooLong::Cut))
       << text(u"testiF.txt"_s, u"autore"_s, texts, 14, words(35))
       << text(u"prezzo.txt"_s, u"codice"_s, texts, 1, code(12))
       << number(u"prezzo.txt"_s, u"prezzo"_s, texts, 2, 0, italianPrice)
-      << text(u"costo.txt"_s, u"codice"_s, texts, 1, code(12))
+      << text(u"costo.txt"_s, u"codice"_s, texts, 1, code(12, TooLong::Cut))
       << number(u"costo.txt"_s, u"costo"_s, texts, 14, 0, italianPrice);
 
     // The per-title corrections: a code, a tab, the value.
@@ -62,7 +63,7 @@ QList<OutsideField> declared()
       << text(u"sconto.txt"_s, u"codice"_s, fixes, 1, code(15, TooLong::Cut))
       << number(u"sconto.txt"_s, u"sconto"_s, fixes, 2, 5,
                 FieldRules::italian(FieldRules::discount(EmptyField::Refused)))
-      << text(u"sielte.txt"_s, u"codice"_s, fixes, 1, code(24))
+      << text(u"sielte.txt"_s, u"codice"_s, fixes, 1, code(15))
       << number(u"sielte.txt"_s, u"costo"_s, fixes, 2, 0, italianPrice);
 
     // "editori.txt": fields parted by tabs, read as distributors or as publishers.
@@ -127,7 +128,7 @@ QList<OutsideField> declared()
       << text(u"PRICAT"_s, u"autore"_s, pricat, 11, words(50))
       << text(u"PRICAT"_s, u"collana"_s, pricat, 12, words(50))
       << text(u"PRICAT"_s, u"produttore"_s, pricat, 14, code())
-      << text(u"PRICAT"_s, u"editore"_s, pricat, 15, code())
+      << text(u"PRICAT"_s, u"editore"_s, pricat, 15, code(30))
       << text(u"PRICAT"_s, u"stato editoriale"_s, pricat, 20, words(30))
       << text(u"PRICAT"_s, u"data di pubblicazione"_s, pricat, 21, code(8, TooLong::Cut))
       << text(u"PRICAT"_s, u"data fuori catalogo"_s, pricat, 22, code(8, TooLong::Cut))
@@ -162,9 +163,9 @@ QList<OutsideField> declared()
     // The web shop's pictures (a title's code as the file's name) and the
     // covers of another installation.
     const QStringList shop{u"exchange/webshop.cpp"_s};
-    t << text(u"copertine"_s, u"codice"_s, shop, 0, code())
-      << text(u"datitemp.db"_s, u"codart"_s, shop, 0, code())
-      << text(u"datitemp.db"_s, u"copertina"_s, shop, 0, code());
+    t << text(u"copertine"_s, u"codice"_s, shop, 0, code(15))
+      << text(u"datitemp.db"_s, u"codart"_s, shop, 0, code(15))
+      << text(u"datitemp.db"_s, u"copertina"_s, shop, 0, code(255));
 
     // The handheld terminals' fixed-width records: a control character
     // anywhere refuses the file.
