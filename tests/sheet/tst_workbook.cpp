@@ -449,6 +449,23 @@ private slots:
         QCOMPARE(r.sheet.cells.size(), 4);
     }
 
+    // An export's cell is one line: a line end or a control character a
+    // stored text holds is written as a blank, or not at all.
+    void writtenTextsHoldNoControlCharacter()
+    {
+        const QString file = dir_.filePath(u"esportato.xlsx"_s);
+        {
+            SheetWriter w(file, u"Foglio1"_s);
+            w.text(0, 0, u"IL NOME\r\nDELLA\tROSA\x1b\x01"_s);
+            w.text(1, 0, u"\x02"_s);
+            QVERIFY(w.close());
+        }
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(1, 1), u"IL NOME  DELLA ROSA"_s);
+        QCOMPARE(r.sheet.cells.size(), 1);
+    }
+
     void errors_data()
     {
         QTest::addColumn<QString>("file");
