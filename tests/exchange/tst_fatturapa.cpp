@@ -1077,6 +1077,15 @@ private slots:
                         "pec = 'client@pec.fr', cap = '75001'"_s;
             QTest::newRow("foreign, no flag") << c;
         }
+        {
+            // A description stored with control characters: the file holds
+            // none XML 1.0 forbids, and loses no letter.
+            Caso c = caso({{u"Descrizione"_s, u"IL NOME  DELLA ROSA"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"Il\rnome\x01\x0b" "della\trosa\x1f"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            QTest::newRow("control characters in a description") << c;
+        }
         // San Marino: no code, or the XXXXXXX that records abroad held for
         // every customer, reaches its tax office; a code of its own itself.
         for (const auto& [nome, codice, atteso] :
