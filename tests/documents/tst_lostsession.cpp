@@ -153,6 +153,43 @@ private slots:
         QCOMPARE(w->codarw->text(), QString());
         QVERIFY(!w->hasUnsavedChanges());
         for (const ScriptedMessages::Shown& m : msgs_.shown) QVERIFY(!m.prompt.contains(u"ripetere"_s));
+        // Read again, it is still the invoice this editor created: closed
+        // without lines it goes, as after Escape at any other time.
+        QCOMPARE(msgs_.shown.size(), 1);
+        QTest::keyClick(w->codarw, Qt::Key_Escape);
+        QVERIFY(!isOpen(u"fat02"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte WHERE numero = 4"_s), 0);
+        QCOMPARE(count(u"SELECT ultnum FROM numeri WHERE tipo = 'FA'"_s), 3);
+    }
+
+    // The server still down when the editor reads the invoice again: it
+    // says it could not, and keeps the invoice it shows; once the server is
+    // back the line is saved into it.
+    void lostAtTheCommitServerStillDown()
+    {
+        Fat02* w = invoice(4);
+        enter(w->codcliw, u"2"_s);
+        typeLine(w->codarw, w->quanw, kTitoloA);
+        msgs_.shown.clear();
+        {
+            SessionEndsWhen cut(inst_->db(), inst_->address(), u"fatmo"_s, u"INSERT"_s, u"TRUE"_s,
+                                SessionEndsWhen::At::Commit, SessionEndsWhen::Then::StaysDown);
+            w->Command7->click();
+            QCOMPARE(cut.ended(), 1);
+        }
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), kEsitoIgnotoNonRiletto);
+        QCOMPARE(w->documento().numero, 4);
+        QCOMPARE(w->documento().anno, qint16(2026));
+        QVERIFY(w->documento().id != 0);
+        QCOMPARE(w->codcliw->text(), u"2"_s);
+        // Back: nothing refuses a zero year; the line goes into invoice 4.
+        w->codarw->clear();
+        w->quanw->clear();
+        typeLine(w->codarw, w->quanw, kTitoloA);
+        w->Command7->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4"_s), 1);
     }
 };
 

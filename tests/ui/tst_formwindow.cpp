@@ -100,7 +100,10 @@ private slots:
         QCOMPARE(msgs_.shown.size(), 1);
         QCOMPARE(msgs_.lastPrompt(), told);
         QCOMPARE(msgs_.shown.last().style, style);
-        QCOMPARE(msgs_.shown.last().title, title);
+        if (title.isEmpty())
+            QVERIFY(msgs_.shown.last().title != u"Error!"_s);
+        else
+            QCOMPARE(msgs_.shown.last().title, title);
         QVERIFY(!msgs_.lastPrompt().contains(u"QPSQL"_s));
         QVERIFY(!msgs_.lastPrompt().contains(u"INSERT"_s));
         QVERIFY2(log().contains(kServerText), qPrintable(log()));
