@@ -42,6 +42,7 @@
 
 #include "../printing/recordedpages.h"
 #include "deferredselection.h"
+#include "fatturaxml.h"
 #include "printedtexts.h"
 
 #include <QLineEdit>
@@ -239,6 +240,11 @@ private:
     // The note invoiced in part: what its print asks, what it is owed.
     Documents::Ddt::RifBolla notaInParte_;
     Currency nettoInParte_, dovutoInParte_;
+    // A note of a four-decimal price invoiced in part.
+    Documents::Ddt::RifBolla notaQuattroDecimali_;
+    // The panel's gross and discount of the invoices whose rows the test
+    // counts them for, by number.
+    QHash<qint32, std::pair<Currency, Currency>> lordi_;
 
     qint32 prossimo() { return NumberCounters::documents(db()).last(CounterKey{1, u"FA"_s, 2026}).value_or(0) + 1; }
 
@@ -324,6 +330,22 @@ private:
         const Documents::Ddt::EsitoElabora out = Documents::Ddt::elabora(db(), clock, e);
         if (out.refusal) qFatal("%s", qPrintable(out.refusal->message));
         return Documents::Ddt::RifBolla{1, 2026, out.numero, e.tipo.numeratore};
+    }
+
+    // The invoice of one note, as "Crea fattura" makes it.
+    qint32 fatturaDellaBolla(const Documents::Ddt::RifBolla& b)
+    {
+        Documents::FatturaBolla::Richiesta q;
+        q.bolla = Documents::RifDocumento{1, 2026, b.numero, b.serie};
+        q.cod_tipo_doc = u"FATTIMM"_s;
+        q.serie = u"FA"_s;
+        q.anno = 2026;
+        q.magazzino = true;
+        q.testata.dataor = kOggi;
+        q.testata.codpagamento = 12;
+        const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), q);
+        if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
+        return f.numero;
     }
 
     // The deferred run over the school's notes of the days from `dal` to `al`.
@@ -552,20 +574,38 @@ private slots:
             const Documents::Ddt::EsitoRiga e =
                 Documents::Ddt::salvaRiga(db(), clock, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), riga);
             if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
-            Documents::FatturaBolla::Richiesta q;
-            q.bolla = Documents::RifDocumento{1, 2026, notaInParte_.numero, notaInParte_.serie};
-            q.cod_tipo_doc = u"FATTIMM"_s;
-            q.serie = u"FA"_s;
-            q.anno = 2026;
-            q.magazzino = true;
-            q.testata.dataor = kOggi;
-            q.testata.codpagamento = 12;
-            const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), q);
-            if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
-            aggiungi(u"invoice of a note in part"_s, f.numero, u"FATTIMM"_s,
+            aggiungi(u"invoice of a note in part"_s, fatturaDellaBolla(notaInParte_), u"FATTIMM"_s,
                      {eur(u"10,13"_s), eur(u"0,41"_s), eur(u"10,54"_s), {r(u"04"_s, "10,13", "0,41")}, imp({"10,13"})});
             nettoInParte_ = eur(u"21,07"_s);
             dovutoInParte_ = eur(u"10,53"_s);
+        }
+        // A note of prices of three and four decimals invoiced whole: 9 x
+        // 12,3456 = 111,11 (111,1104); 7 x 0,4995 = 3,50 (3,4965); 3 x 2,0049
+        // = 6,01 less 10 % (0,60) = 5,41; 100 x 0,333 = 33,30. Taxable 153,32,
+        // VAT 6,13 (6,1328); the panel's gross 153,92 (the rows before their
+        // discounts) and discount 0,60. Every row's copies by its price less
+        // its discount make its amount, on every output.
+        {
+            Documents::Ddt::Riga scontata = rigaBolla(u"3"_s, u"2,0049"_s, u"04"_s);
+            scontata.sconto = u"10"_s;
+            const Documents::Ddt::RifBolla b =
+                bolla(QDate(2026, 6, 10), {rigaBolla(u"9"_s, u"12,3456"_s, u"04"_s), rigaBolla(u"7"_s, u"0,4995"_s, u"04"_s),
+                                           scontata, rigaBolla(u"100"_s, u"0,333"_s, u"04"_s)});
+            const qint32 n = fatturaDellaBolla(b);
+            aggiungi(u"note of four-decimal prices"_s, n, u"FATTIMM"_s,
+                     {eur(u"153,32"_s), eur(u"6,13"_s), eur(u"159,45"_s), {r(u"04"_s, "153,32", "6,13")},
+                      imp({"111,11", "3,50", "5,41", "33,30"})});
+            lordi_.insert(n, {eur(u"153,92"_s), eur(u"0,60"_s)});
+        }
+        // 9 x 12,3456 delivered, 5 of them invoiced: 61,73 (61,728) + 2,47
+        // (2,4692); the 4 left open on the note 49,38 (49,3824), so the note
+        // still says 111,11, its 9 copies.
+        {
+            notaQuattroDecimali_ = bolla(QDate(2026, 6, 11), {rigaBolla(u"9"_s, u"12,3456"_s, u"04"_s, u"V"_s, u"5"_s)});
+            const qint32 n = fatturaDellaBolla(notaQuattroDecimali_);
+            aggiungi(u"four-decimal price invoiced in part"_s, n, u"FATTIMM"_s,
+                     {eur(u"61,73"_s), eur(u"2,47"_s), eur(u"64,20"_s), {r(u"04"_s, "61,73", "2,47")}, imp({"61,73"})});
+            lordi_.insert(n, {eur(u"61,73"_s), Currency()});
         }
     }
     void cleanupTestCase() { stop(); }
@@ -585,6 +625,11 @@ private slots:
         QCOMPARE(amount(u"timpw"_s), f.conto.imponibile);
         QCOMPARE(amount(u"tivaw"_s), f.conto.iva);
         QCOMPARE(amount(u"totalew"_s), f.conto.totale);
+        // The gross of its rows at their prices, and their discounts.
+        if (const auto l = lordi_.constFind(f.numero); l != lordi_.cend()) {
+            QCOMPARE(amount(u"timplw"_s), l->first);
+            QCOMPARE(amount(u"tsconw"_s), l->second);
+        }
         // Its rows: the sold codes', then the free copies' (the charge is in no row of the panel).
         QList<RigaIva> righe;
         for (int i = 1; i <= 5; ++i) {
@@ -749,6 +794,46 @@ private slots:
         QList<Currency> scritti;
         for (Currency c : l.prezziTotali) scritti << firmato(c);
         QCOMPARE(ordinati(scritti), ordinati(f.conto.importi + f.conto.fuori));
+        // No discount or surcharge the document has not: a row's discount
+        // is its own percentage, every price by its copies giving its total.
+        for (const QMultiMap<QString, QString>& sc : blocchi(x.xml, u"ScontoMaggiorazione"_s)) {
+            QCOMPARE(sc.value(u"Tipo"_s), u"SC"_s);
+            QVERIFY2(sc.contains(u"Percentuale"_s) && !sc.contains(u"Importo"_s), qPrintable(sc.values().join(u' ')));
+        }
+    }
+
+    // A four-decimal price on a note invoiced in part: the invoice line and
+    // the line left open keep it, the open line's amount is its 4 copies at
+    // it and the note's total is still its 9 copies'; its print's rows add up.
+    void fourDecimalPriceKeptOnTheNote()
+    {
+        const QVariantMap k = Documents::chiaveDocumento(notaQuattroDecimali_);
+        Query q = run(db(), u"SELECT quantita, colli, prezzo, totrig, bflag2 FROM bolmo WHERE "_s + Documents::kChiaveRighe
+                                + u" ORDER BY bns"_s,
+                      k);
+        QStringList righe;
+        while (q.next())
+            righe << u"%1 %2 %3 %4 %5"_s.arg(q.integer(u"quantita"_s)).arg(q.integer(u"colli"_s))
+                         .arg(q.currency(u"prezzo"_s).format(u"0.0000"), q.currency(u"totrig"_s).format(u"0.00"),
+                              q.text(u"bflag2"_s));
+        QCOMPARE(righe, (QStringList{u"9 5 12,3456 61,73 F"_s, u"4 0 12,3456 49,38 B"_s}));
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM bolte WHERE "_s + Documents::kChiaveTestata, k)),
+                 eur(u"111,11"_s));
+        const Fattura& f = fattura(u"four-decimal price invoiced in part"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT prezzo FROM fatmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n "
+                                           "AND codtipdoc = 'FA' AND quantita = 5"_s,
+                                           {{u"n"_s, f.numero}})),
+                 eur(u"12,3456"_s));
+        QTemporaryDir tmp;
+        Printers printers(tmp.path());
+        QStringList jobs;
+        Printing::RichiestaStampaDdt r{1, notaQuattroDecimali_.numero, 2026, notaQuattroDecimali_.serie};
+        r.stampante = u"carta"_s;
+        r.nomefile = tmp.filePath(u"nota.pdf"_s);
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
+        QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
+        QCOMPARE(righeCheNonSommano(testi(jobs[0]), 220, 512), QStringList());
+        QCOMPARE(colonna(testi(jobs[0]), 430, 220, 512), (QList<Currency>{eur(u"61,73"_s), eur(u"49,38"_s)}));
     }
 
     // The return: its editor's panel, its stored header, its print.
