@@ -122,29 +122,6 @@ QList<RigaIva> righeStampate(const QList<Testo>& t, double xCodice, double xImp,
     return out;
 }
 
-// The body rows between `y1` and `y2` whose amount (at 430) is not their
-// quantity (at 300) by their price (at 348) less their discount (at 402),
-// by the documents' arithmetic; a free copy's or goods discount's row (its
-// mark at 402) says what it is instead.
-QStringList righeCheNonSommano(const QList<Testo>& t, double y1, double y2)
-{
-    QStringList out;
-    for (const Testo& a : t) {
-        if (a.x != 430 || a.y <= y1 || a.y >= y2) continue;
-        const std::optional<Currency> importo = Currency::parse(a.s.trimmed());
-        const std::optional<Currency> q = importoA(t, 300, a.y), p = importoA(t, 348, a.y);
-        if (!importo || !q || !p) continue;
-        QString sconto;
-        for (const Testo& m : t)
-            if (m.x == 402 && m.y == a.y) sconto = m.s.trimmed();
-        if (sconto == u"OM"_s || sconto == u"SM"_s) continue;
-        const Currency atteso = importoRiga(*p, qint64(q->toDouble()), sconto.isEmpty() ? 0 : Currency::parse(sconto)->toDouble());
-        if (atteso != *importo)
-            out << u"%1 x %2 - %3 %% = %4"_s.arg(q->format(u"0.00"), p->format(u"0.000"), sconto, importo->format(u"0.00"));
-    }
-    return out;
-}
-
 // The e-invoice read back: its lines' totals, its summary, its document total.
 struct Xml {
     QList<Currency> prezziTotali;
