@@ -42,6 +42,7 @@
 
 #include "../printing/recordedpages.h"
 #include "deferredselection.h"
+#include "documentrequests.h"
 #include "fatturaxml.h"
 #include "printedtexts.h"
 
@@ -312,15 +313,8 @@ private:
     // The invoice of one note, as "Crea fattura" makes it.
     qint32 fatturaDellaBolla(const Documents::Ddt::RifBolla& b)
     {
-        Documents::FatturaBolla::Richiesta q;
-        q.bolla = Documents::RifDocumento{1, 2026, b.numero, b.serie};
-        q.cod_tipo_doc = u"FATTIMM"_s;
-        q.serie = u"FA"_s;
-        q.anno = 2026;
-        q.magazzino = true;
-        q.testata.dataor = kOggi;
-        q.testata.codpagamento = 12;
-        const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), q);
+        const Documents::FatturaBolla::Esito f =
+            Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), richiestaFatturaBolla(b, kOggi));
         if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
         return f.numero;
     }
@@ -335,6 +329,20 @@ private:
         if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
         if (e.fatture != 1) qFatal("deferred run: %d invoices", e.fatture);
         return numero;
+    }
+
+    // The valued print of a note on paper, as recorded (empty: not printed).
+    QString stampaNota(const Documents::Ddt::RifBolla& b)
+    {
+        QTemporaryDir tmp;
+        Printers printers(tmp.path());
+        QStringList jobs;
+        Printing::RichiestaStampaDdt r{1, b.numero, 2026, b.serie};
+        r.stampante = u"carta"_s;
+        r.nomefile = tmp.filePath(u"nota.pdf"_s);
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
+        if (!Printing::stampaDdtValorizzato(db(), printers, r).stampato || jobs.isEmpty()) return QString();
+        return jobs[0];
     }
 
     void aggiungi(const QString& nome, qint32 numero, const QString& tipo, const Conto& c, bool modulo = true)
@@ -503,16 +511,7 @@ private slots:
         // its own VAT 0,40.
         {
             const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
-            Documents::Resi::Testata t;
-            t.rif = Documents::Resi::RifReso{
-                1, 2026, Documents::Resi::ultimoNumero(db(), 1, tipo.numeratore, 2026).value_or(0) + 1, tipo.numeratore};
-            t.proposto = true;
-            t.cod_tipo_reso = tipo.coddoc;
-            t.dataor = kOggi;
-            t.cliente = 1;
-            t.dsccliente = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
-            t.codsede = 2;
-            t.dscsede = u"DEPOSITO RESI"_s;
+            Documents::Resi::Testata t = testataReso(db(), tipo, kOggi);
             const FixedClock clock(kOggi);
             for (const auto& l : {riga(u"10"_s, u"12,50"_s, u"04"_s, u"V"_s, u"30"_s), riga(u"1"_s, u"10"_s, u"04"_s, u"O"_s)}) {
                 const Documents::Resi::EsitoRiga e = Documents::Resi::salvaRiga(db(), clock, t, tipo, l, u"0"_s, ivaBolli());
@@ -801,16 +800,9 @@ private slots:
                                            "AND codtipdoc = 'FA' AND quantita = 5"_s,
                                            {{u"n"_s, f.numero}})),
                  eur(u"12,3456"_s));
-        QTemporaryDir tmp;
-        Printers printers(tmp.path());
-        QStringList jobs;
-        Printing::RichiestaStampaDdt r{1, notaQuattroDecimali_.numero, 2026, notaQuattroDecimali_.serie};
-        r.stampante = u"carta"_s;
-        r.nomefile = tmp.filePath(u"nota.pdf"_s);
-        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
-        QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
-        QCOMPARE(righeCheNonSommano(testi(jobs[0]), 220, 512), QStringList());
-        QCOMPARE(colonna(testi(jobs[0]), 430, 220, 512), (QList<Currency>{eur(u"61,73"_s), eur(u"49,38"_s)}));
+        const QList<Testo> stampa = testi(stampaNota(notaQuattroDecimali_));
+        QCOMPARE(righeCheNonSommano(stampa, 220, 512), QStringList());
+        QCOMPARE(colonna(stampa, 430, 220, 512), (QList<Currency>{eur(u"61,73"_s), eur(u"49,38"_s)}));
     }
 
     // The return: its editor's panel, its stored header, its print.
@@ -897,20 +889,13 @@ private slots:
     // invoiced and the one still open.
     void noteInPartEveryOutput()
     {
-        QTemporaryDir tmp;
-        Printers printers(tmp.path());
-        QStringList jobs;
-        Printing::RichiestaStampaDdt r{1, notaInParte_.numero, 2026, notaInParte_.serie};
-        r.stampante = u"carta"_s;
-        r.nomefile = tmp.filePath(u"nota.pdf"_s);
-        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
-        QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
-        QCOMPARE(importoA(testi(jobs[0]), 410, 556), nettoInParte_);
+        const QString stampa = stampaNota(notaInParte_);
+        QCOMPARE(importoA(testi(stampa), 410, 556), nettoInParte_);
         // Each row on the copies its amount is on: the one invoiced (the two
         // delivered said below it) and the one still open, 10,13 each.
-        QCOMPARE(righeCheNonSommano(testi(jobs[0]), 220, 512), QStringList());
-        QCOMPARE(colonna(testi(jobs[0]), 430, 220, 512), (QList<Currency>{eur(u"10,13"_s), eur(u"10,13"_s)}));
-        QVERIFY(jobs[0].contains(u"\"Quantità consegnata\""_s));
+        QCOMPARE(righeCheNonSommano(testi(stampa), 220, 512), QStringList());
+        QCOMPARE(colonna(testi(stampa), 430, 220, 512), (QList<Currency>{eur(u"10,13"_s), eur(u"10,13"_s)}));
+        QVERIFY(stampa.contains(u"\"Quantità consegnata\""_s));
         QCOMPARE(Documents::Ddt::figureNota(db(), notaInParte_).totale, nettoInParte_);
     }
 

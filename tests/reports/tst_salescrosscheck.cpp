@@ -64,6 +64,7 @@
 #include "testinstallation.h"
 
 #include "../app/deferredselection.h"
+#include "../app/documentrequests.h"
 #include "../app/printedtexts.h"
 #include "fatturaxml.h"
 
@@ -524,15 +525,8 @@ class TestSalesCrossCheck : public QObject {
 
     void fatturaBolla(Nota& n, QDate giorno)
     {
-        Documents::FatturaBolla::Richiesta q;
-        q.bolla = Documents::RifDocumento{1, 2026, n.rif.numero, n.rif.serie};
-        q.cod_tipo_doc = u"FATTIMM"_s;
-        q.serie = u"FA"_s;
-        q.anno = 2026;
-        q.magazzino = true;
-        q.testata.dataor = giorno;
-        q.testata.codpagamento = 12;
-        const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(giorno), q);
+        const Documents::FatturaBolla::Esito f =
+            Documents::FatturaBolla::elabora(db(), FixedClock(giorno), richiestaFatturaBolla(n.rif, giorno));
         if (f.refusal) QFAIL(qPrintable(u"fattura della bolla: "_s + f.refusal->message));
         fattura(Fattura{f.numero, n.cliente, n.agente, fatturaDa(n)});
         diario_ << u"%1 fattura %2 della bolla %3"_s.arg(giorno.toString(u"dd/MM"_s)).arg(f.numero).arg(n.rif.numero);
@@ -613,16 +607,7 @@ class TestSalesCrossCheck : public QObject {
     void reso(QDate giorno)
     {
         const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
-        Documents::Resi::Testata t;
-        t.rif = Documents::Resi::RifReso{
-            1, 2026, Documents::Resi::ultimoNumero(db(), 1, tipo.numeratore, 2026).value_or(0) + 1, tipo.numeratore};
-        t.proposto = true;
-        t.cod_tipo_reso = tipo.coddoc;
-        t.dataor = giorno;
-        t.cliente = 1;
-        t.dsccliente = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
-        t.codsede = 2;
-        t.dscsede = u"DEPOSITO RESI"_s;
+        Documents::Resi::Testata t = testataReso(db(), tipo, giorno);
         const Riga r = g_->riga(false);
         Documents::Fatture::Riga l;
         l.cod_articolo = l.cod_ean = kTitoli[r.titolo].codice;

@@ -68,6 +68,8 @@
 #include "sheet/workbook.h"
 #include "testinstallation.h"
 
+#include "../app/documentrequests.h"
+
 #include <QMap>
 #include <QtTest>
 #include <memory>
@@ -344,15 +346,8 @@ private slots:
 
         {
             const QDate d6(2026, 2, 6);
-            Documents::FatturaBolla::Richiesta q;
-            q.bolla = Documents::RifDocumento{1, 2026, n1_.numero, n1_.serie};
-            q.cod_tipo_doc = u"FATTIMM"_s;
-            q.serie = u"FA"_s;
-            q.anno = 2026;
-            q.magazzino = true;
-            q.testata.dataor = d6;
-            q.testata.codpagamento = 12;
-            const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(d6), q);
+            const Documents::FatturaBolla::Esito f =
+                Documents::FatturaBolla::elabora(db(), FixedClock(d6), richiestaFatturaBolla(n1_, d6));
             if (f.refusal) qFatal("note invoice: %s", qPrintable(f.refusal->message));
             daNota_ = Documents::Fatture::RifFattura{1, 2026, f.numero, u"FA"_s};
         }
