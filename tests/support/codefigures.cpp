@@ -16,6 +16,8 @@
 #include "reports/fil05run.h"
 #include "reports/fil05sheet.h"
 #include "reports/publisherstats.h"
+#include "sales/dailyclosing.h"
+#include "sales/slsrpt.h"
 #include "sheet/workbook.h"
 #include "titles/codechange.h"
 
@@ -284,6 +286,15 @@ void commissions(Database& db, QDate today, QStringList& out)
     }
 }
 
+// The catalogue service's sales report of the day, made again from the
+// archived sales: the copies of each title sold, by its EAN.
+void salesReport(Database& db, QDate today, QStringList& out)
+{
+    Sales::SlsrptReport report(today, QDateTime(today, QTime(20, 0)), std::nullopt);
+    Sales::reportGiornoArchiviato(db, today, report, {});
+    for (const QString& r : report.records()) out << u"slsrpt: "_s + r;
+}
+
 // Every invoice's and credit note's e-invoice as it would be made again now,
 // line by line of its text.
 void einvoices(Database& db, QStringList& out)
@@ -321,6 +332,7 @@ QStringList figures(Database& db, const QStringList& codes, Depth depth, QDate t
         refusals(db, today, out);
         statistics(db, today, workbooks, out);
         commissions(db, today, out);
+        salesReport(db, today, out);
         einvoices(db, out);
     }
     for (QString& l : out) l = named(l, codes);

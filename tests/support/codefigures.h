@@ -30,6 +30,8 @@
 //     title and customer of both variants;
 //   - the workbook of the sales by title (kv/vendite.xlsx), read back;
 //   - every agent's commissions, invoice by invoice;
+//   - the day's sales report of the catalogue service (SLSRPT) made again
+//     from the archived sales;
 //   - every invoice's and credit note's e-invoice as it would be made again.
 
 #include <QDate>
