@@ -219,6 +219,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("shell")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
 };
 
 QTEST_GUILESS_MAIN(TestShellRaces)

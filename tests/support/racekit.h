@@ -68,6 +68,9 @@ struct Told {
     enum class Kind { Done, Refused, Failed };
     Kind kind = Kind::Done;
     QString message;   // the refusal, or what failed
+    // The server gave the write up (a deadlock, a transaction it could not
+    // serialise): refused as conflictRefusal says.
+    bool conflict = false;
     bool done() const { return kind == Kind::Done; }
     bool refused() const { return kind == Kind::Refused; }
     static Told ok() { return {}; }
@@ -229,6 +232,19 @@ public:
     // Runs a sequence of three steps; each disagreement a line naming it.
     // Both engines.
     QStringList run(const Table& table, const Sequence& sequence);
+    // Runs the pair once; each disagreement a line, and a line for each side
+    // the server gave up (`Told::conflict`), which a pair running with every
+    // hold in place may meet but one running with a hold off has to answer for.
+    // `staged`: whether its scenes were set up and their rows held (false:
+    // what went wrong is the set-up's, the writes never ran).
+    QStringList tryPair(const Table& table, const Pair& pair, bool* staged = nullptr);
+    // The write alone at one workstation, on a scene of its own: what it was told.
+    Told rehearse(const Table& table, int write);
+
+    // Wraps every write a workstation runs, in that workstation's thread:
+    // `around(side, write, act)` runs `act` and returns what it gives.
+    using Around = std::function<Told(int side, int write, const std::function<Told()>& act)>;
+    void around(Around a) { around_ = std::move(a); }
 
     // The stage's titles: each a copy of the template with its own code.
     QStringList makeTitles(int count);
@@ -239,12 +255,15 @@ public:
 
 private:
     struct Workstation;
-    QStringList runOnce(const Table& table, const Pair& pair, int round);
+    QStringList runOnce(const Table& table, const Pair& pair, int round, Told (*told)[2] = nullptr, bool* staged = nullptr);
     // The pair's company, titles and scenes set up (each scene's own values
     // in `sceneValues`); what failed, empty when it went through.
     QString prepare(const QList<const Scene*>& scenes, Stage& stage, QHash<const Scene*, QVariantMap>& sceneValues);
     // One write at workstation `ws`, waited for; what it was told.
-    Told step(int ws, const Write& w, const Stage& stage, int side);
+    Told step(int ws, const Table& table, const Write& w, const Stage& stage, int side);
+    // The write at the workstation's connection, through `around_`.
+    Told act(const Table& table, const Write& w, Database& db, const Stage& stage, int side) const;
+    Around around_;
     QString address_;
     Database& setUp_;
     QString template_;

@@ -281,6 +281,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("titles")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };
