@@ -7,6 +7,8 @@
 #include "db/holdswitches.h"
 
 #include <QRegularExpression>
+
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -29,12 +31,23 @@ bool holds(const QString& name)
     switches->skipped.append(name);
     return false;
 }
+// The code that asked for a clause, by the library it lies in and its
+// place there (what addr2line reads back as the function): the same clause
+// whichever write asks for it.
+QString caller(void* address)
+{
+    Dl_info info{};
+    if (!dladdr(address, &info)) return QStringLiteral("?");
+    QString module = QString::fromLocal8Bit(info.dli_fname ? info.dli_fname : "?");
+    module = module.mid(module.lastIndexOf(u'/') + 1);
+    return module + QStringLiteral("+0x") + QString::number(quintptr(address) - quintptr(info.dli_fbase), 16);
+}
 #define QUILLMAR_HOLDS(kind, text) holds(holdName(QStringLiteral(kind), text))
-#define QUILLMAR_HOLDS_CLAUSE(kind, counter) \
-    (!switches || holds(QStringLiteral(kind " #") + QString::number(++switches->counter)))
+#define QUILLMAR_HOLDS_CLAUSE(kind) \
+    (!switches || holds(QStringLiteral(kind " in ") + caller(__builtin_return_address(0))))
 #else
 #define QUILLMAR_HOLDS(kind, text) true
-#define QUILLMAR_HOLDS_CLAUSE(kind, counter) true
+#define QUILLMAR_HOLDS_CLAUSE(kind) true
 #endif
 
 } // namespace
@@ -73,13 +86,13 @@ qint64 lockRows(Database& db, const QString& table, const QString& where, const 
 
 QString heldForChange(const Database& db)
 {
-    if (db.engine() != Engine::Postgres || !QUILLMAR_HOLDS_CLAUSE("heldForChange", changeClauses)) return QString();
+    if (db.engine() != Engine::Postgres || !QUILLMAR_HOLDS_CLAUSE("heldForChange")) return QString();
     return QStringLiteral(" FOR NO KEY UPDATE");
 }
 
 QString heldForUpdate(const Database& db, const QString& of)
 {
-    if (db.engine() != Engine::Postgres || !QUILLMAR_HOLDS_CLAUSE("heldForUpdate", updateClauses)) return QString();
+    if (db.engine() != Engine::Postgres || !QUILLMAR_HOLDS_CLAUSE("heldForUpdate")) return QString();
     return of.isEmpty() ? QStringLiteral(" FOR UPDATE") : QStringLiteral(" FOR UPDATE OF ") + of;
 }
 

@@ -13,8 +13,9 @@
 //   "lockRows: <table> WHERE <condition>"
 //   "claim: <the UPDATE or DELETE>"           off: its count not checked
 //   "lockNumbering: <series>"
-//   "heldForChange #<n>", "heldForUpdate #<n>": the n-th clause asked for
-//   within the write (the count starts again with each `Context` put in place)
+//   "heldForChange in <library>+0x<place>", the same for "heldForUpdate": a
+//   clause by the code that asks for it (the loaded library, the program's
+//   own file included, and the place in it), whichever write runs it
 // Off, a hold reads or locks without holding and a claim goes on whatever it
 // changed; everything else runs as it does.
 
@@ -29,8 +30,6 @@ struct Context {
     QSet<QString> off;      // the holds switched off
     QStringList met;        // every hold met, in order, as often as met
     QStringList skipped;    // the holds met while off
-    int changeClauses = 0;  // heldForChange asked for so far
-    int updateClauses = 0;  // heldForUpdate asked for so far
 };
 
 // Puts `context` in place for the calling thread until it is put in place

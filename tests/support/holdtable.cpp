@@ -2,17 +2,17 @@
 
 #include "db/holdswitches.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <algorithm>
+
+#include <link.h>
 
 using namespace Qt::StringLiterals;
 
 namespace Race {
-
-QString TakenHold::label(const Table& table) const
-{
-    if (!ofOneWrite || writes.isEmpty()) return name;
-    return table.writes().at(writes.first()).name + u": "_s + name;
-}
 
 HoldTable::HoldTable(Runner& runner) : runner_(runner)
 {
@@ -20,7 +20,7 @@ HoldTable::HoldTable(Runner& runner) : runner_(runner)
         HoldSwitches::Context context;
         {
             std::lock_guard lock(m_);
-            if (off_ && (!off_->ofOneWrite || off_->writes.contains(write))) context.off.insert(off_->name);
+            if (off_) context.off.insert(off_->name);
         }
         HoldSwitches::use(&context);
         Told told;
@@ -62,9 +62,42 @@ QStringList HoldTable::rehearse(const Table& table)
 
 namespace {
 
-bool byOrder(const QString& name)
+// The loaded library (or the program's own file) of that base name.
+QString loadedPath(const QString& base)
 {
-    return name.startsWith(u"heldForChange #"_s) || name.startsWith(u"heldForUpdate #"_s);
+    struct Search {
+        QString base, path;
+    } search{base, QString()};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            const QString name = info->dlpi_name && *info->dlpi_name ? QString::fromLocal8Bit(info->dlpi_name)
+                                                                     : QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
+            if (QFileInfo(name).fileName() != s->base) return 0;
+            s->path = name;
+            return 1;
+        },
+        &search);
+    return search.path;
+}
+
+// "heldForChange in saleline.cpp: Sales::leggi(...) (libquillmar_saleslogic.so+0x15e003)" for a
+// clause's place, as addr2line reads it from the library's symbols; the name as it is otherwise.
+QString shownName(const QString& name)
+{
+    static const QRegularExpression place(u"^(\\w+) in (\\S+)\\+0x([0-9a-f]+)$"_s);
+    const QRegularExpressionMatch m = place.match(name);
+    if (!m.hasMatch()) return name;
+    const QString path = loadedPath(m.captured(2));
+    if (path.isEmpty()) return name;
+    QProcess p;
+    p.start(u"addr2line"_s, {u"-f"_s, u"-C"_s, u"-e"_s, path, u"0x"_s + m.captured(3)});
+    if (!p.waitForFinished(10000)) return name;
+    const QStringList lines = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n');
+    if (lines.size() < 2 || lines[0].startsWith(u'?')) return name;
+    const QString file = lines[1].section(u':', 0, 0);
+    return m.captured(1) + u" in "_s + QFileInfo(file).fileName() + u": "_s + lines[0] + u" ("_s + m.captured(2) + u"+0x"_s
+           + m.captured(3) + u')';
 }
 
 } // namespace
@@ -75,17 +108,13 @@ QList<TakenHold> HoldTable::holds(const Table& table) const
     QHash<QString, int> shared;
     for (int w = 0; w < table.writes().size(); ++w) {
         for (const QString& name : met_.value(w)) {
-            if (byOrder(name)) {
-                out.append({name, {w}, true});
-                continue;
-            }
             const auto it = shared.constFind(name);
             if (it != shared.cend()) {
                 out[*it].writes.append(w);
                 continue;
             }
             shared.insert(name, int(out.size()));
-            out.append({name, {w}, false});
+            out.append({name, {w}, shownName(name)});
         }
     }
     return out;

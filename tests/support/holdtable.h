@@ -30,13 +30,12 @@
 namespace Race {
 
 // A hold, by its name (holdswitches.h), and the writes of the table that
-// take it. A clause known by its order within the write ("heldForChange
-// #2") is a hold of one write: only that write runs without it.
+// take it. A clause named by its place in a library has the function and
+// the file that place lies in read back for people (`shown`).
 struct TakenHold {
     QString name;
     QList<int> writes;
-    bool ofOneWrite = false;
-    QString label(const Table& table) const;
+    QString shown;
 };
 
 class HoldTable {

@@ -124,7 +124,7 @@ public:
         }
         rehearsal_ = holds_->rehearse(*table_);
         takenHolds_ = holds_->holds(*table_);
-        for (int i = 0; i < takenHolds_.size(); ++i) QTest::newRow(qPrintable(takenHolds_[i].label(*table_))) << i;
+        for (int i = 0; i < takenHolds_.size(); ++i) QTest::newRow(qPrintable(takenHolds_[i].shown)) << i;
         if (takenHolds_.isEmpty()) QTest::newRow("none") << -1;
     }
     // The hold of the current data row switched off: some pair of its writes
@@ -141,9 +141,9 @@ public:
         const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
         const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 2, every);
         for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
-        QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.label(*table_))));
+        QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.shown)));
         QVERIFY2(!t.failed.isEmpty(), qPrintable(QStringLiteral("%1 off: none of %2 pairs went wrong")
-                                                     .arg(h.label(*table_))
+                                                     .arg(h.shown)
                                                      .arg(t.tried)));
         for (const QString& f : t.failed) qInfo("off -> %s", qPrintable(f.left(every ? 400 : 2000)));
     }
