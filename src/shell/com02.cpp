@@ -236,10 +236,7 @@ void Com02::accedi()
         mostra_msg(Shell::rilascioPiuRecente(e.database, e.program), Msg::Critical);
         return;
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
-                                  "l'accesso non è possibile.\n%1")
-                       .arg(e.userText()),
-                   Msg::Critical);
+        mostra_msg(Shell::aggiornamentoNonRiuscito(e), Msg::Critical);
         return;
     }
     try {
