@@ -359,6 +359,7 @@ public:
     }
     void flush()
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         if (righe_.isEmpty()) return;
         std::unique_ptr<Query>& q = lotti_[int(righe_.size())];
         if (!q) {

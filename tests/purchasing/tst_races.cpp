@@ -22,8 +22,10 @@
 #include "purchasing/orderfill.h"
 #include "purchasing/orderlines.h"
 #include "purchasing/orders.h"
+#include "purchasing/pricelistgrid.h"
 #include "purchasing/quickline.h"
 #include "purchasing/supplierddt.h"
+#include "purchasing/supplierpricelist.h"
 #include "demorace.h"
 
 #include <QTest>
@@ -872,12 +874,95 @@ void addInventories(Race::Table& t)
             }});
 
     t.write({.name = u"inventario: costi aggiornati"_s,
-             .sites = {u"purchasing/inventory.cpp:aggiornaCosti"_s},
+             .sites = {u"purchasing/inventory.cpp:aggiornaCosti(Database&, const Clock&, const Documento&)"_s},
              .scene = u"inventario"_s,
              .act = [](Database& db, const Stage& s, int) {
                  return Told::of(Inventari::aggiornaCosti(db, kClock, documentoInventario(s)).refusal);
              },
              .acts = {u"inventario"_s}});
+}
+
+// --- Price lists -------------------------------------------------------------------------
+
+// A row of the pair's own in a distributor's list (`listi02`, shared by every
+// company) for the first title, and the first title in the public list
+// (`listi01`) the price-list grid shows.
+void setUpListini(Database& db, Stage& s)
+{
+    insertRow(db, u"listi02"_s, {{u"codlis"_s, u"01"_s}, {u"codart"_s, s.title(0)}, {u"desart"_s, u"TITOLO"_s}, {u"cobart"_s, 100000}});
+    insertRow(db, u"listi01"_s,
+              {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}, {u"desart"_s, u"TITOLO"_s}, {u"umart"_s, u"PZ"_s},
+               {u"imbart"_s, 1}, {u"przart"_s, 120000}, {u"ivart"_s, u"51"_s}, {u"tipges"_s, u"M"_s}});
+}
+
+qint64 costoListino(Database& db, const QString& code)
+{
+    const QVariant v = scalar(db, u"SELECT cobart FROM listi02 WHERE codlis = '01' AND codart = :c"_s, {{u"c"_s, code}});
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+void addPriceLists(Race::Table& t)
+{
+    // The row both change late, and the key of a new row of the second title
+    // taken by a row not yet committed: two new rows of one key meet on it.
+    t.scene({u"listino fornitore"_s, setUpListini, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM listi02 WHERE codlis = '01' AND codart = :c FOR UPDATE"_s, {{u"c"_s, s.title(0)}}},
+                     {u"INSERT INTO listi02 (codlis, codart) VALUES ('01', :c)"_s, {{u"c"_s, s.title(1)}}}};
+             }});
+    t.write({.name = u"listino fornitore: riga nuova"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:salvaRigaListino"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Purchasing::Ordini::salvaRigaListino(
+                     db, {}, {{u"codart"_s, s.title(1)}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 10000 * (side + 1)}}));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 c = costoListino(db, s.title(1));
+                 if (x.told.done()) return unless(c == 10000 * (x.side + 1), u"the new row holds %1"_s.arg(c));
+                 return unless(c != 10000 * (x.side + 1), u"the row refused is stored"_s);
+             }});
+    t.write({.name = u"listino fornitore: riga cambiata"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:salvaRigaListino"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Purchasing::Ordini::salvaRigaListino(
+                     db, {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}},
+                     {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 20000 * (side + 1)}}));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 c = costoListino(db, s.title(0));
+                 // Refused only for a row gone; a change stands unless another took the row away or changed it after.
+                 if (!x.told.done()) return unless(c < 0, u"refused, and the row is there"_s);
+                 return unless(c >= 0 || x.clearedByOther(), u"the row changed is gone"_s);
+             },
+             .marks = {u"listino.riga"_s},
+             .clears = {u"listino.riga"_s}});
+    t.write({.name = u"listino fornitore: titolo eliminato"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:eliminaTitolo"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Purchasing::Ordini::eliminaTitolo(db, u"01"_s, s.title(0)));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 return unless(!x.told.done() || costoListino(db, s.title(0)) < 0, u"the title deleted is in the list"_s);
+             },
+             .marks = {u"listino.riga"_s},
+             .clears = {u"listino.riga"_s}});
+    t.write({.name = u"listino: riga della griglia eliminata"_s,
+             .sites = {u"purchasing/pricelistgrid.cpp:cancellaRiga"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Purchasing::Listini::RigaListino r;
+                 r.codlis = u"01"_s;
+                 r.celle = {QVariant(), s.title(0)};
+                 Purchasing::Listini::cancellaRiga(db, u"listi01"_s, r);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 return unless(count(db, u"SELECT COUNT(*) FROM listi01 WHERE codart = :c"_s, {{u"c"_s, s.title(0)}}) == 0,
+                               u"the grid's row deleted is in the list"_s);
+             }});
 }
 
 Race::Table makeTable()
@@ -887,6 +972,7 @@ Race::Table makeTable()
     addSupplierNotes(t);
     addLoads(t);
     addInventories(t);
+    addPriceLists(t);
     return t;
 }
 

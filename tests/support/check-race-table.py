@@ -33,28 +33,34 @@ import re
 import sys
 
 
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def scan(src):
-    """The source without comments and with the contents of its strings
-    blanked, its lines kept where they were; and each string's text with the
-    position of its blank in that code."""
-    out, literals = [], []
-    length = 0
+    """The source with its comments and the contents of its strings made
+    blanks (every character where it was, lines kept); and each string's
+    text with the position of its opening quote."""
+    out, literals = list(src), []
     i, n = 0, len(src)
 
-    def put(text):
-        nonlocal length
-        out.append(text)
-        length += len(text)
+    def blank(a, b):
+        for k in range(a, min(b, n)):
+            if out[k] != "\n":
+                out[k] = " "
 
     while i < n:
         if src.startswith("//", i):
             j = src.find("\n", i)
-            i = n if j < 0 else j
+            j = n if j < 0 else j
+            blank(i, j)
+            i = j
             continue
         if src.startswith("/*", i):
             j = src.find("*/", i + 2)
             j = n if j < 0 else j + 2
-            put("\n" * src.count("\n", i, j))
+            blank(i, j)
             i = j
             continue
         c = src[i]
@@ -64,8 +70,8 @@ def scan(src):
                 end = ")" + m.group(1) + '"'
                 j = src.find(end, i)
                 j = n if j < 0 else j + len(end)
-                literals.append((length, src[i + len(m.group(0)):j - len(end)]))
-                put('""' + "\n" * src.count("\n", i, j))
+                literals.append((i + 1, src[i + len(m.group(0)):j - len(end)]))
+                blank(i + 2, j - 1)
                 i = j
                 continue
         if c in "\"'":
@@ -75,11 +81,10 @@ def scan(src):
                     j += 1
                 j += 1
             if c == '"':
-                literals.append((length, src[i + 1:j]))
-            put(c + c)
+                literals.append((i, src[i + 1:j]))
+            blank(i + 1, j)
             i = j + 1
             continue
-        put(c)
         i += 1
     return "".join(out), literals
 
@@ -195,7 +200,7 @@ def is_write(text):
 def aliases_of(files):
     """The names `using` and `typedef` give Transaction (or a type that holds one), over every file."""
     names = {"Transaction"}
-    texts = [strip(open(f, encoding="utf-8").read()) for f in files]
+    texts = [strip(read(f)) for f in files]
     while True:
         found = set()
         word = "|".join(sorted(names))
@@ -209,7 +214,7 @@ def aliases_of(files):
 
 def sites_of(path, aliases=("Transaction",)):
     """Each site of a source file: (name, parameter types)."""
-    code, literals = scan(open(path, encoding="utf-8").read())
+    code, literals = scan(read(path))
     words = "|".join(sorted(set(aliases) | set(WRITE_CALLS)))
     stack, last, statement = [], 0, 0
     functions = []   # [name, types, start, end, guarded]
@@ -221,7 +226,8 @@ def sites_of(path, aliases=("Transaction",)):
                 outer = inner[0]
                 if t in aliases:
                     outer[4] = True
-                elif re.match(r"\s*\(", code[m.end():m.end() + 40]):
+                elif re.match(r"\s*\(", code[m.end():m.end() + 40]) and not re.search(r"(\.|->)\s*$", code[max(0, i - 3):i]):
+                    # The helper, not a member of that name (a model's insertRow).
                     outer[5] = True
             continue
         inside = any(kind == "f" for kind, _ in stack)
@@ -282,7 +288,7 @@ def parse_name(text):
 
 def race_rows(path):
     """The sites a race file's writes name in their `.sites = {...}`."""
-    code, literals = scan(open(path, encoding="utf-8").read())
+    code, literals = scan(read(path))
     out = []
     for m in re.finditer(r"\.sites\s*=\s*\{", code):
         depth, j = 1, m.end()
@@ -297,7 +303,7 @@ def main(root):
     src = os.path.join(root, "src")
     exempt_path = os.path.join(root, "tests", "support", "race-exempt.txt")
     reasons, windows, faults = {}, {}, []
-    for number, line in enumerate(open(exempt_path, encoding="utf-8"), 1):
+    for number, line in enumerate(read(exempt_path).split("\n"), 1):
         line = line.strip()
         if not line or line.startswith("#"):
             continue

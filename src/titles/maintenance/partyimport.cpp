@@ -44,6 +44,7 @@ QString TabRecord::after(int k, int n) const
 
 void distributori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QStringList lines = inputLines(ctx.paths, kFile);
     // A distributor that other rows still use cannot go: the run is refused
     // before anything is deleted.
@@ -85,6 +86,7 @@ void distributori(RunContext& ctx, RunReport& report)
 
 void editori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QStringList lines = inputLines(ctx.paths, kFile);
     ctx.progress.start(1000, lines.size());
     report.read = lines.size();
@@ -138,6 +140,7 @@ void editori(RunContext& ctx, RunReport& report)
 
 void collegaDistributori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     Query publishers(ctx.db, u"SELECT codeditore, dscdistrib FROM editori WHERE dscdistrib IS NOT NULL "
                              "ORDER BY codeditore"_s);
     Query distributor(ctx.db, u"SELECT coddistrib FROM distributori WHERE "_s

@@ -76,6 +76,7 @@ bool areaSaltata(const QString& cell)
 
 void importaAree(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\ssd.xls"_s);
     qint64 code = scalar(ctx.db, u"SELECT MAX(codice) FROM aree"_s).toLongLong();
     Query update(ctx.db, u"UPDATE aree SET descrizione = :descrizione WHERE codice = :codice"_s);
@@ -103,6 +104,7 @@ void importaAree(RunContext& ctx, RunReport& report)
 
 void importaDocenti(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\docenti.xls"_s);
     qint64 code = scalar(ctx.db, u"SELECT MAX(codice) FROM docenti"_s).toLongLong();
     const QString docenti = u"docenti"_s, clienti = u"clienti"_s;
@@ -204,6 +206,7 @@ void importaDocenti(RunContext& ctx, RunReport& report)
 
 void importaEmail(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\lista.xls"_s);
     Query add(ctx.db, u"INSERT INTO email (libreria, email) VALUES (:libreria, :email)"_s);
     qint64 shown = 0;
