@@ -581,6 +581,16 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s), caricoDi(s).id).has_value(),
                              "carico non trovato");
              },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // Turned at both workstations it is back as it was; turned here only, locked.
+                 const bool twice = x.other == x.self && x.otherTold.done();
+                 if (!x.told.done() || (x.clearedByOther() && !twice)) return QString();
+                 const QString stored = scalar(db, u"SELECT fl1ts FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                                               chiaveCarico(s))
+                                            .toString()
+                                            .trimmed();
+                 return unless((stored == u"T") != twice, u"the load's lock is \"%1\" after it was turned"_s.arg(stored));
+             },
              .marks = {u"carico.stato"_s},
              .clears = {u"carico.stato"_s},
              .acts = {scena}});
@@ -965,6 +975,33 @@ void addPriceLists(Race::Table& t)
              }});
 }
 
+// The holds no pair shows going wrong alone: lines held after their
+// document's header, and those left open.
+void addHolds(Race::Table& t)
+{
+    const QString righe = u"the document's header, held first by every write of its lines"_s;
+    t.covered({u"readHeld: SELECT bannoc, bnumer, bns, quantita, ricevute, bflag2 FROM ordini WHERE codutente = :u AND (("_s,
+               u"claim: UPDATE testao SET datbol = NULL"_s, u"the order's note, claimed first by its cancellation"_s});
+    t.covered({u"lockRows: ordinif WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero$"_s,
+               u"lockRows: testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id"_s, righe});
+    const QString inventario = u"lockRows: invte WHERE codutente = :u AND anno = :a AND numero = :n"_s;
+    t.covered({u"readHeld: SELECT id FROM invmo"_s, inventario, righe});
+    t.covered({u"readHeld: SELECT bns, articoli, descrizione, tipmov, bflag2, quantita, prezzo, costof FROM invmo"_s, inventario, righe});
+    t.covered({u"readHeld: SELECT bns, articoli, quantita, prezzo, costof, tipmov, bflag2 FROM invmo"_s, inventario, righe});
+    // A load's lines: its deletion and confirmation hold the load, then read
+    // its lines afresh; a line saved meanwhile is taken along either way.
+    const QString carico = u"the load's deletion and confirmation read its lines again once they hold it, so a line saved "
+                           "meanwhile without the load held is taken along; no pair shows the load's line writes meeting "
+                           "another way"_s;
+    t.open({u"readHeld: SELECT tipodoc, id FROM testaof"_s, carico});
+    t.open({u"lockRows: testaof WHERE codutente = :codutente AND anno = :bannoc AND numero = :bnumer AND id = :idcarico"_s, carico});
+    t.open({u"lockRows: ordinif WHERE codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN"_s, carico});
+    t.open({u"readHeld: SELECT * FROM ordinif"_s, carico});
+    t.open({u"claim: DELETE FROM ordinif"_s, carico});
+    t.open({u"readHeld: SELECT id, bannoc, bnumer, quantita, colli, bflag2, numor, annor, idcarico, articoli FROM prenotazioni"_s,
+            u"a reservation the load's copies go to, held after the load's line (itself open above)"_s});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
@@ -973,6 +1010,7 @@ Race::Table makeTable()
     addLoads(t);
     addInventories(t);
     addPriceLists(t);
+    addHolds(t);
     return t;
 }
 

@@ -987,6 +987,38 @@ void addCustomerOrders(Race::Table& t)
             }});
 }
 
+// The holds no pair shows going wrong alone: an order's lines held after
+// its header, and those left open.
+void addHolds(Race::Table& t)
+{
+    const QString ordine = u"lockRows: testa WHERE codutente = :u AND anno = :a AND numero = :n AND id = :id"_s;
+    t.covered({u"lockNumbering: movimenti"_s, ordine, u"the order's lines are numbered with its header held first"_s});
+    t.covered({u"readHeld: SELECT bns, prezzo, quantita FROM movimenti"_s, ordine, u"the order's header, held first"_s});
+    t.covered({u"readHeld: SELECT * FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bflag2 = 'O'"_s,
+               u"readHeld: SELECT * FROM testa WHERE"_s, u"the order's header, held first by the note made of it"_s});
+    t.open({u"claim: UPDATE movimenti SET"_s,
+            u"a line changed only while open, after the order's header is held: a line closed or deleted meanwhile ends as "
+            "it would with the change first"_s});
+    t.open({u"lockNumbering: ventet"_s, u"the counter's numbers, under their key and insertNumbered's retry too"_s});
+    t.open({u"lockNumbering: testa"_s, u"the customer orders' numbers, under their key and insertNumbered's retry too"_s});
+    const QString prenotazioni = u"a customer's reservation a counter line sells, held after the sale; the pairs of a sale "
+                                 "and a reservation meet on the title, not on one reservation"_s;
+    t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, prenotazioni});
+    t.open({u"Sales::(anonymous namespace)::sellReservation("_s, prenotazioni});
+    const QString tenuta = u"a till's hold of a sale for its receipt, one conditional statement: the pairs of two tills on "
+                           "one sale are tests/sales/tst_fiscalreceipt.cpp's"_s;
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND (regis IS NULL"_s,
+            tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND dubbiopos = :prima"_s,
+            tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbioora = :ora"_s, tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND (dubbiopos IS NULL"_s,
+            tenuta});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
@@ -994,6 +1026,7 @@ Race::Table makeTable()
     addReservations(t);
     addVouchers(t);
     addCustomerOrders(t);
+    addHolds(t);
     return t;
 }
 

@@ -120,6 +120,39 @@ QList<TakenHold> HoldTable::holds(const Table& table) const
     return out;
 }
 
+bool HoldTable::names(const TakenHold& hold, const QString& part)
+{
+    static const QRegularExpression digits(u"[0-9]+"_s);
+    // "...$": the name ends there.
+    if (part.endsWith(u'$')) {
+        const QString whole = part.chopped(1);
+        return hold.name.endsWith(QString(whole).replace(digits, u"#"_s)) || hold.shown.endsWith(whole);
+    }
+    const QString p = QString(part).replace(digits, u"#"_s);
+    return hold.name.contains(p) || hold.shown.contains(part) || hold.shown.contains(p);
+}
+
+QStringList HoldTable::uncovered(const Table& table, const TakenHold& hold, const CoveredHold& c,
+                                 const QList<TakenHold>& all) const
+{
+    QStringList by;
+    for (const TakenHold& h : all)
+        if (h.name != hold.name && names(h, c.by)) by.append(h.name);
+    if (by.isEmpty()) return {u"no hold of the table is named by \"%1\""_s.arg(c.by)};
+    QStringList wrong;
+    for (int w : hold.writes) {
+        const QStringList met = met_.value(w);
+        const qsizetype at = met.indexOf(hold.name);
+        bool first = false;
+        for (const QString& b : by) {
+            const qsizetype i = met.indexOf(b);
+            if (i >= 0 && i < at) first = true;
+        }
+        if (!first) wrong.append(u"%1 takes it before \"%2\""_s.arg(table.writes()[w].name, c.by));
+    }
+    return wrong;
+}
+
 QList<Pair> HoldTable::pairsOf(const Table& table, const TakenHold& hold) const
 {
     QList<Pair> selves, among, rest;

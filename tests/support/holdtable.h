@@ -51,9 +51,19 @@ public:
     QStringList rehearse(const Table& table);
     // Every hold met, in the table's order of writes.
     QList<TakenHold> holds(const Table& table) const;
+    // The holds a write met, in the order it first met them.
+    QStringList met(int write) const { return met_.value(write); }
     // The pairs that run for a hold: each of its writes with itself, then
     // with each other, then with the rest of what they meet.
     QList<Pair> pairsOf(const Table& table, const TakenHold& hold) const;
+
+    // Whether the hold's name (or the name shown) holds `part`, its digits
+    // taken as the hold's names take them.
+    static bool names(const TakenHold& hold, const QString& part);
+    // What keeps `hold`, declared covered by `c`, from being covered: a write
+    // that takes it before the covering hold, or no covering hold at all.
+    QStringList uncovered(const Table& table, const TakenHold& hold, const CoveredHold& c,
+                          const QList<TakenHold>& all) const;
 
     struct Trial {
         QStringList failed;   // each pair that went wrong, and how

@@ -38,6 +38,13 @@
 // with a message and write nothing (the rows under that number as the new
 // one left them, the figures agreeing). Sequences run on both engines.
 //
+// Holds shown needed (holdtable.h): the kit runs each hold's pairs with the
+// hold switched off and expects one to go wrong; a side the server gave up
+// (a deadlock) counts there as wrong, though a pair with every hold in place
+// may meet one and is told the conflict's refusal. A scene's `hold` may name
+// any statement for the third connection, an INSERT of a key not yet
+// committed too (both sides' new rows of that key then meet on it).
+//
 //   Race::Table t;
 //   t.scene({u"bolla"_s, setUpNote, holdNote});
 //   t.write({.name = u"riga di bolla cambiata"_s, .sites = {u"documents/ddt.cpp:salvaRiga"_s},
@@ -124,7 +131,9 @@ using Hold = std::pair<QString, QVariantMap>;
 struct Scene {
     QString name;
     std::function<void(Database&, Stage&)> setUp;
-    // The rows of the scene's document both sides write late (its header).
+    // The rows of the scene's document both sides write late (its header, a
+    // line a deletion writes late, a key a new row takes): statements the
+    // third connection runs in a transaction it rolls back.
     std::function<QList<Hold>(const Stage&)> hold;
 };
 
@@ -184,6 +193,25 @@ struct Sequence {
     int kind = 0, write = 0;
 };
 
+// A hold no pair can show going wrong alone, because another hold of the
+// same transaction, taken first by every write that takes it, holds the same
+// rows already (a document's lines, after its header): `by`. The kit checks
+// that `by` comes first in each of those writes and is itself shown by a pair.
+// Holds are named by a part of their name (holdtable.h), digits as written;
+// a part ending in "$" ends the name.
+struct CoveredHold {
+    QString hold;
+    QString by;
+    QString why;
+};
+// A hold whose removal no pair of the table shows yet: its trial runs among
+// the slow tests only, and a pair that does show it there asks for the
+// declaration to go.
+struct OpenHold {
+    QString hold;
+    QString why;
+};
+
 class Table {
 public:
     void scene(Scene s);
@@ -209,10 +237,17 @@ public:
     // write acts on.
     QStringList incomplete() const;
 
+    void covered(CoveredHold c) { covered_.append(std::move(c)); }
+    void open(OpenHold o) { open_.append(std::move(o)); }
+    const QList<CoveredHold>& coveredHolds() const { return covered_; }
+    const QList<OpenHold>& openHolds() const { return open_; }
+
 private:
     QList<Scene> scenes_;
     QList<Write> writes_;
     QList<Kind> kinds_;
+    QList<CoveredHold> covered_;
+    QList<OpenHold> open_;
 };
 
 // The two workstations, their connections kept across pairs, and the

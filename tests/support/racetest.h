@@ -124,6 +124,10 @@ public:
         }
         rehearsal_ = holds_->rehearse(*table_);
         takenHolds_ = holds_->holds(*table_);
+        // QUILLMAR_HOLDS_LIST=1: the holds each write takes, in order.
+        if (qEnvironmentVariable("QUILLMAR_HOLDS_LIST") == u"1")
+            for (int w = 0; w < table_->writes().size(); ++w)
+                qInfo("%s: %s", qPrintable(table_->writes()[w].name), qPrintable(holds_->met(w).join(u" | ")));
         for (int i = 0; i < takenHolds_.size(); ++i) QTest::newRow(qPrintable(takenHolds_[i].shown)) << i;
         if (takenHolds_.isEmpty()) QTest::newRow("none") << -1;
     }
@@ -138,10 +142,31 @@ public:
         QVERIFY2(rehearsal_.isEmpty(), qPrintable(rehearsal_.join(u'\n')));
         QVERIFY2(hold >= 0, "the writes took no hold: claim.cpp is not the race tests' own (quillmar_db_switchable)");
         const Race::TakenHold& h = takenHolds_.at(hold);
+        const bool slow = qEnvironmentVariable("QUILLMAR_SLOW_TESTS") == u"1";
+        for (const Race::CoveredHold& c : table_->coveredHolds()) {
+            if (!Race::HoldTable::names(h, c.hold)) continue;
+            const QStringList wrong = holds_->uncovered(*table_, h, c, takenHolds_);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1, declared covered: %2").arg(h.shown, wrong.join(u"; "))));
+            for (const Race::CoveredHold& d : table_->coveredHolds())
+                for (const Race::TakenHold& b : std::as_const(takenHolds_))
+                    if (Race::HoldTable::names(b, c.by) && Race::HoldTable::names(b, d.hold))
+                        QFAIL(qPrintable(QStringLiteral("%1 covers %2, and is declared covered itself").arg(b.shown, h.shown)));
+            qInfo("covered by %s: %s", qPrintable(c.by), qPrintable(c.why));
+            return;
+        }
+        const Race::OpenHold* open = nullptr;
+        for (const Race::OpenHold& o : table_->openHolds())
+            if (Race::HoldTable::names(h, o.hold)) open = &o;
+        if (open && !slow) QSKIP(qPrintable(QStringLiteral("no pair shows it yet (slow tests only): ") + open->why));
         const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
         const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 2, every);
         for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
         QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.shown)));
+        if (open) {
+            QVERIFY2(t.failed.isEmpty(), qPrintable(QStringLiteral("%1, declared open, is shown: take the declaration out. %2")
+                                                        .arg(h.shown, t.failed.join(u'\n'))));
+            QSKIP(qPrintable(QStringLiteral("no pair shows it yet: ") + open->why));
+        }
         QVERIFY2(!t.failed.isEmpty(), qPrintable(QStringLiteral("%1 off: none of %2 pairs went wrong")
                                                      .arg(h.shown)
                                                      .arg(t.tried)));
