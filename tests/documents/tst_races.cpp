@@ -1303,7 +1303,12 @@ void addEmptyAndPrints(Race::Table& t)
                  s.values.insert(u"bolla"_s, h.rif.numero);
                  s.values.insert(u"bolla.id"_s, h.rif.id);
              },
-             holdBolla});
+             // The series' counter, which the note's removal gives back late,
+             // once it has found the note without lines.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM numeri WHERE codutente = :u AND tipo = 'B1' AND anno = 2026 FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}}}};
+             }});
     t.write({.name = u"bolla vuota: tolta"_s,
              .sites = {u"common/emptydocument.cpp:removeEmptyDocument"_s},
              .scene = u"bolla vuota"_s,

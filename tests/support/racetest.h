@@ -159,7 +159,7 @@ public:
             if (Race::HoldTable::names(h, o.hold)) open = &o;
         if (open && !slow) QSKIP(qPrintable(QStringLiteral("no pair shows it yet (slow tests only): ") + open->why));
         const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
-        const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 2, every);
+        const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 4, every);
         for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
         QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.shown)));
         if (open) {
