@@ -1,5 +1,6 @@
 #include "accounting/fixedrecord.h"
 
+#include "core/filetexts.h"
 #include "core/textconv.h"
 
 #include <QDir>
@@ -38,7 +39,9 @@ QString FixedRecord::compose(const QHash<QString, QString>& values) const
 {
     QString out;
     out.reserve(length_);
-    for (const Field& f : fields_) out += f.name.isEmpty() ? f.fixed : fitField(values.value(f.name), f);
+    // A line end inside a value would end the record there for its reader:
+    // every value is written as a record's text (core/filetexts.h).
+    for (const Field& f : fields_) out += f.name.isEmpty() ? f.fixed : fitField(recordText(values.value(f.name)), f);
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "core/filevalues.h"
 
+#include "core/filetexts.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ QString compact(QStringView text)
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)
-        if (c != u' ' && c != u'\t' && c != QChar(0xA0)) out += c;
+        if (c != u' ' && c != QChar(0xA0)) out += c;
     return out;
 }
 
@@ -62,6 +64,12 @@ QString whyRefused(const QString& t, const NumberRule& rule)
 FieldNumber readField(QStringView text, const FieldRule& rule)
 {
     FieldNumber out;
+    // A control character (a tab among them) is damage, never a blank.
+    for (const QChar c : text)
+        if (controlCharacter(c)) {
+            out.why = u"carattere di controllo 0x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+            return out;
+        }
     QString t = compact(text);
     if (rule.italian) {
         static const QRegularExpression thousands(u"^[+-]?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)?$"_s);
@@ -142,5 +150,5 @@ FieldRule italian(FieldRule rule)
 
 QString refusedField(const QString& what, QStringView text, const FieldNumber& read)
 {
-    return what + u" non valido \""_s + text.trimmed().toString() + u"\" ("_s + read.why + u')';
+    return refusedText(what, text, FieldText{QString(), read.why});
 }

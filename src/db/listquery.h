@@ -4,11 +4,14 @@
 // text typed). Only column names of the code go into the SQL; what the user
 // typed is always a bound value. No widgets here: the list windows show it.
 
+#include "db/database.h"
+
 #include <QAbstractTableModel>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -53,8 +56,12 @@ public:
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
 
+    // Why the last page could not be read (failed), for the window to tell.
+    const std::optional<DbError>& failure() const { return failure_; }
+
 signals:
-    // A further page could not be read; the list stops where it is.
+    // A further page could not be read (failure()); the list stops where it
+    // is. `message` is what a user is told of it (DbError::userText).
     void failed(const QString& message);
 
 private:
@@ -63,6 +70,7 @@ private:
     QList<QList<QVariant>> readPage(qsizetype offset);
 
     Database* db_ = nullptr;
+    std::optional<DbError> failure_;
     QString sql_;
     QVariantMap values_;
     PlannerSettings planner_;

@@ -154,7 +154,7 @@ public:
             for (const QString& warning : buildEngineIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
         } catch (const DbError& e) {
             // The next upgrade at login builds them.
-            report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.driverText());
+            report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.userText());
         }
     }
 
@@ -228,7 +228,15 @@ bool Import::applicable(const Entry& e) const
 
 void Import::registra_testata(const QString& progressivo, const QString& field3, qint64 line)
 {
-    const QString dateText = Exchange::Pricat::headerDate(field3);
+    // A date with a control character is none: the register keeps its own.
+    static const OutsideField& data = Exchange::Pricat::recordField(u"data");
+    const FieldText dateRead = readText(field3, data);
+    if (dateRead.refused()) {
+        const QString why = refusedText(u"Data del file"_s, field3, dateRead) + u": data non registrata"_s;
+        report_.line(onLine(why, line));
+        report_.logLine(onLine(why, line));
+    }
+    const QString dateText = Exchange::Pricat::headerDate(dateRead.text);
     const QDate date = QDate::fromString(dateText, u"dd/MM/yyyy"_s);
     // A number that is none (or none at all) leaves the register's number as it is.
     const FieldNumber numero = Exchange::Pricat::progressive(progressivo);
@@ -257,9 +265,11 @@ void Import::registra_testata(const QString& progressivo, const QString& field3,
     } catch (const DbError& e) {
         throw StoreError(e, line);
     }
-    result_.numeroTestata = progressivo;
-    report_.line(u"In elaborazione il file PRICAT N. "_s + progressivo + u" del "_s + dateText);
-    report_.logLine(u"In elaborazione il file PRICAT "_s + o_.fileName + u" N. "_s + progressivo + u" del "_s +
+    // The register's lines hold the number as a text of their own.
+    const QString shown = recordText(progressivo);
+    result_.numeroTestata = shown;
+    report_.line(u"In elaborazione il file PRICAT N. "_s + shown + u" del "_s + dateText);
+    report_.logLine(u"In elaborazione il file PRICAT "_s + o_.fileName + u" N. "_s + shown + u" del "_s +
                     dateText);
 }
 
@@ -287,7 +297,7 @@ void Import::handleUpdate(Entry& e)
     }
     if (e.kind != Exchange::Pricat::LineKind::Title || r.field(1) != u"LINE") return;
     if (r.commas() != Exchange::Pricat::kCommas) {
-        const QString whole = r.text();
+        const QString whole = recordText(r.text());
         report_.line(onLine(u"Lunghezza ="_s + n(r.length()) + u"Numero di virgole = "_s + n(r.commas()), e.number));
         report_.line(whole);
         report_.logLine(onLine(u"RECORD ERRATO "_s + whole, e.number));
@@ -470,8 +480,9 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         fileTx.reset();
         writes_.rollback();
         const auto* store = dynamic_cast<const StoreError*>(&e);
-        QString text = u"Errore del database: "_s + e.message();
-        if (!e.driverText().isEmpty()) text += u' ' + e.driverText();
+        // In the program's words; what the database said goes to the caller's log.
+        QString text = u"Errore del database: "_s + e.userText();
+        result_.detail = e.fullText();
         const qint64 line = store ? store->line() : current_;
         report_.line(line > 0 ? onLine(text, line) : text);
         result_.outcome = ImportResult::Outcome::Failed;

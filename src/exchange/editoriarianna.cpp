@@ -1,6 +1,7 @@
 #include "exchange/editoriarianna.h"
 
 #include "core/fixedtext.h"
+#include "core/outsidefields.h"
 #include "core/textconv.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -25,9 +26,6 @@ QString yymmdd(const QString& ddmmyy)
 {
     return ddmmyy.mid(4, 2) + ddmmyy.mid(2, 2) + ddmmyy.mid(0, 2);
 }
-
-// The declared widths of `partecipanti`: a longer value is cut to them.
-constexpr int kCodice = 20, kTipo = 10, kCap = 10, kTelefono = 20;
 
 } // namespace
 
@@ -89,7 +87,8 @@ RigheFile righeProduttori(const QByteArray& file)
     out.righe.reserve(count);
     for (qsizetype r = 0; r < count; ++r) {
         const QString rec = fromWindows1252(QByteArrayView(file.constData() + r * kRecordProduttore, kRecordProduttore));
-        const QString codice = rec.mid(2, 13);
+        static const OutsideField& campoCodice = outsideField(u"produttori", u"codice");
+        const QString codice = rec.mid(campoCodice.at - 1, campoCodice.text.length);
         const QString numero = QString::number(r + 1);
         const QStringView significativo = QStringView(codice).left(rightTrimmed(codice).size());
         if (significativo.isEmpty()) {
@@ -105,14 +104,24 @@ RigheFile righeProduttori(const QByteArray& file)
             continue;
         }
         codici.insert(codice);
-        const QString ean = rec.mid(133, 13);
+        // The texts at their columns, without control characters; the EAN a code.
+        const auto campo = [&](QStringView nome) -> FieldText {
+            const OutsideField& f = outsideField(u"produttori", nome);
+            const FieldText t = readText(QStringView(rec).mid(f.at - 1, f.text.length), f);
+            return {f.text.kind == TextKind::Text ? fixedText(t.text, f.text.length) : t.text, t.why};
+        };
+        const FieldText ean = campo(u"ean");
+        if (ean.refused()) {
+            out.rifiuto = u"record "_s + numero + u" con un EAN non valido ("_s + ean.why + u')';
+            return out;
+        }
         out.righe.append(QVariantMap{{u"codice"_s, codice},
-                                     {u"descrizione"_s, rec.mid(15, 32)},
-                                     {u"ean"_s, ean},
+                                     {u"descrizione"_s, campo(u"descrizione").text},
+                                     {u"ean"_s, ean.text},
                                      {u"editore"_s, codice.mid(7, 6)},
                                      {u"nazione"_s, codice.mid(3, 2)},
-                                     {u"sede"_s, rec.mid(85, 32)},
-                                     {u"tipo"_s, ean.left(3)}});
+                                     {u"sede"_s, campo(u"sede").text},
+                                     {u"tipo"_s, ean.text.left(3)}});
     }
     if (const qsizetype tail = file.size() % kRecordProduttore; tail > 0)
         out.rifiuto = u"record "_s + QString::number(count + 1) + u" incompleto ("_s + QString::number(tail) +
@@ -141,7 +150,21 @@ RigheFile righePartecipanti(const QByteArray& file)
         const QStringList c = dividi_campi(fromWindows1252(line));
         if (c[0].toUpper() == u"DELETED"_s) continue;
         if (const QString k = c[1].toUpper(); k == u"DI"_s || k == u"ES"_s) continue;
-        const QString codice = c[3].left(kCodice);
+        // Each column by its rule (core/outsidefields.h): a code with a
+        // control character is damage, and refuses the file.
+        QVariantMap valori;
+        QString danno;
+        for (const OutsideField& f : outsideFields()) {
+            if (f.file != u"partecipanti" || !danno.isEmpty()) continue;
+            const FieldText t = readText(c[f.at - 1], f);
+            if (t.refused()) danno = riga + u": "_s + refusedText(f.field, c[f.at - 1], t);
+            valori.insert(f.field, t.text);
+        }
+        if (!danno.isEmpty()) {
+            out.rifiuto = danno;
+            return out;
+        }
+        const QString codice = valori.value(u"codice"_s).toString();
         if (codice.trimmed().isEmpty()) {
             out.rifiuto = riga + u" senza codice partecipante"_s;
             return out;
@@ -151,24 +174,26 @@ RigheFile righePartecipanti(const QByteArray& file)
             return out;
         }
         if (c[11].size() != 11)
-            out.avvisi << u"EDITORE: "_s + c[4] + u'\t' + u"CON CODICE IVA "_s + c[11] + u" NON REGOLARE\""_s;
+            out.avvisi << u"EDITORE: "_s + valori.value(u"descrizione"_s).toString() + u'\t' + u"CON CODICE IVA "_s + c[11]
+                              + u" NON REGOLARE\""_s;
         if (codici.contains(codice)) {
             out.avvisi << u"Partecipante "_s + codice + u" ripetuto: riga "_s + QString::number(numero) +
                               u" non registrata."_s;
             continue;
         }
         codici.insert(codice);
+        const auto v = [&](const QString& f) { return valori.value(f).toString(); };
         out.righe.append(QVariantMap{{u"codice"_s, codice},
-                                     {u"tipo"_s, c[2].left(kTipo)},
-                                     {u"descrizione"_s, c[4].left(32)},
-                                     {u"indirizzo"_s, c[6].left(45)},
-                                     {u"cap"_s, c[7].left(kCap)},
-                                     {u"citta"_s, c[8].left(20)},
-                                     {u"provincia"_s, c[9].left(2)},
-                                     {u"piva"_s, c[11].left(11)},
-                                     {u"telefono1"_s, c[13].left(kTelefono)},
-                                     {u"fax"_s, c[14].left(kTelefono)},
-                                     {u"nazione"_s, c[15].left(35)},
+                                     {u"tipo"_s, v(u"tipo"_s)},
+                                     {u"descrizione"_s, v(u"descrizione"_s)},
+                                     {u"indirizzo"_s, v(u"indirizzo"_s)},
+                                     {u"cap"_s, v(u"cap"_s)},
+                                     {u"citta"_s, v(u"città"_s)},
+                                     {u"provincia"_s, v(u"provincia"_s)},
+                                     {u"piva"_s, v(u"partita iva"_s)},
+                                     {u"telefono1"_s, v(u"telefono"_s)},
+                                     {u"fax"_s, v(u"fax"_s)},
+                                     {u"nazione"_s, v(u"nazione"_s)},
                                      {u"codpagamento"_s, 6},
                                      {u"codfis"_s, u" "_s},
                                      {u"telefono2"_s, u" "_s}});
@@ -297,9 +322,8 @@ void AggiornamentoEditori::registra(const QString& tabella, const RigheFile& fil
         sostituisci(db_, tabella, file.righe, sink_);
         sink_.append(u"Aggiornate N. "_s + QString::number(file.righe.size()) + u" anagrafiche"_s, true);
     } catch (const DbError& e) {
-        sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() + u" - archivio "_s + tabella +
-                         u" non modificato."_s,
-                     true);
+        sink_.append(u"Errore del database: "_s + e.userText() + u" - archivio "_s + tabella + u" non modificato."_s, true);
+        sink_.detail(e.fullText());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "common/castelletto.h"
 #include "core/codes.h"
 #include "core/currency.h"
+#include "core/filetexts.h"
 #include "core/invoicerefs.h"
 #include "core/textconv.h"
 #include "db/claim.h"
@@ -319,9 +320,17 @@ public:
     void riga(QByteArrayView r) { metti(r, "\r\n"); }
     void aggiungi(QByteArrayView r) { out_.append(r.data(), size_t(r.size())); }
     // A value's text, escaped: plain ASCII as it is, anything else through
-    // Qt's UTF-8 encoder.
+    // Qt's UTF-8 encoder; a character XML 1.0 forbids (a control character
+    // a stored text holds) is left out, or no reader would take the file.
     void testo(QStringView v)
     {
+        QString pulito;
+        for (const QChar c : v)
+            if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() >= 0xD800) {
+                pulito = xmlText(v);
+                v = pulito;
+                break;
+            }
         bool ascii = true;
         for (const QChar c : v) ascii = ascii && c.unicode() < 0x80;
         if (ascii) {
@@ -986,15 +995,18 @@ TestoFatturaXml Compositore::componi()
             throw Refusal{{}, pubblica};
         // A customer abroad (by its nation or its "Cliente Estero" switch)
         // is reached by the seven-character code its record holds (San
-        // Marino's through its tax office when it holds none), else outside
+        // Marino's through its tax office when it holds none or XXXXXXX), else outside
         // the exchange system, which XXXXXXX tells it; an Italian one by its
         // code, or by its certified mail or its tax drawer (0000000).
         const QString codiceAe = campo(cliente, u"codiceae"_s).trimmed().toUpper();
         const bool estero = nazione != u"IT"_s || campo(cliente, u"disk"_s).trimmed() == u"S"_s;
         QString destinatario = codiceAe;
         if (estero) {
-            if (destinatario.size() != 7 || destinatario == u"0000000"_s)
-                destinatario = nazione == u"SM"_s ? kUfficioSanMarino : u"XXXXXXX"_s;
+            // XXXXXXX, which the records abroad made before held for every
+            // customer, says no code: San Marino's goes through its office.
+            const bool nessuno = destinatario.size() != 7 || destinatario == u"0000000"_s
+                                 || (nazione == u"SM"_s && destinatario == u"XXXXXXX"_s);
+            if (nessuno) destinatario = nazione == u"SM"_s ? kUfficioSanMarino : u"XXXXXXX"_s;
             // The exchange system refuses XXXXXXX for a customer of Italy.
             if (destinatario == u"XXXXXXX"_s && nazione == u"IT"_s)
                 throw Refusal{{}, kEsteroSenzaNazione.arg(out.cliente.trimmed())};

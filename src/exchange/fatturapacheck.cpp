@@ -255,7 +255,9 @@ QString detail::controllaContenuto(const xmlDoc* doc, const QString& tipodoc)
     if (valore(u"DatiTrasmissione/PECDestinatario"_s) && codice != u"0000000"_s)
         return u"PEC del destinatario scritta insieme al codice destinatario %1"_s.arg(codice);
     const QString nazione = valore(u"CessionarioCommittente/Sede/Nazione"_s).value_or(QString());
-    if ((codice == u"XXXXXXX"_s && nazione == u"IT"_s) || (codice == u"0000000"_s && nazione != u"IT"_s))
+    // San Marino's invoices reach its tax office by its code, never by XXXXXXX.
+    if ((codice == u"XXXXXXX"_s && (nazione == u"IT"_s || nazione == u"SM"_s))
+        || (codice == u"0000000"_s && nazione != u"IT"_s))
         return u"codice destinatario %1 per un cliente con nazione %2"_s.arg(codice, nazione);
 
     // Rate and nature of a line or summary block.

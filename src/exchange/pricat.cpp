@@ -190,6 +190,32 @@ QString Line::text() const
     return decoded(line_);
 }
 
+const OutsideField& recordField(QStringView name)
+{
+    return outsideField(u"PRICAT", name);
+}
+
+QString fieldText(const Line& record, const OutsideField& field)
+{
+    return readText(record.field(field.at), field).text;
+}
+
+QString damagedCode(const Line& record)
+{
+    for (const OutsideField& f : outsideFields()) {
+        // The header's own fields stand before the record's code.
+        if (f.file != u"PRICAT" || f.isNumber() || f.text.kind != TextKind::Code || f.at < kTitleCodeField) continue;
+        const QString text = record.field(f.at);
+        const FieldText read = readText(text, f);
+        if (read.refused()) {
+            QString what = f.field;
+            what[0] = what[0].toUpper();
+            return refusedText(what, text, read);
+        }
+    }
+    return QString();
+}
+
 QString trimBlanks(QStringView text)
 {
     qsizetype from = 0, to = text.size();
@@ -200,12 +226,14 @@ QString trimBlanks(QStringView text)
 
 FieldNumber coverPrice(const Line& record)
 {
-    return readField(record.field(kCoverPrice), FieldRules::price(EmptyField::Kept));
+    static const OutsideField& f = recordField(u"prezzo");
+    return readField(record.field(f.at), f);
 }
 
 FieldNumber pieces(const Line& record)
 {
-    FieldNumber n = readField(record.field(kPieces), FieldRules::count(EmptyField::Kept));
+    static const OutsideField& f = recordField(u"numero pezzi");
+    FieldNumber n = readField(record.field(f.at), f);
     if (n.kept()) {
         n.reading = FieldNumber::Reading::Number;
         n.value = Currency::fromWhole(1);
@@ -215,7 +243,8 @@ FieldNumber pieces(const Line& record)
 
 FieldNumber progressive(QStringView field2)
 {
-    return readField(field2, FieldRules::count(EmptyField::Kept));
+    static const OutsideField& f = recordField(u"progressivo");
+    return readField(field2, f);
 }
 
 QString vatCode(QStringView field33)

@@ -11,6 +11,7 @@
 
 #include "core/currency.h"
 #include "core/filevalues.h"
+#include "core/outsidefields.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -81,6 +82,19 @@ private:
 
 // --- Conversions of the fields ----------------------------------------------
 
+// A field of the record by the rule the table of outside fields gives it
+// (core/outsidefields.h; file "PRICAT", the field at its place): a text
+// without control characters, cut to its length; a code as it stands.
+QString fieldText(const Line& record, const OutsideField& field);
+// The record's field named so in that table.
+const OutsideField& recordField(QStringView name);
+
+// Why the record cannot be applied for its codes: the first code field (a
+// title's, a publisher's, a date) holding a control character, named with
+// its text ("Codice non valido "97888<0x0D>" (carattere di controllo
+// 0x0D)"); empty when none does.
+QString damagedCode(const Line& record);
+
 // A text with the blanks at both ends taken off (only blanks: other white
 // space stays).
 QString trimBlanks(QStringView text);
@@ -121,6 +135,7 @@ QString headerDate(QStringView field3);
 // characters (`codeForms`), and store a new title by it.
 QString titleCode(QStringView field5);
 inline constexpr int kTitleCodeLength = 15;
+inline constexpr int kTitleCodeField = 5;
 
 // The prefix test on field 5 as in the file (untrimmed): an EAN of a book
 // (978, 979) or of a periodical (977).

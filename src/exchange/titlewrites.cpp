@@ -39,6 +39,23 @@ QString nameKey(QStringView name)
 // Stored codes of a title: the code, and the code filled with blanks to the
 // width of the column, bound the forms a title code may be stored in.
 constexpr int kCodeWidth = 15;
+// The record's texts a title takes.
+const OutsideField& titolo()
+{
+    static const OutsideField& f = Exchange::Pricat::recordField(u"titolo");
+    return f;
+}
+const OutsideField& autore()
+{
+    static const OutsideField& f = Exchange::Pricat::recordField(u"autore");
+    return f;
+}
+const OutsideField& collana()
+{
+    static const OutsideField& f = Exchange::Pricat::recordField(u"collana");
+    return f;
+}
+
 // Codes looked up in one statement.
 constexpr qsizetype kCodesPerLookup = 200;
 
@@ -47,6 +64,10 @@ constexpr qsizetype kCodesPerLookup = 200;
 RecordNumbers recordNumbers(const Exchange::Pricat::Line& r, ImportMode mode)
 {
     RecordNumbers n;
+    if (const QString damaged = Exchange::Pricat::damagedCode(r); !damaged.isEmpty()) {
+        n.refusal = damaged + u": titolo non elaborato"_s;
+        return n;
+    }
     n.price = Exchange::Pricat::coverPrice(r);
     if (n.price.refused()) {
         n.refusal = refusedField(u"Prezzo"_s, r.field(Exchange::Pricat::kCoverPrice), n.price) +
@@ -343,19 +364,20 @@ bool TitleWrites::calcola_prezzi(qint32 house, Prices& p, QString& publisherName
 void TitleWrites::campi_arianna(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordNumbers& numbers) const
 {
     AriannaFields& a = t.arianna;
-    const auto take = [&r](std::optional<QString>& into, int field, qsizetype count) {
-        if (!r.isEmpty(field)) into = r.field(field, count);
+    const auto take = [&r](std::optional<QString>& into, QStringView name) {
+        const OutsideField& f = Exchange::Pricat::recordField(name);
+        if (!r.isEmpty(f.at)) into = Exchange::Pricat::fieldText(r, f);
     };
-    take(a.tipo, 8, -1);
+    take(a.tipo, u"tipo");
     a.numero = numbers.pieces;
-    take(a.statoed, 20, 30);
-    take(a.datapub, 21, 8);
-    take(a.datafuoricat, 22, 8);
-    take(a.dispo, 23, 30);
-    take(a.dettagli, 24, 30);
-    take(a.ordina, 26, 30);
-    take(a.dataprev, 29, 8);
-    take(a.ristampa, 30, 8);
+    take(a.statoed, u"stato editoriale");
+    take(a.datapub, u"data di pubblicazione");
+    take(a.datafuoricat, u"data fuori catalogo");
+    take(a.dispo, u"disponibilità");
+    take(a.dettagli, u"dettagli");
+    take(a.ordina, u"ordinabilità");
+    take(a.dataprev, u"data prevista");
+    take(a.ristampa, u"ristampa");
 }
 
 void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r, const RecordPublisher& publisher,
@@ -370,9 +392,9 @@ void TitleWrites::updateTitle(CatalogueTitle& t, const Exchange::Pricat::Line& r
             t.costo = p.costo;
             t.cosmp = p.cosmp;
             t.przpub = p.przpub;
-            if (!r.isEmpty(10)) t.desart = r.field(10, 75);
-            t.autore = r.field(11, 50);
-            t.collana = r.field(12, 50);
+            if (!r.isEmpty(titolo().at)) t.desart = Exchange::Pricat::fieldText(r, titolo());
+            t.autore = Exchange::Pricat::fieldText(r, autore());
+            t.collana = Exchange::Pricat::fieldText(r, collana());
             t.prezzo = cover;
             t.sco1 = p.sco1;
             t.sco2 = p.sco2;
@@ -406,7 +428,7 @@ bool TitleWrites::addTitle(const QString& code, const Exchange::Pricat::Line& r,
         priced = calcola_prezzi(publisher.code, p, publisherName, distributorName);
     }
     if (!priced) p.costo = p.cosmp = p.przpub = p.cover;
-    const QString desart = r.field(10, 75);
+    const QString desart = Exchange::Pricat::fieldText(r, titolo());
     if (p.przpub.isZero() || Exchange::Pricat::trimBlanks(desart).isEmpty()) return false;
 
     CatalogueTitle t;
@@ -414,8 +436,8 @@ bool TitleWrites::addTitle(const QString& code, const Exchange::Pricat::Line& r,
     t.changed = true;
     t.line = line;
     t.desart = desart;
-    t.autore = r.field(11, 50);
-    t.collana = r.field(12, 50);
+    t.autore = Exchange::Pricat::fieldText(r, autore());
+    t.collana = Exchange::Pricat::fieldText(r, collana());
     t.datacre = Exchange::Pricat::creationDate(r.field(21));
     t.codedi = publisher.code;
     t.editore = publisherName.left(50);

@@ -2,6 +2,7 @@
 
 #include "common/titlecode.h"
 #include "core/codes.h"
+#include "core/outsidefields.h"
 #include "core/textconv.h"
 #include "db/claim.h"
 #include "db/query.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -60,11 +60,14 @@ const QStringList kColonneContatti = {
     u"Organization 1 - Department"_s, u"Organization 1 - Symbol"_s, u"Organization 1 - Location"_s,
     u"Organization 1 - Job Description"_s, u"Website 1 - Type"_s, u"Website 1 - Value"_s};
 
+// A record of the file: whatever a stored text holds, a line end or a tab
+// inside a column would start another record for the shop's reader, so
+// each column is written as a record's text (core/filetexts.h).
 QByteArray riga(const QStringList& colonne, QChar separatore)
 {
     QString testo;
     for (const QString& c : colonne) {
-        testo += c;
+        testo += recordText(c);
         testo += separatore;
     }
     testo += u"\r\n"_s;
@@ -92,7 +95,7 @@ bool trovaTitolo(Query& cerca, const QString& codice)
 
 QString pulito(const QVariant& v)
 {
-    QString t = v.toString();
+    QString t = recordText(v.toString());
     return senzaSeparatore(pulisci_testo(t), u';');
 }
 
@@ -458,7 +461,13 @@ EsitoImmagini caricaImmagini(Database& db, const Paths& paths, QDate oggi, const
             break;
         }
         ++esito.spostate;
-        if (!trovaTitolo(cerca, nome.section(u'.', 0, 0)) || !cerca.text(u"copertina"_s).trimmed().isEmpty()) continue;
+        static const OutsideField& codice = outsideField(u"copertine", u"codice");
+        const QString dato = nome.section(u'.', 0, 0);
+        if (const FieldText c = readText(dato, codice); c.refused()) {
+            esito.scartate << refusedText(u"codice"_s, dato, c);
+            continue;
+        }
+        if (!trovaTitolo(cerca, dato) || !cerca.text(u"copertina"_s).trimmed().isEmpty()) continue;
         segna.bind({{u"oggi"_s, oggi}, {u"p"_s, a}, {u"mark"_s, u"A"_s}, {u"c"_s, cerca.value(u"codart"_s)},
                     {u"vuoto"_s, u""_s}});
         if (segna.exec().rowsAffected() == 1) ++esito.titoliAggiornati;
@@ -492,9 +501,9 @@ EsitoAllinea allineaImmagini(Database& db, const Paths& paths, const Mostra& mos
             QSqlQuery q(trasf);
             letto = q.exec(u"SELECT codart, copertina FROM articoli"_s);
             while (letto && q.next()) righe.append({q.value(0).toString(), q.value(1).toString()});
-            if (!letto) esito.errore = q.lastError().text();
+            if (!letto) esito.errore = u"il file non ha una tabella articoli leggibile"_s;
         } else {
-            esito.errore = trasf.lastError().text();
+            esito.errore = u"il file non è un database leggibile"_s;
         }
         trasf.close();
         if (!letto) esito.stato = EsitoAllinea::FileIlleggibile;
@@ -505,7 +514,19 @@ EsitoAllinea allineaImmagini(Database& db, const Paths& paths, const Mostra& mos
     Transaction t(db);
     Query cerca(db, u"SELECT codart FROM articoli WHERE "_s + codeCondition(u"codart"_s));
     Query scrivi(db, u"UPDATE articoli SET copertina = :p WHERE codart = :c"_s);
+    static const OutsideField& campoCodice = outsideField(u"datitemp.db", u"codart");
+    static const OutsideField& campoCopertina = outsideField(u"datitemp.db", u"copertina");
+    qint64 numero = 0;
     for (const Riga& r : righe) {
+        ++numero;
+        const FieldText c = readText(r.codice, campoCodice);
+        const FieldText p = readText(r.copertina, campoCopertina);
+        if (c.refused() || p.refused()) {
+            esito.scartate << u"Riga %1: "_s.arg(numero)
+                                  + (c.refused() ? refusedText(u"codart"_s, r.codice, c)
+                                                 : refusedText(u"copertina"_s, r.copertina, p));
+            continue;
+        }
         const QString codice = r.codice.left(12);
         if (mostra) mostra(codice);
         if (r.copertina.trimmed().isEmpty()) continue;

@@ -61,6 +61,9 @@ struct EsitoImmagini {
     QString file;             // the folder missing or the picture not moved
     int spostate = 0;
     int titoliAggiornati = 0;
+    // Pictures moved whose name is no title's code (a control character
+    // in it): no title takes them.
+    QStringList scartate;
 };
 // Takes the pictures of kv/copertine/ whose name begins with "9" over into
 // kv/copertineh/; the title the picture's name (before its extension) names,
@@ -72,8 +75,11 @@ struct EsitoAllinea {
     enum Stato { Fatto, FileMancante, FileIlleggibile };
     Stato stato = Fatto;
     QString file;
-    QString errore;
+    QString errore;   // why the file could not be read, in the program's words
     int titoliAggiornati = 0;
+    // The rows passed over, each named by its number and why: a code or a
+    // cover path holding a control character.
+    QStringList scartate;
 };
 // Copies the non-blank covers of kv/datitemp.db's `articoli` into the titles
 // matched by the whole code, or else by its first 12 characters.

@@ -135,10 +135,12 @@ void Lis05::stampa()
     Session& s = session();
     const QList<QLineEdit*> boxes{c1w, c2w, c3w, c4w, c5w, c6w, c7w};
     for (qint64 riga = prima; riga <= ultima; ++riga) {
-        QStringList colonne;
+        QStringList celle;
+        for (int c = 0; c < 7; ++c) celle << letto.sheet.cell(int(riga), c + 1);
+        QStringList colonne = colonneEtichetta(celle);
         for (int c = 0; c < 7; ++c) {
-            boxes[c]->setText(letto.sheet.cell(int(riga), c + 1));
-            colonne << boxes[c]->text();
+            boxes[c]->setText(colonne[c]);
+            colonne[c] = boxes[c]->text();
         }
         // The label printer stays current after the label.
         auto device = s.printers.open(s.nome_stampante2, AfterJob::KeepPrinter);

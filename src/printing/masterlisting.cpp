@@ -1,5 +1,6 @@
 #include "printing/masterlisting.h"
 
+#include "core/outsidefields.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "print/page.h"
@@ -417,6 +418,14 @@ bool nomeEtichetteValido(const QString& name)
 {
     static const QRegularExpression plain(u"^[^/\\\\:]+\\.xlsx?$"_s, QRegularExpression::CaseInsensitiveOption);
     return plain.match(name).hasMatch() && !name.contains(u".."_s) && name.trimmed() == name;
+}
+
+QStringList colonneEtichetta(const QStringList& celle)
+{
+    QStringList out;
+    for (int c = 1; c <= 7; ++c)
+        out << readText(celle.value(c - 1), outsideField(u"etichette", u"colonna %1"_s.arg(c))).text;
+    return out;
 }
 
 void sta_spedi(Page& page, const QStringList& c)

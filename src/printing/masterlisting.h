@@ -87,6 +87,10 @@ void stampaEtichette(Page& page, const QList<QVariantMap>& rows);
 // of one page, from the seven columns of a row.
 bool nomeEtichetteValido(const QString& name);
 void sta_spedi(Page& page, const QStringList& colonne);
+// The seven columns a label prints, from the cells of a row of the
+// workbook: each by its field's rule (core/outsidefields.h), so a line end
+// inside a cell prints as a blank, never as a line of its own.
+QStringList colonneEtichetta(const QStringList& celle);
 
 // The text one cell prints for a row.
 QString listingText(const ListingText& t, const QVariantMap& row);

@@ -2,6 +2,7 @@
 #include "purchasing/orders_p.h"
 
 #include "core/currency.h"
+#include "core/filetexts.h"
 #include "core/textconv.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -19,9 +20,10 @@ using namespace detail;
 
 QByteArray recordOrdine(qint16 anno, qint32 numero, const QString& codice, qint64 copie, const QString& descrizione)
 {
+    // A stored text never ends the record inside its field.
     const QString text = QString::number(anno) + u"%1"_s.arg(numero, 5, 10, QChar(u'0'))
-        + codice.left(15).leftJustified(15, u' ') + u"%1"_s.arg(copie, 5, 10, QChar(u'0'))
-        + descrizione.left(50).leftJustified(50, u' ') + u"\r\n"_s;
+        + recordText(codice).left(15).leftJustified(15, u' ') + u"%1"_s.arg(copie, 5, 10, QChar(u'0'))
+        + recordText(descrizione).left(50).leftJustified(50, u' ') + u"\r\n"_s;
     return toWindows1252(text);
 }
 

@@ -1,5 +1,7 @@
 #include "sheet/sheetwriter.h"
 
+#include "core/filetexts.h"
+
 #include <xlsxwriter.h>
 
 struct SheetWriter::Impl {
@@ -26,8 +28,11 @@ SheetWriter::~SheetWriter()
 
 void SheetWriter::text(int row, int column, const QString& value)
 {
-    if (d_->sheet && !value.isEmpty())
-        worksheet_write_string(d_->sheet, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), nullptr);
+    // A cell of an export is one line of the record: a line end or another
+    // control character a stored text holds is written as a record's text.
+    const QString cell = recordText(value);
+    if (d_->sheet && !cell.isEmpty())
+        worksheet_write_string(d_->sheet, lxw_row_t(row), lxw_col_t(column), cell.toUtf8().constData(), nullptr);
 }
 
 void SheetWriter::number(int row, int column, double value)

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <functional>
@@ -141,6 +143,33 @@ int columnOf(QStringView ref)
     return c;
 }
 
+// A text as the sheet writes it: a character XML cannot hold (a control
+// character) stands as "_xHHHH_", and "_x005F_" is the "_" of a text
+// that holds such a form itself.
+QString unescaped(QString t)
+{
+    if (!t.contains(u"_x"_s)) return t;
+    static const QRegularExpression form(u"_x([0-9A-Fa-f]{4})_"_s);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = form.globalMatch(t); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(t).mid(from, m.capturedStart() - from);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        from = m.capturedEnd();
+    }
+    out += QStringView(t).mid(from);
+    return out;
+}
+
+// Column 55 -> "BC".
+QString columnName(int column)
+{
+    QString name;
+    for (; column > 0; column = (column - 1) / 26) name.prepend(QChar(u'A' + (column - 1) % 26));
+    return name;
+}
+
 struct Unzipped {
     unzFile zip;
     ~Unzipped()
@@ -191,60 +220,130 @@ SheetRead readXlsx(const QString& file, const QString& sheetName)
     }
     target = target.startsWith(u'/') ? target.mid(1) : u"xl/"_s + target;
 
-    QStringList strings;
-    p = readPart(zip.zip, u"xl/sharedStrings.xml"_s, [&](QXmlStreamReader& x) {
-        QString current;
+    // A text is its <t> runs; a phonetic reading (<rPh>) of it is no part of it.
+    const auto runs = [](QXmlStreamReader& x, QStringView end) {
+        QString text;
         while (!x.atEnd()) {
             const auto t = x.readNext();
-            if (t == QXmlStreamReader::StartElement && x.name() == u"si"_s) current.clear();
-            else if (t == QXmlStreamReader::StartElement && x.name() == u"t"_s) current += x.readElementText();
-            else if (t == QXmlStreamReader::EndElement && x.name() == u"si"_s) strings << current;
+            if (t == QXmlStreamReader::StartElement && x.name() == u"rPh"_s) x.skipCurrentElement();
+            else if (t == QXmlStreamReader::StartElement && x.name() == u"t"_s) text += unescaped(x.readElementText());
+            else if (t == QXmlStreamReader::EndElement && x.name() == end) break;
         }
+        return text;
+    };
+    QStringList strings;
+    p = readPart(zip.zip, u"xl/sharedStrings.xml"_s, [&](QXmlStreamReader& x) {
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si"_s) strings << runs(x, u"si");
     });
     if (p != Part::Read && p != Part::Absent) return fail(p);
+    const bool sharedPart = p == Part::Read;
 
-    std::optional<QString> badRef;   // a row or cell reference out of the sheet
+    // The sheet is read whole or refused, as the legacy walker reads its
+    // records: every cell inside a row whose number its reference agrees
+    // with, each cell and each row once, a shared text one the table holds.
+    std::optional<QString> fault;   // why the sheet is refused, naming the cell or the row
+    QSet<int> rows;
+    QSet<quint64> cells;
     p = readPart(zip.zip, target, [&](QXmlStreamReader& x) {
         int row = 0, column = 0;
-        QString type, value;
-        while (!x.atEnd() && !badRef) {
+        bool inRow = false, inData = false;
+        while (!x.atEnd() && !fault) {
             const auto t = x.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                if (x.name() == u"row"_s) {
-                    const auto r = x.attributes().value(u"r"_s);
-                    row = r.isEmpty() ? row + 1 : r.toInt();
-                    if (row < 1 || row > kMaxRow) badRef = r.toString();
-                    column = 0;
-                } else if (x.name() == u"c"_s) {
-                    const auto ref = x.attributes().value(u"r"_s);
-                    column = ref.isEmpty() ? column + 1 : columnOf(ref);
-                    if (column < 1 || column > kMaxColumn) badRef = ref.toString();
-                    type = x.attributes().value(u"t"_s).toString();
-                    value.clear();
-                } else if (x.name() == u"v"_s || x.name() == u"t"_s) {
-                    value += x.readElementText();
-                }
-            } else if (t == QXmlStreamReader::EndElement && x.name() == u"c"_s) {
-                QString text = value;
-                if (type == u"s"_s) text = strings.value(value.toInt());
-                else if (type == u"b"_s) text = value == u"1"_s ? u"VERO"_s : u"FALSO"_s;
-                else if (type.isEmpty() || type == u"n"_s) {
-                    bool ok = false;
-                    const double d = value.toDouble(&ok);
-                    if (ok) text = numberText(d);
-                }
-                out.sheet.set(row, column, text);
+            if (t == QXmlStreamReader::EndElement) {
+                if (x.name() == u"row"_s) inRow = false;
+                else if (x.name() == u"sheetData"_s) inData = false;
+                continue;
             }
+            if (t != QXmlStreamReader::StartElement) continue;
+            if (x.name() == u"sheetData"_s) {
+                inData = true;
+                continue;
+            }
+            if (!inData) continue;
+            if (x.name() == u"row"_s) {
+                const auto r = x.attributes().value(u"r"_s);
+                bool whole = true;
+                row = r.isEmpty() ? row + 1 : r.toInt(&whole);
+                if (!whole || row < 1 || row > kMaxRow) {
+                    fault = u"riferimento \"%1\" fuori dal foglio"_s.arg(r.left(20));
+                } else if (rows.contains(row)) {
+                    fault = u"riga %1 descritta due volte"_s.arg(row);
+                }
+                rows.insert(row);
+                inRow = true;
+                column = 0;
+                continue;
+            }
+            if (x.name() != u"c"_s) continue;
+            const auto ref = x.attributes().value(u"r"_s);
+            if (!ref.isEmpty()) {
+                column = columnOf(ref);
+                if (column < 1 || column > kMaxColumn) {
+                    fault = u"riferimento \"%1\" fuori dal foglio"_s.arg(ref.left(20));
+                    continue;
+                }
+            } else if (++column > kMaxColumn) {
+                fault = u"cella oltre l'ultima colonna della riga %1"_s.arg(row);
+                continue;
+            }
+            const QString name = ref.isEmpty() ? columnName(column) + QString::number(row) : ref.toString();
+            if (!inRow) {
+                fault = u"cella %1 fuori da una riga"_s.arg(name.left(20));
+                continue;
+            }
+            if (!ref.isEmpty() && ref.sliced(qsizetype(columnName(column).size())) != QString::number(row)) {
+                fault = u"cella %1 nella riga %2"_s.arg(name.left(20)).arg(row);
+                continue;
+            }
+            const quint64 key = (quint64(quint32(row)) << 32) | quint32(column);
+            if (cells.contains(key)) {
+                fault = u"cella %1 ripetuta"_s.arg(name);
+                continue;
+            }
+            cells.insert(key);
+            const QString type = x.attributes().value(u"t"_s).toString();
+            QString value;
+            while (!x.atEnd()) {
+                const auto e = x.readNext();
+                if (e == QXmlStreamReader::StartElement && x.name() == u"v"_s) value += x.readElementText();
+                else if (e == QXmlStreamReader::StartElement && x.name() == u"is"_s) value += runs(x, u"is");
+                else if (e == QXmlStreamReader::EndElement && x.name() == u"c"_s) break;
+            }
+            QString text = value;
+            if (type == u"s"_s) {
+                if (!sharedPart) {
+                    fault = u"cella %1: manca la tabella dei testi condivisi"_s.arg(name);
+                    continue;
+                }
+                bool whole = !value.isEmpty();
+                for (const QChar c : value) whole = whole && c >= u'0' && c <= u'9';
+                const qsizetype at = whole && value.size() <= 9 ? value.toLongLong() : -1;
+                if (at < 0 || at >= strings.size()) {
+                    fault = u"cella %1: testo condiviso \"%2\" assente (la tabella ne ha %3)"_s
+                                .arg(name, value.left(20))
+                                .arg(strings.size());
+                    continue;
+                }
+                text = strings.at(at);
+            } else if (type == u"b"_s) {
+                text = value == u"1"_s ? u"VERO"_s : u"FALSO"_s;
+            } else if (type.isEmpty() || type == u"n"_s) {
+                bool ok = false;
+                const double d = value.toDouble(&ok);
+                if (ok) text = numberText(d);
+            }
+            out.sheet.set(row, column, text);
         }
     });
     if (p == Part::Absent) {
         out.error = missingSheet(file, sheetName);
         return out;
     }
-    if (p != Part::Read || badRef) {
+    if (p != Part::Read || fault) {
         out.sheet = {};
         if (p == Part::Read) {
-            out.error = unreadable(file, u"riferimento \"%1\" fuori dal foglio"_s.arg(badRef->left(20)));
+            out.error = unreadable(file, *fault);
             return out;
         }
         return fail(p);

@@ -2,6 +2,7 @@
 // What the login window does with the control database, without widgets.
 
 #include "core/fixedtext.h"
+#include "db/upgrade.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +14,6 @@ class DbError;
 class Paths;
 class Schema;
 struct SecretStore;
-struct UpgradeReport;
 
 namespace Shell {
 
@@ -82,15 +82,15 @@ QString rilascioPiuRecente(int archivio, int programma);
 // Brings a company database up to the declared schema and gives it the rows
 // a new company gets that it lacks, in one transaction. Throws NewerDatabase
 // (nothing written) when a later release upgraded it.
-UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);
+UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema, const UpgradeProgress& progress = {});
 
 // What the login says when the upgrade failed: another workstation's upgrade
 // (one by a program that does not take turns) met it, and nothing of this
 // one was written, so the login can simply be repeated; otherwise the
-// failure as it is.
+// failure as it is (`shown`: the failure's text as the user is told it).
 inline const QString kAggiornamentoAltrove =
     QStringLiteral("ATTENZIONE !!! L'archivio della società è in aggiornamento su un'altra postazione: "
                    "attendere qualche istante e ripetere l'accesso.");
-QString aggiornamentoNonRiuscito(const DbError& e);
+QString aggiornamentoNonRiuscito(const DbError& e, const QString& shown);
 
 } // namespace Shell

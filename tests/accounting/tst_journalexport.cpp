@@ -240,6 +240,9 @@ void TestJournalExport::declarationsChecked()
     QCOMPARE(r.compose({{u"n"_s, u"42"_s}, {u"t"_s, u"x"_s}, {u"c"_s, u"abcdef"_s}}), u"0042x  ABabc"_s);
     // A value written whole moves the later fields right.
     QCOMPARE(r.compose({{u"t"_s, u"wxyz"_s}}), u"0000wxyzAB   "_s);
+    // A line end or another control character a stored text holds never
+    // ends the record inside a field: a blank, or nothing.
+    QCOMPARE(r.compose({{u"n"_s, u"4\r2"_s}, {u"t"_s, u"\nx"_s}, {u"c"_s, u"a\x1b\tb"_s}}), u"04 2 x ABa b"_s);
 }
 
 // The positions the layout fixes, checked by hand on one document of each kind.

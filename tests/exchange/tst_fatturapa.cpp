@@ -1078,6 +1078,30 @@ private slots:
             QTest::newRow("foreign, no flag") << c;
         }
         {
+            // A description stored with control characters: the file holds
+            // none XML 1.0 forbids, and loses no letter.
+            Caso c = caso({{u"Descrizione"_s, u"IL NOME  DELLA ROSA"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"Il\rnome\x01\x0b" "della\trosa\x1f"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            QTest::newRow("control characters in a description") << c;
+        }
+        // San Marino: no code, or the XXXXXXX that records abroad held for
+        // every customer, reaches its tax office; a code of its own itself.
+        for (const auto& [nome, codice, atteso] :
+             {std::tuple{"San Marino, XXXXXXX", u"'XXXXXXX'"_s, u"2R4GTO8"_s},
+              std::tuple{"San Marino, xxxxxxx typed", u"'xxxxxxx'"_s, u"2R4GTO8"_s},
+              std::tuple{"San Marino, none", u"NULL"_s, u"2R4GTO8"_s},
+              std::tuple{"San Marino, its own", u"'SMC0DE1'"_s, u"SMC0DE1"_s}}) {
+            Caso c = caso({{u"CodiceDestinatario"_s, atteso}, {u"IdPaese"_s, u"IT|IT|SM"_s}});
+            c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
+            c.testata.totale = u"12,20"_s;
+            c.righe = {{u"9788804668237"_s, u"A"_s, 1, u"10,00"_s, 0, u"10,00"_s}};
+            c.cliente = u"UPDATE clienti SET siglanazione = 'SM', codiceae = "_s + codice
+                        + u", disk = 'S', piva = 'SM12345', pec = NULL, cap = '47890'"_s;
+            QTest::newRow(nome) << c;
+        }
+        {
             Caso c = caso({{u"CodiceDestinatario"_s, u"ABC1234"_s}, {u"Nazione"_s, u"IT|IT"_s}});
             c.testata.slot = {{u"22"_s, u"10,00"_s, u"2,20"_s}};
             c.testata.totale = u"12,20"_s;
@@ -1172,6 +1196,8 @@ private slots:
         QTest::newRow("a code of its own abroad") << u"FATTIMM"_s << italia << estero(u"DE"_s) << QString();
         QTest::newRow("San Marino's office") << u"FATTIMM"_s << u">ABC1234<|"_s + italia << u">2R4GTO8<|"_s + estero(u"SM"_s)
                                              << QString();
+        QTest::newRow("XXXXXXX in San Marino") << u"FATTIMM"_s << u">ABC1234<|"_s + italia
+                                               << u">XXXXXXX<|"_s + estero(u"SM"_s) << u"codice destinatario XXXXXXX"_s;
         QTest::newRow("line total") << u"FATTIMM"_s << u"<PrezzoTotale>10.00<"_s << u"<PrezzoTotale>10.05<"_s << u"riga 1"_s;
         QTest::newRow("summary taxable") << u"FATTIMM"_s << u"<ImponibileImporto>10.00<"_s << u"<ImponibileImporto>12.00<"_s
                                          << u"somma delle righe"_s;

@@ -93,6 +93,7 @@ private slots:
     void numbers_data();
     void numbers();
     void productLines();
+    void storedControlCharacters();
     void selections();
     void emptySelection();
     void unwritableKeepsMarks();
@@ -189,6 +190,32 @@ void TestWebShop::productLines()
     for (const QByteArray& line : file.split('\n'))
         if (!line.isEmpty()) QCOMPARE(line.count(';'), 63);   // no separator shifts a column
     compareBytes(sortedLines(file), u"exchange/anag_edge.csv"_s);
+}
+
+// Whatever a stored text holds (a line end, a tab, an escape), each title
+// is one record of the file: a reader that ends a line at CR or at LF finds
+// the header and one line a title, each of its columns.
+void TestWebShop::storedControlCharacters()
+{
+    title(u"978880000001"_s, {{u"desart"_s, u"IL NOME\rDELLA\nROSA\x1b"_s}, {u"prezzo"_s, 100000LL},
+                              {u"editore"_s, u"ED\r\nUNO"_s}, {u"autore"_s, u"ECO\tUMBERTO"_s},
+                              {u"collana"_s, u"SAGGI\r"_s}, {u"settore"_s, u"M-STO\x01"_s},
+                              {u"aggiornacopertina"_s, u"A"_s}});
+    title(u"978880000002"_s, {{u"desart"_s, u"SECONDO"_s}, {u"prezzo"_s, 100000LL}, {u"aggiornacopertina"_s, u"A"_s}});
+    const Esito e = creaFileProdotti(db(), paths(), Selezione::SoloModificati, {}, {}, kOggi, kSito);
+    QCOMPARE(e.stato, Esito::Scritto);
+    const QByteArray file = readAll(e.file);
+    QList<QByteArray> records = file.split('\n');
+    QCOMPARE(records.takeLast(), QByteArray());
+    QCOMPARE(records.size(), 3);
+    for (const QByteArray& r : std::as_const(records)) {
+        QVERIFY2(r.endsWith('\r') && r.count('\r') == 1, r.constData());
+        QCOMPARE(r.count(';'), 63);
+        for (const char c : r.chopped(1)) QVERIFY2(uchar(c) >= 0x20, r.constData());
+    }
+    QVERIFY(file.contains(";IL NOME DELLA ROSA"));
+    QVERIFY(file.contains(";ED  UNO;"));
+    QVERIFY(file.contains(";ECO UMBERTO;"));
 }
 
 void TestWebShop::selections()

@@ -94,6 +94,11 @@ private slots:
         QTest::newRow("single-byte accents") << 7 << u"A1"_s << 2 << u"PERCHÉ €"_s
                                              << QByteArray("2024" "00007" "A1" + QByteArray(13, ' ') + "00002"
                                                            "PERCH\xC9 \x80" + QByteArray(42, ' ') + "\r\n");
+        // A stored text holding a line end never ends the record inside its field.
+        QTest::newRow("control characters in the description")
+            << 7 << u"A1"_s << 1 << u"PRIMA\r\nSECONDA\tTERZA\x1b"_s
+            << QByteArray("2024" "00007" "A1" + QByteArray(13, ' ') + "00001" "PRIMA  SECONDA TERZA" + QByteArray(30, ' ')
+                          + "\r\n");
     }
     void records()
     {

@@ -428,6 +428,44 @@ private slots:
         QCOMPARE(r.sheet.cell(row, column), text);
     }
 
+    // A text is its runs, shared or inline, without the phonetic readings
+    // that annotate them; cells without a reference follow the one before.
+    void phonetic()
+    {
+        const QString file = dir_.filePath(u"yomi.xlsx"_s);
+        QFile::remove(file);
+        QList<Part> parts = workbookParts(
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><r><t>IS</t></r><r><t>BN</t></r>"
+            "<rPh sb=\"0\" eb=\"4\"><t>yomi</t></rPh></is></c><c t=\"s\"><v>1</v></c></row><row><c t=\"s\"><v>1</v></c></row>");
+        parts.append({"xl/sharedStrings.xml", "<sst " + QByteArray(kNs) + "><si><t>ISBN</t><rPh sb=\"0\" eb=\"4\"><t>yomi</t>"
+                                              "</rPh><phoneticPr fontId=\"1\"/></si><si><r><t>TI</t></r><r><t>TOLO</t></r></si></sst>"});
+        QVERIFY(writeZip(file, parts));
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(1, 1), u"ISBN"_s);
+        QCOMPARE(r.sheet.cell(1, 2), u"ISBN"_s);
+        QCOMPARE(r.sheet.cell(1, 3), u"TITOLO"_s);
+        QCOMPARE(r.sheet.cell(2, 1), u"TITOLO"_s);
+        QCOMPARE(r.sheet.cells.size(), 4);
+    }
+
+    // An export's cell is one line: a line end or a control character a
+    // stored text holds is written as a blank, or not at all.
+    void writtenTextsHoldNoControlCharacter()
+    {
+        const QString file = dir_.filePath(u"esportato.xlsx"_s);
+        {
+            SheetWriter w(file, u"Foglio1"_s);
+            w.text(0, 0, u"IL NOME\r\nDELLA\tROSA\x1b\x01"_s);
+            w.text(1, 0, u"\x02"_s);
+            QVERIFY(w.close());
+        }
+        const SheetRead r = readSheet(file, u"Foglio1"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.sheet.cell(1, 1), u"IL NOME  DELLA ROSA"_s);
+        QCOMPARE(r.sheet.cells.size(), 1);
+    }
+
     void errors_data()
     {
         QTest::addColumn<QString>("file");
@@ -628,6 +666,40 @@ private slots:
             << row4 + inlineCell("\xc3\x84" "4") + "</row>" << QByteArray() << 0 << u"\u00c44"_s;
         QTest::newRow("a row past the last") << "<row r=\"2000000000\">" + inlineCell("A2000000000") + "</row>"
                                              << QByteArray() << 0 << u"2000000000"_s;
+        // A sheet read whole or refused: the shared texts' table holds two.
+        const QByteArray two = "<sst " + QByteArray(kNs) + "><si><t>ROSSI</t></si><si><t>MARIO</t></si></sst>";
+        const auto shared = [](const QByteArray& ref, const QByteArray& v) {
+            return "<c r=\"" + ref + "\" t=\"s\"><v>" + v + "</v></c>";
+        };
+        const QByteArray row1 = "<row r=\"1\">" + shared("A1", "0") + shared("B1", "1");
+        QTest::newRow("a shared text past the table") << row1 + shared("C1", "7") + "</row>" << two << 0
+                                                      << u"cella C1: testo condiviso \"7\" assente (la tabella ne ha 2)"_s;
+        QTest::newRow("a shared text one past the last") << row1 + shared("C1", "2") + "</row>" << two << 0
+                                                         << u"cella C1: testo condiviso \"2\""_s;
+        QTest::newRow("a negative shared text") << row1 + shared("C1", "-1") + "</row>" << two << 0
+                                                << u"cella C1: testo condiviso \"-1\""_s;
+        QTest::newRow("a shared text that is no number") << row1 + shared("C1", "x") + "</row>" << two << 0
+                                                         << u"cella C1: testo condiviso \"x\""_s;
+        QTest::newRow("a shared text not whole") << row1 + shared("C1", "1.5") + "</row>" << two << 0
+                                                 << u"cella C1: testo condiviso \"1.5\""_s;
+        QTest::newRow("an empty shared text") << row1 + shared("C1", "") + "</row>" << two << 0
+                                              << u"cella C1: testo condiviso \"\""_s;
+        QTest::newRow("a shared text without its table") << row1 + "</row>" << QByteArray() << 0
+                                                         << u"cella A1: manca la tabella dei testi condivisi"_s;
+        QTest::newRow("a cell outside any row") << shared("A1", "0") << two << 0 << u"cella A1 fuori da una riga"_s;
+        QTest::newRow("a cell after its row") << row1 + "</row>" + inlineCell("C1") << two << 0
+                                              << u"cella C1 fuori da una riga"_s;
+        QTest::newRow("a cell of another row") << QByteArray("<row r=\"3\">") + inlineCell("B5") + "</row>" << two << 0
+                                               << u"cella B5 nella riga 3"_s;
+        QTest::newRow("a cell twice") << row1 + shared("A1", "1") + "</row>" << two << 0 << u"cella A1 ripetuta"_s;
+        QTest::newRow("a cell twice by its place") << QByteArray("<row r=\"2\">") + inlineCell("A2")
+                                                          + "<c t=\"inlineStr\"><is><t>y</t></is></c>" + inlineCell("B2")
+                                                          + "</row>"
+                                                   << two << 0 << u"cella B2 ripetuta"_s;
+        QTest::newRow("a row twice") << row1 + "</row><row r=\"1\">" + shared("C1", "0") + "</row>" << two << 0
+                                     << u"riga 1 descritta due volte"_s;
+        QTest::newRow("a row number not whole") << QByteArray("<row r=\"1.5\">") + inlineCell("A1") + "</row>" << two
+                                                << 0 << u"1.5"_s;
         QTest::newRow("sheet data broken") << QByteArray() << QByteArray() << 2 << QString();
         QTest::newRow("sheet not XML") << QByteArray("<row r=\"1\"><c r=\"A1\"><v>1</v></c><<<") << QByteArray()
                                        << 0 << QString();

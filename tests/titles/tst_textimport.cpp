@@ -150,8 +150,36 @@ void TestTextImport::rigaTesti_data()
                                   << u"12.5"_s;
     QTest::newRow("prezzo 0,50") << FileTesti::Prezzo << u"ABCDE\t0,50"_s << true << true << u"ABCDE"_s << QString()
                                  << u"0.5"_s;
-    QTest::newRow("prezzo 7, five characters only") << FileTesti::Prezzo << u"ABCDE\t7    9"_s << true << true
-                                                    << u"ABCDE"_s << QString() << u"7"_s;
+    // Nothing follows the amount: it runs to the line's end, read as a price
+    // box reads it (blanks inside skipped), never cut to its first five characters.
+    QTest::newRow("prezzo, the line's end read too") << FileTesti::Prezzo << u"ABCDE\t7    9"_s << true << true
+                                                     << u"ABCDE"_s << QString() << u"79"_s;
+    QTest::newRow("prezzo 123,45, six characters") << FileTesti::Prezzo << u"978880466823\t123,45"_s << true << true
+                                                   << u"978880466823"_s << QString() << u"123.45"_s;
+    QTest::newRow("prezzo 1.234,56") << FileTesti::Prezzo << u"ABCDE\t1.234,56"_s << true << true << u"ABCDE"_s
+                                     << QString() << u"1234.56"_s;
+    QTest::newRow("prezzo, trailing blanks") << FileTesti::Prezzo << u"ABCDE\t12,50     "_s << true << true
+                                             << u"ABCDE"_s << QString() << u"12.5"_s;
+    QTest::newRow("prezzo past the line's 100 characters")
+        << FileTesti::Prezzo << u"ABCDE\t"_s + QString(94, u' ') + u"12,50"_s << true << true << u"ABCDE"_s << QString()
+        << u"12.5"_s;
+    QTest::newRow("prezzo, too many decimals") << FileTesti::Prezzo << u"ABCDE\t12,505"_s << true << true << u"ABCDE"_s
+                                               << QString() << u"12.505"_s;
+    QTest::newRow("prezzo, a tab after it") << FileTesti::Prezzo << u"ABCDE\t12,50\t"_s << false << true << u"ABCDE"_s
+                                            << QString() << QString();
+    QTest::newRow("prezzo, a control character in the code") << FileTesti::Prezzo << u"AB\x1b" "CDE\t12,50"_s << false
+                                                             << true << QString() << QString() << QString();
+    QTest::newRow("titoli, a carriage return in the code") << FileTesti::Titoli << u"AB\rCDE\tTITOLO"_s << false << true
+                                                           << QString() << QString() << QString();
+    QTest::newRow("titoli, control characters in the description")
+        << FileTesti::Titoli << u"ABCDE\tIL\rNOME\x1b DELLA\tROSA\x7f"_s << true << true << u"ABCDE"_s
+        << u"IL NOME DELLA ROSA"_s.leftJustified(75, u' ') << QString();
+    QTest::newRow("editore, a line feed in the name")
+        << FileTesti::Editore << fixedLine(u"978880000001"_s, u"MONDA\nDORI\x01"_s) << true << true << u"978880000001"_s
+        << u"MONDA DORI"_s.leftJustified(35, u' ') << QString();
+    QTest::newRow("editore, a control character in the code")
+        << FileTesti::Editore << fixedLine(u"97888000\x01" "001"_s, u"MONDADORI"_s) << false << true << QString()
+        << QString() << QString();
     QTest::newRow("prezzo, letters") << FileTesti::Prezzo << u"ABCDE\tabc"_s << false << true << u"ABCDE"_s
                                      << QString() << QString();
     QTest::newRow("prezzo, blank") << FileTesti::Prezzo << u"ABCDE\t"_s << false << true << u"ABCDE"_s << QString()
@@ -166,6 +194,8 @@ void TestTextImport::rigaTesti_data()
                                     << u"ABCDE       "_s << QString() << QString();
     QTest::newRow("costo, negative") << FileTesti::Costo << fixedLine(u"ABCDE"_s, u"-3,00"_s) << false << true
                                      << u"ABCDE       "_s << QString() << QString();
+    QTest::newRow("costo 108,45, six characters") << FileTesti::Costo << u"978880466823 108,45"_s << true << true
+                                                  << u"978880466823"_s << QString() << u"108.45"_s;
     QTest::newRow("costo, empty line") << FileTesti::Costo << QString() << false << true << QString(12, u' ')
                                        << QString() << QString();
 }
@@ -398,7 +428,9 @@ void TestTextImport::failureLeavesEverythingAsItWas()
     removeFailure(db(), u"articoli"_s);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
-    QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    QVERIFY2(o.detail.contains(u"guasto di prova"_s), qPrintable(o.detail));
     QCOMPARE(titles(), 2);
     QCOMPARE(row(u"VECCHIO"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);
     QCOMPARE(row(u"VECCHIO2"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);

@@ -293,7 +293,7 @@ PrimoPasso primoPasso(Database& db, QByteArrayView bytes, const QString& percors
     QHash<qint32, std::optional<Trasportatore>> visti;
     for (const Record& r : p.record) {
         if (r.tipo() != u"TF") continue;
-        Campi c(r, percorso);
+        Campi c(r, percorso, u"UPLOAD.D (TF)"_s);
         const qint32 codtra = qint32(c.numero(3, u"Trasportatore"_s));
         if (c.errore()) {
             p.refusal = Refusal{{}, c.errore()->messaggio()};
@@ -360,7 +360,7 @@ std::variant<Piano, Refusal> prepara(Database& db, const PrimoPasso& letto, cons
     for (const Record& r : letto.record) {
         const QString kind = r.tipo();
         if (kind != u"TF" && kind != u"RF" && kind != u"BR") continue;
-        Campi c(r, percorso);
+        Campi c(r, percorso, u"UPLOAD.D ("_s + kind + u')');
         if (kind == u"TF") {
             Tf tf = leggiTf(c, r.riga);
             if (c.errore()) return Refusal{{}, c.errore()->messaggio()};

@@ -3,6 +3,7 @@
 #include "core/textconv.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +24,7 @@ QString ErroreLettura::messaggio() const
 
 bool carattereDiControllo(QChar c)
 {
-    const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+    return controlCharacter(c);
 }
 
 namespace {
@@ -114,7 +114,19 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file)
     return f;
 }
 
-Campi::Campi(const Record& record, QString file) : record_(record), file_(std::move(file)) {}
+Campi::Campi(const Record& record, QString file, QString tracciato)
+    : record_(record), file_(std::move(file)), tracciato_(std::move(tracciato))
+{
+}
+
+const OutsideField* Campi::regola(int lunghezza, const QString& campo) const
+{
+    if (tracciato_.isEmpty()) return nullptr;
+    const OutsideField& f = outsideField(tracciato_, campo);
+    if (lunghezza > f.text.length)
+        throw std::logic_error("terminal field read past its length: " + campo.toStdString());
+    return &f;
+}
 
 QString Campi::prendi(int lunghezza, const QString& campo)
 {
@@ -135,17 +147,19 @@ void Campi::salta(int lunghezza) { pos_ += lunghezza; }
 
 QString Campi::testo(int lunghezza, const QString& campo)
 {
+    const OutsideField* f = regola(lunghezza, campo);
     const QString t = prendi(lunghezza, campo);
-    for (QChar c : t)
-        if (carattereDiControllo(c)) {
-            sbaglia(campo);
-            return {};
-        }
-    return t;
+    const FieldText letto = readText(t, f ? f->text : TextRule{TextKind::Code});
+    if (letto.refused()) {
+        sbaglia(campo);
+        return {};
+    }
+    return letto.text;
 }
 
 qint64 Campi::numero(int lunghezza, const QString& campo)
 {
+    const OutsideField* f = regola(lunghezza, campo);
     const QString t = prendi(lunghezza, campo);
     // The layouts' digit fields have no sign and no decimal point.
     for (QChar c : t)
@@ -153,7 +167,7 @@ qint64 Campi::numero(int lunghezza, const QString& campo)
             sbaglia(campo);
             return 0;
         }
-    const FieldNumber n = readField(t, FieldRules::count(EmptyField::Zero));
+    const FieldNumber n = f ? readField(t, *f) : readField(t, FieldRules::count(EmptyField::Zero));
     if (n.refused()) {
         sbaglia(campo);
         return 0;
@@ -170,6 +184,7 @@ Currency Campi::decimali(int lunghezza, int decimali, const QString& campo)
 
 QDate Campi::data(const QString& campo)
 {
+    regola(6, campo);
     const QString t = prendi(6, campo);
     for (QChar c : t)
         if (c < u'0' || c > u'9') {
@@ -187,6 +202,7 @@ QDate Campi::data(const QString& campo)
 
 QString Campi::ora(int lunghezza, const QString& campo)
 {
+    regola(lunghezza, campo);
     const QString t = prendi(lunghezza, campo).left(4);
     for (QChar c : t)
         if (c < u'0' || c > u'9') {
@@ -199,6 +215,13 @@ QString Campi::ora(int lunghezza, const QString& campo)
         return {};
     }
     return t.left(2) + u':' + t.mid(2, 2);
+}
+
+Currency Campi::lettura(int lunghezza, const QString& campo)
+{
+    const OutsideField* f = regola(lunghezza, campo);
+    if (!f || !f->isNumber()) throw std::logic_error("terminal field without a number rule: " + campo.toStdString());
+    return lettura(lunghezza, *f->number, campo);
 }
 
 Currency Campi::lettura(int lunghezza, const FieldRule& regola, const QString& campo)
@@ -233,29 +256,29 @@ namespace {
 // Where a layout keeps its fields (1-based positions; 0: not in the layout)
 // and how it normalises its code.
 struct Tracciato {
-    int cliente = 0;
-    int codice = 0;
-    int quantita = 0, lunghezzaQuantita = 0;
+    QString nome;   // the layout in core/outsidefields.h
+    bool cliente = false;
     QString (*normalizza)(const QString&) = nullptr;   // none: the code as read
     bool titoloDodici = false;                         // the title code is the code's first 12
-    Copie copie = Copie::Decimali;
 };
 
 LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tracciato& t)
 {
     LetturaTitolo l;
-    Campi c(record, file);
+    Campi c(record, file, t.nome);
+    const auto vai = [&](const QString& campo) {
+        const OutsideField& f = outsideField(t.nome, campo);
+        c.vai(f.at);
+        return f.text.length;
+    };
     if (t.cliente) {
-        c.vai(t.cliente);
-        l.cliente = qint32(c.lettura(4, FieldRules::count(EmptyField::Zero), u"cliente"_s).units() / Currency::Scale);
+        const int n = vai(u"cliente"_s);
+        l.cliente = qint32(c.lettura(n, u"cliente"_s).units() / Currency::Scale);
     }
-    c.vai(t.codice);
-    l.codice = c.testo(13, u"codice"_s);
+    l.codice = c.testo(vai(u"codice"_s), u"codice"_s);
     if (t.normalizza) l.codice = t.normalizza(l.codice);
-    c.vai(t.quantita);
-    const FieldRule copie = t.copie == Copie::Intere ? FieldRules::count(EmptyField::Zero)
-                                                     : FieldRules::decimalQuantity(EmptyField::Zero);
-    l.quantita = c.lettura(t.lunghezzaQuantita, copie, u"quantità"_s);
+    const int n = vai(u"quantità"_s);
+    l.quantita = c.lettura(n, u"quantità"_s);
     l.titolo = t.titoloDodici ? codiceTitolo(l.codice) : l.codice.trimmed();
     l.errore = c.errore();
     return l;
@@ -265,22 +288,22 @@ LetturaTitolo leggiTracciato(const Record& record, const QString& file, const Tr
 
 LetturaTitolo titoloMeteor(const Record& record, const QString& file, Copie copie)
 {
-    return leggiTracciato(record, file, {0, 1, 36, 5, nullptr, true, copie});
+    return leggiTracciato(record, file, {copie == Copie::Intere ? u"eacq.dat (resi)"_s : u"eacq.dat"_s, false, nullptr, true});
 }
 
 LetturaTitolo ordineMeteor(const Record& record, const QString& file)
 {
-    return leggiTracciato(record, file, {6, 10, 53, 5, &eanMeteor, false});
+    return leggiTracciato(record, file, {u"eacq.dat (ordini)"_s, true, &eanMeteor, false});
 }
 
 LetturaTitolo aggiuntaMeteor(const Record& record, const QString& file)
 {
-    return leggiTracciato(record, file, {0, 1, 36, 5, &eanMeteor, false});
+    return leggiTracciato(record, file, {u"eacq.dat (aggiunte)"_s, false, &eanMeteor, false});
 }
 
 LetturaTitolo titoloPdt(const Record& record, const QString& file)
 {
-    return leggiTracciato(record, file, {0, 18, 31, 6, &eanPdt, true});
+    return leggiTracciato(record, file, {u"dati.txt"_s, false, &eanPdt, true});
 }
 
 qint64 passoMeteor(qint64 righe)

@@ -20,6 +20,7 @@
 
 #include "core/currency.h"
 #include "core/filevalues.h"
+#include "core/outsidefields.h"
 
 #include <QDate>
 #include <QList>
@@ -74,9 +75,14 @@ FileLetto leggiFile(QByteArrayView bytes, int larghezza, const QString& file);
 // first error; the caller checks errore() once the record is read. A field
 // that the file's cut last line does not reach to its end is malformed.
 // Numbers go through the reader of outside files (core/filevalues.h).
+//
+// Given its layout (a file of core/outsidefields.h, "eacq.dat", "UPLOAD.D
+// (TF)"), each field is read by the rule that table gives it, and a field
+// the table does not declare, or reads past its length, is a program fault
+// (std::logic_error).
 class Campi {
 public:
-    Campi(const Record& record, QString file);
+    Campi(const Record& record, QString file, QString tracciato = QString());
 
     // Text as it stands; a control character (carattereDiControllo) is malformed.
     QString testo(int lunghezza, const QString& campo);
@@ -101,6 +107,8 @@ public:
     // decimals a whole column cannot hold. More than four decimals round to
     // four, ties to even.
     Currency lettura(int lunghezza, const FieldRule& regola, const QString& campo);
+    // The same by the rule the layout's table gives the field.
+    Currency lettura(int lunghezza, const QString& campo);
 
     int posizione() const { return pos_; }
     const std::optional<ErroreLettura>& errore() const { return errore_; }
@@ -108,9 +116,12 @@ public:
 private:
     QString prendi(int lunghezza, const QString& campo);
     void sbaglia(const QString& campo);
+    // The field of the layout (none without one).
+    const OutsideField* regola(int lunghezza, const QString& campo) const;
 
     Record record_;
     QString file_;
+    QString tracciato_;
     int pos_ = 2;   // 0-based: position 3
     std::optional<ErroreLettura> errore_;
 };

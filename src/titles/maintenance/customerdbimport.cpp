@@ -1,10 +1,11 @@
 #include "titles/maintenance/customerdbimport.h"
 
-#include "core/filevalues.h"
+#include "core/outsidefields.h"
 #include "db/query.h"
 #include "db/schema.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -59,13 +60,6 @@ private:
     QString error_;
 };
 
-int larghezza(const RunContext& ctx, const QString& column)
-{
-    const Table* t = ctx.schema.table(u"clienti"_s);
-    const Column* c = t ? t->column(column) : nullptr;
-    return c && c->size > 0 ? c->size : 0;
-}
-
 // An empty text that is written as such, not as NULL.
 QString vuotoNonNullo(const QString& value)
 {
@@ -77,23 +71,6 @@ QString testo(const QSqlQuery& q, int column)
 {
     const QVariant v = q.value(column);
     return vuotoNonNullo(v.isNull() ? QString() : v.toString());
-}
-
-// The first `n` characters, within the column's width (the outside row may
-// allow more than this system keeps).
-QString primi(const QString& value, int n, int width)
-{
-    return vuotoNonNullo(value.left(width > 0 ? qMin(n, width) : n));
-}
-
-// A value kept whole: nullopt when it does not fit its column. Blanks past
-// the column's end carry nothing and are dropped.
-std::optional<QString> intero(QString value, int width)
-{
-    if (width <= 0 || value.size() <= width) return value;
-    while (value.size() > width && value.endsWith(u' ')) value.chop(1);
-    if (value.size() > width) return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -128,13 +105,13 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
     // Everything about the outside database is checked before any write.
     OutsideDatabase outside(file);
     if (!outside.error().isEmpty())
-        throw RunRefused(u"Database clienti %1 non aperto: %2"_s.arg(shown, outside.error()));
+        throw RunRefused(u"Database clienti %1 non aperto: il file non è un database leggibile, nessun dato modificato"_s.arg(shown));
     QSqlDatabase source = outside.connection();
     {
         // A file that is no database opens all the same and fails at the first read.
         QSqlQuery probe(source);
         if (!probe.exec(u"SELECT COUNT(*) FROM sqlite_master"_s))
-            throw RunRefused(u"Database clienti %1 non aperto: %2"_s.arg(shown, probe.lastError().text()));
+            throw RunRefused(u"Database clienti %1 non aperto: il file non è un database leggibile, nessun dato modificato"_s.arg(shown));
     }
     const QSqlRecord record = source.record(u"clienti"_s);
     if (record.isEmpty())
@@ -153,14 +130,12 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
     {
         QSqlQuery count(source);
         if (!count.exec(u"SELECT COUNT(*) FROM clienti"_s) || !count.next())
-            throw RunRefused(u"Tabella clienti del database %1 non leggibile: %2"_s.arg(shown, count.lastError().text()));
+            throw RunRefused(u"Tabella clienti del database %1 non leggibile: nessun dato modificato"_s.arg(shown));
         total = count.value(0).toLongLong();
     }
     if (!rows.exec(u"SELECT "_s + columns.join(u", "_s) + u" FROM clienti"_s))
-        throw RunRefused(u"Tabella clienti del database %1 non leggibile: %2"_s.arg(shown, rows.lastError().text()));
+        throw RunRefused(u"Tabella clienti del database %1 non leggibile: nessun dato modificato"_s.arg(shown));
 
-    const int wName = larghezza(ctx, u"dsccliente"_s);
-    const int wAddress = larghezza(ctx, u"indirizzo"_s);
     ctx.progress.start(20000, total);
     Query taken(ctx.db, u"SELECT 1 FROM clienti WHERE codcliente = :codice"_s);
     Query insert(ctx.db,
@@ -182,7 +157,7 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
             continue;
         }
         // A customer code is a whole number from 1 within 32 bits, read as a code box reads one.
-        const FieldNumber read = readField(id, FieldRules::count(EmptyField::Refused));
+        const FieldNumber read = readField(id, outsideField(u"database clienti", u"identificativo"));
         if (!read.refused() && read.whole() == 0) {
             report.pass(report.read, named, u"identificativo 0"_s);
             continue;
@@ -197,29 +172,37 @@ void trasferisciClienti(RunContext& ctx, RunReport& report)
             report.pass(report.read, named, u"codice cliente già presente"_s);
             continue;
         }
-        const std::optional<QString> ragione = intero(nome, wName);
-        if (!ragione) {
-            report.pass(report.read, named, u"ragione sociale più lunga di %1 caratteri"_s.arg(wName));
+        // Each column by its field's rule (outsidefields.h): texts cleaned,
+        // a code with a control character or a name or address longer than
+        // its column passes the customer over.
+        QHash<int, QString> letti;
+        QString rifiuto;
+        for (int c = RagioneSociale; c <= Fax && rifiuto.isEmpty(); ++c) {
+            const OutsideField& f = outsideField(u"database clienti", colonneClientiEsterni().at(c));
+            const QString dato = testo(rows, c);
+            const FieldText t = readText(dato, f);
+            if (t.refused()) {
+                rifiuto = t.why.startsWith(u"più lung"_s)
+                              ? u"%1 più lung%2 di %3 caratteri"_s.arg(f.field, c == RagioneSociale ? u"a"_s : u"o"_s)
+                                    .arg(f.text.length)
+                              : refusedText(f.field, dato, t);
+            }
+            letti.insert(c, vuotoNonNullo(t.text));
+        }
+        if (!rifiuto.isEmpty()) {
+            report.pass(report.read, named, rifiuto);
             continue;
         }
-        const std::optional<QString> indirizzo = intero(testo(rows, Indirizzo), wAddress);
-        if (!indirizzo) {
-            report.pass(report.read, named, u"indirizzo più lungo di %1 caratteri"_s.arg(wAddress));
-            continue;
-        }
-        auto cut = [&](Colonna c, int n, const QString& column) {
-            return primi(testo(rows, c), n, larghezza(ctx, column));
-        };
         insert.bind(u"codice"_s, codice)
-            .bind(u"nome"_s, vuotoNonNullo(*ragione))
-            .bind(u"piva"_s, cut(PartitaIva, 11, u"piva"_s))
-            .bind(u"indirizzo"_s, vuotoNonNullo(*indirizzo))
-            .bind(u"cap"_s, cut(Cap, 5, u"cap"_s))
-            .bind(u"citta"_s, cut(Citta, 20, u"citta"_s))
-            .bind(u"provincia"_s, cut(Provincia, 2, u"provincia"_s))
-            .bind(u"telefono1"_s, cut(Telefono1, 16, u"telefono1"_s))
-            .bind(u"telefono2"_s, cut(Telefono2, 16, u"telefono2"_s))
-            .bind(u"fax"_s, cut(Fax, 25, u"fax"_s))
+            .bind(u"nome"_s, letti.value(RagioneSociale))
+            .bind(u"piva"_s, letti.value(PartitaIva))
+            .bind(u"indirizzo"_s, letti.value(Indirizzo))
+            .bind(u"cap"_s, letti.value(Cap))
+            .bind(u"citta"_s, letti.value(Citta))
+            .bind(u"provincia"_s, letti.value(Provincia))
+            .bind(u"telefono1"_s, letti.value(Telefono1))
+            .bind(u"telefono2"_s, letti.value(Telefono2))
+            .bind(u"fax"_s, letti.value(Fax))
             .bind(u"oggi"_s, ctx.today)
             .exec();
         ++report.added;

@@ -1,6 +1,6 @@
 #include "titles/maintenance/partyimport.h"
 
-#include "core/filevalues.h"
+#include "core/outsidefields.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -19,6 +19,12 @@ constexpr int kLine = 256;
 QString sameName(const QString& column, const QString& value)
 {
     return caseless(u"RTRIM("_s + column + u')') + u" = "_s + caseless(u"RTRIM("_s + value + u')');
+}
+
+// A field of the line by its rule (outsidefields.h), at its place.
+QString fieldText(const TabRecord& r, const OutsideField& f)
+{
+    return readText(r.field(f.at), f).text;
 }
 
 } // namespace
@@ -62,6 +68,11 @@ void distributori(RunContext& ctx, RunReport& report)
     report.deleted = run(ctx.db, u"DELETE FROM distributori"_s).rowsAffected();
     ctx.progress.start(1000, lines.size());
     report.read = lines.size();
+    const QString layout = u"editori.txt (distributori)"_s;
+    const OutsideField& fNome = outsideField(layout, u"nome");
+    const OutsideField& fIndirizzo = outsideField(layout, u"indirizzo");
+    const OutsideField& fTelefono = outsideField(layout, u"telefono");
+    const OutsideField& fFax = outsideField(layout, u"fax");
     Query insert(ctx.db, u"INSERT INTO distributori (coddistrib, dscdistrib, indirizzo, telefono1, fax, cap, citta, "
                          "codpagamento) VALUES (:n, :nome, :indirizzo, :telefono, :fax, '', '', 1)"_s);
     qint64 n = 0;
@@ -69,16 +80,16 @@ void distributori(RunContext& ctx, RunReport& report)
         ++n;
         ctx.progress.advance();
         const TabRecord r(line);
-        const QString nome = r.field(1);
+        const QString nome = fieldText(r, fNome);
         if (nome.isEmpty()) {
             report.pass(n, QString(), u"nome del distributore vuoto"_s);
             continue;
         }
         insert.bind(u"n"_s, n)
-            .bind(u"nome"_s, nome.left(50))
-            .bind(u"indirizzo"_s, r.field(2).left(45))
-            .bind(u"telefono"_s, r.field(3).left(20))
-            .bind(u"fax"_s, r.field(4).left(20))
+            .bind(u"nome"_s, nome)
+            .bind(u"indirizzo"_s, fieldText(r, fIndirizzo))
+            .bind(u"telefono"_s, fieldText(r, fTelefono))
+            .bind(u"fax"_s, fieldText(r, fFax))
             .exec();
         ++report.added;
     }
@@ -90,6 +101,13 @@ void editori(RunContext& ctx, RunReport& report)
     const QStringList lines = inputLines(ctx.paths, kFile);
     ctx.progress.start(1000, lines.size());
     report.read = lines.size();
+    const QString layout = u"editori.txt (editori)"_s;
+    const OutsideField& fNome = outsideField(layout, u"nome");
+    const OutsideField& fSconto = outsideField(layout, u"sconto");
+    const OutsideField& fDistributore = outsideField(layout, u"distributore");
+    const OutsideField& fIndirizzo = outsideField(layout, u"indirizzo");
+    const OutsideField& fFax = outsideField(layout, u"fax");
+    const OutsideField& fPagamento = outsideField(layout, u"codice di pagamento");
     Query find(ctx.db, u"SELECT codeditore FROM editori WHERE "_s + sameName(u"dsceditore"_s, u":nome"_s)
                            + u" ORDER BY codeditore"_s);
     Query update(ctx.db, u"UPDATE editori SET indirizzo = :indirizzo, dscdistrib = :distrib, fax = :fax, "
@@ -99,7 +117,12 @@ void editori(RunContext& ctx, RunReport& report)
         ++n;
         ctx.progress.advance();
         const TabRecord r(line);
-        const QString nome = r.field(1);
+        const FieldText letto = readText(r.field(fNome.at), fNome);
+        const QString nome = letto.text;
+        if (letto.refused()) {
+            report.pass(n, r.field(fNome.at).left(20), refusedText(u"nome dell'editore"_s, r.field(fNome.at), letto));
+            continue;
+        }
         if (nome.isEmpty()) {
             report.pass(n, QString(), u"nome dell'editore vuoto"_s);
             continue;
@@ -110,10 +133,10 @@ void editori(RunContext& ctx, RunReport& report)
         Currency sconto;
         qint64 pagamento = 0;
         if (!nome.startsWith(u"EDITOR"_s)) {
-            const QString scontoLetto = r.field(2);
-            const FieldNumber s = readField(scontoLetto, FieldRules::discount(EmptyField::Zero));
-            const QString termini = r.after(7, 3).section(u'\t', 0, 0);
-            const FieldNumber t = readField(termini, FieldRules::count(EmptyField::Zero));
+            const QString scontoLetto = r.field(fSconto.at);
+            const FieldNumber s = readField(scontoLetto, fSconto);
+            const QString termini = r.after(fPagamento.at - 1, 256).section(u'\t', 0, 0);
+            const FieldNumber t = readFixedField(termini, fPagamento);
             if (s.refused() || t.refused()) {
                 report.pass(n, nome, s.refused() ? refusedField(u"sconto"_s, scontoLetto, s)
                                                  : refusedField(u"codice di pagamento"_s, termini, t));
@@ -127,9 +150,9 @@ void editori(RunContext& ctx, RunReport& report)
             report.pass(n, nome, u"editore non trovato"_s);
             continue;
         }
-        update.bind(u"indirizzo"_s, r.field(4).left(45))
-            .bind(u"distrib"_s, fixedText(r.field(3), 50))
-            .bind(u"fax"_s, r.field(6).left(20))
+        update.bind(u"indirizzo"_s, fieldText(r, fIndirizzo))
+            .bind(u"distrib"_s, fixedText(fieldText(r, fDistributore), 50))
+            .bind(u"fax"_s, fieldText(r, fFax))
             .bind(u"pagamento"_s, pagamento)
             .bind(u"sconto"_s, sconto.toDouble())
             .bind(u"codice"_s, find.value(u"codeditore"_s))

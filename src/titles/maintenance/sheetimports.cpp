@@ -1,6 +1,7 @@
 #include "titles/maintenance/sheetimports.h"
 
 #include "db/query.h"
+#include "core/outsidefields.h"
 #include "db/schema.h"
 #include "parties/customer.h"
 #include "sheet/sheetwriter.h"
@@ -14,40 +15,14 @@ namespace Titles::Maintenance {
 
 namespace {
 
-// The characters `table`.`column` holds; 0 for a text without a limit.
-int columnWidth(const Schema& schema, const QString& table, const QString& column)
+// A cell's value by its field's rule (outsidefields.h): control characters
+// out; `reason` takes the first value longer than its column, which passes
+// its row over.
+QString cellText(const QString& file, const QString& field, const QString& value, QString& reason)
 {
-    const Table* t = schema.table(table);
-    const Column* c = t ? t->column(column) : nullptr;
-    return c && c->type == ColumnType::Text ? c->size : 0;
-}
-
-// A value to write and the most characters it may have: the part the list
-// keeps (`kept`, 0 for the whole value) and every column it goes into.
-struct Checked {
-    QString column;
-    QString value;
-    int limit = 0;   // 0: no limit
-};
-
-Checked checked(const Schema& schema, const QString& column, const QString& value, int kept,
-                const QList<std::pair<QString, QString>>& targets)
-{
-    Checked c{column, value, kept};
-    for (const auto& [table, name] : targets) {
-        const int w = columnWidth(schema, table, name);
-        if (w > 0 && (c.limit == 0 || w < c.limit)) c.limit = w;
-    }
-    return c;
-}
-
-// The first value that does not fit, as the reason its row is passed over.
-QString tooLong(const QList<Checked>& values)
-{
-    for (const Checked& c : values)
-        if (c.limit > 0 && c.value.size() > c.limit)
-            return u"%1 più lungo di %2 caratteri"_s.arg(c.column).arg(c.limit);
-    return QString();
+    const FieldText t = readText(value, outsideField(file, field));
+    if (t.refused() && reason.isEmpty()) reason = field + u' ' + t.why;
+    return t.text;
 }
 
 // An empty cell written as the empty text, not as a missing value.
@@ -78,18 +53,21 @@ void importaAree(RunContext& ctx, RunReport& report)
 {
     Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\ssd.xls"_s);
+    const OutsideField& area = outsideField(u"ssd.xls", u"area");
     qint64 code = scalar(ctx.db, u"SELECT MAX(codice) FROM aree"_s).toLongLong();
     Query update(ctx.db, u"UPDATE aree SET descrizione = :descrizione WHERE codice = :codice"_s);
     Query insert(ctx.db, u"INSERT INTO aree (codice, descrizione) VALUES (:codice, :descrizione)"_s);
     for (int row = 2; row <= 500; ++row) {
-        const QString name = sheet.cell(row, 1);
-        if (areaSaltata(name)) continue;
+        const QString cell = sheet.cell(row, 1);
+        if (areaSaltata(cell)) continue;
         ++report.read;
         // A name that does not fit would be saved cut: the row is named instead.
-        if (name.size() > 50) {
-            report.pass(row, name.left(20), u"testo più lungo di 50 caratteri"_s);
+        const FieldText read = readText(cell, area);
+        if (read.refused()) {
+            report.pass(row, cell.left(20), u"testo "_s + read.why);
             continue;
         }
+        const QString name = read.text;
         ++code;
         ctx.count(code);
         update.bind(u"codice"_s, code).bind(u"descrizione"_s, name).exec();
@@ -138,48 +116,37 @@ void importaDocenti(RunContext& ctx, RunReport& report)
     Query addCustomer(ctx.db, u"INSERT INTO clienti (%1) VALUES (%2)"_s.arg(newCustomer.keys().join(u", "_s),
                                                                              placeholders.join(u", "_s)));
 
-    // Each row's values, and where each goes: the teacher, and its customer.
-    using Target = QList<std::pair<QString, QString>>;
-    const Target descrizione{{docenti, u"descrizione"_s}, {clienti, u"dsccliente"_s}};
-    const Target indirizzo{{docenti, u"indirizzo"_s}, {clienti, u"indirizzo"_s}};
-    const Target nazione{{docenti, u"nazione"_s}, {clienti, u"nazione"_s}};
-    const Target telefono1{{docenti, u"telefono1"_s}, {clienti, u"telefono1"_s}};
-    const Target fax{{docenti, u"fax"_s}, {clienti, u"fax"_s}};
-    const Target tipo{{docenti, u"tipo"_s}};
-    const Target dipartimento{{docenti, u"dipartimento"_s}};
+    const QString file = u"docenti.xls"_s;
+    const auto column = [&](const QString& field) { return outsideField(file, field).at; };
+    const QStringList fields{u"indirizzo"_s, u"nazione"_s, u"telefono1"_s, u"fax"_s, u"tipo"_s, u"dipartimento"_s};
 
     for (int row = 2; row <= 4722; ++row) {
         QStringList cells;
         bool empty = true;
-        for (int column = 1; column <= 10; ++column) {
-            cells.append(asText(sheet.cell(row, column)));
+        for (int c = 1; c <= 10; ++c) {
+            cells.append(asText(sheet.cell(row, c)));
             if (!cells.last().trimmed().isEmpty()) empty = false;
         }
         // Past the last filled row, or a blank row between teachers: no teacher.
         if (empty) continue;
         ++report.read;
-        const QList<Checked> values{
-            checked(ctx.schema, u"descrizione"_s, cells[1] + u' ' + cells[0], 45, descrizione),
-            checked(ctx.schema, u"indirizzo"_s, cells[5], 75, indirizzo),
-            checked(ctx.schema, u"nazione"_s, cells[7], 0, nazione),
-            checked(ctx.schema, u"telefono1"_s, cells[8], 12, telefono1),
-            checked(ctx.schema, u"fax"_s, cells[9], 0, fax),
-            checked(ctx.schema, u"tipo"_s, cells[3], 50, tipo),
-            checked(ctx.schema, u"dipartimento"_s, cells[4], 50, dipartimento),
-        };
-        const QString reason = tooLong(values);
+        QString reason;
+        const QString nome = cellText(file, u"nome"_s, cells[column(u"nome"_s) - 1], reason);
+        const QString cognome = cellText(file, u"cognome"_s, cells[column(u"cognome"_s) - 1], reason);
+        QVariantMap values{{u"descrizione"_s, asText(cellText(file, u"descrizione"_s, cognome + u' ' + nome, reason))}};
+        for (const QString& f : fields) values.insert(f, asText(cellText(file, f, cells[column(f) - 1], reason)));
         if (!reason.isEmpty()) {
-            report.pass(row, values[0].value.left(30), reason);
+            report.pass(row, (cognome + u' ' + nome).left(30), reason);
             continue;
         }
         ++code;
         ctx.count(code);
         QVariantMap bound{{u"codice"_s, code}, {u"dtatti"_s, today}};
-        for (const Checked& c : values)
-            if (c.column != u"tipo"_s && c.column != u"dipartimento"_s) bound.insert(c.column, c.value);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.key() != u"tipo"_s && it.key() != u"dipartimento"_s) bound.insert(it.key(), it.value());
         QVariantMap teacher = bound;
-        teacher.insert(u"tipo"_s, values[5].value);
-        teacher.insert(u"dipartimento"_s, values[6].value);
+        teacher.insert(u"tipo"_s, values.value(u"tipo"_s));
+        teacher.insert(u"dipartimento"_s, values.value(u"dipartimento"_s));
         updateTeacher.bind(teacher).exec();
         if (updateTeacher.rowsAffected() > 0) {
             ++report.changed;
@@ -211,15 +178,14 @@ void importaEmail(RunContext& ctx, RunReport& report)
     Query add(ctx.db, u"INSERT INTO email (libreria, email) VALUES (:libreria, :email)"_s);
     qint64 shown = 0;
     for (int row = 2; row <= 150; ++row) {
-        const QString name = sheet.cell(row, 1);
-        if (name.isEmpty()) continue;
-        const QString address = asText(sheet.cell(row, 2));
+        const QString cell = sheet.cell(row, 1);
+        if (cell.isEmpty()) continue;
         ++report.read;
-        const QString reason =
-            tooLong({checked(ctx.schema, u"nome"_s, name, 50, {{u"email"_s, u"libreria"_s}}),
-                     checked(ctx.schema, u"indirizzo e-mail"_s, address, 50, {{u"email"_s, u"email"_s}})});
+        QString reason;
+        const QString name = asText(cellText(u"lista.xls"_s, u"nome"_s, cell, reason));
+        const QString address = asText(cellText(u"lista.xls"_s, u"indirizzo e-mail"_s, sheet.cell(row, 2), reason));
         if (!reason.isEmpty()) {
-            report.pass(row, name.left(20), reason);
+            report.pass(row, cell.left(20), reason);
             continue;
         }
         ctx.count(++shown);

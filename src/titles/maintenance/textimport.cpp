@@ -1,7 +1,7 @@
 #include "titles/maintenance/textimport.h"
 
 #include "common/titlecode.h"
-#include "core/filevalues.h"
+#include "core/outsidefields.h"
 #include "core/fixedtext.h"
 #include "core/textconv.h"
 #include "db/query.h"
@@ -14,6 +14,7 @@
 #include <QSet>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,6 @@ constexpr int kTabWithin = 13;    // a tab after a code of at most 12 characters
 constexpr int kFixedCode = 12;
 constexpr int kDescription = 75;
 constexpr int kName = 35;         // publisher and author, columns 14 to 48
-constexpr int kAmount = 5;        // price and cost texts
 // Lines handed to the database in one statement: far below both engines'
 // limits on bound values, few enough round trips on PostgreSQL.
 constexpr int kBatch = 1000;
@@ -255,17 +255,53 @@ void flushEdits(WorkTables& work, const InputFile& f, QList<Pending>& pending, R
     pending.clear();
 }
 
-// A line of a code and an amount written the Italian way ("12,50", or
-// "12.50"): passed over without a code, or when the amount is not one a
-// price box takes (letters, below nothing, none at all).
-RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, const QString& what)
+// The fields of a file's line, by the table of the outside files' fields.
+struct Campi {
+    const OutsideField& codice;
+    const OutsideField& valore;
+};
+
+Campi campi(FileTesti file)
 {
-    r.code = code;
-    const QString typed = amount.trimmed();
-    const FieldNumber read = readField(typed, FieldRules::italian(FieldRules::price(EmptyField::Refused)));
-    if (TitleCode::of(r.code).blank)
+    const auto of = [](const QString& f, const QString& v) {
+        return Campi{outsideField(f, u"codice"_s), outsideField(f, v)};
+    };
+    switch (file) {
+    case FileTesti::Titoli: return of(u"titoli.txt"_s, u"descrizione"_s);
+    case FileTesti::Editore: return of(u"editore.txt"_s, u"editore"_s);
+    case FileTesti::Autori: return of(u"testiF.txt"_s, u"autore"_s);
+    case FileTesti::Prezzo: return of(u"prezzo.txt"_s, u"prezzo"_s);
+    case FileTesti::Costo: return of(u"costo.txt"_s, u"costo"_s);
+    }
+    throw std::logic_error("text file");
+}
+
+// The code of a line as its field's rule reads it: false, with the reason
+// in `r`, when the line is passed over.
+bool codeOf(RigaTesti& r, const OutsideField& field, QStringView code)
+{
+    const FieldText c = readText(code, field);
+    if (c.refused()) {
+        r.passedOver = refusedText(u"codice"_s, code, c);
+        return false;
+    }
+    r.code = c.text;
+    if (TitleCode::of(r.code).blank) {
         r.passedOver = kNoCode;
-    else if (read.refused())
+        return false;
+    }
+    return true;
+}
+
+// A line's amount written the Italian way ("12,50", or "12.50"): the text
+// from the field's first column to the end of the line, since nothing
+// follows it; passed over when it is not one a price box takes (letters,
+// below nothing, none at all).
+RigaTesti amountLine(RigaTesti r, const OutsideField& field, QStringView amount, const QString& what)
+{
+    const QString typed = amount.toString();
+    const FieldNumber read = readField(typed, field);
+    if (read.refused())
         r.passedOver = refusedField(what, typed, read);
     else
         r.amount = read.value;
@@ -276,18 +312,22 @@ RigaTesti amountLine(RigaTesti r, const QString& code, const QString& amount, co
 
 RigaTesti rigaTesti(FileTesti file, const QString& line)
 {
+    // The fixed fields stand within the line's 100 characters; an amount
+    // runs to the line's end.
     const QString b = fixedText(line, kLine);
+    const Campi f = campi(file);
     RigaTesti r;
     switch (file) {
-    case FileTesti::Titoli: {
+    case FileTesti::Titoli:
+    case FileTesti::Prezzo: {
         const qsizetype tab = b.left(kTabWithin).indexOf(u'\t');
         if (tab < 0) {
             r.passedOver = kNoTab;
             return r;
         }
-        r.code = b.left(tab);
-        r.text = fixedText(QStringView(b).mid(tab + 1), kDescription);
-        if (TitleCode::of(r.code).blank) r.passedOver = kNoCode;
+        if (!codeOf(r, f.codice, QStringView(b).left(tab))) return r;
+        if (file == FileTesti::Prezzo) return amountLine(r, f.valore, QStringView(line).mid(tab + 1), u"prezzo"_s);
+        r.text = fixedText(readText(QStringView(b).mid(tab + 1, kDescription), f.valore).text, kDescription);
         return r;
     }
     case FileTesti::Editore:
@@ -297,20 +337,12 @@ RigaTesti rigaTesti(FileTesti file, const QString& line)
             r.passedOver = kShortCode;
             return r;
         }
-        r.code = b.left(kFixedCode);
-        r.text = b.mid(kFixedCode + 1, kName);
+        if (!codeOf(r, f.codice, QStringView(b).left(kFixedCode))) return r;
+        r.text = fixedText(readText(QStringView(b).mid(kFixedCode + 1, kName), f.valore).text, kName);
         return r;
-    case FileTesti::Prezzo: {
-        const qsizetype tab = b.left(kTabWithin).indexOf(u'\t');
-        if (tab < 0) {
-            r.passedOver = kNoTab;
-            return r;
-        }
-        return amountLine(r, b.left(tab), b.mid(tab + 1, kAmount), u"prezzo"_s);
-    }
-    case FileTesti::Costo: {
-        return amountLine(r, b.left(kFixedCode), b.mid(kFixedCode + 1, kAmount), u"costo"_s);
-    }
+    case FileTesti::Costo:
+        if (!codeOf(r, f.codice, QStringView(b).left(kFixedCode))) return r;
+        return amountLine(r, f.valore, QStringView(line).mid(kFixedCode + 1), u"costo"_s);
     }
     return r;
 }
