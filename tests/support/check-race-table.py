@@ -188,6 +188,9 @@ def lambda_of(header, statement):
 WRITE_CALLS = ("insertRow", "insertIdentified", "insertNumbered", "insertUnlessTaken", "insertIdentifiedUnlessTaken",
                "claim")
 RUNS = re.compile(r"\b(run|execute|exec|scalar|exists|prepare|Query|QSqlQuery|emplace|runBatch|perBolle)\s*[({]")
+# What says only that a site is not in a table is no reason two workstations
+# cannot meet there.
+NO_REASON = re.compile(r"\bnot (?:paired|raced)( pairwise)?( here)?\b", re.IGNORECASE)
 ASSERTED = re.compile(r"Q_ASSERT\s*\(\s*[\w.>\-]*transactionDepth\s*\(\s*\)\s*(?:>\s*0|!=\s*0|>=\s*1)\s*\)")
 
 
@@ -308,7 +311,7 @@ def main(root):
         if not line or line.startswith("#"):
             continue
         name, sep, reason = line.partition(" -- ")
-        if not sep or not reason.strip():
+        if not sep or not reason.strip() or NO_REASON.search(reason):
             faults.append(f"{exempt_path}:{number}: no reason given: {line}")
             continue
         name = name.strip()

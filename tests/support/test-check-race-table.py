@@ -128,6 +128,9 @@ class CheckRaceTable(unittest.TestCase):
         code, out = run_check(SAVE, ROW % '', "area/a.cpp:save --  \n")
         self.assertEqual(code, 1, out)
         self.assertIn("no reason given", out)
+        code, out = run_check(SAVE, ROW % '', "area/a.cpp:save -- a whole-catalogue run, not paired here\n")
+        self.assertEqual(code, 1, out)
+        self.assertIn("no reason given", out)
         code, out = run_check(SAVE, ROW % '', "area/a.cpp:save -- one program at a time\n")
         self.assertEqual(code, 0, out)
 
