@@ -467,9 +467,9 @@ void TestCatalogueImport::missingUpdateFile()
     QCOMPARE(r.riepilogo.nuovi + r.riepilogo.scartati, 0);
 }
 
-// Two workstations applying one update file at once: a new title inserted
-// once, a title there updated from the file either way, as one import after
-// the other leaves them.
+// Two workstations applying one update file at once: the second waits for
+// the first, so the file is registered once, a new title inserted once and a
+// title there updated from the file, as one import after the other leaves them.
 void TestCatalogueImport::oneFileAtTwoWorkstations()
 {
     if (f_.engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
@@ -493,7 +493,7 @@ void TestCatalogueImport::oneFileAtTwoWorkstations()
                                        got[which] = elabora_file(own, o, sinks[which], nullptr);
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-    for (const ImportResult& r : got) QVERIFY2(r.outcome == RunOutcome::Done, qPrintable(r.message + r.detail));
+    for (const ImportResult& r : got) QVERIFY2(r.outcome == RunOutcome::Done, qPrintable(r.message + u' ' + r.detail));
     QCOMPARE(f_.count(u"articoli"_s), 2);
     QCOMPARE(f_.field(there, u"desart"_s).toString(), u"NUOVO UNO"_s);
     QCOMPARE(f_.money(there, u"prezzo"_s), Currency::fromWhole(12));

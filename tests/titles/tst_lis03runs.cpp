@@ -278,8 +278,8 @@ void TestLis03Runs::listinoScelto()
     }
 }
 
-// The bar codes given at two workstations at once: every variant ends with
-// one code, no two the same.
+// The bar codes given at two workstations at once: the second run waits for
+// the first and keeps the codes it gave, no two the same.
 void TestLis03Runs::barcodeAtTwoWorkstations()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
@@ -293,7 +293,7 @@ void TestLis03Runs::barcodeAtTwoWorkstations()
                                        got[which] = runMaintenance(*lis03Run(u"Command1"_s), ctx);
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-    for (const RunOutcome& o : got) QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message));
+    for (const RunOutcome& o : got) QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message + u' ' + o.detail));
     QStringList codes;
     for (const QString& c : {u"A"_s, u"B"_s, u"C"_s}) codes << eanOf(c);
     QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 3);

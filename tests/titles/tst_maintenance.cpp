@@ -749,9 +749,9 @@ void TestMaintenance::transfer()
     QVERIFY(counts.isEmpty());
 }
 
-// The transfer run at two workstations at once: the side database's titles
-// come in once, with their stock; the second run finds nothing or is
-// refused in the program's words.
+// The transfer run at two workstations at once: the second waits for the
+// first and finds its titles there, so the side database's titles come in
+// once, with their stock.
 void TestMaintenance::transferAtTwoWorkstations()
 {
     if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
@@ -772,9 +772,8 @@ void TestMaintenance::transferAtTwoWorkstations()
                                        got[which] = runMaintenance(r, ctx);
                                    });
     QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
-    for (const RunOutcome& o : got)
-        QVERIFY2(o.state == RunOutcome::Done || (o.state != RunOutcome::Failed && !o.message.contains(u"ERROR"_s)),
-                 qPrintable(o.message + u' ' + o.detail));
+    for (const RunOutcome& o : got) QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message + u' ' + o.detail));
+    QCOMPARE(got[0].report.added + got[1].report.added, 1);
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM articoli WHERE codart = 'NUOVO'"_s).toInt(), 1);
     QCOMPARE(field(u"NUOVO"_s, u"qgia"_s).toInt(), 7);
     QCOMPARE(field(u"COMUNE"_s, u"qgia"_s).toInt(), 1);
