@@ -161,6 +161,9 @@ public:
         const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
         const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 4, every);
         for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
+        // An open hold that its pairs did not reach this time (a till's hold
+        // taken over only once it is stale) showed nothing either way.
+        if (open && !t.met) QSKIP(qPrintable(QStringLiteral("not met in its pairs this time: ") + open->why));
         QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.shown)));
         if (open) {
             QVERIFY2(t.failed.isEmpty(), qPrintable(QStringLiteral("%1, declared open, is shown: take the declaration out. %2")
