@@ -181,19 +181,6 @@ std::optional<qint64> insertIdentifiedUnlessTaken(Database& db, const QString& t
     }
 }
 
-void lockNumbering(Database& db, QStringView series, qint32 scope)
-{
-    if (db.engine() != Engine::Postgres) return;
-    // The same name in every process: FNV-1a of the series.
-    quint32 name = 2166136261u;
-    for (const QChar c : series) {
-        name ^= c.unicode();
-        name *= 16777619u;
-    }
-    run(db, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:name AS INTEGER), CAST(:scope AS INTEGER))"),
-        {{QStringLiteral("name"), qint32(name)}, {QStringLiteral("scope"), scope}});
-}
-
 void writeBackJournal(Database& db)
 {
     if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;

@@ -359,6 +359,7 @@ public:
     }
     void flush()
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         if (righe_.isEmpty()) return;
         std::unique_ptr<Query>& q = lotti_[int(righe_.size())];
         if (!q) {
@@ -551,8 +552,8 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     const QString perChiave = u" JOIN %1 v ON v.column1 = t.anno AND v.column2 = t.numero "
                               "WHERE t.codutente = ? AND t.codtipdoc = ?"_s;
     if (db.engine() == Engine::Postgres)
-        perBolle(db, u"SELECT 1 FROM bolte t"_s + perChiave + u" ORDER BY t.cliente, t.anno, t.numero FOR UPDATE OF t"_s, {},
-                 bolle, notaFissa);
+        perBolle(db, u"SELECT 1 FROM bolte t"_s + perChiave + u" ORDER BY t.cliente, t.anno, t.numero"_s + heldForUpdate(db, u"t"_s),
+                 {}, bolle, notaFissa);
     {
         // The state set from the row as it stands when it is changed (not
         // from a join's copy of it), so a note taken meanwhile stays taken.
