@@ -45,18 +45,19 @@ constexpr double kVoce = 0.01;
 constexpr double kTrovato = 1.0;
 constexpr double kScorso = 0.15;
 // And on PostgreSQL, in the unit of a title its trigram index finds (read
-// from the table, compared again, sorted: some 2.5 microseconds on
-// 1,000,000 titles): a title of a word's in its bitmap (two words' bitmaps
-// are ANDed), a title the walk of the description order reads (its row
-// fetched and compared), and a title of the rarer of two words read and the
-// other word compared on it. Measured by bench_lis01 on 1,000,000 titles: a
-// found title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so
-// that the bare ways cross at a word in 1 % of the titles; a title of a
-// second word's bitmap 0.25-0.65 us (as its trigrams are rare or common); a
-// title of the rarer word 6 us.
-constexpr double kVocePg = 0.1;
+// from the table, compared again, sorted: some 3.5 microseconds on
+// 1,000,000 titles on disk), every way serial and without JIT: a title of a
+// word's in its bitmap (two words' bitmaps are ANDed), a title the walk of
+// the description order reads (its row fetched and compared), and a title of
+// the rarer of two words read and the other word compared on it. Measured
+// by bench_lis01 on 1,000,000 titles with words and pairs of every share
+// from 0.01 % to 15 %: a found title 3.6-4 us, a title walked 2-2.6 us on a
+// short walk and 3.3-4.4 us on a long one (its rows further apart), so that
+// the bare ways cross between a word in 1 % and one in 2 % of the titles; a
+// title of a word's bitmap ANDed with another's 0.15-0.3 us.
+constexpr double kVocePg = 0.05;
 constexpr double kTrovatoPg = 1.0;
-constexpr double kScorsoPg = 0.6;
+constexpr double kScorsoPg = 0.8;
 constexpr double kChiavePg = 2.3;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
@@ -198,14 +199,15 @@ void pesa(StimaParole& s, const QList<double>& matches, int others, qsizetype da
 }
 
 // A word's count kept for the next search of it: two workstations counting
-// the same word at once keep the first; a count lost is counted again.
+// the same word at once keep the larger; a count lost is counted again.
 void tieni(Database& db, const QString& table, const QString& column, const QString& word, double n)
 {
     try {
         Transaction tx(db, Durability::UntilNextFull);
+        // A word counted further (PostgreSQL) keeps the larger count.
         run(db,
-            u"INSERT INTO %1 (colonna, parola, titoli) VALUES (:c, :p, :n) ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(
-                table),
+            u"INSERT INTO %1 (colonna, parola, titoli) VALUES (:c, :p, :n) ON CONFLICT (colonna, parola) DO UPDATE "
+            "SET titoli = CASE WHEN excluded.titoli > %1.titoli THEN excluded.titoli ELSE %1.titoli END"_s.arg(table),
             {{u"c"_s, column}, {u"p"_s, word}, {u"n"_s, qint64(n)}});
         tx.commit();
     } catch (const DbError&) {
@@ -439,23 +441,28 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, 
                           values);
             while (q.next()) letti.parole.insert(q.value(0).toString() + u'\n' + q.value(1).toString(), q.value(2).toDouble());
         }
-        // A word is counted as far as the choice needs: some way past where
-        // the walk and the trigram indexes cross for it alone (a word with
-        // more titles than that goes with the walk, or with a word that
-        // decides for it), at most a quarter of the titles, at least a
-        // thousand whatever the catalogue.
-        const double tetto = std::max(1000.0, std::ceil(std::min(s.titoli / 4, 2 * incrocio(s.titoli))));
+        // A word is counted as far as the choice needs. Alone (nothing else
+        // asked), some way past where the walk and the trigram indexes cross
+        // for it (a word with more titles goes with the walk whatever their
+        // number); with anything else up to a quarter of the titles (two
+        // common words may still find few titles together), a count kept
+        // that stopped where a word alone stops counted further. At least a
+        // thousand titles, whatever the catalogue.
+        const double tettoSola = std::max(1000.0, std::ceil(std::min(s.titoli / 4, 2 * incrocio(s.titoli))));
+        const int others = altriCriteri(Engine::Postgres, k);
+        const double tetto = words.size() > 1 || others > 0 ? std::max(1000.0, std::ceil(s.titoli / 4)) : tettoSola;
         QList<double> exact;
         for (Cercata& w : words) {
             const QString key = w.p.column + u'\n' + w.folded;
             const auto kept = letti.parole.constFind(key);
-            w.titles = kept != letti.parole.cend() ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
+            const bool fermata = kept != letti.parole.cend() && *kept >= tettoSola && tetto > tettoSola;
+            w.titles = kept != letti.parole.cend() && !fermata ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
             letti.parole.insert(key, *w.titles);
             exact.append(*w.titles);
             s.voci += *w.titles;
             (w.p.column == u"desart" ? s.delTitolo : s.dellAutore) = *w.titles;
         }
-        pesa(s, exact, altriCriteri(Engine::Postgres, k), daRiga);
+        pesa(s, exact, others, daRiga);
     } catch (const DbError&) {
         // No counts (the trigram indexes could not be made): nothing to weigh.
         return std::nullopt;
