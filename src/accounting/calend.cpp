@@ -166,7 +166,7 @@ CalendGiorno::CalendGiorno(Session& session, WindowRegistry& registry)
     flex1 = makeListGrid(this, u"flex1"_s, 250, model_, this);
     Command2 = Form::button(this, u"Command2"_s, u"Uscita"_s);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     setCancelButton(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flex1, 1);

@@ -52,7 +52,7 @@ Pco05::Pco05(Session& session, WindowRegistry& registry)
            .buttonsFirst = true}),
       model_(new ListModel(this))
 {
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     model_->setShownAs(u"importod"_s, amountShown);
     model_->setShownAs(u"importoa"_s, amountShown);
     model_->setShownAs(u"datare"_s, shownAsDate());

@@ -79,7 +79,7 @@ Pco06::Pco06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     for (QLineEdit* box : {grdw, codw, sodw}) box->setToolTip(u"Clicca qui e poi premi F3 per cercare un Sottoconto"_s);
 
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     model_->setShownAs(u"importod"_s, shownAsMoney(kAmount));
     model_->setShownAs(u"importoa"_s, shownAsMoney(kAmount));
     model_->setShownAs(u"datadocumento"_s, shownAsDate());

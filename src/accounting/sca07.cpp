@@ -81,7 +81,7 @@ public:
 Sca07::Sca07(Session& session, WindowRegistry& registry) : FormWindow(session, registry, u"sca07"_s)
 {
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     for (const QString& f : {u"Importo"_s, u"Saldato"_s, u"Saldare"_s}) model_->setShownAs(f, shownAsMoney(kMoney));
     for (const QString& f : {u"DataDoc"_s, u"DataSca"_s, u"Datapag"_s}) model_->setShownAs(f, shownAsDate());
     colours_ = new LedgerColours(this);

@@ -166,9 +166,16 @@ FigureDocumento figureDocumento(const AliquoteIva& aliquote, const QList<RigaImp
 {
     FigureDocumento f;
     CastellettoIva c(aliquote);
+    Currency scontiInteri;   // sold lines discounted whole: in no slot, their gross all discount
     for (const RigaImporto& r : righe) {
         const Currency importo = CastellettoIva::alCentesimo(r.importo);
-        if (importo.isZero()) continue;
+        if (importo.isZero()) {
+            if (r.tipo == u'V' && aliquote.trova(r.iva)) {
+                f.lordo += r.lordo;
+                scontiInteri += r.lordo;
+            }
+            continue;
+        }
         // The discount is what the gross loses to the amount; no gross, none.
         const Currency lordo = r.lordo.isZero() ? importo : r.lordo;
         c.aggiungi(r.iva, importo, r.tipo, lordo - importo);
@@ -190,6 +197,7 @@ FigureDocumento figureDocumento(const AliquoteIva& aliquote, const QList<RigaImp
         f.sconti += s.altri;
         f.imposta += s.imposta;
     }
+    f.sconti += scontiInteri;
     for (SlotIva& o : f.omaggi) {
         if (o.libero()) continue;
         o.imposta = impostaDi(aliquote, o.codice, o.imponibile);

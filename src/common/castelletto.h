@@ -147,7 +147,7 @@ struct RigaRiepilogo {
 struct FigureDocumento {
     std::array<SlotIva, CastellettoIva::Slots> vendite, omaggi;   // to the cent
     Currency lordo;          // the sold lines before their discounts
-    Currency sconti;         // their discounts (the slots' `altri`)
+    Currency sconti;         // their discounts (the slots' `altri`, and the whole gross of a line discounted whole)
     Currency imponibile;     // the sold slots' taxable amounts
     Currency omaggiTotale;   // the free-copy slots' taxable amounts
     Currency imposta;        // every VAT: sold lines, free copies, stamp duty, charge

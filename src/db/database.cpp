@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -21,6 +22,7 @@ DbError::DbError(const QString& message, const QString& sql, const QString& driv
 DbError::Kind DbError::kind() const
 {
     if (lost_ || atCommit_) return Kind::ConnectionLost;
+    if (given_) return *given_;
     // SQLite: constraint unique / primary key; PostgreSQL: unique_violation.
     if (nativeCode_ == u"2067" || nativeCode_ == u"1555" || nativeCode_ == u"23505") return Kind::DuplicateKey;
     // PostgreSQL: deadlock_detected, serialization_failure.
@@ -37,6 +39,18 @@ DbError DbError::sessionLost() const
 {
     DbError e = *this;
     e.lost_ = true;
+    return e;
+}
+
+DbError DbError::of(const QSqlError& error)
+{
+    return DbError(QStringLiteral("Errore del database."), QString(), error.text(), error.nativeErrorCode());
+}
+
+DbError DbError::ofKind(Kind kind) const
+{
+    DbError e = *this;
+    e.given_ = kind;
     return e;
 }
 
@@ -59,14 +73,49 @@ QString DbError::fullText() const
 QString DbError::userText() const
 {
     if (atCommit_) return kEsitoIgnoto;
-    if (isConnectionLost()) return kConnessioneInterrotta;
+    switch (kind()) {
+    case Kind::ConnectionLost: return kConnessioneInterrotta;
     // Given up by the server for another workstation's write: nothing of it
     // was written, as when a document changed meanwhile.
-    if (isConflict()) return kModificatoAltrove;
-    return fullText();
+    case Kind::Conflict: return kModificatoAltrove;
+    case Kind::Unreachable: return kServerNonRaggiungibile;
+    case Kind::LoginRefused: return kAccessoRifiutato;
+    case Kind::Missing: return kArchivioMancante;
+    case Kind::DuplicateKey:
+    case Kind::Other: break;
+    }
+    return kErroreArchivio;
 }
 
 namespace {
+
+// Why a PostgreSQL connection did not open. The client library gives no
+// code for it, only its message, in English or in the translation of the
+// workstation's language (the server's own refusals in the server's): the
+// sentences of both, as the library and the server word them.
+DbError::Kind openingKind(const QString& text)
+{
+    using namespace Qt::StringLiterals;
+    const auto any = [&text](const QStringList& marks) {
+        for (const QString& m : marks)
+            if (text.contains(m, Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    static const QRegularExpression noRole(uR"((role|il ruolo) ".*" (does not exist|non esiste))"_s);
+    static const QRegularExpression noDatabase(uR"(database ".*" (does not exist|non esiste))"_s);
+    if (any({u"authentication failed"_s, u"pg_hba.conf"_s, u"no password supplied"_s, u"autenticazione"_s,
+             u"password non fornita"_s})
+        || noRole.match(text).hasMatch())
+        return DbError::Kind::LoginRefused;
+    if (noDatabase.match(text).hasMatch()) return DbError::Kind::Missing;
+    if (any({u"Connection refused"_s, u"could not connect"_s, u"could not translate host name"_s, u"timeout expired"_s,
+             u"No such file or directory"_s, u"Network is unreachable"_s, u"No route to host"_s,
+             u"Connessione rifiutata"_s, u"impossibile connettersi"_s, u"impossibile tradurre il nome host"_s,
+             u"timeout scaduto"_s, u"File o directory non esistente"_s, u"Rete non raggiungibile"_s,
+             u"Nessun instradamento"_s}))
+        return DbError::Kind::Unreachable;
+    return DbError::Kind::Other;
+}
 
 QString nextConnectionName()
 {
@@ -117,7 +166,7 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
         } else {
             engine = Engine::Sqlite;
             if (mode == Open::Existing && !QFileInfo::exists(address))
-                throw DbError(QStringLiteral("Il database %1 non esiste.").arg(address));
+                throw DbError(QStringLiteral("Il database %1 non esiste.").arg(address)).ofKind(DbError::Kind::Missing);
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(address);
             // Several workstations may write the same file: wait for a lock instead of failing.
@@ -127,8 +176,9 @@ std::unique_ptr<Database> Database::open(const QString& address, Open mode)
             const QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DbError(QStringLiteral("Impossibile aprire il database %1.").arg(shownAddress(address)), QString(),
-                          e.text(), e.nativeErrorCode());
+            const DbError failed(QStringLiteral("Impossibile aprire il database %1.").arg(shownAddress(address)),
+                                 QString(), e.text(), e.nativeErrorCode());
+            throw engine == Engine::Postgres ? failed.ofKind(openingKind(e.text())) : failed;
         }
         auto self = std::unique_ptr<Database>(new Database(engine, address, db));
         db = QSqlDatabase();

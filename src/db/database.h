@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 enum class Engine { Sqlite, Postgres };
@@ -27,6 +28,25 @@ inline const QString kConnessioneInterrotta = QStringLiteral(
 inline const QString kEsitoIgnoto = QStringLiteral(
     "Connessione al database interrotta durante il salvataggio: non è possibile sapere se è stato registrato. "
     "I dati sono stati riletti dal database: controllarli prima di proseguire.");
+// The same, when what the window shows could not be read again either.
+inline const QString kEsitoIgnotoNonRiletto = QStringLiteral(
+    "Connessione al database interrotta durante il salvataggio: non è possibile sapere se è stato registrato. "
+    "Non è stato possibile rileggere i dati: chiudere la finestra e riaprire il documento appena il database "
+    "risponde, poi controllarlo prima di proseguire.");
+
+// What a user is told of an archive that could not be opened, by why, and of
+// any other failure: never the server's or the driver's own text, which
+// goes to the daily log.
+inline const QString kServerNonRaggiungibile = QStringLiteral(
+    "Il server del database non risponde: controllare che sia acceso e raggiungibile da questa postazione, "
+    "poi riprovare.");
+inline const QString kAccessoRifiutato = QStringLiteral(
+    "Il server del database ha rifiutato l'accesso: controllare l'utente e la password dell'archivio.");
+inline const QString kArchivioMancante =
+    QStringLiteral("L'archivio non esiste: controllarne il percorso o il nome.");
+inline const QString kErroreArchivio = QStringLiteral(
+    "Operazione non eseguita per un errore dell'archivio: i particolari sono nel registro giornaliero "
+    "(il file log del giorno nella cartella kv).");
 
 // A database failure: what was being done, the SQL text and the driver's message.
 class DbError : public std::runtime_error {
@@ -50,6 +70,12 @@ public:
         // The session with the server is gone (the server stopped,
         // restarted, or ended the connection): the statement did not run.
         ConnectionLost,
+        // Opening: no server answered at the address.
+        Unreachable,
+        // Opening: the server answered and refused the user or password.
+        LoginRefused,
+        // Opening: no such archive (a file, or a database on the server).
+        Missing,
     };
     Kind kind() const;
     bool isDuplicateKey() const { return kind() == Kind::DuplicateKey; }
@@ -64,13 +90,21 @@ public:
     DbError lostAtCommit() const;
     // Everything, for an error box or a log line.
     QString fullText() const;
-    // What a user is told: for a lost session the plain sentence
-    // (kConnessioneInterrotta, kEsitoIgnoto), for a conflict with another
-    // workstation's write kModificatoAltrove, otherwise the full text.
+    // What a user is told, by the failure's kind, never the server's text:
+    // for a lost session the plain sentence (kConnessioneInterrotta,
+    // kEsitoIgnoto), for a conflict with another workstation's write
+    // kModificatoAltrove, for an archive that did not open why
+    // (kServerNonRaggiungibile, kAccessoRifiutato, kArchivioMancante),
+    // otherwise kErroreArchivio (fullText is for the daily log).
     QString userText() const;
+    // The same failure, of the kind an opening found.
+    DbError ofKind(Kind kind) const;
+    // A failure a Qt model over its own connection reported.
+    static DbError of(const QSqlError& error);
 
 private:
     QString message_, sql_, driverText_, nativeCode_;
+    std::optional<Kind> given_;
     bool lost_ = false;
     bool atCommit_ = false;
 };

@@ -220,7 +220,8 @@ void ListModel::fetchMore(const QModelIndex& parent)
         added = readPage(rows_.size(), pages_(rows_.size()));
     } catch (const DbError& e) {
         complete_ = true;
-        emit failed(e.fullText());
+        failure_ = e;
+        emit failed(e.userText());
         return;
     }
     if (added.isEmpty()) return;

@@ -4,11 +4,14 @@
 // text typed). Only column names of the code go into the SQL; what the user
 // typed is always a bound value. No widgets here: the list windows show it.
 
+#include "db/database.h"
+
 #include <QAbstractTableModel>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class Database;
 
@@ -63,8 +66,12 @@ public:
     bool canFetchMore(const QModelIndex& parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex& parent = QModelIndex()) override;
 
+    // Why the last page could not be read (failed), for the window to tell.
+    const std::optional<DbError>& failure() const { return failure_; }
+
 signals:
-    // A further page could not be read; the list stops where it is.
+    // A further page could not be read (failure()); the list stops where it
+    // is. `message` is what a user is told of it (DbError::userText).
     void failed(const QString& message);
 
 private:
@@ -73,6 +80,7 @@ private:
     QList<QList<QVariant>> readPage(qsizetype offset, const PageQuery& query);
 
     Database* db_ = nullptr;
+    std::optional<DbError> failure_;
     std::function<PageQuery(qsizetype offset)> pages_;
     int page_ = 0;
     bool complete_ = true;

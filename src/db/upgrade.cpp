@@ -359,7 +359,7 @@ void buildMissing(Database& db, const Table& t, const QStringList& objects, Upgr
 
 } // namespace
 
-UpgradeReport upgradeSchema(Database& db, const Schema& schema)
+UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradeProgress& progress)
 {
     UpgradeReport report;
     Transaction tx(db);
@@ -367,7 +367,18 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
     const QStringList objects = existingObjects(db);
+    QList<const Schema::Mend*> mends;
+    if (raisedFrom)
+        for (const Schema::Mend& m : schema.mends())
+            if (*raisedFrom < m.release && m.release <= schema.release()) mends.append(&m);
+    const int steps = int(schema.tables().size() + schema.fillers().size() + mends.size());
+    int done = 0;
+    const auto step = [&](const QString& name) {
+        if (progress) progress(name, done, steps);
+        ++done;
+    };
     for (const Table& t : schema.tables()) {
+        step(QStringLiteral("Archivio %1").arg(t.name()));
         QString actual = findName(tables, t.name());
         const bool created = actual.isEmpty();
         if (created) {
@@ -429,13 +440,17 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema)
         }
         buildMissing(db, t, objects, report);
     }
-    for (const auto& fill : schema.fillers()) fill(db);
+    for (const auto& fill : schema.fillers()) {
+        step(QStringLiteral("Dati di base"));
+        fill(db);
+    }
     // Once: only the upgrade that raised the database past their release.
-    if (raisedFrom)
-        for (const Schema::Mend& m : schema.mends())
-            if (*raisedFrom < m.release && m.release <= schema.release())
-                if (const QString said = m.run(db); !said.isEmpty()) report.mended.append(said);
+    for (const Schema::Mend* m : std::as_const(mends)) {
+        step(QStringLiteral("Correzione dei dati della versione %1").arg(m->release));
+        if (const QString said = m->run(db); !said.isEmpty()) report.mended.append(said);
+    }
     tx.commit();
+    if (progress) progress(QString(), done, steps);
     return report;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 class Database;
@@ -49,7 +50,13 @@ struct UpgradeReport {
     }
 };
 
-UpgradeReport upgradeSchema(Database& db, const Schema& schema);
+// What a long upgrade tells while it works (the login shows it): the step
+// under way, by name ("Archivio articoli", "Dati di base", ...), and how many
+// steps of how many are done; called before each step, and once more with
+// every step done. It only watches: the upgrade stays one transaction.
+using UpgradeProgress = std::function<void(const QString& step, int done, int steps)>;
+
+UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradeProgress& progress = {});
 
 // The engine's own indexes of `table` (full-text tables with the triggers
 // that keep them, trigram indexes): dropped before a load that would

@@ -52,38 +52,44 @@ void Bol04::rereadShown()
 {
     // The note as stored, whatever the save that failed meant to write.
     const Documents::RifDocumento rif = t_.rif;
-    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false}, da_bol05_);
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false}, da_bol05_, rif.id);
     changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
 
-void Bol04::carica(const RifDocumento& d, bool daSelezione)
+void Bol04::carica(const RifDocumento& d, bool daSelezione, qint64 id)
 {
-    da_bol05_ = daSelezione;
     Database& db = *session().dati();
+    // Read first: a read that fails leaves the note shown as it was.
+    RifBolla rif{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    rif.id = id;
+    std::optional<QVariantMap> stored;
+    QList<QVariantMap> rows;
+    QList<MasterItem> terms;
+    TipoBolla tipo;
+    if (!attempt([&] {
+            stored = leggiTestata(db, rif);
+            tipo = leggiTipo(db, d.cod_tipo_doc);
+            rows = stored ? leggiRighe(db, rif) : QList<QVariantMap>{};
+            terms = paymentTerms(db);
+        }))
+        return;
+    da_bol05_ = daSelezione;
     t_ = Testata();
-    t_.rif = RifBolla{session().cod_utente, d.anno_documento, d.num_documento, d.serie_num_doc};
+    t_.rif = rif;
+    if (!stored) t_.rif.id = 0;
     t_.cod_tipo_doc = d.cod_tipo_doc;
+    tipo_ = tipo;
     tipo_ddt_pagamento_.clear();
     riga_sel_ = 0;
     cod_articolo2_.clear();
     tipo_riga_ = u"AR"_s;
-    std::optional<QVariantMap> stored;
-    QList<QVariantMap> rows;
-    QList<MasterItem> terms;
-    if (!attempt([&] {
-            stored = leggiTestata(db, t_.rif);
-            tipo_ = leggiTipo(db, d.cod_tipo_doc);
-            rows = stored ? leggiRighe(db, t_.rif) : QList<QVariantMap>{};
-            terms = paymentTerms(db);
-        }))
-        return;
     doc_->header()->clear();
     row_->clear();
     Form::fillChoices(DBCombo5, terms);
     t_.nuovo = !stored;
-    creata_ = false;
+    setCreatedHere(false);
     codtraw->clear();
     codpagw->clear();
     if (stored) {
@@ -198,7 +204,7 @@ bool Bol04::creot()
         doc_->header()->refuse(*r);
         return false;
     }
-    if (nuovo && !t_.nuovo) creata_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     doc_->header()->markSaved();
     numerw->setText(QString::number(t_.rif.numero));
     numerw->setReadOnly(true);
@@ -250,7 +256,7 @@ void Bol04::caricaRiga()
     EsitoRiga e;
     const bool nuovo = t_.nuovo;
     const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r); });
-    if (nuovo && !t_.nuovo) creata_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     caltot();
     if (!ok) return;
     if (e.refusal) {
@@ -381,7 +387,7 @@ void Bol04::closeToList()
 {
     // Blocked or deleted: what the editor held is settled.
     changesSaved();
-    creata_ = false;
+    setCreatedHere(false);
     WindowRegistry& windows = registry();
     close();
     if (FormWindow* list = windows.find(u"bol10"_s)) list->reload();
@@ -429,7 +435,7 @@ void Bol04::fattura()
     }
     // The invoice takes the note, and the customer, terms and site shown here.
     if (!mayDiscard()) return;
-    creata_ = false;
+    setCreatedHere(false);
     headerFromBoxes();
     OpenRequest r;
     r.documento = RifDocumento{t_.cod_tipo_doc, t_.rif.serie, t_.rif.anno, t_.rif.numero, false};
@@ -451,8 +457,6 @@ void Bol04::leaving()
 
 void Bol04::togliSeVuota()
 {
-    if (!creata_) return;
-    creata_ = false;
     leaveEmpty(Documents::documentoVuoto(u"bolte"_s, u"bolmo"_s, t_.rif), u"bol10"_s);
 }
 

@@ -61,7 +61,9 @@ protected:
 
 private:
     void build();
-    void carica(const RifDocumento& d, bool daSelezione);
+    // Shows the note `d` names (by its identity too when `id` is known: the
+    // one this window showed); what was shown stays when the read fails.
+    void carica(const RifDocumento& d, bool daSelezione, qint64 id = 0);
     void anagr();
     void ctrnum();
     bool creot();
@@ -96,6 +98,5 @@ private:
     qint64 riga_id_ = 0;   // the identity of the row riga_sel_ names, as the grid read it
     QString cod_articolo2_;
     bool da_bol05_ = false;
-    bool creata_ = false;   // the header was created in this editor since the note opened
     qint32 codpagamento2_ = 0;
 };

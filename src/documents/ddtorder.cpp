@@ -274,9 +274,10 @@ EsitoElabora elabora(Database& db, const Clock& clock, const Elabora& e)
                        {u"codafo"_s, l.value(u"codafo"_s)}, {u"scopro"_s, l.value(u"scopro"_s)},
                        {u"commesso"_s, l.value(u"commesso"_s)}, {u"tipmov"_s, l.value(u"tipmov"_s)},
                        {u"bflag1"_s, l.value(u"bflag1"_s)},
-                       {u"prezzo"_s, QVariant::fromValue(money(l.value(u"prezzo"_s)).rounded(2))},
-                       {u"costof"_s, QVariant::fromValue(money(l.value(u"costof"_s)).rounded(2))},
-                       {u"cosmp"_s, QVariant::fromValue(money(l.value(u"cosmp"_s)).rounded(2))},
+                       // The price and costs as stored: what is delivered later is priced as ordered.
+                       {u"prezzo"_s, QVariant::fromValue(money(l.value(u"prezzo"_s)))},
+                       {u"costof"_s, QVariant::fromValue(money(l.value(u"costof"_s)))},
+                       {u"cosmp"_s, QVariant::fromValue(money(l.value(u"cosmp"_s)))},
                        {u"colli"_s, rest}, {u"quantita"_s, QVariant::fromValue(Currency())},
                        {u"totrig"_s, QVariant::fromValue(Currency())}, {u"przpro"_s, QVariant::fromValue(Currency())},
                        {u"bflag2"_s, u"O"_s}});

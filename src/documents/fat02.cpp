@@ -55,43 +55,49 @@ void Fat02::rereadShown()
 {
     // The invoice as stored, whatever the save that failed meant to write.
     const Documents::RifDocumento rif = t_.rif;
-    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false});
+    carica(::RifDocumento{t_.cod_tipo_doc, rif.serie, rif.anno, rif.numero, false}, rif.id);
     changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
 
-void Fat02::carica(const RifDocumento& d)
+void Fat02::carica(const RifDocumento& d, qint64 id)
 {
     Database& db = *session().dati();
-    t_ = Testata();
-    t_.cod_tipo_doc = d.cod_tipo_doc.trimmed();
+    // Read first: a read that fails leaves the document shown as it was.
+    Testata t;
+    TipoFattura tipo;
+    t.cod_tipo_doc = d.cod_tipo_doc.trimmed();
     const qint16 anno = d.anno_documento != 0 ? d.anno_documento : session().anno_contabile;
     std::optional<QVariantMap> stored;
     QList<QVariantMap> rows;
     if (!attempt([&] {
-            tipo_ = leggiTipo(db, t_.cod_tipo_doc);
+            tipo = leggiTipo(db, t.cod_tipo_doc);
             QString serie = d.serie_num_doc.trimmed();
-            if (serie.isEmpty()) serie = tipo_.numeratore.trimmed();
-            t_.rif = RifFattura{session().cod_utente, anno, d.num_documento, serie};
-            stored = leggiTestata(db, t_.rif);
+            if (serie.isEmpty()) serie = tipo.numeratore.trimmed();
+            t.rif = RifFattura{session().cod_utente, anno, d.num_documento, serie};
+            t.rif.id = id;
+            stored = leggiTestata(db, t.rif);
             if (stored) {
                 // The stored type rules the document.
                 const QString stype = stored->value(u"tipodoc"_s).toString().trimmed();
-                if (!stype.isEmpty() && stype != t_.cod_tipo_doc) {
-                    t_.cod_tipo_doc = stype;
-                    tipo_ = leggiTipo(db, stype);
+                if (!stype.isEmpty() && stype != t.cod_tipo_doc) {
+                    t.cod_tipo_doc = stype;
+                    tipo = leggiTipo(db, stype);
                 }
             }
-            rows = leggiRighe(db, t_.rif);
+            rows = leggiRighe(db, t.rif);
         }))
         return;
+    t_ = t;
+    if (!stored) t_.rif.id = 0;
+    tipo_ = tipo;
     doc_->header()->clear();
     row_->clear();
     for (QLineEdit* b : {codpagw, despagw, codtraw, destraw, desedew, indisew, locasew, bolliw}) b->clear();
     t_.nuovo = !stored;
     chiusa_ = false;
-    creata_ = false;
+    setCreatedHere(false);
     accettato_ = false;
     sconto_cliente_ = 0;
     bolli_cliente_ = Currency();
@@ -249,7 +255,7 @@ bool Fat02::creot()
         doc_->header()->refuse(*r);
         return false;
     }
-    if (nuovo && !t_.nuovo) creata_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     doc_->header()->markSaved();
     if (!t_.nuovo) numerw->setReadOnly(true);
     return true;
@@ -316,7 +322,7 @@ void Fat02::caricaRiga()
     const QString iva_bolli = session().settings.iva_bolli.str();
     const bool nuovo = t_.nuovo;
     if (!attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, iva_bolli); })) return;
-    if (nuovo && !t_.nuovo) creata_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     if (e.refusal) {
         const QString& c = e.refusal->column;
         if (c == u"cliente" || c == u"dataor" || c == u"numero" || c == u"bolli" || c.isEmpty())
@@ -455,7 +461,7 @@ void Fat02::elimina()
     }
     // Nothing is left to ask about or to take away.
     changesSaved();
-    creata_ = false;
+    setCreatedHere(false);
     WindowRegistry& windows = registry();
     close();
     // The list under the editor loses the deleted document.
@@ -519,8 +525,6 @@ void Fat02::leaving()
 
 void Fat02::togliSeVuota()
 {
-    if (!creata_) return;
-    creata_ = false;
     leaveEmpty(Documents::documentoVuoto(u"fatte"_s, u"fatmo"_s, t_.rif, serieRighe(t_.rif)), u"fat01"_s);
 }
 

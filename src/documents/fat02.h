@@ -58,7 +58,9 @@ protected:
 
 private:
     void build();
-    void carica(const RifDocumento& d);
+    // Shows the document `d` names (by its identity too when `id` is known:
+    // the one this window showed); what was shown stays when the read fails.
+    void carica(const RifDocumento& d, qint64 id = 0);
     bool anagr(bool annuncia);
     void headerFromBoxes();
     bool creot();
@@ -94,7 +96,6 @@ private:
     Documents::Fatture::Testata t_;
     Documents::Fatture::TipoFattura tipo_;
     bool chiusa_ = false;
-    bool creata_ = false;      // the header was created in this editor since the document opened
     bool accettato_ = false;   // the party in the boxes was found and is active
     QString tipo_riga_ = QStringLiteral("AR");
     QString cod_articolo_, cod_ean_;

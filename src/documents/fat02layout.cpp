@@ -64,7 +64,7 @@ void Fat02::build()
                          {u"des_cliente"_s, descliw->text()},
                          {kIdentitaDocumento, t_.rif.id}};
              if (registry().open(u"bol02e"_s, r)) {
-                 creata_ = false;
+                 setCreatedHere(false);
                  close();
              }
          }},

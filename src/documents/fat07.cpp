@@ -65,40 +65,46 @@ void Fat07::rereadShown()
 {
     // The return as stored, whatever the save that failed meant to write.
     const Documents::RifDocumento rif = t_.rif;
-    apri(::RifDocumento{t_.cod_tipo_reso, rif.serie, rif.anno, rif.numero, false});
+    apri(::RifDocumento{t_.cod_tipo_reso, rif.serie, rif.anno, rif.numero, false}, rif.id);
     changesSaved();
 }
 
 // --- Opening ------------------------------------------------------------------------------
 
-void Fat07::apri(const RifDocumento& d)
+void Fat07::apri(const RifDocumento& d, qint64 id)
 {
     Database& db = *session().dati();
-    t_ = Testata();
-    t_.cod_tipo_reso = d.cod_tipo_doc.trimmed();
+    // Read first: a read that fails leaves the return shown as it was.
+    Testata t;
+    TipoReso tipo;
+    t.cod_tipo_reso = d.cod_tipo_doc.trimmed();
     std::optional<QVariantMap> stored;
     QList<QVariantMap> rows;
     if (!attempt([&] {
-            tipo_ = leggiTipo(db, t_.cod_tipo_reso);
+            tipo = leggiTipo(db, t.cod_tipo_reso);
             QString serie = d.serie_num_doc.trimmed();
-            if (serie.isEmpty()) serie = tipo_.numeratore;
-            t_.rif = RifReso{session().cod_utente, d.anno_documento, d.num_documento, serie};
-            stored = leggiTestata(db, t_.rif);
+            if (serie.isEmpty()) serie = tipo.numeratore;
+            t.rif = RifReso{session().cod_utente, d.anno_documento, d.num_documento, serie};
+            t.rif.id = id;
+            stored = leggiTestata(db, t.rif);
             if (stored) {
                 const QString stype = stored->value(u"tipodoc"_s).toString().trimmed();
-                if (!stype.isEmpty() && stype != t_.cod_tipo_reso) {
-                    t_.cod_tipo_reso = stype;
-                    tipo_ = leggiTipo(db, stype);
+                if (!stype.isEmpty() && stype != t.cod_tipo_reso) {
+                    t.cod_tipo_reso = stype;
+                    tipo = leggiTipo(db, stype);
                 }
             }
-            rows = leggiRighe(db, t_.rif);
+            rows = leggiRighe(db, t.rif);
         }))
         return;
+    t_ = t;
+    if (!stored) t_.rif.id = 0;
+    tipo_ = tipo;
     doc_->header()->clear();
     for (QLineEdit* b : findChildren<QLineEdit*>()) b->clear();
     statow->setText(u"V"_s);
     t_.nuovo = !stored;
-    creato_ = false;
+    setCreatedHere(false);
     proposta_ = !stored && d.doc_nuovo ? d.num_documento : 0;
     esito_.clear();
     if (stored) {
@@ -220,7 +226,7 @@ bool Fat07::creot()
         doc_->header()->refuse(*r);
         return false;
     }
-    if (nuovo && !t_.nuovo) creato_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     doc_->header()->markSaved();
     if (!t_.nuovo) {
         numerw->setText(QString::number(t_.rif.numero));
@@ -405,7 +411,7 @@ void Fat07::carica()
     const QString iva_bolli = session().settings.iva_bolli.str();
     const bool nuovo = t_.nuovo;
     const bool ok = attempt([&] { e = salvaRiga(*session().dati(), session().clock, t_, tipo_, r, bolliw->text(), iva_bolli); });
-    if (nuovo && !t_.nuovo) creato_ = true;
+    if (nuovo && !t_.nuovo) setCreatedHere(true);
     if (!ok) {
         caltot(true);
         return;
@@ -663,7 +669,7 @@ void Fat07::elimina()
         return;
     }
     changesSaved();
-    creato_ = false;
+    setCreatedHere(false);
     close();
 }
 
@@ -674,8 +680,6 @@ void Fat07::leaving()
 
 void Fat07::togliSeVuoto()
 {
-    if (!creato_) return;
-    creato_ = false;
     leaveEmpty(Documents::documentoVuoto(u"reste"_s, u"resmo"_s, t_.rif, serieRighe(t_.rif)), u"fat06"_s);
 }
 

@@ -68,7 +68,9 @@ protected:
 
 private:
     void build();
-    void apri(const RifDocumento& d);
+    // Shows the return `d` names (by its identity too when `id` is known:
+    // the one this window showed); what was shown stays when the read fails.
+    void apri(const RifDocumento& d, qint64 id = 0);
     bool compilaTestata();
     // The line row.
     void carica();
@@ -102,7 +104,6 @@ private:
     DocumentLines* doc_ = nullptr;
     ChangeWatch* riga_ = nullptr;   // the line row's boxes
     LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
-    bool creato_ = false;           // the header was created in this editor since the return opened
     Documents::Resi::Testata t_;
     Documents::Resi::TipoReso tipo_;
     qint32 proposta_ = 0;   // the number proposed, 0: none

@@ -135,7 +135,8 @@ void Restituzione::restituisci(const QVariantMap& r, bool deposito)
         bns = ++b.ultima;
         b.righe.insert(bns);
     }
-    const auto money = [&](const QString& f) { return Currency::fromUnits(r.value(f).toLongLong()).rounded(2); };
+    // The price and costs as the invoice line stored them: its amount still their product.
+    const auto money = [&](const QString& f) { return Currency::fromUnits(r.value(f).toLongLong()); };
     aggiungi_.bind(key)
         .bind(u"b"_s, bns)
         .bind(u"bdator"_s, r.value(u"bdator"_s))

@@ -121,14 +121,15 @@ QVariantMap campiTestata(const Richiesta& r, const QVariantMap& bolla, qint32 nu
 }
 
 // What an invoice line and a remainder line both copy from the note line:
-// the title, its terms, and its price and costs to the cent.
+// the title, its terms, and its price and costs as stored, so the copies by
+// the price less the discount still make the line's amount.
 QVariantMap copiaRiga(const QVariantMap& l)
 {
     QVariantMap m;
     for (const QString& f : {u"articoli"_s, u"descrizione"_s, u"iva"_s, u"eanrig"_s, u"codafo"_s, u"scopro"_s, u"sconto"_s,
                             u"commesso"_s, u"tipmov"_s, u"bflag1"_s})
         m.insert(f, l.value(f));
-    for (const QString& f : {u"prezzo"_s, u"costof"_s, u"cosmp"_s}) m.insert(f, money(currencyFromVariant(l.value(f)).rounded(2)));
+    for (const QString& f : {u"prezzo"_s, u"costof"_s, u"cosmp"_s}) m.insert(f, money(currencyFromVariant(l.value(f))));
     m.insert(u"przpro"_s, money(Currency()));
     return m;
 }
@@ -179,7 +180,7 @@ qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita)
 
 QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns)
 {
-    const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s)).rounded(2);
+    const Currency prezzo = currencyFromVariant(l.value(u"prezzo"_s));
     QVariantMap rest = copiaRiga(l);
     rest.insert({{u"codute"_s, l.value(u"codute"_s)}, {u"bannoc"_s, l.value(u"bannoc"_s)}, {u"bnumer"_s, l.value(u"bnumer"_s)},
                  {u"codtipdoc"_s, l.value(u"codtipdoc"_s)}, {u"bns"_s, bns}, {u"bdator"_s, l.value(u"bdator"_s)},

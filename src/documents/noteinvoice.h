@@ -55,9 +55,10 @@ inline const QString kBollaMancante = QStringLiteral("ATTENZIONE !!!! La bolla n
 qint64 quantitaDaFatturare(const QVariant& colli, qint64 quantita);
 
 // The open line a note line invoiced in part leaves on its note: the `resto`
-// copies delivered and not invoiced, nothing typed to invoice, its total on
-// those copies, numbered `bns`. `l` holds the line's fields by lower-case
-// names, its key and date among them.
+// copies delivered and not invoiced at the line's price and costs as
+// stored, nothing typed to invoice, its total on those copies, numbered
+// `bns`. `l` holds the line's fields by lower-case names, its key and date
+// among them.
 QVariantMap rigaResto(const QVariantMap& l, qint64 resto, qint32 bns);
 
 // The open lines of a note: neither invoiced nor without a state (the

@@ -5,6 +5,7 @@
 #include "common/castelletto.h"
 #include "common/counters.h"
 #include "common/stock.h"
+#include "common/venduto.h"
 #include "core/fixedtext.h"
 #include "db/claim.h"
 #include "db/query.h"
@@ -46,7 +47,7 @@ struct Line {
 
     QString tipmov;
 
-    bool buono() const { return articoli.startsWith(u"ABBUONO"); }
+    bool buono() const { return rigaAbbuono(articoli); }
 };
 
 QList<Line> openLines(Database& db, const Request& r)
@@ -168,9 +169,11 @@ QVariantMap invoiceLine(const Request& r, const Line& l, qint32 n, qint32 bns, q
             {u"bns"_s, bns},
             {u"articoli"_s, l.articoli},
             {u"unitam"_s, u"NR"_s},
-            {u"prezzo"_s, money(l.prezzo.rounded(2))},
-            {u"costof"_s, money(l.costof.rounded(2))},
-            {u"cosmp"_s, money(l.cosmp.rounded(2))},
+            // The price and costs as stored, so the copies by the price less
+            // the discount still make the line's amount.
+            {u"prezzo"_s, money(l.prezzo)},
+            {u"costof"_s, money(l.costof)},
+            {u"cosmp"_s, money(l.cosmp)},
             {u"quantita"_s, l.quantita},
             {u"bflag1"_s, l.bflag1},
             {u"bflag2"_s, l.bflag2},
@@ -197,9 +200,9 @@ QVariantMap remainderLine(const Request& r, const Line& l, qint32 bns)
             {u"bns"_s, bns},
             {u"articoli"_s, l.articoli},
             {u"unitam"_s, l.unitam},
-            {u"prezzo"_s, money(l.prezzo.rounded(2))},
-            {u"costof"_s, money(l.costof.rounded(2))},
-            {u"cosmp"_s, money(l.cosmp.rounded(2))},
+            {u"prezzo"_s, money(l.prezzo)},
+            {u"costof"_s, money(l.costof)},
+            {u"cosmp"_s, money(l.cosmp)},
             {u"colli"_s, l.colli - l.quantita},
             {u"quantita"_s, 0},
             {u"bflag1"_s, l.bflag1},
@@ -351,7 +354,7 @@ Result crea(Database& db, const Request& r, const std::function<void(const QStri
         if (stock && !l.articoli.isEmpty())
             stock->agg_vendita(*movimento, l.articoli, l.quantita, r.testata.dataor);
         // As the invoice's editor takes the line written.
-        importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig, l.prezzo.rounded(2), l.quantita));
+        importi.append(RigaImporto::di(l.iva, l.bflag1, l.totrig, l.prezzo, l.quantita));
         if (resto) {
             w.insert(r.tables.righe, remainderLine(r, l, ++nextRemainder));
             ++out.residui;

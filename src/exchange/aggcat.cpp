@@ -155,7 +155,8 @@ void Aggcat::elabora_file()
             result = Exchange::elabora_file(*db, o, *sink);
         } catch (const DbError& e) {
             result.outcome = Exchange::ImportResult::Outcome::Failed;
-            sink->lines({u"Errore del database: "_s + e.message() + u' ' + e.driverText()});
+            sink->lines({u"Errore del database: "_s + e.userText()});
+            result.detail = e.fullText();
         }
         QMetaObject::invokeMethod(this, [this, result] { ended(result); }, Qt::QueuedConnection);
     });
@@ -169,6 +170,9 @@ void Aggcat::ended(const Exchange::ImportResult& result)
         delete std::exchange(worker_, nullptr);
     }
     resume_ = result.resume;
+    // What the database said goes to the daily log, never to the window.
+    if (!result.detail.isEmpty())
+        session().log.scrivi(u"- "_s + objectName() + u' ' + QString(result.detail).replace(u'\n', u' '));
     Command1->setEnabled(true);
     if (!result.message.isEmpty()) mostra_msg(result.message);
     Text1->setFocus();

@@ -259,8 +259,11 @@ void AggiornamentoCatalogo::scarica_file(const QString& nome)
         result = elabora_file(*db_, o, inoltro, &totali);
     } catch (const DbError& e) {
         result.outcome = ImportResult::Outcome::Failed;
-        result.message = u"Errore del database: "_s + e.message() + u' ' + e.driverText();
+        result.message = u"Errore del database: "_s + e.userText();
+        result.detail = e.fullText();
     }
+    // What the database said goes to the update's log, never to the window.
+    if (!result.detail.isEmpty()) scriviLog(u"Errore del database: "_s + QString(result.detail).replace(u'\n', u' '));
     if (result.numeroTestata) numeroTestata_ = result.numeroTestata;
     if (result.outcome != ImportResult::Outcome::Done) {
         if (!result.message.isEmpty()) sink_.message(result.message);

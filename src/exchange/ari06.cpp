@@ -36,6 +36,10 @@ public:
         if (n % 500 == 0) w_->Text1->repaint();
     }
     void message(const QString& prompt) override { w_->mostra_msg(prompt); }
+    void detail(const QString& text) override
+    {
+        w_->session().log.scrivi(u"- "_s + w_->objectName() + u' ' + QString(text).replace(u'\n', u' '));
+    }
 
 private:
     Ari06* w_;

@@ -154,7 +154,7 @@ public:
             for (const QString& warning : buildEngineIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
         } catch (const DbError& e) {
             // The next upgrade at login builds them.
-            report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.driverText());
+            report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.userText());
         }
     }
 
@@ -480,8 +480,9 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         fileTx.reset();
         writes_.rollback();
         const auto* store = dynamic_cast<const StoreError*>(&e);
-        QString text = u"Errore del database: "_s + e.message();
-        if (!e.driverText().isEmpty()) text += u' ' + e.driverText();
+        // In the program's words; what the database said goes to the caller's log.
+        QString text = u"Errore del database: "_s + e.userText();
+        result_.detail = e.fullText();
         const qint64 line = store ? store->line() : current_;
         report_.line(line > 0 ? onLine(text, line) : text);
         result_.outcome = ImportResult::Outcome::Failed;

@@ -120,6 +120,8 @@ struct ImportResult {
     Outcome outcome = Outcome::Done;
     // For a message box: Missing, Empty, Unreadable, Cut.
     QString message;
+    // What the database said of a failure, for the daily log: never shown.
+    QString detail;
     RiepilogoFile riepilogo;
     // The number of the last header read (update import).
     std::optional<QString> numeroTestata;

@@ -322,9 +322,8 @@ void AggiornamentoEditori::registra(const QString& tabella, const RigheFile& fil
         sostituisci(db_, tabella, file.righe, sink_);
         sink_.append(u"Aggiornate N. "_s + QString::number(file.righe.size()) + u" anagrafiche"_s, true);
     } catch (const DbError& e) {
-        sink_.append(u"Errore del database: "_s + e.message() + u' ' + e.driverText() + u" - archivio "_s + tabella +
-                         u" non modificato."_s,
-                     true);
+        sink_.append(u"Errore del database: "_s + e.userText() + u" - archivio "_s + tabella + u" non modificato."_s, true);
+        sink_.detail(e.fullText());
     }
 }
 

@@ -45,6 +45,8 @@ public:
     virtual void contatore(qint64 n) = 0;
     // A message box with the prompt alone.
     virtual void message(const QString& prompt) = 0;
+    // What the database said of a failure, for the daily log: never shown.
+    virtual void detail(const QString&) {}
 };
 
 class AggiornamentoEditori {

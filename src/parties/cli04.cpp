@@ -105,7 +105,7 @@ Cli04::Cli04(Session& session, WindowRegistry& registry) : PickListWindow(sessio
     connect(Command4, &QPushButton::clicked, this, &Cli04::visualizza);
     connect(Command2, &QPushButton::clicked, this, &Cli04::nuovo);
     connect(Cmdesc, &QPushButton::clicked, this, &QWidget::close);
-    connect(sites_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(sites_, Msg::Ok);
 }
 
 void Cli04::opened(const OpenRequest& request)

@@ -72,7 +72,7 @@ SiteListWindow::SiteListWindow(Session& session, WindowRegistry& registry, Confi
     connect(Command3, &QPushButton::clicked, this, &SiteListWindow::inserimento);
     connect(Command6, &QPushButton::clicked, this, &SiteListWindow::elimina);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     setCancelButton(Command2);
 }
 

@@ -341,7 +341,7 @@ void rigaValorizzata(Page& page, const RigaDdt& r, const OpzioniDdtValorizzato& 
     const QString importo = u"###,##0.00"_s;
     const double sottoY = y + page.lineHeight();
     page.printWhole(300, y, 339, numeroInColonna(r.daFatturare.value_or(r.quantita), importo, 7));
-    if (r.prezzo != Currency()) page.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
+    if (r.prezzo != Currency()) page.printWhole(348, y, 399, prezzoStampato(r.prezzo));
     if (r.sconto != 0) {
         page.printWhole(402, y, 419, formatNumber(r.sconto, importo));
     } else if (o.segnoSottoRiga && (r.bflag1 == u"O"_s || r.bflag1 == u"S"_s)) {
@@ -499,7 +499,7 @@ int stampaPagineDdtModulo(Page& page, const SocietaDdt& societa, const DdtStampa
         if (!r.senzaQuantita) at(page, 280, y, numeroInColonna(r.quantita, importo, 7));
         double sinistra = 360;
         if (totali && r.prezzo != Currency()) {
-            at(page, 360, y, r.prezzo.format(u"###,##0.000"));
+            at(page, 360, y, prezzoStampato(r.prezzo));
             sinistra = page.currentX() + 3;
         }
         // A free copy's amount is in no total: the row says what it is instead.

@@ -335,7 +335,7 @@ private:
         }
         p_.printCut(272, y, 289, unita);
         p_.printWhole(300, y, 339, numeroInColonna(r.quantita, kImporto, 7));
-        if (r.prezzo != Currency()) p_.printWhole(348, y, 399, r.prezzo.format(u"###,##0.000"));
+        if (r.prezzo != Currency()) p_.printWhole(348, y, 399, prezzoStampato(r.prezzo));
         if (r.sconto != 0) {
             p_.printWhole(402, y, 419, formatNumber(r.sconto, v_.precedente ? kImporto : u"#,##0.00"_s));
         } else if (r.bflag1 == u"O"_s) {
@@ -532,6 +532,11 @@ QString numeroInColonna(double value, const QString& pattern, int width)
     const int length = int(QString::number(qint64(std::floor(value))).size());
     const int n = length < 4 ? width - length : width - 1 - length;
     return blanks(n) + formatNumber(value, pattern);
+}
+
+QString prezzoStampato(Currency prezzo)
+{
+    return prezzo.format(u"###,##0.000#");
 }
 
 } // namespace Printing

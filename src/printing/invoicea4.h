@@ -167,4 +167,9 @@ void stampaVettore(Page& page, const VettoreA4& vettore);
 // characters of the whole part.
 QString numeroInColonna(double value, const QString& pattern, int width);
 
+// A line's unit price as the documents print it: three decimals, and the
+// fourth where the price has one, so the copies by the price printed, less
+// the discount, make the amount printed beside them.
+QString prezzoStampato(Currency prezzo);
+
 } // namespace Printing

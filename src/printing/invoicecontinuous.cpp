@@ -136,7 +136,7 @@ private:
         if (!r.senzaQuantita) at(280, y_, numeroInColonna(r.quantita, kImporto, 7));
         double sinistra = 360;
         if (r.prezzo != Currency()) {
-            at(360, y_, r.prezzo.format(u"###,##0.000"));
+            at(360, y_, prezzoStampato(r.prezzo));
             sinistra = p_.currentX() + 3;
         }
         // A free copy's amount is in no total: the row says what it is instead.

@@ -217,11 +217,21 @@ void Inv02::prepare(const OpenRequest& request)
 void Inv02::rereadShown()
 {
     // The inventory as stored, whatever the save that failed meant to write.
-    apri();
+    apri(true);
 }
 
-void Inv02::apri()
+void Inv02::apri(bool stesso)
 {
+    // Read first: a read that fails leaves the inventory shown as it was.
+    std::optional<Testata> t;
+    QList<TipoDocumento> tipi;
+    if (!attempt([&] {
+            t = leggiTestata(*session().dati(), doc_.codutente, doc_.anno, doc_.numero);
+            tipi = tipiDocumento(*session().dati());
+        }))
+        return;
+    // Read again: another head under the number is not the one shown.
+    if (stesso && t && doc_.id != 0 && t->id != doc_.id) t.reset();
     setWindowTitle(u"Gestione inventario   %1  %2  %3"_s.arg(doc_.codutente)
                        .arg(session().des_utente.str().leftJustified(30, u' ', true))
                        .arg(doc_.anno));
@@ -231,15 +241,8 @@ void Inv02::apri()
     codtraw->clear();
     destraw->clear();
     svuota();
-    std::optional<Testata> t;
-    QList<TipoDocumento> tipi;
-    if (!attempt([&] {
-            t = leggiTestata(*session().dati(), doc_.codutente, doc_.anno, doc_.numero);
-            tipi = tipiDocumento(*session().dati());
-        }))
-        return;
     nuovo_ = !t;
-    creato_ = false;
+    setCreatedHere(false);
     doc_.memorizzato = t.has_value();
     // The head the window shows, by its identity; none: a new document, its
     // number another window may store first.
@@ -317,7 +320,7 @@ bool Inv02::creot()
         rifiuta(*e.refusal);
         return false;
     }
-    if (nuovo_) creato_ = true;
+    if (nuovo_) setCreatedHere(true);
     doc_.memorizzato = true;
     doc_.id = e.id;
     doc_.nuovo = false;
@@ -352,7 +355,7 @@ void Inv02::carica()
         return;
     }
     doc_.numero = e.numero;
-    if (nuovo_) creato_ = true;
+    if (nuovo_) setCreatedHere(true);
     doc_.memorizzato = true;
     doc_.id = e.id;
     doc_.nuovo = false;
@@ -483,8 +486,6 @@ void Inv02::rifiuta(const Refusal& r)
 
 void Inv02::leaving()
 {
-    if (!creato_) return;
-    creato_ = false;
     const QVariantMap key{{u"u"_s, doc_.codutente}, {u"a"_s, doc_.anno}, {u"n"_s, doc_.numero}};
     leaveEmpty(EmptyDocument{u"invte"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"invmo"_s,
                              u"codute = :u AND bannoc = :a AND bnumer = :n"_s, key,
@@ -551,7 +552,7 @@ void Inv02::cancellaTutto()
     if (!attempt([&] { e = Purchasing::Inventari::cancellaDocumento(*session().dati(), session().clock, doc_); })) return;
     if (e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     changesSaved();
-    creato_ = false;
+    setCreatedHere(false);
     doc_.numero = 0;
     doc_.memorizzato = false;
     doc_.id = 0;

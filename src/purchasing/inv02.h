@@ -63,7 +63,8 @@ protected:
     void leaving() override;
 
 private:
-    void apri();
+    // `stesso`: the inventory shown read again, by its identity too.
+    void apri(bool stesso = false);
     void leggiRighe();
     void posiziona();
     void dear();
@@ -86,7 +87,6 @@ private:
     ChangeWatch* riga_ = nullptr;      // the line's boxes
     LineTitle* titolo_ = nullptr;      // the title the line's boxes hold
     bool nuovo_ = false;               // no head was stored when the document opened
-    bool creato_ = false;              // the head was written since
     QStandardItemModel* lines_;
     QList<Purchasing::Inventari::RigaInventario> righe_;
     QString tipo_riga_ = QStringLiteral("AR");

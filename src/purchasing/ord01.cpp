@@ -118,6 +118,25 @@ void Ord01::prepare(const OpenRequest& request)
     codarw->setFocus();
 }
 
+void Ord01::rereadShown()
+{
+    BoxRiga box;
+    std::optional<qint64> letta;
+    if (num_riga_ != 0 && !attempt([&] { letta = leggiRiga(*session().dati(), ordine_, num_riga_, box); })) return;
+    // Another line under the number is not the one shown.
+    if (letta && id_riga_ != 0 && *letta != id_riga_) letta.reset();
+    if (letta) {
+        mostra(box);
+    } else {
+        num_riga_ = 0;
+        id_riga_ = 0;
+        svuota();
+    }
+    changesSaved();
+    titolo_->filled(codarw->text());
+    editor_.deliver(Choice());
+}
+
 void Ord01::nuovaRiga(const QString& codice)
 {
     svuota();

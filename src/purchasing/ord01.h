@@ -27,6 +27,9 @@ class Ord01 : public FormWindow {
 public:
     Ord01(Session& session, WindowRegistry& registry);
     void prepare(const OpenRequest& request) override;
+    // The line as stored by its number and identity (a new line stays
+    // new), and the editor shows the order as stored.
+    void rereadShown() override;
 
     // The title of `codarw` in the boxes; "Articolo inesistente" when none.
     void artico();

@@ -54,12 +54,19 @@ void Ord02::prepare(const OpenRequest& request)
 void Ord02::rereadShown()
 {
     // The order as stored, whatever the save that failed meant to write.
-    carica();
+    carica(true);
     changesSaved();
 }
 
-void Ord02::carica()
+void Ord02::carica(bool stesso)
 {
+    // Read first: a read that fails leaves the order shown as it was. As
+    // opened afresh it is read by its number; read again, by the identity
+    // of the order shown as well.
+    std::optional<QVariantMap> h;
+    RifOrdine stored = t_.rif;
+    if (!stesso) stored.id = 0;
+    if (t_.rif.numero != 0 && !attempt([&] { h = leggiTestata(*session().dati(), stored); })) return;
     carico_ = true;
     // Nothing of the order shown before stays.
     cod_distributore_ = 0;
@@ -81,11 +88,7 @@ void Ord02::carica()
     Command8->hide();
     static_cast<QStandardItemModel*>(flex2->model())->clear();
 
-    std::optional<QVariantMap> h;
-    // Read as opened afresh, by its number: the identity of what is shown is kept.
-    RifOrdine stored = t_.rif;
-    stored.id = 0;
-    if (t_.rif.numero != 0 && !attempt([&] { h = leggiTestata(*session().dati(), stored); })) return;
+    // The identity of what is shown is kept.
     t_.rif.id = h ? h->value(u"id"_s).toLongLong() : 0;
     if (h) {
         for (QPushButton* b : {Command4, Command5, Command6}) b->setEnabled(true);
@@ -169,7 +172,7 @@ bool Ord02::creot()
         mostra_msg(r->message, r->style);
         return false;
     }
-    if (nuovo && t_.rif.numero != 0) creato_ = true;
+    if (nuovo && t_.rif.numero != 0) setCreatedHere(true);
     numerw->setText(QString::number(t_.rif.numero));
     return t_.codfor != 0;
 }
@@ -287,7 +290,7 @@ void Ord02::elimina()
         mostra_msg(r->message, r->style);
         return;
     }
-    creato_ = false;
+    setCreatedHere(false);
     aggiornaElenco();
     close();
 }
@@ -379,8 +382,6 @@ void Ord02::creaDdt()
 
 void Ord02::leaving()
 {
-    if (!creato_) return;
-    creato_ = false;
     const QVariantMap key{{u"u"_s, t_.rif.codutente}, {u"a"_s, t_.rif.anno}, {u"n"_s, t_.rif.numero}};
     leaveEmpty(EmptyDocument{u"testao"_s, u"codutente = :u AND anno = :a AND numero = :n"_s, key, u"ordini"_s,
                              u"codutente = :u AND bannoc = :a AND bnumer = :n"_s, key,

@@ -86,7 +86,8 @@ protected:
 
 private:
     void build();
-    void carica();
+    // `stesso`: the order shown read again, by its identity too.
+    void carica(bool stesso = false);
     void caricaRighe();
     void caricaEditori();
     void caltot();
@@ -121,7 +122,6 @@ private:
     Currency copie_;
     bool apri_nuovo_ = false;
     bool carico_ = false;   // an order loaded (closing then shows its opener)
-    bool creato_ = false;   // the header was created in this editor since the order opened
     // The last search's filter, kept for the re-sorts; its order and rows.
     Purchasing::Ordini::FiltroVendite filtro_;
     Purchasing::Ordini::OrdineVendite ordine_ = Purchasing::Ordini::OrdineVendite::Gia;

@@ -217,7 +217,10 @@ void Ord10::apri(int row, bool disabilita)
     c.numero = r->numero;
     c.cod_tipo_doc = r->tipodoc.trimmed();
     c.serie_num_doc = serie_;
-    auto* w = qobject_cast<Ord11*>(registry().open(u"ord11"_s));
+    // The list waits disabled behind the editor, which stays in front of it.
+    OpenRequest request;
+    if (disabilita) request.answers = this;
+    auto* w = qobject_cast<Ord11*>(registry().open(u"ord11"_s, request));
     if (!w) return;
     if (disabilita) setEnabled(false);
     w->apri(c);

@@ -71,6 +71,7 @@ struct Ord11Editore final : EditoreCarico {
     {
         if (w) w->carica();
     }
+    QWidget* finestra() const override { return w; }
 };
 
 Ord11::Ord11(Session& session, WindowRegistry& registry)
@@ -417,7 +418,10 @@ void Ord11::apriRiga(qint32 num_riga, const QString& codice, int riga, bool disa
     r.riga_griglia_sel = riga;
     r.editore = editore_;
     if (disabilita) setEnabled(false);
-    if (auto* w = qobject_cast<Ord13*>(registry().open(u"Ord13"_s))) {
+    // The line window answers this editor, which waits behind it.
+    OpenRequest request;
+    request.answers = this;
+    if (auto* w = qobject_cast<Ord13*>(registry().open(u"Ord13"_s, request))) {
         w->apri(r);
     } else {
         setEnabled(true);

@@ -366,7 +366,10 @@ void Ord13::salva(Avvio avvio)
         lasciaEditore_ = true;
         changesSaved();
         close();
-        if (auto* w = qobject_cast<Ord13a*>(registry().open(u"Ord13a"_s))) w->apri(a);
+        // In front of the editor, which stays disabled behind it.
+        OpenRequest allocation;
+        if (riga_.editore) allocation.answers = riga_.editore->finestra();
+        if (auto* w = qobject_cast<Ord13a*>(registry().open(u"Ord13a"_s, allocation))) w->apri(a);
         return;
     }
     if (riga_.editore) riga_.editore->ricarica(e.carico);
@@ -374,6 +377,18 @@ void Ord13::salva(Avvio avvio)
     next.carico = e.carico;
     next.editore = riga_.editore;
     apri(next);
+}
+
+void Ord13::rereadShown()
+{
+    // A stored line by its number and identity; a new one stays new, the
+    // editor's list telling whether it was written.
+    RigaDaAprire r = riga_;
+    r.num_riga = esistente_ ? num_riga_ : 0;
+    r.id_riga = esistente_ ? id_riga_ : 0;
+    r.cod_articolo.clear();
+    apri(r);
+    if (riga_.editore) riga_.editore->ricarica(riga_.carico);
 }
 
 void Ord13::elimina()

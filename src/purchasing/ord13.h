@@ -37,6 +37,9 @@ public:
     virtual void ricarica(const Purchasing::Carichi::Carico& carico) = 0;
     // The row of its list that showed the deleted line goes.
     virtual void rigaEliminata(int riga_griglia_sel) = 0;
+    // The editor's window, which waits disabled behind the line and
+    // allocation windows: they stay in front of it (OpenRequest::answers).
+    virtual QWidget* finestra() const { return nullptr; }
 };
 
 // The line a window of the load opens on.
@@ -58,6 +61,8 @@ public:
     ~Ord13() override;
 
     void apri(const RigaDaAprire& riga);
+    // The line as stored, the load editor showing the load as stored.
+    void rereadShown() override;
 
     // `artico`: the title of the code box into the boxes.
     void artico();

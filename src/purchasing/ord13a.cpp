@@ -164,7 +164,9 @@ void Ord13a::closeEvent(QCloseEvent* event)
     RigaDaAprire next;
     next.carico = a_.carico;
     next.editore = a_.editore;
-    if (auto* w = qobject_cast<Ord13*>(registry().open(u"Ord13"_s))) w->apri(next);
+    OpenRequest line;
+    if (a_.editore) line.answers = a_.editore->finestra();
+    if (auto* w = qobject_cast<Ord13*>(registry().open(u"Ord13"_s, line))) w->apri(next);
 }
 
 // ---- Ord13c -----------------------------------------------------------------------

@@ -28,7 +28,7 @@ MovementListWindow::MovementListWindow(Session& session, WindowRegistry& registr
     valoriGriglia(model_, m_.colonne);
     flex1 = makeListGrid(this, u"flex1"_s, m_.selettoreTwips, model_, this);
     connect(flex1, &QTableView::doubleClicked, this, [this] { apri(); });
-    connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Critical, u"Error!"_s); });
+    showFailures(model_, Msg::Critical);
     Command2 = Form::button(this, u"Command2"_s, QString(), u"Uscita programma"_s);
     Command2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);

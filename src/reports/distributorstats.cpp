@@ -1,6 +1,7 @@
 #include "reports/distributorstats.h"
 
 #include "common/castelletto.h"
+#include "common/venduto.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/fixedtext.h"
@@ -21,10 +22,10 @@ using namespace ColonnaRiga;
 
 namespace {
 
-const OrigineRighe kVendite{u"venmo"_s, u"codute"_s, u"distribv"_s, u"quantita"_s, true};
+const OrigineRighe kVendite{u"venmo"_s, u"codute"_s, u"distribv"_s, u"quantita"_s, true, u"bflag1"_s};
 // A load line keeps beside its arrived copies those still on order for the
 // title when it was typed: the copies bought are those that came.
-const OrigineRighe kAcquisti{u"ordinif"_s, u"codutente"_s, u"distribv"_s, u"quanci"_s, false};
+const OrigineRighe kAcquisti{u"ordinif"_s, u"codutente"_s, u"distribv"_s, u"quanci"_s, false, QString()};
 
 // The checks of the boxes, before anything is read or written.
 std::optional<Refusal> controlla(Database& db, const SceltaDistributori& s, EsitoDistributori& e)
@@ -133,9 +134,12 @@ int passoAvanzamento(int contatore)
 RigheLette leggiRighe(Database& db, const LetturaRighe& l, const Avanzamento& avanzamento)
 {
     const OrigineRighe& o = l.origine;
-    QString sql = u"SELECT articoli, descrizione, %1, editorev, %2, prezzo, totrig, costof%3 FROM %4 "
-                  "WHERE %5 = :societa AND bannoc = :anno"_s.arg(o.parte, o.copie, o.usato ? u", usato"_s : QString(),
-                                                                   o.tabella, o.societa);
+    // The used mark and the kind as NULL where the lines have none, so every
+    // column keeps its place.
+    QString sql = u"SELECT articoli, descrizione, %1, editorev, %2, prezzo, totrig, costof, %3, %4 FROM %5 "
+                  "WHERE %6 = :societa AND bannoc = :anno"_s.arg(o.parte, o.copie, o.usato ? u"usato"_s : u"NULL"_s,
+                                                                   o.tipo.isEmpty() ? u"NULL"_s : o.tipo, o.tabella,
+                                                                   o.societa);
     QVariantMap values = l.valori;
     values.insert(u"societa"_s, l.codutente);
     values.insert(u"anno"_s, l.anno);
@@ -172,7 +176,9 @@ RigheLette leggiRighe(Database& db, const LetturaRighe& l, const Avanzamento& av
         if (l.unisci) l.unisci(g, c->nome);
         if (!c->somma) continue;
         const Currency quantita = Currency::fromDouble(q.value(kQuantita).toDouble());
-        g.valven += currencyFromVariant(q.value(kTotrig));
+        const Currency totrig = currencyFromVariant(q.value(kTotrig));
+        g.valven += o.tipo.isEmpty() ? totrig
+                                     : valoreVenduto(q.value(kArticoli).toString(), q.value(kTipo).toString(), totrig);
         // Copies at cost and at the cover price by the documents' line rule.
         const qint64 copie = quantita.rounded(0).units() / Currency::Scale;
         g.valcos += importoRiga(currencyFromVariant(q.value(kCostof)), copie, 0);
@@ -273,11 +279,6 @@ std::optional<Refusal> leggiAnno(QDate dal, QDate al, qint16 anno, qint16& anno_
     anno_sel = dal.isValid() ? qint16(dal.year()) : anno;
     if (al.isValid() && al.year() != anno_sel) return Refusal{u"data2w"_s, kPeriodoDueAnni, Msg::Information};
     return std::nullopt;
-}
-
-bool rigaAbbuono(const QString& articoli)
-{
-    return articoli.startsWith(u"ABBUONO"_s);
 }
 
 std::optional<Refusal> leggiParte(Database& db, const QString& typed, const QString& sql, const QString& nonNumerico,

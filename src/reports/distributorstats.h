@@ -93,10 +93,6 @@ std::optional<Refusal> leggiPeriodo(const QString& data1, const QString& data2, 
 // or `anno` when there is none, into `anno_sel`. A to-date in another year is
 // refused: the lines of the other year would be left out unsaid.
 std::optional<Refusal> leggiAnno(QDate dal, QDate al, qint16 anno, qint16& anno_sel);
-// A voucher's line (sold, booked as change or spent): its code begins
-// "ABBUONO". It is no title and sells no copy, so a sales statistic leaves
-// it out.
-bool rigaAbbuono(const QString& articoli);
 // The party typed in "codforw", looked up by `sql` (its code bound as :c,
 // its name the first column) into `codice` and `nome` (right-trimmed); an
 // empty box finds nothing and leaves both as they are; refused with
@@ -117,12 +113,15 @@ struct OrigineRighe {
     QString parte;      // the third column read: the distributor, the author
     QString copie;      // the column of the copies: sold, or arrived with the load
     bool usato;         // the used mark is read (counter sales)
+    // The column of a sale line's kind: its value is its sold value
+    // (valoreVenduto). Empty: a load line, worth its amount.
+    QString tipo;
 };
 
 // The columns as the reading selects them, read by position: a year's lines
 // are many (a run's hooks say `using namespace ColonnaRiga`).
 namespace ColonnaRiga {
-enum : int { kArticoli, kDescrizione, kParte, kEditorev, kQuantita, kPrezzo, kTotrig, kCostof, kUsato };
+enum : int { kArticoli, kDescrizione, kParte, kEditorev, kQuantita, kPrezzo, kTotrig, kCostof, kUsato, kTipo };
 }
 
 // One group of lines, named by the columns of the row of `stati01` it becomes.
@@ -164,8 +163,9 @@ struct RigheLette {
     qint64 letti = 0;           // the lines that counted
 };
 
-// Each line's figures add to its group: its total (totrig), its cost and
-// cover price times its copies (each rounded to 2 decimals), its copies.
+// Each line's figures add to its group: its value (a sale line's sold
+// value, a load line's amount), its cost and cover price times its copies
+// (each rounded to 2 decimals), its copies.
 RigheLette leggiRighe(Database& db, const LetturaRighe& lettura, const Avanzamento& avanzamento);
 
 // Each publisher's discount by `chiave` of its name, read once: the first

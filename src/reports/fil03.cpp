@@ -30,8 +30,7 @@ Fil03::Fil03(Session& session, WindowRegistry& registry)
 {
     valoriGriglia(model_, colonne());
     useModel(model_);
-    connect(model_, &ListModel::failed, this,
-            [this](const QString& message) { mostra_msg(message, Msg::Critical, u"Error!"_s); });
+    showFailures(model_, Msg::Critical);
     setCancelButton(Command3);
     showTotals(false);
 }

@@ -1,6 +1,7 @@
 #include "reports/fil05run.h"
 
 #include "common/titlecode.h"
+#include "common/venduto.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "db/query.h"
@@ -22,7 +23,6 @@ struct Passo {
     bool serie = false;        // the header matched on the line's series too
     bool banco = false;        // a counter sale: no series, no discount, desfor from the distributor
     bool tipodoc = true;       // the header's type written
-    bool buoni = false;        // voucher lines (usato "A") left out
     bool nota = false;         // a delivery note
 };
 
@@ -38,13 +38,15 @@ struct Limiti {
 
 // The pass's lines written as rows in one statement: the text columns as
 // the lines hold them (an empty one as ""), the code without its trailing
-// blanks, the copies and the discount as amounts.
+// blanks, the copies and the discount as amounts, the value the line's sold
+// value (a free copy or a goods discount its copies, no value).
 QString insertPasso(const Passo& p, const Limiti& l, QVariantMap& valori)
 {
     QString sql = u"INSERT INTO stati01 (postazione, codcom, bns, codart, desart, umart, przven, valven, desfor, "
                   "desgru, qua, ivart, anno, numero, data, codutente, dsccliente, cliente, tipodoc, ricarica) "
                   "SELECT CAST(:p AS VARCHAR(64)), 0, COALESCE(l.bns, 0), RTRIM(SUBSTR(l.articoli, 1, 15)), "
-                  "COALESCE(l.descrizione, ''), COALESCE(l.unitam, ''), COALESCE(l.prezzo, 0), COALESCE(l.totrig, 0), "_s;
+                  "COALESCE(l.descrizione, ''), COALESCE(l.unitam, ''), COALESCE(l.prezzo, 0), "_s
+                  + valoreVendutoSql(u"l.articoli"_s, u"l.bflag1"_s, u"l.totrig"_s) + u", "_s;
     sql += p.banco ? u"COALESCE(SUBSTR(l.distribv, 1, 35), ''), ''"_s : u"COALESCE(l.desfor, ''), COALESCE(l.desgru, '')"_s;
     sql += u", CAST(COALESCE(l.quantita, 0) AS BIGINT) * 10000, COALESCE(l.iva, ''), h.anno, h.numero, h.dataor, "
            "h.codutente, COALESCE(h.dsccliente, ''), COALESCE(h.cliente, 0), "_s;
@@ -82,7 +84,8 @@ QString insertPasso(const Passo& p, const Limiti& l, QVariantMap& valori)
     }
     // editoria(), as the database reads the code.
     if (l.soloEditoria) w << u"NOT (LENGTH(COALESCE(l.articoli, '')) >= 7 AND TRIM(SUBSTR(l.articoli, 5, 3)) = '')"_s;
-    if (p.buoni) w << u"coalesce(l.usato, '') <> 'A'"_s;
+    // A voucher, sold, booked or spent, is no title sold to anyone.
+    w << nonAbbuonoSql(u"l.articoli"_s);
     // Each copy once: a counter sale made into an invoice, and a note line an
     // invoice closed, are counted by that invoice (and dated by it). What is
     // left open of a line invoiced in part is a line of its own.
@@ -140,12 +143,12 @@ Esito esegui(Database& db, Variante v, const Selezione& s, qint16 cod_utente, co
 
     QList<Passo> passi;
     if (v == Variante::Excel) {
-        passi << Passo{u"venmot"_s, u"ventet"_s, false, true, false, false, false}
-              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false, false}
-              << Passo{u"bolmo"_s, u"bolte"_s, true, false, true, false, true};
+        passi << Passo{u"venmot"_s, u"ventet"_s, false, true, false, false}
+              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false}
+              << Passo{u"bolmo"_s, u"bolte"_s, true, false, true, true};
     } else {
-        passi << Passo{u"venmo"_s, u"vente"_s, false, true, true, true, false}
-              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false, false};
+        passi << Passo{u"venmo"_s, u"vente"_s, false, true, true, false}
+              << Passo{u"fatmo"_s, u"fatte"_s, true, false, true, false};
     }
 
     Transaction tx(db);

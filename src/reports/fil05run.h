@@ -5,7 +5,9 @@
 // sales, invoices and delivery notes of one year), each emptying and
 // refilling the rows in one transaction, a statement a pass. Each copy is
 // counted once: a sale made into an invoice and a note line an invoice
-// closed are left to the invoice.
+// closed are left to the invoice. A row's value is its line's sold value
+// (a free copy or a goods discount counts its copies, no value), and a
+// voucher's line is no title sold (common/venduto.h).
 
 #include "core/outcome.h"
 

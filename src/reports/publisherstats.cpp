@@ -1,5 +1,6 @@
 #include "reports/publisherstats.h"
 
+#include "common/venduto.h"
 #include "core/boxvalues.h"
 #include "core/currency.h"
 #include "core/fixedtext.h"
@@ -41,6 +42,17 @@ QString chiaveEditore(const QString& editorev)
     return chiave;
 }
 
+QString condizioneTesti(Testi testi)
+{
+    switch (testi) {
+    case Testi::Nuovo: return u" AND usato = 'N'"_s;
+    case Testi::Usato: return u" AND usato = 'U'"_s;
+    case Testi::Abbuoni: return u" AND usato = 'A'"_s;
+    case Testi::Tutti: break;
+    }
+    return QString();
+}
+
 EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzamento& avanzamento)
 {
     EsitoEditori e;
@@ -51,17 +63,12 @@ EsitoEditori calc_editori(Database& db, const SceltaEditori& s, const Avanzament
     const bool perTitolo = s.livello == LivelloEditori::TitoloEditore;
 
     LetturaRighe l;
-    l.origine = {u"venmo"_s, u"codute"_s, u"autorev"_s, u"quantita"_s, true};
+    l.origine = {u"venmo"_s, u"codute"_s, u"autorev"_s, u"quantita"_s, true, u"bflag1"_s};
     l.codutente = s.codutente;
     l.anno = e.anno_sel;
     l.dal = e.data_dal;
     l.al = e.data_al;
-    switch (s.testi) {
-    case Testi::Nuovo: l.condizioni = u" AND usato = 'N'"_s; break;
-    case Testi::Usato: l.condizioni = u" AND usato = 'U'"_s; break;
-    case Testi::Abbuoni: l.condizioni = u" AND usato = 'A'"_s; break;
-    case Testi::Tutti: break;
-    }
+    l.condizioni = condizioneTesti(s.testi);
     const QString filtro = e.cod_editore != 0 ? confronto(chiaveEditore(e.des_editore_filtro)) : QString();
     if (e.cod_editore != 0) {
         // The database narrows the lines; the key decides (a name cut at 45, "laterza ...").

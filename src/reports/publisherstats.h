@@ -9,6 +9,7 @@
 #include "core/outcome.h"
 #include "core/currency.h"
 #include "reports/distributorstats.h"
+#include "reports/testi.h"
 
 #include <QVariantMap>
 #include <array>
@@ -19,8 +20,6 @@ inline const QString kCodiceEditoreNonNumerico = QStringLiteral("Il codice Edito
 inline const QString kEditoreInesistente =
     QStringLiteral("ATTENZIONE !!!! Codice Editore non esistente in Archivio ...");
 
-// Which sale lines count ("Selezione  testi").
-enum class Testi { Nuovo, Usato, Abbuoni, Tutti };
 
 enum class LivelloEditori {
     Editore,         // one row per publisher ("1")

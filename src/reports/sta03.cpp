@@ -100,6 +100,7 @@ void Sta03::elabora()
                 {u"data_al"_s, e.data_al},
                 {u"anno_sel"_s, e.anno_sel},
                 {u"des_editore_filtro"_s, e.des_editore_filtro},
+                {u"testi"_s, int(s.testi)},
                 {u"cod_utente"_s, session().cod_utente},
                 {u"des_utente"_s, session().des_utente.trimmed()}};
     registry().open(u"sta03w"_s, r);

@@ -109,6 +109,7 @@ void Sta03v::prepare(const OpenRequest& request)
     scelta_.data_dal = boundOf(v.value(u"data_dal"_s));
     scelta_.data_al = boundOf(v.value(u"data_al"_s));
     scelta_.des_editore_filtro = v.value(u"des_editore_filtro"_s).toString();
+    scelta_.testi = Testi(v.value(u"testi"_s, int(Testi::Tutti)).toInt());
     carica();
 }
 

@@ -20,7 +20,9 @@ class Sta03v : public FormWindow {
 public:
     Sta03v(Session& session, WindowRegistry& registry);
     // Values: "cod_utente", "anno_sel", "data_dal", "data_al" (a date; none
-    // or 0: no bound), "des_editore_filtro". Read once, at the first opening.
+    // or 0: no bound), "des_editore_filtro", "testi" (the statistics run's
+    // Reports::Statistiche::Testi; none: every line but the vouchers). Read
+    // once, at the first opening.
     void prepare(const OpenRequest& request) override;
 
     QLineEdit* desutew;

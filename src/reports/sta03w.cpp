@@ -105,6 +105,7 @@ void Sta03w::prepare(const OpenRequest& request)
     anno_sel_ = qint16(v.value(u"anno_sel"_s).toInt());
     cod_utente_ = v.contains(u"cod_utente"_s) ? qint16(v.value(u"cod_utente"_s).toInt()) : session().cod_utente;
     des_editore_filtro_ = v.value(u"des_editore_filtro"_s).toString();
+    testi_ = v.value(u"testi"_s);
     setWindowTitle(titoloRisultato(v, session()));
     carica();
 }
@@ -167,6 +168,7 @@ void Sta03w::dettaglio()
                 {u"data_dal"_s, data_dal_},
                 {u"data_al"_s, data_al_},
                 {u"des_editore_filtro"_s, editoreDettaglio(des_editore_filtro_)}};
+    if (testi_.isValid()) r.values.insert(u"testi"_s, testi_);
     registry().open(u"sta03v"_s, r);
 }
 

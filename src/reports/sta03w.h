@@ -19,8 +19,9 @@ class Sta03w : public FormWindow {
 public:
     Sta03w(Session& session, WindowRegistry& registry);
     // Values: "modo_elenco", "data_dal", "data_al" (a date; none: no bound),
-    // "anno_sel", "des_editore_filtro", "cod_utente", "des_utente". Read once,
-    // at the first opening.
+    // "anno_sel", "des_editore_filtro", "testi" (the run's choice of lines,
+    // handed on to the detail), "cod_utente", "des_utente". Read once, at the
+    // first opening.
     void prepare(const OpenRequest& request) override;
 
     QTableView* flex1;
@@ -53,6 +54,7 @@ private:
     qint16 anno_sel_ = 0;
     qint16 cod_utente_ = 0;
     QString des_editore_filtro_;
+    QVariant testi_;
     QString ordine_ = QStringLiteral("valcop");
     QString verso_;   // the last sort's direction; empty until a header is clicked
     bool loaded_ = false;

@@ -3,6 +3,7 @@
 #include "common/castelletto.h"
 #include "common/stock.h"
 #include "common/titlecode.h"
+#include "common/venduto.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "db/database.h"
@@ -181,12 +182,13 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
     if (testate > 0) {
         // The lines of each invoice, matched with its series too: invoices of
         // two series may share a number. A text row (a note's reference
-        // among them) sells nothing and is no title of the turnover.
+        // among them) sells nothing and is no title of the turnover, nor is
+        // a voucher's line.
         Query q = run(db,
                       u"SELECT m.articoli, m.descrizione, m.unitam, m.desfor, m.desgru, m.quantita, m.totrig, m.costof, "
                       "m.bflag1 FROM fatte h JOIN fatmo m ON m.codute = h.codutente AND m.bannoc = h.anno "
-                      "AND m.bnumer = h.numero AND m.codtipdoc = h.codtipdoc AND COALESCE(m.tipmov, '') <> 'NO'"_s +
-                          where + u" ORDER BY h.anno, h.numero, h.codtipdoc, m.bns"_s,
+                      "AND m.bnumer = h.numero AND m.codtipdoc = h.codtipdoc AND COALESCE(m.tipmov, '') <> 'NO' AND "_s +
+                          nonAbbuonoSql(u"m.articoli"_s) + where + u" ORDER BY h.anno, h.numero, h.codtipdoc, m.bns"_s,
                       valori);
         Avanzamento bar(testate, o.barra);
         // Columns by position: the lines are many.
@@ -203,7 +205,8 @@ EsitoStatistica fatturato(Database& db, const SceltaFatturato& s, const Osservat
             t.qua += quantita;
             // What was invoiced is the taxable amount: a free copy or a goods
             // discount sells nothing, though its copies and cost went out.
-            if (rigaImponibile(q.value(8).toString())) t.valven += currencyFromVariant(q.value(6)).rounded(2);
+            t.valven += valoreVenduto(q.value(0).toString(), q.value(8).toString(),
+                                      currencyFromVariant(q.value(6)).rounded(2));
             t.valcos += prodotto(currencyFromVariant(q.value(7)), quantita, 2);
             bar.passo();
         }

@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "common/titlecode.h"
+#include "common/venduto.h"
 #include "core/fixedtext.h"
 #include "db/query.h"
 #include "db/transaction.h"
@@ -37,6 +38,9 @@ QueryDettaglio filtro(const SceltaDettaglio& s)
         f.sql += u" AND RTRIM(editorev) = :editore"_s;
         f.values.insert(u"editore"_s, editore);
     }
+    // The lines the run counted: a voucher is no title sold.
+    f.sql += condizioneTesti(s.testi);
+    if (s.testi != Testi::Abbuoni) f.sql += u" AND "_s + nonAbbuonoSql(u"articoli"_s);
     return f;
 }
 
@@ -102,11 +106,11 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
 {
     const QueryDettaglio f = filtro(scelta);
     Query q = run(db,
-                  u"SELECT bannoc, bnumer, bns, quantita, prezzo, przsco, costof, marg FROM venmo"_s + f.sql +
-                      u" ORDER BY descrizione, bannoc, bnumer, bns"_s,
+                  u"SELECT bannoc, bnumer, bns, quantita, prezzo, przsco, costof, marg, articoli, bflag1, totrig "
+                  "FROM venmo"_s + f.sql + u" ORDER BY descrizione, bannoc, bnumer, bns"_s,
                   f.values);
     // Read by position, as selected: bannoc 0, bnumer 1, bns 2, quantita 3,
-    // prezzo 4, przsco 5, costof 6, marg 7.
+    // prezzo 4, przsco 5, costof 6, marg 7, articoli 8, bflag1 9, totrig 10.
     TotaliDettaglio t;
     Currency& copertina = t.totali[0];
     Currency& vendite = t.totali[2];
@@ -114,11 +118,11 @@ TotaliDettaglio caricaDettaglio(Database& db, const SceltaDettaglio& scelta)
     QList<Riga> cambiate;
     while (q.next()) {
         t.righe = true;
-        // Each line's copies at the cover price, at the price sold and at
-        // cost, by the documents' line rule.
+        // Each line's copies at the cover price and at cost, by the
+        // documents' line rule, and what it sold, as every statistic counts it.
         const qint64 quantita = q.value(3).toLongLong();
         if (!q.value(4).isNull()) copertina += importoRiga(currencyFromVariant(q.value(4)), quantita, 0);
-        if (!q.value(5).isNull()) vendite += importoRiga(currencyFromVariant(q.value(5)), quantita, 0);
+        vendite += valoreVenduto(q.value(8).toString(), q.value(9).toString(), currencyFromVariant(q.value(10)));
         if (!q.value(6).isNull()) costi += importoRiga(currencyFromVariant(q.value(6)), quantita, 0);
         const Currency przsco = currencyFromVariant(q.value(5));
         if (przsco.isZero()) continue;

@@ -1,10 +1,12 @@
 #pragma once
 // The title sales detail (sta03v): one publisher's archived counter-sale
-// lines (`venmo`) of a company, year and period, with their totals; the
-// margin of each line rewritten at load and the lines' costs taken again
-// from the titles on request, each in one transaction.
+// lines (`venmo`) of a company, year and period, the lines its statistics
+// run read ("Selezione  testi"), with their totals; the margin of each line
+// rewritten at load and the lines' costs taken again from the titles on
+// request, each in one transaction.
 
 #include "core/currency.h"
+#include "reports/testi.h"
 
 #include <QDate>
 #include <QString>
@@ -24,6 +26,7 @@ struct SceltaDettaglio {
     QDate data_dal;               // invalid: no lower bound
     QDate data_al;                // invalid: no upper bound
     QString des_editore_filtro;   // empty: every publisher
+    Testi testi = Testi::Tutti;   // the run's choice: which lines it read (vouchers only under "Abbuoni")
 };
 
 // The grid's query: its columns in the grid's order, one place for every row.
@@ -35,8 +38,9 @@ QueryDettaglio queryDettaglio(const SceltaDettaglio& scelta);
 
 struct TotaliDettaglio {
     bool righe = false;   // the selection holds lines (the boxes are filled)
-    // 1 cover-price value, 2 always 0, 3 sales, 4 average discount %,
-    // 5 costs, 6 average margin %.
+    // 1 cover-price value, 2 always 0, 3 sales (the lines' sold values, as
+    // the statistics count them), 4 average discount %, 5 costs, 6 average
+    // margin %.
     std::array<Currency, 6> totali{};
     int margini = 0;      // lines whose stored margin changed
 };

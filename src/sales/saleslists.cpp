@@ -1,6 +1,7 @@
 #include "sales/saleslists.h"
 
 #include "common/castelletto.h"
+#include "common/venduto.h"
 #include "db/query.h"
 
 using namespace Qt::StringLiterals;
@@ -114,8 +115,8 @@ ListQuery soldLinesQuery(const SalesSelection& sel, qint16 codutente, SoldLinesO
     if (sel.statistiche)
         // Sales only: no voucher, no used copy bought from a customer. A line
         // without the used mark is a new copy.
-        c.parts.append(u"((articoli <> 'ABBUONO' AND COALESCE(usato, '') <> 'U') "
-                       "OR (usato = 'U' AND quantita >= 0))"_s);
+        c.parts.append(u"(("_s + nonAbbuonoSql(u"articoli"_s)
+                       + u" AND COALESCE(usato, '') <> 'U') OR (usato = 'U' AND quantita >= 0))"_s);
 
     QString orderBy;
     const QString direction = descending ? u" DESC"_s : u" ASC"_s;

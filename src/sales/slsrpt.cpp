@@ -1,5 +1,7 @@
 #include "sales/slsrpt.h"
 
+#include "common/venduto.h"
+
 #include "core/codes.h"
 #include "core/textconv.h"
 
@@ -40,7 +42,7 @@ QString SlsrptReport::fileName(QDate day, const QDateTime& now)
 bool SlsrptReport::addLine(const QString& articoli, qint32 quantita)
 {
     ++read_;
-    if (articoli.left(7) == u"ABBUONO" || quantita <= 0) return false;
+    if (rigaAbbuono(articoli) || quantita <= 0) return false;
     const std::optional<QString> ean = eanReport(articoli);
     if (!ean) return false;
     const QString date = identity_ ? day_.toString(u"yyyyMMdd"_s) : QString();

@@ -151,14 +151,30 @@ void Ven02::reload()
 
 void Ven02::rereadShown()
 {
-    // The order as stored, whatever the save that failed meant to write.
-    reload();
+    // The order as stored, whatever the save that failed meant to write:
+    // the one shown, by its identity.
+    OpenRequest r;
+    r.documento.anno_documento = key_.anno;
+    r.documento.num_documento = key_.numero;
+    r.values = selezione_;
+    apri(r, key_.id);
     changesSaved();
 }
 
 void Ven02::prepare(const OpenRequest& request)
 {
-    key_ = OrderKey{session().cod_utente, request.documento.anno_documento, request.documento.num_documento};
+    apri(request, 0);
+}
+
+void Ven02::apri(const OpenRequest& request, qint64 id)
+{
+    // Read first: a read that fails leaves the order shown as it was.
+    const OrderKey key{session().cod_utente, request.documento.anno_documento, request.documento.num_documento};
+    std::optional<OrderHeader> h;
+    if (!attempt([&] { h = leggiOrdine(*session().dati(), key); })) return;
+    // Another order under the number is not the one shown.
+    if (id != 0 && h && h->id != id) h.reset();
+    key_ = key;
     selezione_ = request.values;
     cod_cliente_ = cod_agente_sel_ = cod_pagamento_ = 0;
     cod_sede_sel_ = 0;
@@ -179,8 +195,6 @@ void Ven02::prepare(const OpenRequest& request)
     Form::fillChoices(DBCombo5, terms);
     Command10->setEnabled(false);
 
-    std::optional<OrderHeader> h;
-    if (!attempt([&] { h = leggiOrdine(*session().dati(), key_); })) return;
     nuovo_ = !h;
     if (h) key_.id = h->id;
     if (!h) {

@@ -67,6 +67,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the order the request names; `id`: the order shown read again,
+    // another under its number not taken for it.
+    void apri(const OpenRequest& request, qint64 id);
     bool anagr();
     bool creot();
     void scegliPagamento();

@@ -47,7 +47,7 @@ Ven07p::Ven07p(Session& session, WindowRegistry& registry) : FormWindow(session,
     connect(Command4, &QPushButton::clicked, this, &Ven07p::conferma);
     connect(Command3, &QPushButton::clicked, this, &Ven07p::uscita);
     connect(flex1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { ordina(section + 1); });
-    connect(model_, &ListModel::failed, this, [this](const QString& message) { mostra_msg(message, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(flex1, 1);

@@ -46,7 +46,7 @@ void Arc02::copia()
     try {
         plan = Shell::planArchiveCopy(fileScelto_, nuovow->text(), liste->cartella(), s.percorso_dati);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("Attenzione !!! Server dell'archivio non raggiungibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("Attenzione !!! Server dell'archivio non raggiungibile.\n%1").arg(told(e)),
                    Msg::Critical);
         return;
     }
@@ -70,7 +70,7 @@ void Arc02::copia()
     try {
         copied = Shell::copyArchive(plan);
     } catch (const DbError& e) {
-        failure = e.userText();
+        failure = told(e);
     }
     if (own) riapriArchivioInUso();
     if (!failure.isEmpty()) {
@@ -108,7 +108,7 @@ void Arc02::riapriArchivioInUso()
         s.setDati(Database::open(s.percorso_dati));
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
-                       .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
+                       .arg(Database::shownAddress(s.percorso_dati), told(e)),
                    Msg::Critical);
     }
 }

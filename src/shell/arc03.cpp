@@ -97,7 +97,7 @@ void Arc03::carica()
             if (fi.absoluteDir().exists()) liste->vaiA(fi.absolutePath());
         }
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("Attenzione !!! Archivio dei titoli non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("Attenzione !!! Archivio dei titoli non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
 }
@@ -140,7 +140,7 @@ void Arc03::conferma()
             return;
         }
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("Attenzione !!! Immagine non registrata.\n%1").arg(e.driverText()), Msg::Critical);
+        mostra_msg(QStringLiteral("Attenzione !!! Immagine non registrata.\n%1").arg(told(e)), Msg::Critical);
         return;
     }
     const HandBack back = handBack_;

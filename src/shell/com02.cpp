@@ -6,11 +6,13 @@
 #include "session/session.h"
 #include "shell/shellwidgets.h"
 #include "ui/entrymanners.h"
+#include "ui/formkit.h"
 #include "ui/registry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +43,11 @@ Com02::Com02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     EntryManners::setOwnEnter(passw);
     percorso = new QLabel(this);
     percorso->setObjectName(QStringLiteral("percorso"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
     Command4 = new QPushButton(QStringLiteral("Accedi"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command1 = new QPushButton(QStringLiteral("Uscita"), this);
@@ -64,7 +71,12 @@ Com02::Com02(Session& session, WindowRegistry& registry) : FormWindow(session, r
     main->addLayout(grid);
     main->addWidget(anno);
     main->addWidget(percorso);
+    main->addWidget(Label1);
+    main->addWidget(ProgressBar1);
     main->addLayout(buttons);
+    Form::keepRoom({Label1, ProgressBar1});
+    Label1->hide();
+    ProgressBar1->hide();
     setBackground(QColor(0, 249, 255), {Command4, Command1});
 
     connect(DBCombo1, &QComboBox::activated, this, &Com02::sceltaOperatore);
@@ -85,7 +97,7 @@ bool Com02::apriControllo()
         return true;
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio degli operatori %1.\n%2")
-                       .arg(session().percorso_client, e.driverText()),
+                       .arg(session().percorso_client, told(e)),
                    Msg::Critical);
         return false;
     }
@@ -101,7 +113,7 @@ void Com02::carica()
         for (const Shell::ListItem& i : login_->societa()) DBCombo2->addItem(i.text, i.key);
         for (const Shell::ListItem& i : login_->anni()) DBCombo3->addItem(i.text, i.key);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     DBCombo1->setCurrentIndex(-1);
@@ -126,7 +138,7 @@ void Com02::sceltaOperatore(int index)
     try {
         operatore_ = login_->operatore(s.cod_operatore);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
         return;
     }
@@ -145,11 +157,39 @@ void Com02::sceltaSocieta(int index)
     try {
         if (auto row = login_->societa(s.cod_utente)) s.percorso_dati = row->database;
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle società non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle società non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     // The address as stored, shown without its password.
     percorso->setText(Database::shownAddress(s.percorso_dati));
+}
+
+UpgradeReport Com02::aggiorna(Database& dati)
+{
+    // A long upgrade (a large catalogue's texts folded again) shows what it
+    // does; nothing of the window can be used until it ends, and it cannot
+    // be stopped: it is one transaction.
+    const QList<QWidget*> controls{DBCombo1, DBCombo2, DBCombo3, passw, Command4, Command1};
+    QList<QWidget*> enabled;
+    for (QWidget* c : controls)
+        if (c->isEnabled()) enabled.append(c);
+    const auto restore = qScopeGuard([&] {
+        for (QWidget* c : std::as_const(enabled)) c->setEnabled(true);
+        ProgressBar1->hide();
+        Label1->hide();
+    });
+    for (QWidget* c : std::as_const(enabled)) c->setEnabled(false);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    Label1->clear();
+    Label1->show();
+    return Shell::inserisco_nuovi_campi(dati, session().schema, [this](const QString& step, int done, int steps) {
+        ProgressBar1->setMaximum(qMax(1, steps));
+        ProgressBar1->setValue(done);
+        if (!step.isEmpty()) Label1->setText(QStringLiteral("Aggiornamento dell'archivio della società: ") + step);
+        ProgressBar1->repaint();
+        Label1->repaint();
+    });
 }
 
 void Com02::accedi()
@@ -164,7 +204,7 @@ void Com02::accedi()
     try {
         check = login_->verifica(*operatore_, passw->text());
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(told(e)),
                    Msg::Critical);
         return;
     }
@@ -203,7 +243,7 @@ void Com02::accedi()
             dati = Database::open(indirizzo);
         } catch (const DbError& e) {
             mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
-                           .arg(Database::shownAddress(s.percorso_dati), e.driverText()),
+                           .arg(Database::shownAddress(s.percorso_dati), told(e)),
                        Msg::Critical);
             return;
         }
@@ -211,7 +251,7 @@ void Com02::accedi()
         try {
             refusal = Shell::rilascioPiuRecente(*dati, s.schema);
         } catch (const DbError& e) {
-            refusal = QStringLiteral("ATTENZIONE !!! Archivio della società non leggibile.\n%1").arg(e.driverText());
+            refusal = QStringLiteral("ATTENZIONE !!! Archivio della società non leggibile.\n%1").arg(told(e));
         }
         if (!refusal.isEmpty()) {
             mostra_msg(refusal, Msg::Critical);
@@ -222,15 +262,15 @@ void Com02::accedi()
         login_->proteggiPassword(*operatore_, passw->text());
         login_->scriviInizio(s.cod_operatore, s.cod_utente, s.nome_operatore, s.des_utente.str(), *anno);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile registrare l'accesso.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Impossibile registrare l'accesso.\n%1").arg(told(e)),
                    Msg::Critical);
         return;
     }
     if (!dati) return;
     try {
         // What the upgrade mended of an earlier release's records, said once.
-        if (const UpgradeReport done = Shell::inserisco_nuovi_campi(*dati, s.schema); !done.mended.isEmpty())
-            mostra_msg(done.mended.join(u'\n'), Msg::Information);
+        const UpgradeReport done = aggiorna(*dati);
+        if (!done.mended.isEmpty()) mostra_msg(done.mended.join(u'\n'), Msg::Information);
     } catch (const NewerDatabase& e) {
         // A later release upgraded it meanwhile.
         mostra_msg(Shell::rilascioPiuRecente(e.database, e.program), Msg::Critical);
@@ -238,12 +278,16 @@ void Com02::accedi()
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
                                   "l'accesso non è possibile.\n%1")
-                       .arg(e.userText()),
+                       .arg(told(e)),
                    Msg::Critical);
         return;
     }
     try {
         login_->proteggiIndirizzo(s.cod_utente, s.percorso_dati, s.paths, {dati.get(), &s.schema});
+    } catch (const DbError& e) {
+        mostra_msg(QStringLiteral("ATTENZIONE !!! La password dell'archivio della società non è stata cifrata.\n%1")
+                       .arg(told(e)),
+                   Msg::Critical);
     } catch (const std::exception& e) {
         // The login goes on with the address as it was stored.
         mostra_msg(QStringLiteral("ATTENZIONE !!! La password dell'archivio della società non è stata cifrata.\n%1")
@@ -257,7 +301,7 @@ void Com02::accedi()
         }
         login_->setAttivo(s.cod_operatore, true);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(told(e)),
                    Msg::Critical);
         return;
     }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <memory>
 
@@ -25,6 +26,8 @@ public:
     QComboBox* DBCombo3;   // years
     QLineEdit* passw;
     QLabel* percorso;
+    QLabel* Label1;              // the upgrade's step, while it runs
+    QProgressBar* ProgressBar1;  // the upgrade's progress
     QPushButton* Command4; // "Accedi"
     QPushButton* Command1; // "Uscita"
 
@@ -38,6 +41,8 @@ private:
     void sceltaOperatore(int index);
     void sceltaSocieta(int index);
     bool apriControllo();
+    // The company database brought up to date, its progress shown.
+    UpgradeReport aggiorna(Database& dati);
 
     std::unique_ptr<Database> client_;
     std::unique_ptr<Shell::LoginService> login_;

@@ -148,10 +148,10 @@ QString rilascioPiuRecente(Database& dati, const Schema& schema)
     return archivio > schema.release() ? rilascioPiuRecente(archivio, schema.release()) : QString();
 }
 
-UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema)
+UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema, const UpgradeProgress& progress)
 {
     Transaction tx(dati);
-    UpgradeReport report = upgradeSchema(dati, schema);
+    UpgradeReport report = upgradeSchema(dati, schema, progress);
     for (const auto& fill : schema.setUps()) fill(dati);
     tx.commit();
     return report;

@@ -2,6 +2,7 @@
 // What the login window does with the control database, without widgets.
 
 #include "core/fixedtext.h"
+#include "db/upgrade.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +13,6 @@ class Database;
 class Paths;
 class Schema;
 struct SecretStore;
-struct UpgradeReport;
 
 namespace Shell {
 
@@ -81,6 +81,6 @@ QString rilascioPiuRecente(int archivio, int programma);
 // Brings a company database up to the declared schema and gives it the rows
 // a new company gets that it lacks, in one transaction. Throws NewerDatabase
 // (nothing written) when a later release upgraded it.
-UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema);
+UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema, const UpgradeProgress& progress = {});
 
 } // namespace Shell

@@ -146,7 +146,7 @@ void Main::avvio()
                 s.anno_carico = s.anno_contabile;
             }
         } catch (const DbError& e) {
-            mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(e.driverText()),
+            mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non leggibile.\n%1").arg(told(e)),
                        Msg::Critical);
         }
         try {
@@ -162,7 +162,7 @@ void Main::avvio()
             s.num_stampante1 = r.num_stampante1;
             s.num_stampante_def = r.num_stampante_def;
         } catch (const DbError& e) {
-            mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non aggiornabile.\n%1").arg(e.driverText()),
+            mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non aggiornabile.\n%1").arg(told(e)),
                        Msg::Critical);
         }
     }
@@ -271,7 +271,7 @@ void Main::liberaOperatore()
         auto client = Database::open(session().percorso_client);
         Shell::LoginService(*client).setAttivo(session().cod_operatore, false);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio degli operatori non aggiornabile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
 }

@@ -27,7 +27,7 @@ void PrinterChoiceWindow::carica(const QString& preset)
     try {
         righe_ = Shell::workstationPrinters(s.paths, s.printers);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     for (const Shell::ListedPrinter& p : righe_) DBCombo1->addItem(p.descrizione, p.codice);

@@ -213,7 +213,7 @@ void Ute07::fillLists()
         Form::fillChoices(DBCombo1, printers);
         Form::fillChoices(DBCombo3, printers);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Archivio delle stampanti non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     if (!s.dati()) return;
@@ -467,7 +467,7 @@ void Ute07::conferma()
                                      box(QStringLiteral("fileterminaliniw"))->text().trimmed());
         }
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("ATTENZIONE !!! Stampanti della società non registrate.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     form_->markSaved();

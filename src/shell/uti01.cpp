@@ -110,7 +110,7 @@ void Uti01::caricaAnni()
     try {
         years = Shell::deletionYears(*db);
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("Attenzione !!! Archivio degli anni non leggibile.\n%1").arg(e.driverText()),
+        mostra_msg(QStringLiteral("Attenzione !!! Archivio degli anni non leggibile.\n%1").arg(told(e)),
                    Msg::Critical);
     }
     for (QComboBox* c : {DBCombo1, DBCombo2, DBCombo3}) {
@@ -158,7 +158,7 @@ bool Uti01::eseguiPasso(const Step& step)
         result = Shell::deleteData(*s.dati(), s.schema, step.kind, s.cod_utente, year);
     } catch (const DbError& e) {
         mostra_msg(QStringLiteral("Attenzione !!! Cancellazione non riuscita: nulla è stato cancellato di %1.\n%2")
-                       .arg(step.name, e.driverText()),
+                       .arg(step.name, told(e)),
                    Msg::Critical);
         return true;
     }

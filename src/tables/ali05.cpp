@@ -81,7 +81,7 @@ void Ali05::prepare(const OpenRequest& request)
 {
     invia_ = request.handBack;
     if (!model_->select()) {
-        mostra_msg(u"ATTENZIONE !!! Archivio email non leggibile.\n%1"_s.arg(model_->lastError().text()), Msg::Critical);
+        mostra_msg(u"ATTENZIONE !!! Archivio email non leggibile.\n%1"_s.arg(told(DbError::of(model_->lastError()))), Msg::Critical);
         return;
     }
     const QSqlRecord fields = model_->record();
@@ -103,7 +103,7 @@ void Ali05::cambia(int row)
         run(*session().dati(), u"UPDATE email SET invia = :i WHERE id = :id"_s,
             {{u"i"_s, shop.value(u"invia"_s).toString() == u"SI" ? u"NO"_s : u"SI"_s}, {u"id"_s, id}});
     } catch (const DbError& e) {
-        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(e.userText()), Msg::Critical);
+        mostra_msg(u"ATTENZIONE !!! Riga non aggiornata.\n%1"_s.arg(told(e)), Msg::Critical);
     }
     model_->select();
     const int idColumn = model_->record().indexOf(u"id"_s);

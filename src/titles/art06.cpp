@@ -111,7 +111,7 @@ Art06::Art06(Session& session, WindowRegistry& registry) : FormWindow(session, r
     f.setBold(true);
     Label1->setFont(f);
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     flex1 = makeListGrid(this, u"flex1"_s, 300, model_, this);
     connect(flex1, &QTableView::doubleClicked, this, [this] {
         // A house with its own ISBN block opens its titles with the button.

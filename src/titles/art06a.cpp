@@ -90,7 +90,7 @@ ListaRiordino::ListaRiordino(Session& session, WindowRegistry& registry, Config 
 {
     setWindowTitle(config_.caption);
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, u"Error!"_s); });
+    showFailures(model_, Msg::Ok);
     texts_ = new ProposalTexts(this);
     texts_->setSourceModel(model_);
     flex1 = makeListGrid(this, u"flex1"_s, 300, texts_, this);

@@ -5,6 +5,7 @@
 #include "core/refusal.h"
 #include "db/claim.h"
 #include "db/database.h"
+#include "db/listquery.h"
 #include "print/pagedevice.h"
 #include "session/session.h"
 #include "ui/changewatch.h"
@@ -49,33 +50,68 @@ bool FormWindow::attempt(const std::function<void()>& work, int style)
         work();
         return true;
     } catch (const DbError& e) {
-        showDbError(e, style);
+        if (rereading_) {
+            told(e);
+            rereadFailed_ = true;
+        } else {
+            showDbError(e, style);
+        }
         return false;
     }
 }
 
+QString FormWindow::told(const DbError& error)
+{
+    session_.log.scrivi(QStringLiteral("- ") + objectName() + QStringLiteral(" ") + error.fullText().replace(u'\n', u' '));
+    return error.userText();
+}
+
+void FormWindow::showFailures(ListModel* list, int style)
+{
+    connect(list, &ListModel::failed, this, [this, list, style] {
+        if (list->failure()) showDbError(*list->failure(), style);
+    });
+}
+
 void FormWindow::showDbError(const DbError& error, int style)
 {
+    const QString text = told(error);
     // Two workstations' writes met and the server gave this one up: it
     // wrote nothing, as any refusal of a changed document.
     if (const std::optional<QString> refusal = conflictRefusal(error)) {
         mostra_msg(*refusal, Msg::Critical);
         return;
     }
+    if (error.outcomeUnknown()) {
+        // What is stored first, then said: read again, or not readable
+        // either. The document stays this window's own if it made it.
+        const bool created = createdHere_;
+        rereading_ = true;
+        rereadFailed_ = false;
+        try {
+            rereadShown();
+        } catch (const DbError& e) {
+            told(e);
+            rereadFailed_ = true;
+        }
+        rereading_ = false;
+        createdHere_ = created;
+        mostra_msg(rereadFailed_ ? kEsitoIgnotoNonRiletto : kEsitoIgnoto, Msg::Critical);
+        return;
+    }
     switch (error.kind()) {
     case DbError::Kind::ConnectionLost:
-        // Never the server's text: the user is told what happened to the
-        // action; the log keeps the rest.
-        session_.log.scrivi(QStringLiteral("- ") + objectName() + QStringLiteral(" ") + error.fullText().replace(u'\n', u' '));
-        mostra_msg(error.userText(), Msg::Critical);
-        if (error.outcomeUnknown()) rereadShown();
+    case DbError::Kind::Unreachable:
+    case DbError::Kind::LoginRefused:
+    case DbError::Kind::Missing:
+        mostra_msg(text, Msg::Critical);
         return;
     case DbError::Kind::Other:
     case DbError::Kind::DuplicateKey:
     case DbError::Kind::Conflict:
         break;
     }
-    mostra_msg(error.fullText(), style, QStringLiteral("Error!"));
+    mostra_msg(text, style, QStringLiteral("Error!"));
 }
 
 void FormWindow::showPrintReport(const PrintReport& report, const QString& saved)
@@ -179,6 +215,8 @@ bool FormWindow::event(QEvent* event)
 
 void FormWindow::leaveEmpty(const EmptyDocument& document, const QString& list)
 {
+    if (!createdHere_) return;
+    createdHere_ = false;
     Database* db = session_.dati();
     if (!db) return;
     EmptyOutcome outcome = EmptyOutcome::NotEmpty;

@@ -12,6 +12,7 @@
 
 class ChangeWatch;
 class DbError;
+class ListModel;
 struct EmptyDocument;
 struct Refusal;
 struct PrintReport;
@@ -27,6 +28,10 @@ struct OpenRequest {
     TitleRoute route;        // where a chosen title goes
     RifDocumento documento;  // the document to open
     QVariantMap values;      // anything else, by the given names ("cod_cliente", ...)
+    // The window this one answers when no hand-back names it: one that
+    // waits disabled behind it (the load editor behind its line window).
+    // Kept in front of it, as a window that hands back is.
+    QPointer<QWidget> answers;
 };
 
 // Asked before a window drops what the user typed and did not save.
@@ -49,7 +54,11 @@ public:
     virtual void reload() {}
     // A save whose commit was lost with the session may or may not have
     // been written: the window shows again what the database holds (a
-    // document window reads its document again), never what it meant to write.
+    // document window reads its document again, the one it shows by its
+    // identity), never what it meant to write. Its reads go through
+    // attempt(): a failure there is not shown but tells showDbError that
+    // the reading did not work; the window then keeps the key and identity
+    // of what it showed, to be closed and opened again.
     virtual void rereadShown() {}
 
     // Shows a message through the session's message service. A window that
@@ -63,12 +72,29 @@ public:
     void showRefusal(const Refusal& refusal);
 
     // Runs `work`; when the database fails, shows what failed as every window
-    // does and returns false. The failure is answered by its kind: a lost
-    // session in a plain sentence (nothing was written; or, lost at the
-    // commit, the outcome unknown and what the window shows read again by
-    // rereadShown), anything else with its full text, titled "Error!".
+    // does and returns false. The failure is answered by its kind, in the
+    // plain sentence of its kind (DbError::userText), never the server's
+    // text, which goes to the daily log: a lost session (nothing was
+    // written; or, lost at the commit, the outcome unknown: what the window
+    // shows is read again by rereadShown first, and the sentence says
+    // whether that worked), a conflict with another workstation, and
+    // anything else titled "Error!".
     bool attempt(const std::function<void()>& work, int style = Msg::Ok);
     void showDbError(const DbError& error, int style = Msg::Ok);
+    // The failure as a window that words a message of its own tells it
+    // (DbError::userText), its full text written to the daily log.
+    QString told(const DbError& error);
+    // A list whose further page cannot be read shows it as attempt() would.
+    void showFailures(ListModel* list, int style = Msg::Ok);
+
+    // --- A document this window created ---
+    // The header shown was written by this window since it opened the
+    // document (a new document saved for the first time): closing it left
+    // without lines takes it away (leaveEmpty). An editor marks it when its
+    // save creates the header and clears it when it opens another document;
+    // it stays across rereadShown, which reads the same document again.
+    void setCreatedHere(bool created) { createdHere_ = created; }
+    bool createdHere() const { return createdHere_; }
     // After a print job: its failure, or what the user should know of it (a
     // printer standing in, or the PDF file it became, named after `saved`).
     void showPrintReport(const PrintReport& report, const QString& saved);
@@ -109,9 +135,10 @@ protected:
     // The window's closing was accepted: what it does last (a document
     // left without lines is taken away).
     virtual void leaving() {}
-    // A document this window created and leaves without lines: taken away
-    // (common/emptydocument.h) and the window `list` read again, or kept
-    // and said so.
+    // A document this window created (createdHere) and leaves without
+    // lines: taken away (common/emptydocument.h) and the window `list` read
+    // again, or kept and said so; the mark is cleared. Nothing for a
+    // document the window did not create.
     void leaveEmpty(const EmptyDocument& document, const QString& list);
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -126,4 +153,8 @@ private:
     bool escapeCloses_ = true;
     QList<QPointer<ChangeWatch>> watches_;
     bool discarding_ = false;
+    bool createdHere_ = false;
+    // While rereadShown runs: a failure is counted, not shown.
+    bool rereading_ = false;
+    bool rereadFailed_ = false;
 };

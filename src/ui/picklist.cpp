@@ -36,7 +36,7 @@ PickListWindow::PickListWindow(Session& session, WindowRegistry& registry, Confi
     codeBox_ = makeSearchBox(this, config_.codeBoxName, this);
     nameBox_ = makeSearchBox(this, config_.nameBoxName, this);
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Ok, QStringLiteral("Error!")); });
+    showFailures(model_, Msg::Ok);
     grid_ = makeListGrid(this, config_.gridName, config_.selectorTwips, model_, this);
 
     QWidget* page = this;

@@ -101,7 +101,7 @@ RecordListWindow::RecordListWindow(Session& session, WindowRegistry& registry, C
     state->addWidget(deslisw, 1);
 
     model_ = new ListModel(this);
-    connect(model_, &ListModel::failed, this, [this](const QString& e) { mostra_msg(e, Msg::Critical, QStringLiteral("Error!")); });
+    showFailures(model_, Msg::Critical);
     flex1 = makeListGrid(this, QStringLiteral("flex1"), config_.selectorTwips, model_, this);
     connect(flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { selectRow(i.row()); });
     connect(flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {

@@ -34,21 +34,28 @@ FormWindow* WindowRegistry::open(const QString& name, const OpenRequest& request
 
 void WindowRegistry::inFrontOfOpener(FormWindow* w, const OpenRequest& request)
 {
-    // A window that answers another (a pick-list, a confirmation) is that
-    // window's dialog: a window manager keeps it in front of its opener,
-    // whatever the opener's clicks. On X11 the window system is told whose
-    // dialog it is (WM_TRANSIENT_FOR) only for a window of the dialog type,
-    // so it takes the type as well as its transient parent. Opened again
-    // for nobody, it is a window of its own again.
+    // A window that answers another (a pick-list, a confirmation, a window
+    // its opener waits for, disabled) is that window's dialog: a window
+    // manager keeps it in front of its opener, whatever the opener's
+    // clicks. On X11 the window system is told whose dialog it is
+    // (WM_TRANSIENT_FOR) only for a window of the dialog type, so it takes
+    // the type as well as its transient parent. Opened again for nobody, it
+    // is a window of its own again.
     QObject* receiver = request.handBack.isLive() ? request.handBack.receiver()
         : request.route.target.isLive()           ? request.route.target.receiver()
-                                                  : nullptr;
+                                                  : request.answers.data();
     auto* opener = qobject_cast<QWidget*>(receiver);
-    const bool answers = opener && opener->window() != w;
+    QWindow* parent = opener && opener->window() != w ? opener->window()->windowHandle() : nullptr;
+    // An opener that hid itself while this one works for it (a line window
+    // gone behind the title search it opened) stands for the window it
+    // answers in turn: this one stays in front of that, which is on screen.
+    while (parent && !parent->isVisible() && parent->transientParent()) parent = parent->transientParent();
+    if (parent == w->windowHandle()) parent = nullptr;
+    const bool answers = parent != nullptr;
     const Qt::WindowType type = answers ? Qt::Dialog : Qt::Window;
     if (w->windowType() != type) w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | type);
     w->winId();   // the window exists for the window system before it shows
-    if (QWindow* own = w->windowHandle()) own->setTransientParent(answers ? opener->window()->windowHandle() : nullptr);
+    if (QWindow* own = w->windowHandle()) own->setTransientParent(parent);
 }
 
 FormWindow* WindowRegistry::find(const QString& name) const

@@ -34,9 +34,11 @@ public:
 
     // Opens (or raises) the window; nullptr when no window has that name.
     // A window opened with a hand-back (a pick-list, a title search, a
-    // confirmation) opens in front of the window that takes what it hands
-    // back, and stays there: it is that window's dialog (the dialog window
-    // type and its transient parent).
+    // confirmation), or for a window that waits for it disabled
+    // (OpenRequest::answers), opens in front of the window it answers, and
+    // stays there: it is that window's dialog (the dialog window type and
+    // its transient parent; an opener hidden meanwhile stands for the
+    // window it answers in turn).
     FormWindow* open(const QString& name, const OpenRequest& request = OpenRequest());
     // The open instance, if any.
     FormWindow* find(const QString& name) const;

@@ -308,7 +308,8 @@ void TableGrid::load()
     if (model_->isDirty()) return;   // a row being edited stays as it is
     if (!model_->select())
         window_->mostra_msg(
-            QStringLiteral("ATTENZIONE !!! Archivio %1 non leggibile.\n%2").arg(config_.table, model_->lastError().text()),
+            QStringLiteral("ATTENZIONE !!! Archivio %1 non leggibile.\n%2")
+                .arg(config_.table, window_->told(DbError::of(model_->lastError()))),
             Msg::Critical);
     // Every row, so that the empty row for a new one is at the real foot.
     while (model_->canFetchMore()) model_->fetchMore();
@@ -356,7 +357,7 @@ void TableGrid::reportFailure()
                                            "Correggere il codice ..."),
                             Msg::Exclamation);
     else
-        window_->mostra_msg(QStringLiteral("ATTENZIONE !!! La riga non è stata salvata.\n%1").arg(e.text()),
+        window_->mostra_msg(QStringLiteral("ATTENZIONE !!! La riga non è stata salvata.\n%1").arg(window_->told(DbError::of(e))),
                             Msg::Exclamation);
 }
 

@@ -269,7 +269,8 @@ private slots:
         QVERIFY(provviart(db(), 1, u"P1"_s).isEmpty());
     }
 
-    // A deletion the database refuses for another reason shows that reason.
+    // A deletion the database refuses for another reason says so in the
+    // program's words; the reason goes to the daily log.
     void otherDeleteFailure()
     {
         if (db().engine() == Engine::Postgres) {
@@ -283,7 +284,11 @@ private slots:
         w->choose(w->DBCombo1->findText(u"ROSSI MARIO"_s));
         msgs_.answers = {Msg::AnswerYes};
         w->Command3->click();
-        QVERIFY(msgs_.lastPrompt().contains(u"guasto"_s));
+        QVERIFY(!msgs_.lastPrompt().contains(u"guasto"_s));
+        QCOMPARE(msgs_.lastPrompt(), kErroreArchivio);
+        QFile log(session_->log.percorso());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"guasto"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM agenti"_s).toInt(), 2);
         QVERIFY(find<Ute02>(u"ute02"_s));
     }

@@ -3,6 +3,7 @@
 // its place, one page of them, the amount at a place, the amounts of a
 // column.
 
+#include "common/castelletto.h"
 #include "core/currency.h"
 
 #include <QList>
@@ -53,5 +54,30 @@ inline QList<Currency> colonna(const QList<Testo>& t, double x, double y1, doubl
     for (const Testo& s : t)
         if (s.x == x && s.y > y1 && s.y < y2)
             if (const auto c = Currency::parse(s.s.trimmed())) out << *c;
+    return out;
+}
+
+// The body rows between `y1` and `y2` whose amount (at 430) is not their
+// quantity (at 300) by their price (at 348) less their discount (at 402),
+// by the documents' arithmetic; a free copy's or goods discount's row (its
+// mark at 402) says what it is instead.
+inline QStringList righeCheNonSommano(const QList<Testo>& t, double y1, double y2)
+{
+    QStringList out;
+    for (const Testo& a : t) {
+        if (a.x != 430 || a.y <= y1 || a.y >= y2) continue;
+        const std::optional<Currency> importo = Currency::parse(a.s.trimmed());
+        const std::optional<Currency> q = importoA(t, 300, a.y), p = importoA(t, 348, a.y);
+        if (!importo || !q || !p) continue;
+        QString sconto;
+        for (const Testo& m : t)
+            if (m.x == 402 && m.y == a.y) sconto = m.s.trimmed();
+        if (sconto == QStringLiteral("OM") || sconto == QStringLiteral("SM")) continue;
+        const Currency atteso =
+            importoRiga(*p, qint64(q->toDouble()), sconto.isEmpty() ? 0 : Currency::parse(sconto)->toDouble());
+        if (atteso != *importo)
+            out << QStringLiteral("%1 x %2 - %3 % = %4")
+                       .arg(q->format(u"0.00"), p->format(u"0.000#"), sconto, importo->format(u"0.00"));
+    }
     return out;
 }

@@ -42,6 +42,8 @@
 
 #include "../printing/recordedpages.h"
 #include "deferredselection.h"
+#include "documentrequests.h"
+#include "fatturaxml.h"
 #include "printedtexts.h"
 
 #include <QLineEdit>
@@ -117,29 +119,6 @@ QList<RigaIva> righeStampate(const QList<Testo>& t, double xCodice, double xImp,
         for (const Testo& m : t)
             if (m.y == s.y && m.x >= xMarca && m.x < xImp && m.s.contains(u"maggio"_s, Qt::CaseInsensitive)) r.omaggio = true;
         out << r;
-    }
-    return out;
-}
-
-// The body rows between `y1` and `y2` whose amount (at 430) is not their
-// quantity (at 300) by their price (at 348) less their discount (at 402),
-// by the documents' arithmetic; a free copy's or goods discount's row (its
-// mark at 402) says what it is instead.
-QStringList righeCheNonSommano(const QList<Testo>& t, double y1, double y2)
-{
-    QStringList out;
-    for (const Testo& a : t) {
-        if (a.x != 430 || a.y <= y1 || a.y >= y2) continue;
-        const std::optional<Currency> importo = Currency::parse(a.s.trimmed());
-        const std::optional<Currency> q = importoA(t, 300, a.y), p = importoA(t, 348, a.y);
-        if (!importo || !q || !p) continue;
-        QString sconto;
-        for (const Testo& m : t)
-            if (m.x == 402 && m.y == a.y) sconto = m.s.trimmed();
-        if (sconto == u"OM"_s || sconto == u"SM"_s) continue;
-        const Currency atteso = importoRiga(*p, qint64(q->toDouble()), sconto.isEmpty() ? 0 : Currency::parse(sconto)->toDouble());
-        if (atteso != *importo)
-            out << u"%1 x %2 - %3 %% = %4"_s.arg(q->format(u"0.00"), p->format(u"0.000"), sconto, importo->format(u"0.00"));
     }
     return out;
 }
@@ -239,6 +218,11 @@ private:
     // The note invoiced in part: what its print asks, what it is owed.
     Documents::Ddt::RifBolla notaInParte_;
     Currency nettoInParte_, dovutoInParte_;
+    // A note of a four-decimal price invoiced in part.
+    Documents::Ddt::RifBolla notaQuattroDecimali_;
+    // The panel's gross and discount of the invoices whose rows the test
+    // counts them for, by number.
+    QHash<qint32, std::pair<Currency, Currency>> lordi_;
 
     qint32 prossimo() { return NumberCounters::documents(db()).last(CounterKey{1, u"FA"_s, 2026}).value_or(0) + 1; }
 
@@ -326,6 +310,15 @@ private:
         return Documents::Ddt::RifBolla{1, 2026, out.numero, e.tipo.numeratore};
     }
 
+    // The invoice of one note, as "Crea fattura" makes it.
+    qint32 fatturaDellaBolla(const Documents::Ddt::RifBolla& b)
+    {
+        const Documents::FatturaBolla::Esito f =
+            Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), richiestaFatturaBolla(b, kOggi));
+        if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
+        return f.numero;
+    }
+
     // The deferred run over the school's notes of the days from `dal` to `al`.
     qint32 differita(QDate dal, QDate al)
     {
@@ -336,6 +329,20 @@ private:
         if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
         if (e.fatture != 1) qFatal("deferred run: %d invoices", e.fatture);
         return numero;
+    }
+
+    // The valued print of a note on paper, as recorded (empty: not printed).
+    QString stampaNota(const Documents::Ddt::RifBolla& b)
+    {
+        QTemporaryDir tmp;
+        Printers printers(tmp.path());
+        QStringList jobs;
+        Printing::RichiestaStampaDdt r{1, b.numero, 2026, b.serie};
+        r.stampante = u"carta"_s;
+        r.nomefile = tmp.filePath(u"nota.pdf"_s);
+        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
+        if (!Printing::stampaDdtValorizzato(db(), printers, r).stampato || jobs.isEmpty()) return QString();
+        return jobs[0];
     }
 
     void aggiungi(const QString& nome, qint32 numero, const QString& tipo, const Conto& c, bool modulo = true)
@@ -504,16 +511,7 @@ private slots:
         // its own VAT 0,40.
         {
             const Documents::Resi::TipoReso tipo = Documents::Resi::leggiTipo(db(), Documents::Resi::kTipoIniziale);
-            Documents::Resi::Testata t;
-            t.rif = Documents::Resi::RifReso{
-                1, 2026, Documents::Resi::ultimoNumero(db(), 1, tipo.numeratore, 2026).value_or(0) + 1, tipo.numeratore};
-            t.proposto = true;
-            t.cod_tipo_reso = tipo.coddoc;
-            t.dataor = kOggi;
-            t.cliente = 1;
-            t.dsccliente = u"MESSAGGERIE LIBRARIE EMILIANE"_s;
-            t.codsede = 2;
-            t.dscsede = u"DEPOSITO RESI"_s;
+            Documents::Resi::Testata t = testataReso(db(), tipo, kOggi);
             const FixedClock clock(kOggi);
             for (const auto& l : {riga(u"10"_s, u"12,50"_s, u"04"_s, u"V"_s, u"30"_s), riga(u"1"_s, u"10"_s, u"04"_s, u"O"_s)}) {
                 const Documents::Resi::EsitoRiga e = Documents::Resi::salvaRiga(db(), clock, t, tipo, l, u"0"_s, ivaBolli());
@@ -552,20 +550,38 @@ private slots:
             const Documents::Ddt::EsitoRiga e =
                 Documents::Ddt::salvaRiga(db(), clock, t, Documents::Ddt::leggiTipo(db(), u"DDTVEN"_s), riga);
             if (e.refusal) qFatal("%s", qPrintable(e.refusal->message));
-            Documents::FatturaBolla::Richiesta q;
-            q.bolla = Documents::RifDocumento{1, 2026, notaInParte_.numero, notaInParte_.serie};
-            q.cod_tipo_doc = u"FATTIMM"_s;
-            q.serie = u"FA"_s;
-            q.anno = 2026;
-            q.magazzino = true;
-            q.testata.dataor = kOggi;
-            q.testata.codpagamento = 12;
-            const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(kOggi), q);
-            if (f.refusal) qFatal("%s", qPrintable(f.refusal->message));
-            aggiungi(u"invoice of a note in part"_s, f.numero, u"FATTIMM"_s,
+            aggiungi(u"invoice of a note in part"_s, fatturaDellaBolla(notaInParte_), u"FATTIMM"_s,
                      {eur(u"10,13"_s), eur(u"0,41"_s), eur(u"10,54"_s), {r(u"04"_s, "10,13", "0,41")}, imp({"10,13"})});
             nettoInParte_ = eur(u"21,07"_s);
             dovutoInParte_ = eur(u"10,53"_s);
+        }
+        // A note of prices of three and four decimals invoiced whole: 9 x
+        // 12,3456 = 111,11 (111,1104); 7 x 0,4995 = 3,50 (3,4965); 3 x 2,0049
+        // = 6,01 less 10 % (0,60) = 5,41; 100 x 0,333 = 33,30. Taxable 153,32,
+        // VAT 6,13 (6,1328); the panel's gross 153,92 (the rows before their
+        // discounts) and discount 0,60. Every row's copies by its price less
+        // its discount make its amount, on every output.
+        {
+            Documents::Ddt::Riga scontata = rigaBolla(u"3"_s, u"2,0049"_s, u"04"_s);
+            scontata.sconto = u"10"_s;
+            const Documents::Ddt::RifBolla b =
+                bolla(QDate(2026, 6, 10), {rigaBolla(u"9"_s, u"12,3456"_s, u"04"_s), rigaBolla(u"7"_s, u"0,4995"_s, u"04"_s),
+                                           scontata, rigaBolla(u"100"_s, u"0,333"_s, u"04"_s)});
+            const qint32 n = fatturaDellaBolla(b);
+            aggiungi(u"note of four-decimal prices"_s, n, u"FATTIMM"_s,
+                     {eur(u"153,32"_s), eur(u"6,13"_s), eur(u"159,45"_s), {r(u"04"_s, "153,32", "6,13")},
+                      imp({"111,11", "3,50", "5,41", "33,30"})});
+            lordi_.insert(n, {eur(u"153,92"_s), eur(u"0,60"_s)});
+        }
+        // 9 x 12,3456 delivered, 5 of them invoiced: 61,73 (61,728) + 2,47
+        // (2,4692); the 4 left open on the note 49,38 (49,3824), so the note
+        // still says 111,11, its 9 copies.
+        {
+            notaQuattroDecimali_ = bolla(QDate(2026, 6, 11), {rigaBolla(u"9"_s, u"12,3456"_s, u"04"_s, u"V"_s, u"5"_s)});
+            const qint32 n = fatturaDellaBolla(notaQuattroDecimali_);
+            aggiungi(u"four-decimal price invoiced in part"_s, n, u"FATTIMM"_s,
+                     {eur(u"61,73"_s), eur(u"2,47"_s), eur(u"64,20"_s), {r(u"04"_s, "61,73", "2,47")}, imp({"61,73"})});
+            lordi_.insert(n, {eur(u"61,73"_s), Currency()});
         }
     }
     void cleanupTestCase() { stop(); }
@@ -585,6 +601,11 @@ private slots:
         QCOMPARE(amount(u"timpw"_s), f.conto.imponibile);
         QCOMPARE(amount(u"tivaw"_s), f.conto.iva);
         QCOMPARE(amount(u"totalew"_s), f.conto.totale);
+        // The gross of its rows at their prices, and their discounts.
+        if (const auto l = lordi_.constFind(f.numero); l != lordi_.cend()) {
+            QCOMPARE(amount(u"timplw"_s), l->first);
+            QCOMPARE(amount(u"tsconw"_s), l->second);
+        }
         // Its rows: the sold codes', then the free copies' (the charge is in no row of the panel).
         QList<RigaIva> righe;
         for (int i = 1; i <= 5; ++i) {
@@ -749,6 +770,39 @@ private slots:
         QList<Currency> scritti;
         for (Currency c : l.prezziTotali) scritti << firmato(c);
         QCOMPARE(ordinati(scritti), ordinati(f.conto.importi + f.conto.fuori));
+        // No discount or surcharge the document has not: a row's discount
+        // is its own percentage, every price by its copies giving its total.
+        for (const QMultiMap<QString, QString>& sc : blocchi(x.xml, u"ScontoMaggiorazione"_s)) {
+            QCOMPARE(sc.value(u"Tipo"_s), u"SC"_s);
+            QVERIFY2(sc.contains(u"Percentuale"_s) && !sc.contains(u"Importo"_s), qPrintable(sc.values().join(u' ')));
+        }
+    }
+
+    // A four-decimal price on a note invoiced in part: the invoice line and
+    // the line left open keep it, the open line's amount is its 4 copies at
+    // it and the note's total is still its 9 copies'; its print's rows add up.
+    void fourDecimalPriceKeptOnTheNote()
+    {
+        const QVariantMap k = Documents::chiaveDocumento(notaQuattroDecimali_);
+        Query q = run(db(), u"SELECT quantita, colli, prezzo, totrig, bflag2 FROM bolmo WHERE "_s + Documents::kChiaveRighe
+                                + u" ORDER BY bns"_s,
+                      k);
+        QStringList righe;
+        while (q.next())
+            righe << u"%1 %2 %3 %4 %5"_s.arg(q.integer(u"quantita"_s)).arg(q.integer(u"colli"_s))
+                         .arg(q.currency(u"prezzo"_s).format(u"0.0000"), q.currency(u"totrig"_s).format(u"0.00"),
+                              q.text(u"bflag2"_s));
+        QCOMPARE(righe, (QStringList{u"9 5 12,3456 61,73 F"_s, u"4 0 12,3456 49,38 B"_s}));
+        QCOMPARE(currencyFromVariant(value(u"SELECT totale FROM bolte WHERE "_s + Documents::kChiaveTestata, k)),
+                 eur(u"111,11"_s));
+        const Fattura& f = fattura(u"four-decimal price invoiced in part"_s);
+        QCOMPARE(currencyFromVariant(value(u"SELECT prezzo FROM fatmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n "
+                                           "AND codtipdoc = 'FA' AND quantita = 5"_s,
+                                           {{u"n"_s, f.numero}})),
+                 eur(u"12,3456"_s));
+        const QList<Testo> stampa = testi(stampaNota(notaQuattroDecimali_));
+        QCOMPARE(righeCheNonSommano(stampa, 220, 512), QStringList());
+        QCOMPARE(colonna(stampa, 430, 220, 512), (QList<Currency>{eur(u"61,73"_s), eur(u"49,38"_s)}));
     }
 
     // The return: its editor's panel, its stored header, its print.
@@ -835,20 +889,13 @@ private slots:
     // invoiced and the one still open.
     void noteInPartEveryOutput()
     {
-        QTemporaryDir tmp;
-        Printers printers(tmp.path());
-        QStringList jobs;
-        Printing::RichiestaStampaDdt r{1, notaInParte_.numero, 2026, notaInParte_.serie};
-        r.stampante = u"carta"_s;
-        r.nomefile = tmp.filePath(u"nota.pdf"_s);
-        r.apri = [&](const QString&) { return std::make_unique<KeptRecording>(jobs); };
-        QVERIFY(Printing::stampaDdtValorizzato(db(), printers, r).stampato);
-        QCOMPARE(importoA(testi(jobs[0]), 410, 556), nettoInParte_);
+        const QString stampa = stampaNota(notaInParte_);
+        QCOMPARE(importoA(testi(stampa), 410, 556), nettoInParte_);
         // Each row on the copies its amount is on: the one invoiced (the two
         // delivered said below it) and the one still open, 10,13 each.
-        QCOMPARE(righeCheNonSommano(testi(jobs[0]), 220, 512), QStringList());
-        QCOMPARE(colonna(testi(jobs[0]), 430, 220, 512), (QList<Currency>{eur(u"10,13"_s), eur(u"10,13"_s)}));
-        QVERIFY(jobs[0].contains(u"\"Quantità consegnata\""_s));
+        QCOMPARE(righeCheNonSommano(testi(stampa), 220, 512), QStringList());
+        QCOMPARE(colonna(testi(stampa), 430, 220, 512), (QList<Currency>{eur(u"10,13"_s), eur(u"10,13"_s)}));
+        QVERIFY(stampa.contains(u"\"Quantità consegnata\""_s));
         QCOMPARE(Documents::Ddt::figureNota(db(), notaInParte_).totale, nettoInParte_);
     }
 

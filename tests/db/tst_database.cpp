@@ -19,6 +19,10 @@
 #include <QTest>
 #include <sqlite3.h>
 
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Schema sampleSchema()
@@ -70,6 +74,11 @@ private slots:
     void duplicateKeyIsRecognised();
     void crossedWritesAreAConflict();
     void errorsCarrySqlAndDriverText();
+    void openingRefusedToldByWhy_data();
+    void openingRefusedToldByWhy();
+    void failureToldByItsKind_data();
+    void failureToldByItsKind();
+    void upgradeTellsItsSteps();
     void createFromSchema();
     void upgradeAddsOnlyWhatIsMissing();
     void upgradeWidensNarrowerText();
@@ -309,6 +318,127 @@ void TestDatabase::errorsCarrySqlAndDriverText()
     // Nothing of an unknown database is created by opening it.
     QVERIFY_THROWS_EXCEPTION(DbError, Database::open(inst_->paths().file(u"manca.db")));
     QVERIFY(!QFile::exists(inst_->paths().file(u"manca.db")));
+}
+
+// An archive that does not open is told by why, in a sentence of the
+// program's; the driver's text stays in the failure for the daily log.
+void TestDatabase::openingRefusedToldByWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("server");   // an address on the test's own server
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("told");
+    // A loopback port where nothing listens.
+    QTest::newRow("nothing listens") << u"postgresql://utente:Segreto@127.0.0.1:1/nessuno"_s << false
+                                     << int(DbError::Kind::Unreachable) << kServerNonRaggiungibile;
+    QTest::newRow("no such file") << u"manca.db"_s << false << int(DbError::Kind::Missing) << kArchivioMancante;
+    QTest::newRow("unknown user") << u"utente_sconosciuto"_s << true << int(DbError::Kind::LoginRefused)
+                                  << kAccessoRifiutato;
+    QTest::newRow("no such database") << u"archivio_sconosciuto"_s << true << int(DbError::Kind::Missing)
+                                      << kArchivioMancante;
+}
+
+void TestDatabase::openingRefusedToldByWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, server);
+    QFETCH(int, kind);
+    QFETCH(QString, told);
+    if (address == u"manca.db") address = inst_->paths().file(address);
+    if (server) {
+        if (inst_->engine() != Engine::Postgres) QSKIP("un server PostgreSQL: solo PostgreSQL");
+        QUrl url(inst_->address());
+        if (address.startsWith(u"utente"))
+            url.setUserName(address);
+        else
+            url.setPath(u'/' + address);
+        address = url.toString();
+    }
+    try {
+        Database::open(address);
+        QFAIL("opened");
+    } catch (const DbError& e) {
+        QCOMPARE(int(e.kind()), kind);
+        QCOMPARE(e.userText(), told);
+        QVERIFY(!e.userText().contains(u"Segreto"_s));
+        // What the server or the driver said, for the log.
+        if (kind != int(DbError::Kind::Missing) || server) QVERIFY(!e.driverText().isEmpty());
+    }
+}
+
+// Every kind of failure has the sentence a user is told, none the server's
+// text; an outcome unknown and a conflict keep theirs.
+void TestDatabase::failureToldByItsKind_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("given");   // -1: the kind the code gives
+    QTest::addColumn<bool>("atCommit");
+    QTest::addColumn<QString>("told");
+    const int none = -1;
+    QTest::newRow("statement refused") << u"42703"_s << none << false << kErroreArchivio;
+    QTest::newRow("no code") << QString() << none << false << kErroreArchivio;
+    QTest::newRow("duplicate key") << u"23505"_s << none << false << kErroreArchivio;
+    QTest::newRow("deadlock") << u"40P01"_s << none << false << kModificatoAltrove;
+    QTest::newRow("not serialised") << u"40001"_s << none << false << kModificatoAltrove;
+    QTest::newRow("session ended") << u"57P01"_s << none << false << kConnessioneInterrotta;
+    QTest::newRow("connection failure") << u"08006"_s << none << false << kConnessioneInterrotta;
+    QTest::newRow("lost at the commit") << QString() << none << true << kEsitoIgnoto;
+    QTest::newRow("unreachable") << QString() << int(DbError::Kind::Unreachable) << false << kServerNonRaggiungibile;
+    QTest::newRow("login refused") << QString() << int(DbError::Kind::LoginRefused) << false << kAccessoRifiutato;
+    QTest::newRow("missing") << QString() << int(DbError::Kind::Missing) << false << kArchivioMancante;
+}
+
+void TestDatabase::failureToldByItsKind()
+{
+    QFETCH(QString, code);
+    QFETCH(int, given);
+    QFETCH(bool, atCommit);
+    QFETCH(QString, told);
+    const QString server = u"ERROR:  column \"nonesiste\" does not exist QPSQL: Unable to create query"_s;
+    DbError e(u"Errore del database."_s, u"SELECT nonesiste FROM clienti"_s, server, code);
+    if (given >= 0) e = e.ofKind(DbError::Kind(given));
+    if (atCommit) e = e.lostAtCommit();
+    QCOMPARE(e.userText(), told);
+    QVERIFY(e.fullText().contains(server));
+}
+
+// A long upgrade tells each step as it starts, inside its one transaction,
+// and once more when all are done.
+void TestDatabase::upgradeTellsItsSteps()
+{
+    auto old = inst_->makeEmptyDatabase(QStringLiteral("passi"));
+    Schema s = sampleSchema();
+    s.setRelease(3);
+    s.filler([](Database& db) { run(db, QStringLiteral("INSERT INTO clienti (codcliente) VALUES (1)")); });
+    s.mend(2, [](Database&) { return QString(); });
+    s.mend(9, [](Database&) { return QString(); });   // of a later release: not this upgrade's
+    struct Told {
+        QString step;
+        int done, steps, depth;
+    };
+    QList<Told> told;
+    Database& db = *old;
+    upgradeSchema(db, s, [&](const QString& step, int done, int steps) {
+        told.append({step, done, steps, db.transactionDepth()});
+    });
+    const QStringList steps{u"Archivio clienti"_s, u"Archivio bolte"_s, u"Dati di base"_s,
+                            u"Correzione dei dati della versione 2"_s, QString()};
+    QCOMPARE(told.size(), steps.size());
+    for (int i = 0; i < told.size(); ++i) {
+        QCOMPARE(told[i].step, steps[i]);
+        QCOMPARE(told[i].done, i);
+        QCOMPARE(told[i].steps, 4);
+        // Every step inside the upgrade's transaction; the last once it is committed.
+        QCOMPARE(told[i].depth > 0, i < told.size() - 1);
+    }
+    // A step that fails leaves nothing of the upgrade, whatever was told.
+    auto other = inst_->makeEmptyDatabase(QStringLiteral("passi2"));
+    Schema failing = sampleSchema();
+    failing.filler([](Database& db) { run(db, QStringLiteral("INSERT INTO nessuna VALUES (1)")); });
+    int calls = 0;
+    QVERIFY_THROWS_EXCEPTION(DbError, upgradeSchema(*other, failing, [&](const QString&, int, int) { ++calls; }));
+    QCOMPARE(calls, 3);
+    QVERIFY(existingTables(*other).isEmpty());
 }
 
 void TestDatabase::createFromSchema()

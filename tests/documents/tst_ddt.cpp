@@ -639,7 +639,8 @@ private slots:
         QCOMPARE(value(u"SELECT numord FROM bolte"_s).toInt(), 5);
         QCOMPARE(value(u"SELECT codpagamento FROM bolte"_s).toInt(), 1);
         QCOMPARE(value(u"SELECT colli FROM movimenti WHERE bns = 2 AND bflag2 = 'O'"_s).toInt(), 6);
-        QCOMPARE(value(u"SELECT prezzo FROM movimenti WHERE bns = 2"_s).toLongLong(), eur("12,34").units());
+        // The line left open keeps the price as ordered.
+        QCOMPARE(value(u"SELECT prezzo FROM movimenti WHERE bns = 2"_s).toLongLong(), eur("12,345").units());
         QCOMPARE(value(u"SELECT bflag2 FROM movimenti WHERE bns = 1"_s).toString(), u"F"_s);
         QCOMPARE(value(u"SELECT flagfa FROM testa"_s).toString(), u"L"_s);
         QCOMPARE(qgia(kTitoloA), 6);

@@ -7,6 +7,7 @@
 // the editor shows the invoice as stored.
 
 #include "common/emptydocument.h"
+#include "documents/bol04.h"
 #include "documents/fat02.h"
 #include "documents/windows.h"
 #include "fatturafixture.h"
@@ -44,6 +45,19 @@ private:
         QTest::keyClicks(quantity, u"1"_s);
     }
     qint64 count(const QString& sql) { return value(sql).toLongLong(); }
+    // Invoice 4 made here, a line typed, its save's session lost at the
+    // commit; nullptr when the session was not ended there.
+    Fat02* lineLostAtTheCommit(SessionEndsWhen::Then then)
+    {
+        Fat02* w = invoice(4);
+        enter(w->codcliw, u"2"_s);
+        typeLine(w->codarw, w->quanw, kTitoloA);
+        msgs_.shown.clear();
+        SessionEndsWhen cut(inst_->db(), inst_->address(), u"fatmo"_s, u"INSERT"_s, u"TRUE"_s,
+                            SessionEndsWhen::At::Commit, then);
+        w->Command7->click();
+        return cut.ended() == 1 ? w : nullptr;
+    }
     qint64 stock() { return value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}).toLongLong(); }
 
 private slots:
@@ -135,16 +149,8 @@ private slots:
 
     void lostAtTheCommitReadsAgain()
     {
-        Fat02* w = invoice(4);
-        enter(w->codcliw, u"2"_s);
-        typeLine(w->codarw, w->quanw, kTitoloA);
-        msgs_.shown.clear();
-        {
-            SessionEndsWhen cut(inst_->db(), inst_->address(), u"fatmo"_s, u"INSERT"_s, u"TRUE"_s,
-                                SessionEndsWhen::At::Commit);
-            w->Command7->click();
-            QCOMPARE(cut.ended(), 1);
-        }
+        Fat02* w = lineLostAtTheCommit(SessionEndsWhen::Then::ComesBack);
+        QVERIFY(w);
         QCOMPARE(msgs_.lastPrompt(), kEsitoIgnoto);
         // Never a "repeat": the invoice as stored, the line not written here.
         QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo"_s), 0);
@@ -153,6 +159,67 @@ private slots:
         QCOMPARE(w->codarw->text(), QString());
         QVERIFY(!w->hasUnsavedChanges());
         for (const ScriptedMessages::Shown& m : msgs_.shown) QVERIFY(!m.prompt.contains(u"ripetere"_s));
+        // Read again, it is still the invoice this editor created: closed
+        // without lines it goes, as after Escape at any other time.
+        QCOMPARE(msgs_.shown.size(), 1);
+        QTest::keyClick(w->codarw, Qt::Key_Escape);
+        QVERIFY(!isOpen(u"fat02"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatte WHERE numero = 4"_s), 0);
+        QCOMPARE(count(u"SELECT ultnum FROM numeri WHERE tipo = 'FA'"_s), 3);
+    }
+
+    // The server still down when the editor reads the invoice again: it
+    // says it could not, and keeps the invoice it shows; once the server is
+    // back the line is saved into it.
+    // The delivery-note editor alike: the note it made, read again with no
+    // line after a commit lost, still goes when it is closed.
+    void emptyNoteGoesAfterTheCommitLost()
+    {
+        OpenRequest r;
+        r.documento = RifDocumento{u"DDTVEN"_s, u"B1"_s, 2026, 0, true};
+        auto* ed = static_cast<Bol04*>(registry_->open(u"bol04"_s, r));
+        ed->dataw->setText(u"15/06/2026"_s);
+        QTest::keyClick(ed->dataw, Qt::Key_Return);
+        QCOMPARE(ed->numerw->text(), u"42"_s);
+        enter(ed->codcliw, u"2"_s);
+        ed->codarw->setText(kTitoloA);
+        QTest::keyClick(ed->codarw, Qt::Key_Return);
+        ed->quanw->setText(u"3"_s);
+        ed->prezzow->setText(u"10"_s);
+        msgs_.shown.clear();
+        {
+            SessionEndsWhen cut(inst_->db(), inst_->address(), u"bolmo"_s, u"INSERT"_s, u"TRUE"_s,
+                                SessionEndsWhen::At::Commit);
+            QTest::keyClick(ed->prezzow, Qt::Key_Return);
+            QCOMPARE(cut.ended(), 1);
+        }
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), kEsitoIgnoto);
+        QCOMPARE(ed->lines()->lines()->rowCount(), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolte WHERE numero = 42"_s), 1);
+        QTest::keyClick(ed->codarw, Qt::Key_Escape);
+        QVERIFY(!isOpen(u"bol04"_s));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM bolte WHERE numero = 42"_s), 0);
+        QCOMPARE(count(u"SELECT ultnum FROM numeri WHERE tipo = 'B1'"_s), 41);
+    }
+
+    void lostAtTheCommitServerStillDown()
+    {
+        Fat02* w = lineLostAtTheCommit(SessionEndsWhen::Then::StaysDown);
+        QVERIFY(w);
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(msgs_.lastPrompt(), kEsitoIgnotoNonRiletto);
+        QCOMPARE(w->documento().numero, 4);
+        QCOMPARE(w->documento().anno, qint16(2026));
+        QVERIFY(w->documento().id != 0);
+        QCOMPARE(w->codcliw->text(), u"2"_s);
+        // Back: nothing refuses a zero year; the line goes into invoice 4.
+        w->codarw->clear();
+        w->quanw->clear();
+        typeLine(w->codarw, w->quanw, kTitoloA);
+        w->Command7->click();
+        QCOMPARE(msgs_.shown.size(), 1);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM fatmo WHERE bnumer = 4"_s), 1);
     }
 };
 

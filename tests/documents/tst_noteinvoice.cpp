@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(count(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloA}}), 7);
     }
 
-    void pricesRoundOnLinesAndStayWholeInLastTerms()
+    void pricesStayAsStoredOnLinesAndInLastTerms()
     {
         storeNote(1);
         Linea l;
@@ -346,10 +346,17 @@ private slots:
         l.prezzo = "12,345";
         storeLine(1, l);
         QVERIFY(!invoice(request(1)).refusal);
-        QCOMPARE(money(invoiceLine(4, 1).value(u"prezzo"_s)), eur("12,34"));
-        QCOMPARE(money(invoiceLine(4, 1).value(u"costof"_s)), eur("12,34"));
-        QCOMPARE(money(noteLine(2).value(u"prezzo"_s)), eur("12,34"));
-        QCOMPARE(money(noteLine(2).value(u"totrig"_s)), eur("49,36"));
+        // The invoice line and the line left open keep the note's price and
+        // costs: 6 x 12,345 is the invoiced 74,07, 4 x 12,345 the 49,38 left.
+        QCOMPARE(money(invoiceLine(4, 1).value(u"prezzo"_s)), eur("12,345"));
+        QCOMPARE(money(invoiceLine(4, 1).value(u"costof"_s)), eur("12,345"));
+        QCOMPARE(money(invoiceLine(4, 1).value(u"cosmp"_s)), eur("12,345"));
+        QCOMPARE(money(invoiceLine(4, 1).value(u"totrig"_s)), eur("74,07"));
+        QCOMPARE(money(noteLine(2).value(u"prezzo"_s)), eur("12,345"));
+        QCOMPARE(money(noteLine(2).value(u"costof"_s)), eur("12,345"));
+        QCOMPARE(money(noteLine(2).value(u"totrig"_s)), eur("49,38"));
+        // The note's total: its ten copies at 12,345, 74,07 + 49,38.
+        QCOMPARE(money(value(u"SELECT totale FROM bolte WHERE numero = 1"_s)), eur("123,45"));
         Query u = run(db(), u"SELECT * FROM ultprezzo WHERE codute = 1 AND codcli = 2"_s);
         QVERIFY(u.next());
         QCOMPARE(u.text(u"articoli"_s), kTitoloA);

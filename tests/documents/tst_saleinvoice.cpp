@@ -252,7 +252,8 @@ private slots:
         QVERIFY(r.ok());
         QCOMPARE(r.righe, 4);
         QCOMPARE(invoiceLine(1).value(u"totrig"_s).toLongLong(), eur(u"12"_s).units());   // free copy copied
-        QCOMPARE(invoiceLine(2).value(u"prezzo"_s).toLongLong(), eur(u"2,34"_s).units());  // half to the even cent
+        // The price as sold: 1 x 2,345 is the amount, 2,34 to the cent.
+        QCOMPARE(invoiceLine(2).value(u"prezzo"_s).toLongLong(), eur(u"2,345"_s).units());
         // Not priced again: its amount to the cent, as it counts (half to the even cent).
         QCOMPARE(invoiceLine(2).value(u"totrig"_s).toLongLong(), eur(u"2,34"_s).units());
         QCOMPARE(invoiceLine(3).value(u"articoli"_s).toString(), u" 123"_s);

@@ -425,6 +425,9 @@ void TestCatalogueImport::failingLastRecordWritesNothing()
     };
     QVERIFY2(std::any_of(f_.sink.shown.cbegin(), f_.sink.shown.cend(), namesLine3),
              qPrintable(f_.sink.shown.join(u'\n')));
+    // What the database said is for the log, never for the window.
+    QVERIFY2(!f_.sink.shown.join(u'\n').contains(u"guasto di prova"_s), qPrintable(f_.sink.shown.join(u'\n')));
+    QVERIFY2(r.detail.contains(u"guasto di prova"_s), qPrintable(r.detail));
     QCOMPARE(f_.sink.shown.last(),
              u"Elaborazione interrotta: nessuna modifica registrata per l'archivio "_s + CatalogueFixture::kFileName);
 }

@@ -437,7 +437,11 @@ private slots:
         inst_->db().execute(u"ALTER TABLE clienti RENAME TO clienti_altrove"_s);
         w->Command2->click();
         QCOMPARE(msgs_.shown.size(), 1);
-        QVERIFY2(msgs_.shown.first().prompt.contains(u"clienti"_s), qPrintable(msgs_.shown.first().prompt));
+        // In the program's words; what the database said goes to the daily log.
+        QCOMPARE(msgs_.shown.first().prompt, kErroreArchivio);
+        QFile log(session_->log.percorso());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"clienti"_s));
         QVERIFY(w->Label4->isHidden());
         QCOMPARE(QDir(session_->printers.pdfFolder()).entryList({u"*.pdf"_s}, QDir::Files).size(), 0);
     }

@@ -31,7 +31,16 @@ struct FakeEditor final : EditoreCarico {
     void abilita() override { calls << u"abilita"_s; }
     void ricarica(const Carico& c) override { calls << u"ricarica %1"_s.arg(c.numero); }
     void rigaEliminata(int row) override { calls << u"eliminata %1"_s.arg(row); }
+    QWidget* finestra() const override { return window; }
+    QWidget* window = nullptr;
 };
+
+// `w` stands in front of `parent`: of the dialog type, `parent` its transient parent.
+bool inFrontOf(QWidget* w, QWidget* parent)
+{
+    return w && w->windowType() == Qt::Dialog && w->windowHandle() && parent->windowHandle()
+           && w->windowHandle()->transientParent() == parent->windowHandle();
+}
 
 } // namespace
 
@@ -43,7 +52,8 @@ public:
 private:
     std::shared_ptr<FakeEditor> editor_;
 
-    Ord13* open(qint32 numero = 0, qint32 riga = 0, const QString& code = QString(), int row = -1)
+    Ord13* open(qint32 numero = 0, qint32 riga = 0, const QString& code = QString(), int row = -1,
+               QWidget* editor = nullptr)
     {
         RigaDaAprire r;
         r.carico = caricoNuovo();
@@ -52,7 +62,9 @@ private:
         r.cod_articolo = code;
         r.riga_griglia_sel = row;
         r.editore = editor_;
-        auto* w = qobject_cast<Ord13*>(registry_->open(u"Ord13"_s));
+        OpenRequest request;
+        request.answers = editor;
+        auto* w = qobject_cast<Ord13*>(registry_->open(u"Ord13"_s, request));
         if (w) w->apri(r);
         return w;
     }
@@ -67,7 +79,7 @@ private:
     // A line of 5 copies of title one saved into load 20 with Enter.
     Ord13a* savedWithReservations(const QString& quanci = u"5"_s)
     {
-        Ord13* w = open(20);
+        Ord13* w = open(20, 0, QString(), -1, editor_->window);
         w->codarw->setText(kTitoloUno);
         QTest::keyClick(w->codarw, Qt::Key_Return);
         w->quanciw->setText(quanci);
@@ -293,6 +305,36 @@ private slots:
         QCOMPARE(value(u"SELECT COUNT(*) FROM ordinif"_s).toInt(), 0);
         QCOMPARE(value(u"SELECT qgia FROM articoli WHERE codart = :c"_s, {{u"c"_s, kTitoloUno}}).toInt(), 6);
         QCOMPARE(editor_->calls.mid(editor_->calls.size() - 2), (QStringList{u"eliminata 3"_s, u"abilita"_s}));
+    }
+
+    // The editor waits disabled behind the line window and the allocation
+    // windows: each stands in front of it (or of the window it answers),
+    // whatever a click on the editor does; the title search the line window
+    // hides itself for stands in front of the editor too.
+    void waitingEditorStaysBehind()
+    {
+        reservation(1, 3, u"P"_s);
+        QWidget editor;
+        editor.setWindowTitle(u"ord11"_s);
+        editor.resize(1300, 680);
+        editor.show();
+        editor_->window = &editor;
+        Ord13a* a = savedWithReservations();
+        QVERIFY(a);
+        QVERIFY(inFrontOf(a, &editor));
+        Ord13c* c = pick(a, 0);
+        QVERIFY(inFrontOf(c, a));
+        c->Command1->click();
+        a->Command2->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* line = qobject_cast<Ord13*>(registry_->find(u"Ord13"_s));
+        QVERIFY(inFrontOf(line, &editor));
+        QTest::keyClick(line->codarw, Qt::Key_F3);
+        QVERIFY(line->isHidden());
+        QVERIFY(inFrontOf(registry_->find(u"lis01"_s), &editor));
+        registry_->find(u"lis01"_s)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor_->window = nullptr;
     }
 
     void copiesHandedToReservations()

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Carichi;
@@ -146,6 +147,9 @@ private slots:
         auto* line = qobject_cast<Ord13*>(registry_->find(u"Ord13"_s));
         QVERIFY(line);
         QVERIFY(!w->isEnabled());
+        // The disabled editor waits behind the line window, which stays in front of it.
+        QCOMPARE(line->windowType(), Qt::Dialog);
+        QCOMPARE(line->windowHandle()->transientParent(), w->windowHandle());
         line->codarw->setText(kTitoloUno);
         QTest::keyClick(line->codarw, Qt::Key_Return);
         line->quanciw->setText(u"3"_s);
@@ -326,6 +330,9 @@ private slots:
         list->gestione();
         QVERIFY(!list->isEnabled());
         QCOMPARE(qobject_cast<Ord11*>(registry_->find(u"ord11"_s))->carico().numero, 40);
+        // The list waits disabled behind the editor, which stays in front of it.
+        QCOMPARE(registry_->find(u"ord11"_s)->windowType(), Qt::Dialog);
+        QCOMPARE(registry_->find(u"ord11"_s)->windowHandle()->transientParent(), list->windowHandle());
         registry_->find(u"ord11"_s)->close();
         QVERIFY(list->isEnabled());
     }

@@ -75,10 +75,13 @@ private slots:
         riga(u"venmot"_s, 2026, 1, {}, 1, u"1234"_s + QString(11, u' '), 1, {{u"distribv"_s, QString(40, u'D')}});
         riga(u"venmot"_s, 2026, 1, {}, 2, kEd1 + u"  "_s, 2);
         riga(u"venmot"_s, 2026, 1, {}, 3, u"1234"_s, 1);
-        // Closed counter sales, one with a voucher line.
+        // A voucher of 5,00 spent in it, as the till writes one: no used mark.
+        riga(u"venmot"_s, 2026, 1, {}, 4, u"ABBUONO"_s, 1,
+             {{u"bflag1"_s, u"B"_s}, {u"totrig"_s, Currency::fromWhole(-5).units()}});
+        // Closed counter sales, one with a gift voucher sold.
         testa(u"vente"_s, 2025, 7, {}, QDate(2025, 3, 10), 5, u"ROSSI"_s, u"SCONTRINO"_s);
         riga(u"venmo"_s, 2025, 7, {}, 1, kEd1, 1);
-        riga(u"venmo"_s, 2025, 7, {}, 2, QString(), 1, {{u"usato"_s, u"A"_s}});
+        riga(u"venmo"_s, 2025, 7, {}, 2, u"ABBUONO"_s, 1, {{u"usato"_s, u"A"_s}, {u"bflag1"_s, u"B"_s}});
         testa(u"vente"_s, 2026, 8, {}, QDate(2026, 2, 1), 0, u"BANCO"_s, u"SCONTRINO"_s);
         riga(u"venmo"_s, 2026, 8, {}, 1, kEd2, 3);
         // Two invoices numbered 1 in two series, and one of last year.

@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "faults.h"
 #include "reports/publisherstats.h"
+#include "reports/titlesales.h"
 #include "statsfixture.h"
 #include "testinstallation.h"
 
@@ -222,6 +223,44 @@ private slots:
         QCOMPARE(rows(), expected);
         QCOMPARE(e.des_editore_filtro, codice.isEmpty() ? kTutti : u"LATERZA"_s);
         QCOMPARE(e.cod_editore, codice.isEmpty() ? 0 : 4);
+    }
+
+    // The title sales detail lists the lines its run read, and sums what
+    // they sold as the run does: a voucher only under "Abbuoni", a free copy
+    // of an older row at no value. "sales cover" over every publisher.
+    void detailReadsTheRunsLines_data()
+    {
+        QTest::addColumn<Testi>("testi");
+        QTest::addColumn<QString>("vendite");
+        QTest::addColumn<QString>("copertina");
+        QTest::newRow("every title") << Testi::Tutti << u"33,00"_s << u"52,00"_s;
+        QTest::newRow("new copies") << Testi::Nuovo << u"15,00"_s << u"32,00"_s;
+        QTest::newRow("used copies") << Testi::Usato << u"18,00"_s << u"20,00"_s;
+        QTest::newRow("vouchers") << Testi::Abbuoni << u"5,00"_s << u"5,00"_s;
+    }
+    void detailReadsTheRunsLines()
+    {
+        QFETCH(Testi, testi);
+        QFETCH(QString, vendite);
+        QFETCH(QString, copertina);
+        writeSales(db(), {u"ABBUONO01|~|~|1|5|5|~|A"_s, u"T1|A|EINAUDI|1|20|15|8|N"_s, u"T2|A|EINAUDI|2|10|18|6|U"_s,
+                          u"T3|A|EINAUDI|1|12|12|6|N"_s});
+        run(db(), u"UPDATE venmo SET bflag1 = 'O' WHERE bnumer = 4"_s);
+        SceltaDettaglio d;
+        d.codutente = 1;
+        d.anno_sel = 2026;
+        d.testi = testi;
+        const TotaliDettaglio t = caricaDettaglio(db(), d);
+        QCOMPARE(t.totali[2].format(u"0.00"), vendite);
+        QCOMPARE(t.totali[0].format(u"0.00"), copertina);
+        // A publisher's detail is its row of the run.
+        if (testi == Testi::Abbuoni) return;
+        SceltaEditori s = scelta(LivelloEditori::Editore);
+        s.testi = testi;
+        QVERIFY(!calc_editori(db(), s).refusal);
+        d.des_editore_filtro = u"EINAUDI"_s;
+        QCOMPARE(currencyFromVariant(scalar(db(), u"SELECT valven FROM stati01 WHERE desgru = 'EINAUDI'"_s)),
+                 caricaDettaglio(db(), d).totali[2]);
     }
 
     void perTitleProgressCountsEveryLineRead()

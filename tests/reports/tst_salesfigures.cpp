@@ -58,13 +58,17 @@
 #include "reports/distributorstats.h"
 #include "reports/fil05print.h"
 #include "reports/fil05run.h"
+#include "reports/fil05sheet.h"
 #include "reports/publisherstats.h"
 #include "sales/dailyclosing.h"
 #include "sales/saleline.h"
 #include "sales/salevoucher.h"
 #include "sales/slsrpt.h"
 #include "sales/vouchers.h"
+#include "sheet/workbook.h"
 #include "testinstallation.h"
+
+#include "../app/documentrequests.h"
 
 #include <QMap>
 #include <QtTest>
@@ -342,15 +346,8 @@ private slots:
 
         {
             const QDate d6(2026, 2, 6);
-            Documents::FatturaBolla::Richiesta q;
-            q.bolla = Documents::RifDocumento{1, 2026, n1_.numero, n1_.serie};
-            q.cod_tipo_doc = u"FATTIMM"_s;
-            q.serie = u"FA"_s;
-            q.anno = 2026;
-            q.magazzino = true;
-            q.testata.dataor = d6;
-            q.testata.codpagamento = 12;
-            const Documents::FatturaBolla::Esito f = Documents::FatturaBolla::elabora(db(), FixedClock(d6), q);
+            const Documents::FatturaBolla::Esito f =
+                Documents::FatturaBolla::elabora(db(), FixedClock(d6), richiestaFatturaBolla(n1_, d6));
             if (f.refusal) qFatal("note invoice: %s", qPrintable(f.refusal->message));
             daNota_ = Documents::Fatture::RifFattura{1, 2026, f.numero, u"FA"_s};
         }
@@ -542,11 +539,14 @@ private slots:
             if (!l.startsWith(u"text "_s)) continue;
             righe[l.section(u' ', 2, 2).toDouble()][l.section(u' ', 1, 1).toDouble()] = l.section(u'"', 1, 1).trimmed();
         }
-        QStringList got;
+        QStringList got, titoli;
         QString titolo;
         for (const QMap<double, QString>& r : righe) {
             // A title's heading: its code (none for a text row) and its description.
-            if (r.contains(70)) titolo = r.value(10);
+            if (r.contains(70)) {
+                titolo = r.value(10);
+                if (!titolo.isEmpty()) titoli << titolo;
+            }
             if ((titolo == kT1 || titolo == kT2) && r.contains(60))
                 got << u"%1 %2 %3 %4 %5"_s.arg(titolo == kT1 ? u"T1"_s : u"T2"_s, r.value(60), r.value(100), r.value(300),
                                               r.value(410));
@@ -560,19 +560,56 @@ private slots:
                           u"T1 2 ROSSI MARIO 2 40,00"_s,
                           // S3 and FA 7.
                           u"T1 3 BIANCHI ANNA 2 40,00"_s,
-                          // FA 2 (5 and the free copy), FA 3, FA 5.
-                          u"T1 4 LICEO GALVANI 11 220,00"_s,
-                          u"T1 totale 16 320,00"_s,
+                          // FA 2 (5, and the free copy's copy at no value), FA 3, FA 5.
+                          u"T1 4 LICEO GALVANI 11 200,00"_s,
+                          u"T1 totale 16 300,00"_s,
                           // S4.
                           u"T2 1 CLIENTE GENERICO 2 24,00"_s,
                           // S2, S11.
                           u"T2 2 ROSSI MARIO 2 24,00"_s,
                           // FA 1: S7's line left to it.
                           u"T2 3 BIANCHI ANNA 1 12,00"_s,
-                          // FA 2 (12 + 0 + 12), FA 4 (24 + 12), FA 6 (-12).
-                          u"T2 4 LICEO GALVANI 5 48,00"_s,
-                          u"T2 totale 10 108,00"_s,
+                          // FA 2 (12 + 0, the goods discount's copy at no
+                          // value), FA 4 (24, the free copy's at none), FA 6
+                          // (-12): what the turnover counts of them.
+                          u"T2 4 LICEO GALVANI 5 24,00"_s,
+                          u"T2 totale 10 84,00"_s,
                       }));
+        // The vouchers are no titles: the gift voucher of S4, the one booked
+        // for ROSSI and the one ROSSI spent in S11 (-5,00) are in no heading.
+        QCOMPARE(titoli, (QStringList{kT1, kT2}));
+    }
+
+    // The workbook's run of the year to today at what was invoiced. T1: S8
+    // 20,00, FA 7 20,00, FA 2 100,00 (its free copy's copy at no value), FA 3
+    // 60,00, FA 5 40,00: 240,00. T2: S9 12,00, FA 1 12,00, FA 2 12,00 (the
+    // 100 % line and the goods discount at no value), FA 4 24,00 (its free
+    // copy at none), FA 6 -12,00, N2's 36,00 open: 84,00. Its invoice rows
+    // are the turnover's, title by title; the workbook's final value their sum.
+    void salesByTitleValues()
+    {
+        using namespace Reports::VenditeTitolo;
+        const Selezione s{u"01/01/2026"_s, u"20/02/2026"_s, {}, {}, {}, false, {}};
+        QVERIFY(!esegui(db(), Variante::Excel, s, 1, u"EXCEL"_s, kOggi).refusal);
+        const auto valore = [&](const QString& t, const QString& dove) {
+            return currencyFromVariant(value(u"SELECT SUM(valven) FROM stati01 WHERE postazione = 'EXCEL' AND codart = :c"_s
+                                                 + dove,
+                                             {{u"c"_s, t}}));
+        };
+        QCOMPARE(eur(valore(kT1, QString())), u"240,00"_s);
+        QCOMPARE(eur(valore(kT2, QString())), u"84,00"_s);
+        const QString fatture = u" AND RTRIM(tipodoc) IN ('FATTIMM', 'FATTDIFF', 'NCREDCLI')"_s;
+        const QStringList fatturato = turnoverRows(db(), u"FATT"_s, u"01/01/2026"_s, u"20/02/2026"_s);
+        QCOMPARE(fatturato.size(), 2);
+        QCOMPARE(fatturato[0].section(u'|', 2, 2), valore(kT1, fatture).toPlainText());
+        QCOMPARE(fatturato[1].section(u'|', 2, 2), valore(kT2, fatture).toPlainText());
+        const QString file = inst_->paths().base() + u"/vendite.xlsx"_s;
+        QVERIFY(!exce(db(), u"EXCEL"_s, file, s.data1, s.data2, false).errore);
+        const Sheet::SheetRead letto = Sheet::readSheet(file, u"Foglio1"_s);
+        QVERIFY2(letto.ok, qPrintable(letto.error));
+        const int ultima = letto.sheet.lastRow;
+        QCOMPARE(letto.sheet.cell(ultima, 2), u"TOTALI FINALI ------>"_s);
+        QCOMPARE(letto.sheet.cell(ultima, 11), u"324"_s);
     }
 
     // Last, as it changes the shop: FA 3 deleted gives N1 its 3 copies back

@@ -2,6 +2,7 @@
 // presets, the picker, Enter, "Elabora") and the title sales detail sta03v
 // (totals, margins, the title editor, "Aggiorna Costi").
 
+#include "common/castelletto.h"
 #include "parties/windows.h"
 #include "reports/distributorstats.h"
 #include "reports/sta01.h"
@@ -54,7 +55,8 @@ void detailLine(Database& db, int number, const QString& title, const QString& p
               {{u"codute"_s, 1},          {u"bannoc"_s, 2026},         {u"bnumer"_s, number},
                {u"bns"_s, 1},             {u"articoli"_s, title},      {u"descrizione"_s, u"TITOLO "_s + title},
                {u"editorev"_s, publisher}, {u"quantita"_s, qty},       {u"prezzo"_s, money(prezzo)},
-               {u"przsco"_s, money(przsco)}, {u"costof"_s, money(costo)}, {u"totrig"_s, money(przsco)},
+               {u"przsco"_s, money(przsco)}, {u"costof"_s, money(costo)},
+               {u"totrig"_s, importoRiga(*Currency::parse(przsco), qty, 0).units()},
                {u"sconto"_s, 20.0},        {u"marg"_s, money(marg)},          {u"bdator"_s, QDate(2026, 3, number)},
                {u"usato"_s, u"N"_s}});
 }

@@ -13,6 +13,7 @@
 #include "testinstallation.h"
 #include "ui/registry.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -62,6 +63,8 @@ private slots:
     void addressPasswordNeverShownAndStoredEncrypted();
     void encryptedAddressWithoutKey();
     void newerDatabaseRefusedWritingNothing();
+    void unreachableServerToldPlainly();
+    void upgradeShowsItsSteps();
 
 private:
     Com02* window();
@@ -461,6 +464,81 @@ void TestCom02::newerDatabaseRefusedWritingNothing()
              qint64(1));
     QVERIFY(!existingTables(inst_->db()).contains(QStringLiteral("nuova")));
     QCOMPARE(scalar(inst_->db(), QStringLiteral("SELECT rilascio FROM rilascio_schema")).toInt(), schema_->release() + 1);
+}
+
+
+// A company on a server that does not answer (a loopback port where nothing
+// listens): the login says so in its own words, the address without its
+// password; what the driver said goes to the daily log only.
+void TestCom02::unreachableServerToldPlainly()
+{
+    const QString address = withPassword(QStringLiteral("postgresql://utente@127.0.0.1:1/nessuno"), kDbPassword);
+    addRemoteCompany(address);
+    Com02* w = window();
+    QSignalSpy spy(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("REMOTA"));
+    msgs_->shown.clear();
+    w->Command4->click();
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(msgs_->shown.size(), 1);
+    QCOMPARE(msgs_->lastPrompt(), QStringLiteral("ATTENZIONE !!! Impossibile aprire l'archivio della società %1.\n%2")
+                                      .arg(Database::shownAddress(address), kServerNonRaggiungibile));
+    QCOMPARE(msgs_->shown.last().style, 16);
+    QFile log(session_->log.percorso());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral("127.0.0.1")), qPrintable(logged));
+    QVERIFY(!logged.contains(kDbPassword));
+}
+
+// The login's upgrade shows its steps on a bar, the window's controls held
+// until it ends, whether it ends well or not.
+void TestCom02::upgradeShowsItsSteps()
+{
+    Com02* w = window();
+    struct Seen {
+        bool bar = false;
+        int value = -1, maximum = -1;
+        QString step;
+        bool anyEnabled = true;
+    } seen;
+    bool fails = true;
+    schema_->filler([&](Database&) {
+        seen.bar = w->ProgressBar1->isVisible();
+        seen.value = w->ProgressBar1->value();
+        seen.maximum = w->ProgressBar1->maximum();
+        seen.step = w->Label1->text();
+        seen.anyEnabled = false;
+        for (QWidget* c : {static_cast<QWidget*>(w->DBCombo1), static_cast<QWidget*>(w->DBCombo2),
+                           static_cast<QWidget*>(w->DBCombo3), static_cast<QWidget*>(w->passw),
+                           static_cast<QWidget*>(w->Command4), static_cast<QWidget*>(w->Command1)})
+            if (c->isEnabled()) seen.anyEnabled = true;
+        if (fails) throw DbError(QStringLiteral("Errore del database."), QString(), QStringLiteral("QPSQL: rotto"));
+    });
+    QSignalSpy spy(w, &Com02::loggedIn);
+    fill(w, QStringLiteral("ALFA"));
+    QVERIFY(w->ProgressBar1->isHidden());
+    w->Command4->click();
+    // Two tables, then the filler: the third step of three.
+    QVERIFY(seen.bar);
+    QCOMPARE(seen.maximum, 3);
+    QCOMPARE(seen.value, 2);
+    QCOMPARE(seen.step, QStringLiteral("Aggiornamento dell'archivio della società: Dati di base"));
+    QVERIFY(!seen.anyEnabled);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(msgs_->lastPrompt().endsWith(kErroreArchivio));
+    QVERIFY(!msgs_->lastPrompt().contains(QStringLiteral("QPSQL")));
+    QVERIFY(w->ProgressBar1->isHidden());
+    QVERIFY(w->Command4->isEnabled());
+    QVERIFY(w->Command1->isEnabled());
+    QVERIFY(w->passw->isEnabled());
+    fails = false;
+    seen = Seen();
+    msgs_->answers = {Msg::AnswerYes};   // marked active by the first try
+    w->Command4->click();
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(seen.bar);
+    QVERIFY(!seen.anyEnabled);
 }
 
 QTEST_MAIN(TestCom02)

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "common/castelletto.h"
 #include "common/lookups.h"
+#include "common/venduto.h"
 #include "tables/schema.h"
 #include "testinstallation.h"
 
@@ -48,6 +49,10 @@ private slots:
     void figures();
     void freeCopiesOfAFourthCode();
     void figuresStoredAndReadBack();
+    void grossAndDiscounts_data();
+    void grossAndDiscounts();
+    void soldValue_data();
+    void soldValue();
 
 private:
     std::unique_ptr<TestInstallation> inst_;
@@ -326,6 +331,93 @@ void TestShared::figuresStoredAndReadBack()
     }
     // Without `conSpese` the header's charge is left as it is.
     QVERIFY(!campiFigure(f, false).contains(u"spese"_s));
+}
+
+// The gross of a document's sold lines at their prices and their
+// discounts, as its panel shows them: a line discounted whole is in both
+// (it takes no slot); a free copy and a goods discount in neither.
+void TestShared::grossAndDiscounts_data()
+{
+    QTest::addColumn<QStringList>("righe");   // "code kind price copies discount"
+    QTest::addColumn<QString>("lordo");
+    QTest::addColumn<QString>("sconti");
+    QTest::newRow("prices of four decimals")
+        << QStringList{u"04 V 12,3456 9 0"_s, u"04 V 0,4995 7 0"_s, u"04 V 2,0049 3 10"_s, u"04 V 0,333 100 0"_s}
+        << "153,92" << "0,60";
+    QTest::newRow("a line discounted whole") << QStringList{u"04 V 9,90 3 100"_s, u"04 V 10 1 0"_s} << "39,70" << "29,70";
+    QTest::newRow("a credit line discounted whole") << QStringList{u"04 V 10 -2 100"_s} << "-20" << "-20";
+    QTest::newRow("free copy, goods discount") << QStringList{u"04 O 20 1 0"_s, u"04 S 5 2 0"_s, u"04 V 10 1 0"_s} << "10"
+                                              << "0";
+    QTest::newRow("an unknown code discounted whole") << QStringList{u"04 V 10 1 0"_s, u"99 V 5 2 100"_s} << "10" << "0";
+}
+
+void TestShared::grossAndDiscounts()
+{
+    QFETCH(QStringList, righe);
+    QList<RigaImporto> importi;
+    for (const QString& r : righe) {
+        const QStringList p = r.split(u' ');
+        const Currency prezzo = *Currency::parse(p[2]);
+        const qint64 copie = p[3].toLongLong();
+        importi.append(RigaImporto::di(p[0], p[1], importoRiga(prezzo, copie, p[4].toDouble()), prezzo, copie));
+    }
+    const FigureDocumento f = figureDocumento(aliquote_, importi);
+    QVERIFY(f.ok());
+    QFETCH(QString, lordo);
+    QFETCH(QString, sconti);
+    QCOMPARE(f.lordo, *Currency::parse(lordo));
+    QCOMPARE(f.sconti, *Currency::parse(sconti));
+    QCOMPARE(f.lordo - f.sconti, f.imponibile);
+}
+
+// What a sale line counts for in a statistic, as the code reads it and as
+// the database sums it: a line's sold value by its kind, a voucher's line
+// (its code beginning "ABBUONO") worth its amount where it counts, no title.
+void TestShared::soldValue_data()
+{
+    QTest::addColumn<QVariant>("articoli");
+    QTest::addColumn<QVariant>("bflag1");
+    QTest::addColumn<QVariant>("totrig");
+    QTest::addColumn<QString>("valore");
+    QTest::addColumn<bool>("abbuono");
+    const QVariant nessunTesto(QMetaType::fromType<QString>());
+    const QVariant titolo(u"9788804668237"_s);
+    const QVariant buono(u"ABBUONO"_s);
+    const auto importo = [](const char* t) { return QVariant(eur(t).units()); };
+    QTest::newRow("sold") << titolo << QVariant(u"V"_s) << importo("12,35") << "12,35" << false;
+    QTest::newRow("sold, small letter") << titolo << QVariant(u"v"_s) << importo("12,35") << "12,35" << false;
+    QTest::newRow("no kind") << titolo << QVariant(u" "_s) << importo("12,35") << "12,35" << false;
+    QTest::newRow("kind Null") << titolo << nessunTesto << importo("12,35") << "12,35" << false;
+    QTest::newRow("free copy") << titolo << QVariant(u"O"_s) << importo("15") << "0" << false;
+    QTest::newRow("goods discount") << titolo << QVariant(u"S"_s) << importo("20") << "0" << false;
+    QTest::newRow("free copy padded") << titolo << QVariant(u" o"_s) << importo("15") << "0" << false;
+    QTest::newRow("amount Null") << titolo << QVariant(u"V"_s) << QVariant(QMetaType::fromType<qlonglong>()) << "0" << false;
+    QTest::newRow("no code") << nessunTesto << QVariant(u"V"_s) << importo("2") << "2" << false;
+    QTest::newRow("gift voucher sold") << buono << QVariant(u"B"_s) << importo("10") << "10" << true;
+    QTest::newRow("voucher booked") << buono << QVariant(u"A"_s) << importo("5") << "5" << true;
+    QTest::newRow("voucher spent") << buono << QVariant(u"B"_s) << importo("-5") << "-5" << true;
+    QTest::newRow("a code beginning ABBUONO") << QVariant(u"ABBUONO LIBRO"_s) << QVariant(u"V"_s) << importo("3") << "3" << true;
+    QTest::newRow("ABBUONO later in the code") << QVariant(u"X ABBUONO"_s) << QVariant(u"O"_s) << importo("3") << "0" << false;
+}
+
+void TestShared::soldValue()
+{
+    QFETCH(QVariant, articoli);
+    QFETCH(QVariant, bflag1);
+    QFETCH(QVariant, totrig);
+    QFETCH(QString, valore);
+    QFETCH(bool, abbuono);
+    const Currency atteso = *Currency::parse(valore);
+    QCOMPARE(valoreVenduto(articoli.toString(), bflag1.toString(), currencyFromVariant(totrig)), atteso);
+    QCOMPARE(rigaAbbuono(articoli.toString()), abbuono);
+    Query q = run(inst_->db(),
+                  u"SELECT "_s + valoreVendutoSql(u"x.a"_s, u"x.k"_s, u"x.t"_s) + u", CASE WHEN "_s + nonAbbuonoSql(u"x.a"_s)
+                      + u" THEN 0 ELSE 1 END FROM (SELECT CAST(:a AS VARCHAR(20)) AS a, CAST(:k AS VARCHAR(3)) AS k, "
+                        "CAST(:t AS BIGINT) AS t) x"_s,
+                  {{u"a"_s, articoli}, {u"k"_s, bflag1}, {u"t"_s, totrig}});
+    QVERIFY(q.next());
+    QCOMPARE(currencyFromVariant(q.value(0)), atteso);
+    QCOMPARE(q.value(1).toInt() == 1, abbuono);
 }
 
 QTEST_GUILESS_MAIN(TestShared)

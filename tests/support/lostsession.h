@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 
@@ -54,9 +55,12 @@ inline void endSession(Database& db, const QString& address)
 class SessionEndsWhen {
 public:
     enum class At { Writing, Commit };
+    // StaysDown: the server takes no new session until this is gone (as one
+    // still restarting), so the program cannot open its session again.
+    enum class Then { ComesBack, StaysDown };
     SessionEndsWhen(Database& db, const QString& address, const QString& table, const QString& event,
-                    const QString& condition, At at = At::Writing)
-        : db_(db), table_(table)
+                    const QString& condition, At at = At::Writing, Then then = Then::ComesBack)
+        : db_(db), table_(table), staysDown_(then == Then::StaysDown)
     {
         const QString row = event == QStringLiteral("DELETE") ? QStringLiteral("OLD") : QStringLiteral("NEW");
         db.execute(QStringLiteral("CREATE FUNCTION taglio_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -71,9 +75,19 @@ public:
             db.execute(QStringLiteral("CREATE TRIGGER taglio_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION taglio_%1()")
                            .arg(table, event));
         holder_ = Database::open(address);
+        if (staysDown_) {
+            // Connections are refused from a session on another database.
+            const QString name = scalar(*holder_, QStringLiteral("SELECT current_database()")).toString();
+            QUrl other(address);
+            other.setPath(QStringLiteral("/postgres"));
+            otherDatabase_ = other.toString();
+            disallow_ = QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(name);
+            allow_ = QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(name);
+        }
         run(*holder_, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kLock));
         watcher_ = std::thread([this, address] {
             std::unique_ptr<Database> admin = Database::open(address);
+            std::unique_ptr<Database> keeper = staysDown_ ? Database::open(otherDatabase_) : nullptr;
             while (!done_) {
                 const QVariant waiting = scalar(
                     *admin, QStringLiteral("SELECT pid FROM pg_locks WHERE locktype = 'advisory' AND objid = %1 "
@@ -81,6 +95,7 @@ public:
                                 .arg(kLock));
                 if (waiting.isValid() && !waiting.isNull()) {
                     const qint64 pid = waiting.toLongLong();
+                    if (keeper) keeper->execute(disallow_);
                     // Counted first: the session may be gone, and its owner told, at once.
                     ++ended_;
                     scalar(*admin, QStringLiteral("SELECT pg_terminate_backend(CAST(:p AS INTEGER))"),
@@ -95,6 +110,7 @@ public:
     {
         done_ = true;
         watcher_.join();
+        if (staysDown_) Database::open(otherDatabase_)->execute(allow_);
         holder_.reset();
         db_.execute(QStringLiteral("DROP TRIGGER IF EXISTS taglio_%1 ON %1").arg(table_));
         db_.execute(QStringLiteral("DROP FUNCTION IF EXISTS taglio_%1()").arg(table_));
@@ -109,6 +125,8 @@ private:
     static constexpr int kLock = 914145;
     Database& db_;
     QString table_;
+    bool staysDown_ = false;
+    QString otherDatabase_, disallow_, allow_;
     std::unique_ptr<Database> holder_;
     std::thread watcher_;
     std::atomic<bool> done_ = false;

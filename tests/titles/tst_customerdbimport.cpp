@@ -443,7 +443,9 @@ void TestCustomerDbImport::failureRollsBackEverything()
     removeFailure(db(), u"clienti"_s);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
-    QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    QVERIFY2(o.detail.contains(u"guasto di prova"_s), qPrintable(o.detail));
     QVERIFY(outcomeText(o).startsWith(u"Elaborazione annullata, nessun dato modificato: "_s));
     QCOMPARE(customers(), 1);
     QCOMPARE(field(7, u"dsccliente"_s).toString(), u"ESISTENTE"_s);

@@ -289,7 +289,12 @@ private slots:
         w->command(u"Command23"_s)->click();
         removeFailure(inst_->db(), u"articoli"_s);
         QVERIFY(w->Label3->text().startsWith(u"Elaborazione annullata, nessun dato modificato: "_s));
-        QVERIFY(w->Label3->text().contains(u"guasto di prova"_s));
+        // What the server said goes to the daily log, never to the window.
+        QVERIFY(w->Label3->text().endsWith(kErroreArchivio));
+        QVERIFY(!w->Label3->text().contains(u"guasto di prova"_s));
+        QFile log(session_->log.percorso());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(u"guasto di prova"_s));
         QVERIFY(!w->command(u"Command23"_s)->isHidden());
         QCOMPARE(field(u"A"_s, u"distrib"_s), u"MORVELLA"_s);
         QCOMPARE(field(u"B"_s, u"distrib"_s), u"ALI"_s);

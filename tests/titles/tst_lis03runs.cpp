@@ -514,7 +514,9 @@ void TestLis03Runs::failureLeavesEveryTable()
     const RunOutcome failed = go(lis03Run(button)->body);
     removeFailure(db(), table);
     QCOMPARE(failed.state, RunOutcome::Failed);
-    QVERIFY2(failed.message.contains(u"guasto di prova"_s), qPrintable(failed.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!failed.message.contains(u"guasto di prova"_s), qPrintable(failed.message));
+    QVERIFY2(failed.detail.contains(u"guasto di prova"_s), qPrintable(failed.detail));
     QCOMPARE(snapshot(), before);
     const RunOutcome done = go(lis03Run(button)->body);
     QCOMPARE(done.state, RunOutcome::Done);

@@ -169,7 +169,9 @@ void TestMaintenance::failureRollsBackEverything()
     removeFailure(db(), u"articoli"_s);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
-    QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    QVERIFY2(o.detail.contains(u"guasto di prova"_s), qPrintable(o.detail));
     QVERIFY(outcomeText(o).startsWith(u"Elaborazione annullata, nessun dato modificato: "_s));
     for (const QString& code : {u"A"_s, u"B"_s, u"C"_s}) QCOMPARE(field(code, u"autore"_s).toString(), u"Vecchio"_s);
     // The connection is usable again afterwards (PostgreSQL after an error).

@@ -238,9 +238,11 @@ void TestReorderWindows::simplifiedEditorFromTheChoice()
     w->close();
     // The reorder quantity saved from art03a lands in the row of its own title.
     a->qtariow->setText(u"4"_s);
+    // Closed by the save, and gone once its deletion runs: never read through a pointer it left.
+    const QPointer<Art03a> closing(a);
     QTest::keyClick(a->qtariow, Qt::Key_Return);
     QCoreApplication::processEvents();
-    QVERIFY2(!a->isVisible(), qPrintable(msgs_.lastPrompt()));
+    QVERIFY2(!closing || !closing->isVisible(), qPrintable(msgs_.lastPrompt()));
     QCOMPARE(value(u"SELECT qtario FROM articoli WHERE codart = 'A'"_s).toInt(), 4);
     QCOMPARE(value(u"SELECT qtario FROM scelta WHERE codart = 'A'"_s).toInt(), 4);
     QCOMPARE(l->shown(0, 5), u" 4"_s);

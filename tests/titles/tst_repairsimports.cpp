@@ -363,7 +363,9 @@ void TestRepairsImports::failureLeavesTablesAsTheyWere()
     removeFailure(db(), table);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
-    QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    QVERIFY2(o.detail.contains(u"guasto di prova"_s), qPrintable(o.detail));
     for (const QString& t : tables) QCOMPARE(contents(t), before.value(t));
     // The connection works again afterwards (PostgreSQL after an error).
     QCOMPARE(go(bodies.value(run)).state, RunOutcome::Done);

@@ -428,7 +428,9 @@ void TestTextImport::failureLeavesEverythingAsItWas()
     removeFailure(db(), u"articoli"_s);
     QCOMPARE(o.state, RunOutcome::Failed);
     QVERIFY(!o.committed);
-    QVERIFY2(o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    // What the server said goes to the daily log, never to the user.
+    QVERIFY2(!o.message.contains(u"guasto di prova"_s), qPrintable(o.message));
+    QVERIFY2(o.detail.contains(u"guasto di prova"_s), qPrintable(o.detail));
     QCOMPARE(titles(), 2);
     QCOMPARE(row(u"VECCHIO"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);
     QCOMPARE(row(u"VECCHIO2"_s).value(u"desart"_s).toString(), u"VECCHIO"_s);

@@ -148,6 +148,7 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
         out.message = e.userText();
+        out.detail = e.fullText();
         out.outcomeUnknown = e.outcomeUnknown();
         return out;
     } catch (const std::exception& e) {
@@ -161,6 +162,7 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
     } catch (const DbError& e) {
         out.state = RunOutcome::Failed;
         out.message = e.userText();
+        out.detail = e.fullText();
         return out;
     }
     return out;
@@ -198,7 +200,11 @@ QStringList logLines(const MaintenanceRun& run, const RunOutcome& o, const QStri
     }
     case RunOutcome::Declined: return {head + u"non eseguita"_s};
     case RunOutcome::Refused: return {head + u"rifiutata: "_s + o.message};
-    case RunOutcome::Failed: return {head + outcomeText(o)};
+    case RunOutcome::Failed: {
+        QStringList out{head + outcomeText(o)};
+        if (!o.detail.isEmpty()) out.append(u"-   "_s + QString(o.detail).replace(u'\n', u' '));
+        return out;
+    }
     }
     return {};
 }

@@ -212,7 +212,9 @@ struct RunOutcome {
     enum State { Done, Declined, Refused, Failed };
     State state = Done;
     RunReport report;
-    QString message;   // the refusal, or the error that rolled the run back
+    QString message;   // the refusal, or the error that rolled the run back, as a user is told it
+    // What the database said of that error, for the daily log only (logLines).
+    QString detail;
     // The run's writes reached the database (a failure after the commit,
     // in the work queued for afterwards, leaves them there).
     bool committed = false;
