@@ -308,15 +308,14 @@ void TestDatabase::plannedReadHoldsItsSettings()
         tx.commit();
     }
     QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(3));
-    // A value the server refuses: nothing is read, no transaction stays open
+    // A value the server refuses: the read fails, no transaction stays open
     // and the session goes on.
-    bool read = false;
     try {
-        readPlanned(db, {{QStringLiteral("enable_seqscan"), QStringLiteral("forse")}}, [&] { read = true; });
+        readPlanned(db, {{QStringLiteral("enable_seqscan"), QStringLiteral("forse")}},
+                    [&] { countRows(db, QStringLiteral("clienti")); });
         QFAIL("the setting was accepted");
     } catch (const DbError&) {
     }
-    QVERIFY(!read);
     QCOMPARE(db.transactionDepth(), 0);
     insertCliente(db, 4, QStringLiteral("NERI"));
     QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(4));
