@@ -455,7 +455,9 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, 
         for (Cercata& w : words) {
             const QString key = w.p.column + u'\n' + w.folded;
             const auto kept = letti.parole.constFind(key);
-            const bool fermata = kept != letti.parole.cend() && *kept >= tettoSola && tetto > tettoSola;
+            // Stopped short: counted alone up to its cap, which it reached
+            // (a count made further, with another word, is whole).
+            const bool fermata = kept != letti.parole.cend() && *kept == tettoSola && tetto > tettoSola;
             w.titles = kept != letti.parole.cend() && !fermata ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
             letti.parole.insert(key, *w.titles);
             exact.append(*w.titles);

@@ -67,6 +67,7 @@ private slots:
     void wayChosenFromTheIndexCounts();
     void postgresWaysKeepTheirPlans_data();
     void postgresWaysKeepTheirPlans();
+    void postgresWordCountedOnce();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -800,6 +801,32 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     }
     db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS -1, ALTER COLUMN %2 SET STATISTICS -1"_s.arg(
         kFoldedTitle, kFoldedAuthor));
+}
+
+// A word counted in full beside another (up to a quarter of the titles,
+// past where a word alone stops) is not counted again by the next search.
+void TestTitleSearch::postgresWordCountedOnce()
+{
+    Database& db = inst_->db();
+    if (db.engine() != Engine::Postgres) QSKIP("PostgreSQL's counts only");
+    // Enough titles for a word alone to stop short of a quarter of them.
+    run(db, u"INSERT INTO articoli (codart, desart, autore) SELECT 'W' || g, 'STORIA ' || g, "
+            "CASE WHEN g = 1 THEN 'GALLETTI' ELSE 'ROSSI' END FROM generate_series(1, 12000) g"_s);
+    db.execute(u"ANALYZE articoli"_s);
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+    CriteriTitoli k;
+    k.filtro_titolo = u"storia"_s;
+    k.filtro_autore = u"galletti"_s;
+    QCOMPARE(ricercaTesto(db, k), RicercaTesto::RaraAutore);
+    const auto stored = [&db] {
+        return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = 'desart' AND parola = 'STORIA'"_s.arg(kTitleWordCounts))
+            .toInt();
+    };
+    QCOMPARE(stored(), 3002);   // a quarter of the titles
+    // Counting again would write its count back.
+    run(db, u"UPDATE %1 SET titoli = 5 WHERE colonna = 'desart' AND parola = 'STORIA'"_s.arg(kTitleWordCounts));
+    QCOMPARE(ricercaTesto(db, k), RicercaTesto::RaraAutore);
+    QCOMPARE(stored(), 5);
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()
