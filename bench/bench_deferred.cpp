@@ -10,7 +10,8 @@
 // customers; "bench_deferred full" takes 10,000 notes, 100,000 lines and
 // 1,000 customers; "bench_deferred N" takes N notes for N / 10 customers; a
 // second argument gives the runs. It prints the times and the ratios, never
-// fails on time.
+// fails on time. BENCH_PROFILO=1 logs the run's statements on the server
+// (PostgreSQL), BENCH_EXPLAIN=ms the plans of the slower ones.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -136,9 +137,14 @@ double bench(TestInstallation& inst, const char* engine, const Size& size, doubl
         db.execute(u"SET auto_explain.log_min_duration = %1"_s.arg(qEnvironmentVariableIntValue("BENCH_EXPLAIN")));
         db.execute(u"SET auto_explain.log_analyze = on"_s);
     }
+    // BENCH_PROFILO=1 (PostgreSQL): every statement of the run goes to the
+    // server's log with its time, to be counted and summed there.
+    const bool profile = db.engine() == Engine::Postgres && qEnvironmentVariableIntValue("BENCH_PROFILO") == 1;
+    if (profile) db.execute(u"SET log_min_duration_statement = 0"_s);
     t.start();
     const Documents::Differita::EsitoFatture made = Documents::Differita::creaFatture(db, clock, s);
     const double elapsed = ms(t);
+    if (profile) db.execute(u"RESET log_min_duration_statement"_s);
     if (say || made.refusal)
         std::printf("%s: run: %d invoices (%d-%d) from %d notes%s\n", engine, made.fatture, made.num_da, made.num_a,
                     made.bolle, made.refusal ? qPrintable(u", refused: "_s + made.refusal->message) : "");

@@ -1,9 +1,11 @@
 // Title searches on a catalogue of 1,000,000 titles, on SQLite and, when
 // QUILLMAR_TEST_PG names a server, on PostgreSQL: the first page of the
 // title search (as the title list reads it, the choice of the way included)
-// for title words in 0.01 %, 0.1 %, 0.3 %, 0.6 %, 1 %, 2 %, 5 % and 15 % of
-// the titles, accented words, a title word with an author word at each
-// share, and the code prefix of the pick-lists. Each beside the best bare
+// for title words in 0.01 %, 0.1 %, 0.3 %, 0.6 %, 1 %, 2 %, 3 %, 5 % and 15 %
+// of the titles, accented words, a word of two letters, a word typed letter
+// by letter, a title word with an author word at each share (and a common
+// one with a commoner author), the later pages of a word (as the list reads
+// them when scrolled), and the code prefix of the pick-lists. Each beside the best bare
 // query for it in the same run, with nothing folded: the walk of the title
 // order comparing the plain columns (the word as the titles hold it), and the
 // plain word index query ordered by title: FTS5 on SQLite, on PostgreSQL
@@ -13,10 +15,16 @@
 // each search took, its first run (which may count the words once) and
 // where the walk and the full-text query cross; and how long the upgrade
 // takes to add the folded title and author to the catalogue (and the word
-// indexes). It is not a test and never fails on time.
+// indexes). Each round samples the statistics afresh (ANALYZE); the search
+// and its anchors take turns at going first, so that none finds the pages
+// of another warm. At the end, each case's ratio in every round. It is not a
+// test and never fails on time.
 //
 // BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_PIANI=1 prints each
-// search's plan on PostgreSQL.
+// search's plan on PostgreSQL; BENCH_RUNS the searches of each case (100);
+// BENCH_ROUNDS the rounds; BENCH_KEEP=1 keeps the catalogue it made (a
+// database of the server, a file of the benchmark's folder) and takes it up
+// again on the next run of the same size instead of making it anew.
 
 #include "app/setup.h"
 #include "core/clock.h"
@@ -30,6 +38,9 @@
 #include "ui/listing.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -42,7 +53,7 @@ namespace {
 
 int titles = 1000000;
 constexpr int kWords = 20000;
-constexpr int kRuns = 100;
+int kRuns = 100;
 constexpr int kPage = 201;   // a page of the lists and the row that says another follows
 
 QString code(int i)
@@ -58,8 +69,11 @@ struct Common {
 };
 constexpr Common kTitleWords[] = {{u"ARCHEOLOGIA", 0.0001}, {u"GEOGRAFIA", 0.001}, {u"MUSICA", 0.003},
                                   {u"TEATRO", 0.006},       {u"FILOSOFIA", 0.01}, {u"POESIA", 0.02},
-                                  {u"ROMANZO", 0.05},       {u"STORIA", 0.15},    {u"CITTÀ", 0.11},
-                                  {u"UNIVERSITÀ", 0.0002}};
+                                  {u"RACCONTI", 0.03},      {u"ROMANZO", 0.05},   {u"STORIA", 0.15},
+                                  {u"CITTÀ", 0.11},         {u"UNIVERSITÀ", 0.0002}};
+// Put into the titles but searched otherwise: by two letters of it, and
+// typed letter by letter.
+constexpr Common kOtherWords[] = {{u"QUADERNO", 0.01}, {u"CORRISPONDENZA", 0.005}};
 // Author surnames at the shares of the title words they go with.
 constexpr Common kAuthorWords[] = {{u"GALLETTI", 0.0001}, {u"ESPOSITO", 0.001}, {u"FERRARI", 0.01},
                                    {u"BIANCHI", 0.05},    {u"ROSSI", 0.15}};
@@ -101,6 +115,8 @@ void fill(Database& db, const QStringList& words)
             const int n = 3 + int(rnd.bounded(3));
             for (int k = 0; k < n; ++k) title.append(words.at(int(rnd.bounded(kWords))));
             for (const Common& c : kTitleWords)
+                if (rnd.generateDouble() < c.share) title.insert(int(rnd.bounded(title.size() + 1)), QString::fromUtf16(c.word));
+            for (const Common& c : kOtherWords)
                 if (rnd.generateDouble() < c.share) title.insert(int(rnd.bounded(title.size() + 1)), QString::fromUtf16(c.word));
             QString author = words.at(int(rnd.bounded(kWords)));
             for (const Common& c : kAuthorWords)
@@ -169,7 +185,12 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
     QList<QList<double>> times(queries.size());
     QList<int> rows(queries.size()), every(queries.size(), 1);
     for (int i = 0; i < probes.size(); ++i)
-        for (int k = 0; k < queries.size(); ++k) {
+        for (int j = 0; j < queries.size(); ++j) {
+            // Every other probe in the reverse order, the probes of the
+            // slower queries (one in ten) too: none always goes first, on
+            // pages the others left cold, or after them, on pages warm.
+            const bool reversed = (i % 2 != 0) != ((i / 10) % 2 != 0);
+            const int k = reversed ? int(queries.size()) - 1 - j : j;
             if (i % every[k] != 0) continue;
             const double ms = once(queries.at(k), probes.at(i), rows[k]);
             times[k].append(ms);
@@ -208,10 +229,11 @@ const char* wayName(Titles::RicercaTesto how)
     return "?";
 }
 
-void bench(TestInstallation& inst, const char* engine)
+// Makes the catalogue in `db`: the titles loaded in bulk, then the schema's
+// upgrade folds them and makes the word indexes, timed apart.
+void makeCatalogue(Database& db, const char* engine)
 {
     const Schema schema = App::companySchema();
-    Database& db = inst.db();
     App::seedCompanyDatabase(db, 1, QStringLiteral("BENCH"));
     const QStringList words = vocabulary();
     // A catalogue is loaded in bulk without its word indexes and without its
@@ -275,13 +297,68 @@ void bench(TestInstallation& inst, const char* engine)
         db.execute(QStringLiteral("ANALYZE articoli"));
         std::printf("  indici di trigrammi delle colonne semplici, per le query nude: %.1f s\n", double(timer.elapsed()) / 1000);
     }
+}
+
+// BENCH_KEEP=1: the catalogue of this size kept from an earlier run (a
+// database of the server, a file of the benchmark's folder), made when
+// missing; nothing (the installation's own database serves) otherwise.
+std::unique_ptr<Database> keptCatalogue(TestInstallation& inst, const char* engine)
+{
+    if (qEnvironmentVariableIntValue("BENCH_KEEP") != 1) return nullptr;
+    const QString name = QStringLiteral("qm_bench_lis01_%1").arg(titles);
+    QString address;
+    bool made = false;
+    if (inst.engine() == Engine::Postgres) {
+        QUrl url(qEnvironmentVariable("QUILLMAR_TEST_PG"));
+        auto server = Database::open(url.toString());
+        made = scalar(*server, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), name}})
+                   .isValid();
+        url.setPath(u'/' + name);
+        address = url.toString();
+        if (made) {
+            // Made whole, or made again.
+            auto kept = Database::open(address);
+            const QVariant done = scalar(*kept, QStringLiteral("SELECT 1 FROM pg_class WHERE relname = 'bench_autore_trgm'"));
+            if (done.isValid()) return kept;
+            kept.reset();
+            server->execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+        }
+        server->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+        auto db = Database::open(address);
+        upgradeSchema(*db, App::companySchema());
+        makeCatalogue(*db, engine);
+        return db;
+    }
+    address = QDir(QDir::tempPath()).filePath(name + QStringLiteral(".db"));
+    const QString doneMark = address + QStringLiteral(".fatto");
+    if (QFile::exists(address) && QFile::exists(doneMark)) return Database::open(address);
+    QFile::remove(address);
+    QFile::copy(inst.address(), address);
+    auto db = Database::open(address);
+    makeCatalogue(*db, engine);
+    QFile(doneMark).open(QIODevice::WriteOnly);
+    return db;
+}
+
+void bench(TestInstallation& inst, const char* engine)
+{
+    const std::unique_ptr<Database> kept = keptCatalogue(inst, engine);
+    Database& db = kept ? *kept : inst.db();
+    if (!kept) makeCatalogue(db, engine);
+    else std::printf("lis01 su %d titoli (%s): catalogo ripreso da un'esecuzione precedente\n", titles, engine);
+    if (db.engine() == Engine::Postgres) {
+        // The words counted afresh, as after a first load.
+        run(db, QStringLiteral("DELETE FROM ") + Titles::kTitleWordCounts);
+        db.execute(QStringLiteral("ANALYZE articoli"));
+    }
     std::printf("  min / mediana / max su %d ricerche; rapporto = mediana della ricerca / mediana della migliore query nuda; "
                 "obiettivo entro %.1f\n", kRuns, kAim);
 
     QRandomGenerator rnd(11);
     QStringList prefixes;
     for (int i = 0; i < kRuns; ++i) prefixes.append(code(int(rnd.bounded(titles))).left(10));
-    // The same words as a clerk types them, in every case ("|" between the title's and the author's).
+    // The same words as a clerk types them, in every case ("|" between the
+    // title's and the author's; "@" before the row the page starts from).
     const auto typings = [](const QString& word) {
         QStringList out;
         for (int i = 0; i < kRuns; ++i)
@@ -290,23 +367,28 @@ void bench(TestInstallation& inst, const char* engine)
     };
     const bool sqlite = db.engine() == Engine::Sqlite;
     const QString columns = QStringLiteral("codart, desart, autore, distrib");
-    const auto page = [&](const QString& where, const QString& order) {
-        return QStringLiteral("SELECT %1 FROM articoli WHERE %2 ORDER BY %3 LIMIT %4").arg(columns, where, order).arg(kPage);
+    const auto offsetOf = [](const QString& p) { return p.contains(u'@') ? p.section(u'@', 1).toInt() : 0; };
+    const auto page = [&](const QString& where, const QString& order, int offset) {
+        return QStringLiteral("SELECT %1 FROM articoli WHERE %2 ORDER BY %3 LIMIT %4 OFFSET %5")
+            .arg(columns, where, order)
+            .arg(kPage)
+            .arg(offset);
     };
     const auto criteria = [](const QString& p) {
+        const QString words = p.section(u'@', 0, 0);
         Titles::CriteriTitoli k;
-        k.filtro_titolo = p.section(u'|', 0, 0);
-        k.filtro_autore = p.section(u'|', 1, 1);
+        k.filtro_titolo = words.section(u'|', 0, 0);
+        k.filtro_autore = words.section(u'|', 1, 1);
         return k;
     };
     Titles::RicercaTesto chosen = Titles::RicercaTesto::TestoPieno;
-    // The title list's first page.
+    // The title list's page, as the list reads it: the first from its
+    // query, a later one when scrolled to.
     const Maker ours = [&](const QString& p) {
         const Titles::CriteriTitoli k = criteria(p);
-        chosen = Titles::ricercaTesto(db, k);
+        chosen = Titles::ricercaTesto(db, k, offsetOf(p));
         const SearchCondition c = Titles::condizioneTitoli(chosen, k);
-        return Sql{page(c.condition, QStringLiteral("desart, codart")) + QStringLiteral(" OFFSET 0"), c.values, {}, {},
-                   c.planner};
+        return Sql{page(c.condition, QStringLiteral("desart, codart"), offsetOf(p)), c.values, {}, {}, c.planner};
     };
     // What choosing the way costs alone.
     const Maker choosing = [&](const QString& p) {
@@ -318,7 +400,8 @@ void bench(TestInstallation& inst, const char* engine)
     const auto plainWords = [](const QString& p) {
         QStringList parts;
         QVariantMap values;
-        const QString title = p.section(u'|', 0, 0), author = p.section(u'|', 1, 1);
+        const QString words = p.section(u'@', 0, 0);
+        const QString title = words.section(u'|', 0, 0), author = words.section(u'|', 1, 1);
         if (!title.isEmpty()) {
             parts.append(QStringLiteral("desart LIKE :t"));
             values.insert(QStringLiteral("t"), u'%' + title.toUpper() + u'%');
@@ -329,30 +412,57 @@ void bench(TestInstallation& inst, const char* engine)
         }
         return std::pair{parts.join(QStringLiteral(" AND ")), values};
     };
+    // The bare queries run with the server's settings as they are, but for
+    // those that rule out the other ways; and with JIT and parallel workers
+    // off, which for these reads only cost (the figure is the better of the
+    // two: the best bare query).
+    const auto bareSettings = [](std::initializer_list<const char*> off) {
+        QStringList before, after;
+        for (const char* o : off) {
+            before.append(QStringLiteral("SET %1 = off").arg(QLatin1String(o)));
+            after.append(QStringLiteral("RESET %1").arg(QLatin1String(o)));
+        }
+        return std::pair{before, after};
+    };
     const Maker walk = [&](const QString& p) {
         const auto [where, values] = plainWords(p);
-        if (sqlite) return Sql{page(where, QStringLiteral("desart, codart")), values, {}, {}};
-        return Sql{page(where, QStringLiteral("desart, codart")), values,
-                   {QStringLiteral("SET enable_seqscan = off"), QStringLiteral("SET enable_bitmapscan = off")},
-                   {QStringLiteral("SET enable_seqscan = on"), QStringLiteral("SET enable_bitmapscan = on")}};
+        if (sqlite) return Sql{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, {}, {}};
+        const auto [before, after] = bareSettings({"enable_seqscan", "enable_bitmapscan"});
+        return Sql{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
+    };
+    const Maker walkSerial = [&](const QString& p) {
+        const auto [where, values] = plainWords(p);
+        const auto [before, after] = bareSettings({"enable_seqscan", "enable_bitmapscan", "jit"});
+        Sql s{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
+        s.before.append(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        s.after.append(QStringLiteral("RESET max_parallel_workers_per_gather"));
+        return s;
     };
     // SQLite: the bare FTS5 query ordered by title. PostgreSQL: the plain
     // trigram indexes, every row found then sorted (scans and walks ruled out).
     const Maker words_ = [&](const QString& p) {
-        const QString title = p.section(u'|', 0, 0), author = p.section(u'|', 1, 1);
+        const QString both = p.section(u'@', 0, 0);
+        const QString title = both.section(u'|', 0, 0), author = both.section(u'|', 1, 1);
         if (sqlite) {
             QStringList phrases;
             if (!title.isEmpty()) phrases.append(QStringLiteral("desart : \"%1\"").arg(title));
             if (!author.isEmpty()) phrases.append(QStringLiteral("autore : \"%1\"").arg(author));
             return Sql{QStringLiteral("SELECT a.codart, a.desart, a.autore, a.distrib FROM articoli_fts "
                                       "JOIN articoli a ON a.rowid = articoli_fts.rowid WHERE articoli_fts MATCH :m "
-                                      "ORDER BY a.desart, a.codart LIMIT %1").arg(kPage),
+                                      "ORDER BY a.desart, a.codart LIMIT %1 OFFSET %2").arg(kPage).arg(offsetOf(p)),
                        QVariantMap{{QStringLiteral("m"), phrases.join(QStringLiteral(" AND "))}}, {}, {}};
         }
         const auto [where, values] = plainWords(p);
-        return Sql{page(where, QStringLiteral("desart, codart")), values,
-                   {QStringLiteral("SET enable_seqscan = off"), QStringLiteral("SET enable_indexscan = off")},
-                   {QStringLiteral("SET enable_seqscan = on"), QStringLiteral("SET enable_indexscan = on")}};
+        const auto [before, after] = bareSettings({"enable_seqscan", "enable_indexscan"});
+        return Sql{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
+    };
+    const Maker wordsSerial = [&](const QString& p) {
+        const auto [where, values] = plainWords(p);
+        const auto [before, after] = bareSettings({"enable_seqscan", "enable_indexscan", "jit"});
+        Sql s{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
+        s.before.append(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
+        s.after.append(QStringLiteral("RESET max_parallel_workers_per_gather"));
+        return s;
     };
     const char* wordsName = sqlite ? "FTS5" : "pg_trgm";
     // Titles holding every word, counted once.
@@ -369,6 +479,12 @@ void bench(TestInstallation& inst, const char* engine)
     for (const Common& c : kTitleWords)
         cases.append({QStringLiteral("titolo %1 (%2 %)").arg(QString::fromUtf16(c.word).toLower()).arg(c.share * 100),
                       QString::fromUtf16(c.word)});
+    // Two letters: no trigram to look up.
+    cases.append({QStringLiteral("titolo di due lettere \"qu\""), QStringLiteral("QU")});
+    // A word typed letter by letter, each prefix searched.
+    const QString typedWord = QStringLiteral("CORRISP");
+    for (int n = 2; n <= typedWord.size(); ++n)
+        cases.append({QStringLiteral("battuto lettera per lettera \"%1\"").arg(typedWord.left(n).toLower()), typedWord.left(n)});
     const int pairs = int(std::size(kAuthorWords));
     const QStringList pairedTitles{QStringLiteral("ARCHEOLOGIA"), QStringLiteral("GEOGRAFIA"),
                                     QStringLiteral("FILOSOFIA"), QStringLiteral("ROMANZO"), QStringLiteral("STORIA")};
@@ -377,15 +493,28 @@ void bench(TestInstallation& inst, const char* engine)
                           .arg(pairedTitles.at(i).toLower(), QString::fromUtf16(kAuthorWords[i].word).toLower())
                           .arg(kAuthorWords[i].share * 100),
                       pairedTitles.at(i) + u'|' + QString::fromUtf16(kAuthorWords[i].word)});
+    cases.append({QStringLiteral("romanzo (5 %) + autore rossi (15 %)"), QStringLiteral("ROMANZO|ROSSI")});
+    cases.append({QStringLiteral("poesia (2 %) + autore bianchi (5 %)"), QStringLiteral("POESIA|BIANCHI")});
+    cases.append({QStringLiteral("teatro (0,6 %) + autore rossi (15 %)"), QStringLiteral("TEATRO|ROSSI")});
+    cases.append({QStringLiteral("filosofia (1 %) + autore bianchi (5 %)"), QStringLiteral("FILOSOFIA|BIANCHI")});
     cases.append({QStringLiteral("titolo raro + autore rossi"), QStringLiteral("GEOGRAFIA|ROSSI")});
     cases.append({QStringLiteral("titolo storia + autore raro"), QStringLiteral("STORIA|ESPOSITO")});
     cases.append({QStringLiteral("titolo storia + autore rarissimo"), QStringLiteral("STORIA|GALLETTI")});
+    cases.append({QStringLiteral("solo autore raro (esposito)"), QStringLiteral("|ESPOSITO")});
+    // The pages of a word in 3 % of the titles, as the list reads them
+    // scrolled down (200 rows a page).
+    for (int p = 1; p <= 6; ++p)
+        cases.append({QStringLiteral("racconti (3 %), pagina %1").arg(p), QStringLiteral("RACCONTI@%1").arg((p - 1) * 200)});
     // Rounds, each on statistics sampled afresh (BENCH_ROUNDS; 3 on
     // PostgreSQL, whose planner reads them, 1 on SQLite).
     const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"))
                        : sqlite                                  ? 1
                                                                  : 3;
+    // BENCH_CASI: only the cases whose name holds it.
+    const QString only = qEnvironmentVariable("BENCH_CASI");
     QList<double> worst;   // the highest ratio of each round
+    QList<QStringList> ratios(cases.size());   // of each case, round by round
+    QList<QStringList> ways(cases.size());
     for (int round = 0; round < rounds; ++round) {
     if (round > 0) db.execute(QStringLiteral("ANALYZE articoli"));
     std::printf("  giro %d di %d%s\n", round + 1, rounds, round > 0 ? " (statistiche campionate di nuovo)" : "");
@@ -397,16 +526,32 @@ void bench(TestInstallation& inst, const char* engine)
             double walk, words;
         };
         QList<Crossing> crossings;
-        for (const Case& c : cases) {
-            const QList<Timing> t = timed(db, typings(c.typed), {ours, walk, words_, choosing});
-            const Timing& best = !t[2].ran() || t[1].ms < t[2].ms ? t[1] : t[2];
-            worstRatio = std::max(worstRatio, line(qPrintable(c.what), t[0], best, &best == &t[1] ? "scorre" : wordsName));
+        for (qsizetype ci = 0; ci < cases.size(); ++ci) {
+            const Case& c = cases.at(ci);
+            if (!only.isEmpty() && !c.what.contains(only)) continue;
+            // The bare queries, each with the server's settings and serial
+            // without JIT (PostgreSQL): the best of them is the anchor.
+            const QList<Maker> queries = sqlite ? QList<Maker>{ours, walk, words_, choosing}
+                                                : QList<Maker>{ours, walk, words_, choosing, walkSerial, wordsSerial};
+            const QList<Timing> t = timed(db, typings(c.typed), queries);
+            const Timing* best = &t[1];
+            const char* bestName = "scorre";
+            for (int b : {2, 4, 5}) {
+                if (b >= t.size() || !t[b].ran() || t[b].ms >= best->ms) continue;
+                best = &t[b];
+                bestName = b == 2 ? wordsName : b == 4 ? "scorre s." : "pg_trgm s.";
+            }
+            const double r = line(qPrintable(c.what), t[0], *best, bestName);
+            worstRatio = std::max(worstRatio, r);
+            ratios[ci].append(QString::number(r, 'f', 2));
+            ways[ci].append(QString::fromLatin1(wayName(chosen)));
             QString estimate = QStringLiteral("-");
-            if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed)))
+            if (const std::optional<Titles::StimaParole> s = Titles::stimaParole(db, criteria(c.typed), offsetOf(c.typed)))
                 estimate = QStringLiteral("%1, %2, %3").arg(qint64(s->trovati)).arg(qint64(s->voci)).arg(qint64(s->scorsi));
             std::printf("  %-44s %-8s %9lld %9.2f %9.2f %9.2f %9.2f   %s\n", "",
                         wayName(chosen),
-                        matches(c.typed), t[1].ms, t[2].ms, t[0].first, t[3].ms, qPrintable(estimate));
+                        matches(c.typed), std::min(t[1].ms, t.size() > 4 ? t[4].ms : t[1].ms),
+                        std::min(t[2].ms, t.size() > 5 ? t[5].ms : t[2].ms), t[0].first, t[3].ms, qPrintable(estimate));
             crossings.append({c.what, t[1].ms, t[2].ms});
             // BENCH_PIANI=1 (PostgreSQL): the plan of the search for the word as typed.
             if (!sqlite && qEnvironmentVariableIsSet("BENCH_PIANI")) {
@@ -438,6 +583,11 @@ void bench(TestInstallation& inst, const char* engine)
                         for (double w : worst) out.append(QString::number(w, 'f', 2) + u'x');
                         return out;
                     }()).join(QStringLiteral(", "))));
+    std::printf("  rapporto di ogni caso, giro per giro (via scelta):\n");
+    for (qsizetype ci = 0; ci < cases.size(); ++ci)
+        if (!ratios[ci].isEmpty())
+            std::printf("    %-44s %s   (%s)\n", qPrintable(cases[ci].what), qPrintable(ratios[ci].join(u" / ")),
+                        qPrintable(ways[ci].join(u", ")));
 
     // Code prefix: the pick-list's list from the typed digits, beside the
     // bare walk of the code's own index.
@@ -446,10 +596,10 @@ void bench(TestInstallation& inst, const char* engine)
         {[&](const QString& p) {
              const SearchCondition c = searchCondition(
                  SearchRule{SearchRule::Match::AtLeast, QStringLiteral("codart"), {}}, p, QStringLiteral("t"));
-             return Sql{page(c.condition, c.orderBy + QStringLiteral(", codart")), c.values, {}, {}};
+             return Sql{page(c.condition, c.orderBy + QStringLiteral(", codart"), 0), c.values, {}, {}};
          },
          [&](const QString& p) {
-             return Sql{page(QStringLiteral("codart >= :t"), QStringLiteral("codart")),
+             return Sql{page(QStringLiteral("codart >= :t"), QStringLiteral("codart"), 0),
                         QVariantMap{{QStringLiteral("t"), p}}, {}, {}};
          }});
     line("codice da prefisso (prima pagina)", t[0], t[1], "indice codart");
@@ -462,6 +612,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     if (argc > 1) titles = std::max(1000, QByteArray(argv[1]).toInt());
+    if (qEnvironmentVariableIntValue("BENCH_RUNS") > 0) kRuns = qEnvironmentVariableIntValue("BENCH_RUNS");
     forEachEngine("lis01", bench);
     return 0;
 }

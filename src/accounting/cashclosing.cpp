@@ -35,6 +35,7 @@ const QString kPublishingInstalments = u"z.tipmov = 'C' AND z.tipo = 'E'"_s;
 // moment makes this one wait, then hold and update the row it added.
 void addDay(Database& db, qint16 company, QDate data)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap day{{u"u"_s, company}, {u"d"_s, data}};
     run(db, u"INSERT INTO cassab (codutente, data, registra) VALUES (:u, :d, ' ') "
             "ON CONFLICT (codutente, data) DO NOTHING"_s,
@@ -69,6 +70,7 @@ struct Row {
 
 void writeRow(Database& db, qint16 company, const Figures& f, qint32 numero, qint16 nriga, const Row& r)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap campi{{u"codutente"_s, company},
                       {u"tipoiva"_s, u" "_s},
                       {u"registro"_s, u"  "_s},

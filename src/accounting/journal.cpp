@@ -206,6 +206,7 @@ bool customerSide(Database& db, qint16 company, const Side& side)
 // workstation's, and its key refuses them.
 Written writeRows(Database& db, const Registration& reg, const Entry& entry, const Line& line, bool fresh)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap& typed = entry.typed;
     Written out;
     QVariantMap key = registrationValues(reg);

@@ -195,6 +195,7 @@ namespace {
 // so a database made with fewer years gains the rest at its upgrade.
 void fillCalendar(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap range{{u"first"_s, QDate(calendarFirstYear, 1, 1)}, {u"last"_s, QDate(calendarLastYear, 12, 31)}};
     const qint64 days = QDate(calendarFirstYear, 1, 1).daysTo(QDate(calendarLastYear, 12, 31)) + 1;
     if (scalar(db, u"SELECT COUNT(*) FROM calendario WHERE gdata >= :first AND gdata <= :last"_s, range).toLongLong()

@@ -36,6 +36,7 @@ void demoLine(Documents::Ddt::Riga& r, const Documents::Ddt::PredefinitiRiga& p)
 // one to invoice with two titles and a text row, one blocked.
 void demoDeliveryNotes(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
                            "posi, causale, porto) VALUES "
                            "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'DOCUMENTO DI TRASPORTO', 'B', 1, 0), "
@@ -102,6 +103,7 @@ void demoDeliveryNotes(Database& db, qint16 year, QDate today)
 // series FA) and one open invoice of the year.
 void demoInvoices(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
                            "posi, bolli, causale, porto) VALUES "
                            "('FATTIMM', 'Fattura immediata', 'SI', 'FA', '', 'NO', 'C', 'FATTURA', 'V', 'S', 1, 0), "
@@ -135,6 +137,7 @@ void demoInvoices(Database& db, qint16 year, QDate today)
 
 void demoAgents(Database& db, qint16 year)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     addIfMissing(db, QStringLiteral("listini"), QStringLiteral("codlis"),
                  {{QStringLiteral("codlis"), QStringLiteral("02")}, {QStringLiteral("dsclistino"), QStringLiteral("SCUOLE E BIBLIOTECHE")}});
     run(db, QStringLiteral("UPDATE fatte SET agente = 1, codlis = '02' WHERE codutente = 1 AND anno = :a"),
@@ -152,6 +155,7 @@ void demoAgents(Database& db, qint16 year)
 // open on the note.
 void demoNoteInvoicing(Database& db, qint16 year)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("UPDATE clienti SET indirizzo = 'Piazza Galvani 1', cap = '40124', provincia = 'BO', "
                            "piva = '80074550379' WHERE codcliente = 3"));
     const QVariant numero = scalar(db, QStringLiteral("SELECT MIN(numero) FROM bolte WHERE codutente = 1 AND anno = :a "
@@ -191,6 +195,7 @@ static Purchasing::Ordini::Testata ordineDemo(qint16 year)
 // counters, and one open order of the first distributor with two titles.
 void demoSupplierOrders(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, testos, "
                            "posi, causale, porto) VALUES "
                            "('ORDFOR', 'Ordine a distributore', 'NO', 'OF', '', 'NO', 'F', 'ORDINE', 'A', 0, 0)"));
@@ -230,6 +235,7 @@ void demoSupplierOrders(Database& db, qint16 year, QDate today)
 
 void demoSupplierPriceList(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     addIfMissing(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"),
                  {{QStringLiteral("coddoc"), QStringLiteral("DDTACQ")},
                   {QStringLiteral("dscdoc"), QStringLiteral("DDT di acquisto")},
@@ -253,6 +259,7 @@ void demoSupplierPriceList(Database& db)
 // publishers, and a few archived counter sales of the last days.
 void demoOrderFills(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("UPDATE articoli SET qtario = 4, qtatre = 1 WHERE codart = '9788804668237'"));
     // The reservation below waits for a copy: the title counts it reserved,
     // as saving it in the reservation window does.
@@ -331,6 +338,7 @@ void demoOrderFills(Database& db, qint16 year, QDate today)
 // Two customer orders of the year: one still open with two lines, one delivered.
 void demoCustomerOrders(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     struct DemoOrder {
         qint32 number;
         qint32 customer;
@@ -379,6 +387,7 @@ void demoCustomerOrders(Database& db, qint16 year, QDate today)
 // deferred load and for the note window.
 void demoSupplierNotes(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const FixedClock clock(today);
     Purchasing::Ordini::Testata t = ordineDemo(year);
     if (Purchasing::Ordini::creot(db, clock, t)) return;
@@ -423,6 +432,7 @@ void demoLoads(Database& db, qint16 year)
 
 void demoCarrierTerminals(Database& db, qint16 year)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const struct {
         const char *coddoc, *dscdoc, *maga, *serie, *posi;
     } tipi[] = {{"DDTTERM", "DDT terminalini", "NO", "BT", "B"},
@@ -451,6 +461,7 @@ void demoCarrierTerminals(Database& db, qint16 year)
 // the reorder lists and the return proposal.
 void demoReorder(Database& db, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("INSERT INTO scelta (codart, desart, autore, editore, distrib, qtario, quantita, aster, "
                            "bdator, qgia) SELECT codart, desart, autore, editore, distrib, :q, 2, 'S', :d, qgia "
                            "FROM articoli WHERE codart IN ('9788806219352', '9788807900389', '9788845292613')"),
@@ -496,6 +507,7 @@ void demoReturns(Database& db, qint16 year, QDate today)
 // them: three columns mapped to the first three titles, not yet invoiced.
 void demoColumnSheets(Database& db, qint16 year, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const char* titles[] = {"9788804668237", "9788806219352", "9788807900389"};
     for (int k = 0; k < 3; ++k)
         insertRow(db, QStringLiteral("ddctab"),
@@ -526,6 +538,7 @@ void demoColumnSheets(Database& db, qint16 year, QDate today)
 // supplier's), the credit row after it none.
 void demoJournal(Database& db, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     struct Side {
         int gruppo, conto, sottoco;
         const char* descrizione;
@@ -568,6 +581,7 @@ void demoJournal(Database& db, QDate today)
 
 void demoPosting(Database& db, qint16 year)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     NumberCounters::registers(db).createYear(1, year);
     run(db, QStringLiteral("UPDATE fatte SET fl1ts = 'F', codpagamento = 2 WHERE codutente = 1 AND anno = :a"),
         {{QStringLiteral("a"), year}});
@@ -602,6 +616,7 @@ void demoInventories(Database& db, qint16 year, QDate today)
 // suppliers' agenda has painted days; nothing in the program writes them.
 void demoSupplierDueDates(Database& db, QDate today)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QDate first(today.year(), today.month(), 1);
     const struct {
         int code;

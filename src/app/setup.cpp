@@ -43,6 +43,7 @@ bool exists(Database& db, const QString& sql, const QVariantMap& values)
 // the chart's lists and editors show.
 void chartRow(Database& db, int company, int group, int account, const QString& description)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap key = {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account}};
     if (exists(db, QStringLiteral("SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c AND sottoco = 0"),
                key))
@@ -69,6 +70,7 @@ void chartRow(Database& db, int company, int group, int account, const QString& 
 void chartSubAccount(Database& db, int company, int group, int account, int sub, const QString& description,
                      const QString& kind)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap parent = {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account}};
     if (exists(db, QStringLiteral("SELECT 1 FROM pconti WHERE codutente = :u AND gruppo = :g AND conto = :c AND sottoco = :s"),
                {{QStringLiteral("u"), company}, {QStringLiteral("g"), group}, {QStringLiteral("c"), account},
@@ -93,6 +95,7 @@ void chartSubAccount(Database& db, int company, int group, int account, int sub,
 // account of a new registration.
 void demoLedger(Database& db, int company)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     chartRow(db, company, 12, 30, QStringLiteral("CASSA E BANCHE"));
     chartSubAccount(db, company, 12, 30, 1, QStringLiteral("CASSA CONTANTI"), QStringLiteral("P"));
     // The rows of the day's cash closing, whose cash rows go to the cash
@@ -128,6 +131,7 @@ struct DemoTitle {
 // supplier price lists and newsletter shops of the demo.
 void demoMasterTables(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QStringList statements{
         QStringLiteral("INSERT INTO tabsca (tcod, tdsc, tnrate, tprima, tseconda, tterza, tquarta, tquinta, tsesta, "
                        "finemese, tiporata, tip_doc) VALUES "
@@ -183,6 +187,7 @@ void demoMasterTables(Database& db)
 
 void App::Demo::addIfMissing(Database& db, const QString& table, const QString& key, const QVariantMap& row)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     if (exists(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :k").arg(table, key), {{QStringLiteral("k"), row.value(key)}}))
         return;
     insertRow(db, table, row);
@@ -192,6 +197,7 @@ namespace App {
 
 void fillReturnTypeRegistry(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, QStringLiteral("UPDATE tipodoc SET archi = 'F' WHERE coddoc = :c AND (archi IS NULL OR TRIM(archi) = '')"),
         {{QStringLiteral("c"), Documents::Resi::kTipoIniziale}});
 }

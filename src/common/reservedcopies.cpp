@@ -15,6 +15,7 @@ bool contaTraLePrenotate(QStringView stato)
 
 void muoviPrenotate(Database& db, const QString& codice, qint64 copie)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     if (copie == 0) return;
     const TitleCode c = TitleCode::of(codice);
     run(db, u"UPDATE articoli SET qpreno = COALESCE(qpreno, 0) + :q WHERE codart IN (:padded, :trimmed)"_s,
@@ -23,6 +24,7 @@ void muoviPrenotate(Database& db, const QString& codice, qint64 copie)
 
 int ricontaPrenotate(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     // What the reservations hold, by the code without its trailing blanks.
     QHash<QString, qint64> dovute;
     for (Query q = run(db, u"SELECT articoli, SUM(quantita) FROM prenotazioni WHERE bflag1 IN ("_s + kStatiPrenotati

@@ -129,6 +129,7 @@ Query& prepared(std::optional<Query>& slot, Database& db, const QString& sql)
 // Writes the named fields of the title back to its row.
 void scrivi(std::optional<Query>& slot, Database& db, const Titolo& t, const QStringList& fields)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     if (!slot) {
         QStringList sets;
         for (const QString& f : fields) sets.append(f + QStringLiteral(" = :") + f);

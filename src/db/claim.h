@@ -72,3 +72,11 @@ Query readHeld(Database& db, const QString& select, const QVariantMap& values);
 // PostgreSQL (rows that refer to them may still be written meanwhile),
 // nothing on SQLite, whose transaction already holds the write lock.
 QString heldForChange(const Database& db);
+
+// The same for rows the caller deletes, or holds only to take them in a
+// fixed order: " FOR UPDATE" on PostgreSQL (" FOR UPDATE OF <of>", the rows
+// of one table of a join), nothing on SQLite.
+QString heldForUpdate(const Database& db, const QString& of = QString());
+
+// `lockNumbering` (transaction.h) is a hold too, and lives beside these: the
+// race tests switch each of them off in turn (holdswitches.h).

@@ -53,19 +53,9 @@ void readPlanned(Database& db, const PlannerSettings& planner, const std::functi
         read();
         return;
     }
-    // One statement sets them all, each as SET LOCAL does; a transaction of
-    // its own reads only (inside the caller's it may write: left as it is).
-    QStringList calls;
-    QVariantMap values;
-    PlannerSettings all = planner;
-    if (db.transactionDepth() == 0) all.prepend({QStringLiteral("transaction_read_only"), QStringLiteral("on")});
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        calls.append(QStringLiteral("set_config(:n%1, :v%1, true)").arg(i));
-        values.insert(QStringLiteral("n%1").arg(i), all[i].first);
-        values.insert(QStringLiteral("v%1").arg(i), all[i].second);
-    }
-    Transaction tx(db);
-    run(db, QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")), values);
+    // The settings made with the BEGIN of a transaction that only reads (a
+    // savepoint inside the caller's, which may write: left as it is).
+    Transaction tx(db, planner);
     read();
     // Nothing was written: the settings go with the transaction.
     tx.rollback();
@@ -110,11 +100,14 @@ void ListModel::setShownAs(const QString& field, std::function<QVariant(const QV
 void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& values, int page,
                          const PlannerSettings& planner)
 {
+    setQuery(db, [q = PageQuery{sql, values, planner}](qsizetype) { return q; }, page);
+}
+
+void ListModel::setQuery(Database& db, std::function<PageQuery(qsizetype offset)> pages, int page)
+{
     beginResetModel();
     db_ = &db;
-    sql_ = sql;
-    values_ = values;
-    planner_ = planner;
+    pages_ = std::move(pages);
     page_ = page;
     complete_ = false;
     record_.clear();
@@ -124,12 +117,13 @@ void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& va
     static const QRegularExpression alias(
         QStringLiteral("\\bAS\\s+\"?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    for (auto it = alias.globalMatch(sql); it.hasNext();) {
+    const PageQuery first = pages_(0);
+    for (auto it = alias.globalMatch(first.sql); it.hasNext();) {
         const QString name = it.next().captured(1);
         written_.insert(name.toLower(), name);
     }
     try {
-        rows_ = readPage(0);
+        rows_ = readPage(0, first);
     } catch (...) {
         complete_ = true;
         endResetModel();
@@ -138,16 +132,16 @@ void ListModel::setQuery(Database& db, const QString& sql, const QVariantMap& va
     endResetModel();
 }
 
-QList<QList<QVariant>> ListModel::readPage(qsizetype offset)
+QList<QList<QVariant>> ListModel::readPage(qsizetype offset, const PageQuery& query)
 {
-    QString sql = sql_;
+    QString sql = query.sql;
     // One row more than the page tells whether another page follows.
     if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
     QList<QList<QVariant>> rows;
     bool more = false;
-    readPlanned(*db_, planner_, [&] {
+    readPlanned(*db_, query.planner, [&] {
         Query q(*db_, sql);
-        q.bind(values_).exec();
+        q.bind(query.values).exec();
         if (record_.isEmpty()) record_ = q.raw().record();
         const int columns = record_.count();
         while (q.next()) {
@@ -223,7 +217,7 @@ void ListModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent)) return;
     QList<QList<QVariant>> added;
     try {
-        added = readPage(rows_.size());
+        added = readPage(rows_.size(), pages_(rows_.size()));
     } catch (const DbError& e) {
         complete_ = true;
         failure_ = e;

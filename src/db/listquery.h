@@ -42,6 +42,16 @@ public:
     // (readPlanned). Throws DbError; the list is then empty.
     void setQuery(Database& db, const QString& sql, const QVariantMap& values, int page,
                   const PlannerSettings& planner = {});
+    // The same for a list whose pages each take a way of their own (a
+    // search that walks an order for its first pages and looks every row up
+    // in an index further on): `pages` gives the query of the page from row
+    // `offset` on, its ORDER BY the same for every page.
+    struct PageQuery {
+        QString sql;
+        QVariantMap values;
+        PlannerSettings planner;
+    };
+    void setQuery(Database& db, std::function<PageQuery(qsizetype offset)> pages, int page);
     // The columns of the list, by name.
     const QSqlRecord& record() const { return record_; }
     // How a column shows its stored values (money, dates); the stored value
@@ -67,13 +77,11 @@ signals:
 private:
     // The page from row `offset` on (every row when there are no pages);
     // marks the list complete when no row follows. Throws DbError.
-    QList<QList<QVariant>> readPage(qsizetype offset);
+    QList<QList<QVariant>> readPage(qsizetype offset, const PageQuery& query);
 
     Database* db_ = nullptr;
     std::optional<DbError> failure_;
-    QString sql_;
-    QVariantMap values_;
-    PlannerSettings planner_;
+    std::function<PageQuery(qsizetype offset)> pages_;
     int page_ = 0;
     bool complete_ = true;
     QSqlRecord record_;

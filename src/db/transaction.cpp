@@ -2,6 +2,8 @@
 
 #include "db/query.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 #include <QDebug>
@@ -31,6 +33,26 @@ void Transaction::step(Database& db, const QString& sql, bool retry)
 
 Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(db.depth_)
 {
+    begin(durability, QString());
+}
+
+Transaction::Transaction(Database& db, const LocalSettings& settings) : db_(db), level_(db.depth_)
+{
+    QString made;
+    if (db_.engine() == Engine::Postgres) {
+        static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_.]+$"));
+        if (level_ == 0) made = QStringLiteral(" READ ONLY");
+        for (const auto& [name, value] : settings) {
+            Q_ASSERT(word.match(name).hasMatch() && word.match(value).hasMatch());
+            if (!word.match(name).hasMatch() || !word.match(value).hasMatch()) continue;
+            made += QStringLiteral("; SET LOCAL %1 = '%2'").arg(name, value);
+        }
+    }
+    begin(Durability::Full, made);
+}
+
+void Transaction::begin(Durability durability, const QString& alsoAtBegin)
+{
     if (level_ == 0) {
         relaxed_ = durability == Durability::UntilNextFull && db_.engine() == Engine::Sqlite;
         if (relaxed_) {
@@ -42,8 +64,16 @@ Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(
         // A lost session is opened again for the BEGIN, the action's first
         // statement, which then runs once more.
         try {
-            step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"), true);
+            step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN") + alsoAtBegin,
+                 true);
         } catch (const DbError&) {
+            // A setting refused after the BEGIN leaves its transaction open.
+            if (!alsoAtBegin.isEmpty() && !db_.sessionLost()) {
+                try {
+                    step(db_, QStringLiteral("ROLLBACK"));
+                } catch (const DbError&) {
+                }
+            }
             endRelaxed();
             throw;
         }
@@ -63,7 +93,7 @@ Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(
         }
         return;
     }
-    step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_));
+    step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_) + alsoAtBegin);
     ++db_.depth_;
 }
 
@@ -179,19 +209,6 @@ std::optional<qint64> insertIdentifiedUnlessTaken(Database& db, const QString& t
         if (!e.isDuplicateKey()) throw;
         return std::nullopt;
     }
-}
-
-void lockNumbering(Database& db, QStringView series, qint32 scope)
-{
-    if (db.engine() != Engine::Postgres) return;
-    // The same name in every process: FNV-1a of the series.
-    quint32 name = 2166136261u;
-    for (const QChar c : series) {
-        name ^= c.unicode();
-        name *= 16777619u;
-    }
-    run(db, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:name AS INTEGER), CAST(:scope AS INTEGER))"),
-        {{QStringLiteral("name"), qint32(name)}, {QStringLiteral("scope"), scope}});
 }
 
 void writeBackJournal(Database& db)

@@ -20,9 +20,19 @@
 // automatic checkpoint (see writeBackJournal).
 enum class Durability { Full, UntilNextFull };
 
+// Settings of PostgreSQL made for one transaction only, as SET LOCAL makes
+// them (name, value: "enable_seqscan", "off"); names and values are the
+// program's own words, never typed text.
+using LocalSettings = QList<std::pair<QString, QString>>;
+
 class Transaction {
 public:
     explicit Transaction(Database& db, Durability durability = Durability::Full);
+    // A transaction that only reads, with `settings` made in it: on
+    // PostgreSQL sent with its BEGIN as one statement (one round trip for
+    // both); inside a caller's transaction a savepoint, the settings made
+    // with it and gone when it is rolled back. SQLite has no such settings.
+    Transaction(Database& db, const LocalSettings& settings);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -36,6 +46,7 @@ private:
     bool open_ = true;
     bool relaxed_ = false;
     void endRelaxed();
+    void begin(Durability durability, const QString& alsoAtBegin);
     static void step(Database& db, const QString& sql, bool retry = false);
 };
 

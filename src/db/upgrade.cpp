@@ -300,8 +300,8 @@ Table releaseTable()
 }
 
 // Records the schema's release in its one row, never lowering it, before
-// anything else is written: the row stays locked until the upgrade ends, so
-// two workstations upgrading at once take turns. A release recorded by a
+// anything else is written (after the upgrade's lock, which has two
+// workstations upgrading at once take turns). A release recorded by a
 // later program, before or meanwhile, stops the upgrade. The release it
 // raised the database from; nothing when it raised none (the database was
 // there already, or another workstation raised it meanwhile).
@@ -363,6 +363,10 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
 {
     UpgradeReport report;
     Transaction tx(db);
+    // Two workstations upgrading at once take turns from the first statement:
+    // a database of an older release may not have the release's table yet,
+    // and both would make it. The lock needs no table.
+    lockNumbering(db, u"rilascio_schema", 0);
     const std::optional<int> raisedFrom = recordRelease(db, schema);
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);

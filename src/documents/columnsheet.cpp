@@ -55,6 +55,7 @@ std::optional<Titolo> leggiTitolo(Database& db, const QString& articolo)
 // The customer's last terms for the title, as the line just priced gives them.
 void registraUltimoPrezzo(Database& db, const QVariantMap& riga, qint32 cliente)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap k{{u"u"_s, riga.value(u"codute"_s)}, {u"c"_s, cliente}, {u"r"_s, riga.value(u"articoli"_s)}};
     if (!scalar(db, u"SELECT 1 FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k).isValid())
         run(db, u"INSERT INTO ultprezzo (codute, codcli, articoli) VALUES (:u, :c, :r)"_s, k);
@@ -341,6 +342,7 @@ Esito elabora(Database& db, const Clock& clock, const Richiesta& r)
 
 void riapri(Database& db, const RifDocumento& fattura)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap presa{{u"u"_s, fattura.codutente}, {u"a"_s, fattura.anno}, {u"f"_s, fattura.numero},
                             {u"s"_s, fixedText(fattura.serie, 2)}};
     const QString sue = u"codute = :u AND bannoc = :a AND numfa = :f AND codtipdocfa = :s"_s;

@@ -268,6 +268,7 @@ Totali caltot(const QList<QVariantMap>& righe)
 
 void salvaTotale(Database& db, const RifBolla& rif, Currency netto)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap v = chiaveDocumento(rif);
     v.insert(u"t"_s, QVariant::fromValue(netto));
     run(db, u"UPDATE bolte SET totale = :t WHERE "_s + kKey, v);

@@ -359,6 +359,7 @@ public:
     }
     void flush()
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         if (righe_.isEmpty()) return;
         std::unique_ptr<Query>& q = lotti_[int(righe_.size())];
         if (!q) {
@@ -389,10 +390,11 @@ private:
 // year, its number and the values `perBolla` gives it (`tipi` names the SQL
 // type of each). The notes lead the join, each found by its key. `prima` and
 // `dopo` bind the values before and after the list. Returns the rows each
-// batch changed, in batch order.
+// batch changed (or, for a SELECT, read), in batch order.
+enum class Conta { Cambiate, Lette };
 QList<int> perBolle(Database& db, const QString& sql, const QVariantList& prima, const QList<Bolla>& bolle,
                     const QVariantList& dopo = {}, const QStringList& tipi = {},
-                    const std::function<QVariantList(int)>& perBolla = {})
+                    const std::function<QVariantList(int)>& perBolla = {}, Conta conta = Conta::Cambiate)
 {
     QList<int> out;
     QStringList colonne{parametro(db, u"INTEGER"_s), parametro(db, u"INTEGER"_s)};
@@ -414,7 +416,10 @@ QList<int> perBolle(Database& db, const QString& sql, const QVariantList& prima,
         }
         for (const QVariant& v : dopo) q->raw().bindValue(at++, legato(v));
         q->exec();
-        out.append(q->rowsAffected());
+        int lette = 0;
+        if (conta == Conta::Lette)
+            while (q->next()) ++lette;
+        out.append(conta == Conta::Lette ? lette : q->rowsAffected());
     }
     return out;
 }
@@ -543,30 +548,34 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // other crosswise. A note that another workstation invoiced meanwhile, or
     // of which it invoiced a line, refuses the run: nothing is written. The
     // claim holds the note; it turns "F" only once nothing is left on it.
-    // The notes go by batches of keys; on PostgreSQL each batch is first
-    // locked in the selection's order, so that two runs never hold each
-    // other's notes. Every later statement names the notes by these keys.
+    // The notes go by batches of keys; every later statement names the
+    // notes by these keys.
     const QString serieBolle = fixedText(s.serie_num_fatt, 2);
     const QVariantList notaFissa{s.codutente, serieBolle};
     const QString perChiave = u" JOIN %1 v ON v.column1 = t.anno AND v.column2 = t.numero "
                               "WHERE t.codutente = ? AND t.codtipdoc = ?"_s;
-    if (db.engine() == Engine::Postgres)
-        perBolle(db, u"SELECT 1 FROM bolte t"_s + perChiave + u" ORDER BY t.cliente, t.anno, t.numero FOR UPDATE OF t"_s, {},
-                 bolle, notaFissa);
     {
-        // The state set from the row as it stands when it is changed (not
-        // from a join's copy of it), so a note taken meanwhile stays taken.
-        // SQLite finds each note by its key only through the join (a list
-        // of keys would read every note for each batch).
-        const QList<int> prese = perBolle(
-            db,
+        // The state tested on the row as it stands when it is held or changed
+        // (not on a join's copy of it), so a note taken meanwhile stays
+        // taken. PostgreSQL holds each batch in the selection's order, so that
+        // two runs never hold each other's notes, and counts those still to
+        // invoice: a row held is read as the other workstation left it, and
+        // a new version of every note is written only once, when it closes.
+        // SQLite, whose transaction already holds the write lock, claims by
+        // a conditional update; it finds each note by its key only through
+        // the join (a list of keys would read every note for each batch).
+        const QList<int> prese =
             db.engine() == Engine::Sqlite
-                ? u"UPDATE bolte SET flagfa = flagfa WHERE rowid IN (SELECT t.rowid FROM %1 v JOIN bolte t "
-                  "ON t.anno = v.column1 AND t.numero = v.column2 WHERE t.codutente = ? AND t.codtipdoc = ?) "
-                  "AND flagfa = 'B'"_s
-                : u"UPDATE bolte SET flagfa = flagfa WHERE (anno, numero) IN %1 AND codutente = ? AND codtipdoc = ? "
-                  "AND flagfa = 'B'"_s,
-            {}, bolle, notaFissa);
+                ? perBolle(db,
+                           u"UPDATE bolte SET flagfa = flagfa WHERE rowid IN (SELECT t.rowid FROM %1 v JOIN bolte t "
+                           "ON t.anno = v.column1 AND t.numero = v.column2 WHERE t.codutente = ? AND t.codtipdoc = ?) "
+                           "AND flagfa = 'B'"_s,
+                           {}, bolle, notaFissa)
+                : perBolle(db,
+                           u"SELECT 1 FROM bolte t"_s + perChiave
+                               + u" AND t.flagfa = 'B' ORDER BY t.cliente, t.anno, t.numero"_s
+                               + heldForUpdate(db, u"t"_s),
+                           {}, bolle, notaFissa, {}, {}, Conta::Lette);
         for (int k = 0; k < prese.size(); ++k)
             if (prese[k] != lotto(db, k, bolle.size())) {
                 out.refusal = refusal(QString(), kPresoAltrove, Msg::Critical);
@@ -653,7 +662,6 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     };
     QList<Posto> posti(bolle.size());
     const QString serieFattura = fixedText(out.serie, 2);
-    std::optional<Scrittura> riferimenti;   // its columns are the reference row's
     std::optional<Scrittura> testate;
     QStringList colonneTestata;
     const AliquoteIva aliquote = AliquoteIva::carica(db);
@@ -669,14 +677,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
         qint32 num_riga = 0;
         const auto cliente = anagrafiche.constFind(prima.cliente);
         for (int k = i; k < j; ++k) {
-            const Bolla& b = bolle[k];
             posti[k] = Posto{numero, ++num_riga};
-            const qint16 codutente = qint16(b.testata.value(u"codutente"_s).toInt());
-            const QVariantMap rif = Documents::InvoiceRun::rigaRiferimento(
-                {codutente, out.anno, numero, serieFattura}, num_riga, *datafa, {codutente, b.anno, b.numero, serieBolle},
-                b.dataor, rigaRiferimento(b.numero, b.dataor));
-            if (!riferimenti) riferimenti.emplace(db, u"fatmo"_s, rif.keys());
-            riferimenti->add(rif.values());
             num_riga += qint32(campo(righe[k], Aperte));
             righeFattura += importi[k];
             ++done;
@@ -722,7 +723,39 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
     // each line to invoice (its quantity to invoice, what was delivered when
     // none is typed) at its total, numbered after its note's reference row.
     testate->flush();
-    if (riferimenti) riferimenti->flush();
+    {
+        // Each note's reference row (Documents::InvoiceRun::rigaRiferimento),
+        // its own values taken from the note by the engine.
+        const QVariantMap rif =
+            Documents::InvoiceRun::rigaRiferimento({s.codutente, out.anno, 0, serieFattura}, 0, *datafa, {}, {}, QString());
+        QStringList colonne, valori;
+        QVariantList fissi;
+        const QHash<QString, QString> dallaBolla{
+            {u"codute"_s, u"t.codutente"_s},      {u"bnumer"_s, u"v.column3"_s}, {u"bns"_s, u"v.column4"_s},
+            {u"descrizione"_s, u"v.column5"_s},   {u"annobo"_s, u"t.anno"_s},    {u"numbo"_s, u"t.numero"_s},
+            {u"codtipdocbo"_s, u"t.codtipdoc"_s}, {u"databo"_s, u"t.dataor"_s}};
+        for (auto it = rif.cbegin(); it != rif.cend(); ++it) {
+            colonne << u'"' + it.key() + u'"';
+            if (const auto v = dallaBolla.constFind(it.key()); v != dallaBolla.cend()) {
+                valori << *v;
+                continue;
+            }
+            const int tipo = it.value().typeId();
+            valori << parametro(db, tipo == QMetaType::QDate ? u"DATE"_s
+                                    : tipo == QMetaType::QString ? u"TEXT"_s
+                                                                  : u"INTEGER"_s);
+            fissi << it.value();
+        }
+        Q_ASSERT(valori.size() == rif.size());
+        perBolle(db,
+                 u"INSERT INTO fatmo (%1) SELECT %2 FROM %3 v CROSS JOIN bolte t WHERE v.column1 = t.anno "
+                 "AND v.column2 = t.numero AND t.codutente = ? AND t.codtipdoc = ?"_s.arg(colonne.join(u", "_s),
+                                                                                       valori.join(u", "_s), u"%1"_s),
+                 fissi, bolle, notaFissa, {u"INTEGER"_s, u"INTEGER"_s, u"TEXT"_s}, [&](int k) {
+                     return QVariantList{posti[k].fattura, posti[k].riferimento,
+                                         rigaRiferimento(bolle[k].numero, bolle[k].dataor)};
+                 });
+    }
     {
         QStringList copia;
         for (const QString& c : kCopiati)
@@ -799,12 +832,18 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             Documents::Ddt::salvaTotale(db, rif, Documents::Ddt::caltot(Documents::Ddt::leggiRighe(db, rif)).netto);
         }
     }
-    // A note closes once nothing is left open on it.
-    perBolle(db, u"UPDATE bolte SET flagfa = 'F' FROM %1 v WHERE bolte.anno = v.column1 AND bolte.numero = v.column2 "
-                 "AND bolte.codutente = ? AND bolte.codtipdoc = ? AND NOT EXISTS (SELECT 1 FROM bolmo m WHERE m.codute = bolte.codutente AND m.bannoc = bolte.anno "
-                 "AND m.bnumer = bolte.numero AND m.codtipdoc = bolte.codtipdoc"_s
-                 + QString(Documents::FatturaBolla::kRigheAperte).replace(u"bflag2"_s, u"m.bflag2"_s) + u")"_s,
-             {}, bolle, notaFissa);
+    // A note closes once nothing is left open on it: at once where nothing
+    // was left of its lines (every line of it has just closed, and the note
+    // is held), else once no line of it is open.
+    QList<Bolla> chiuse, aperte;
+    for (int k = 0; k < bolle.size(); ++k) (campo(righe[k], ConResto) > 0 ? aperte : chiuse).append(bolle[k]);
+    const QString chiudi = u"UPDATE bolte SET flagfa = 'F' FROM %1 v WHERE bolte.anno = v.column1 AND bolte.numero = v.column2 "
+                           "AND bolte.codutente = ? AND bolte.codtipdoc = ?"_s;
+    perBolle(db, chiudi, {}, chiuse, notaFissa);
+    perBolle(db, chiudi + u" AND NOT EXISTS (SELECT 1 FROM bolmo m WHERE m.codute = bolte.codutente AND m.bannoc = bolte.anno "
+                          "AND m.bnumer = bolte.numero AND m.codtipdoc = bolte.codtipdoc"_s
+                     + QString(Documents::FatturaBolla::kRigheAperte).replace(u"bflag2"_s, u"m.bflag2"_s) + u")"_s,
+             {}, aperte, notaFissa);
     out.bolle = done;
     Documents::InvoiceRun::raiseCounter(db, key, out.num_a);
     tx.commit();

@@ -52,6 +52,7 @@ const QString kNota = u"CASE WHEN EXISTS (SELECT 1 FROM tipodoc d WHERE RTRIM(d.
 
 void write(Database& db, const Row& r, Currency impsal, const QString& pagato, bool clearNote)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QString sql = u"UPDATE scadenze SET impsal = :i, saldare = :s, pagato = :p, datapagamento = :d"_s;
     if (clearNote) sql += u", note = ''"_s;
     // The row read held, by its identity.

@@ -54,6 +54,7 @@ Restituzione::Restituzione(Database& db, AggiornaMagazzino& stock, qint16 codute
 
 Restituzione::Bolla& Restituzione::bolla(const QVariantMap& key)
 {
+    Q_ASSERT(db_.transactionDepth() > 0);
     const QString id = key.value(u"a"_s).toString() + u'/' + key.value(u"n"_s).toString() + u'/'
                        + key.value(u"s"_s).toString();
     auto it = bolle_.find(id);

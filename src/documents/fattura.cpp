@@ -103,6 +103,7 @@ std::optional<QString> bloccaSblocca(Database& db, const RifFattura& rif)
 
 void segnaStampata(Database& db, const RifFattura& rif)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     run(db, u"UPDATE fatte SET fl1ts = 'F' WHERE "_s + kKey + u" AND COALESCE(fl1ts, '') <> 'T' AND COALESCE(gxml, '') <> 'S'"_s,
         chiaveDocumento(rif));
 }
@@ -119,6 +120,7 @@ void segnaXmlScritto(Database& db, const RifFattura& rif)
 
 void segnaCentroStampa(Database& db, const RifFattura& rif, const QString& trxsta)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap v = valoriTestata(rif);
     v.insert(u"t"_s, trxsta.left(2));
     run(db, u"UPDATE fatte SET trxsta = :t WHERE "_s + chiaveTestata(rif), v);

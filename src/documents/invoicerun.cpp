@@ -111,6 +111,7 @@ Query& InvoiceWriter::prepared(const QString& sql)
 
 void InvoiceWriter::insert(const QString& table, const QVariantMap& fields)
 {
+    Q_ASSERT(db_.transactionDepth() > 0);
     const Bound b = bound(fields, u"v"_s);
     prepared(u"INSERT INTO \"%1\" (%2) VALUES (%3)"_s.arg(table, b.columns.join(u','), b.params.join(u',')))
         .bind(b.values)
@@ -157,6 +158,7 @@ QString testoRiferimentoBolla(qint32 numero, const QDate& data)
 
 void InvoiceWriter::update(const Documents::RifDocumento& rif, const QVariantMap& fields)
 {
+    Q_ASSERT(db_.transactionDepth() > 0);
     const Bound b = bound(fields, u"v"_s);
     QStringList sets;
     for (int i = 0; i < b.columns.size(); ++i) sets.append(b.columns[i] + u" = "_s + b.params[i]);
@@ -203,6 +205,7 @@ QVariantMap totalFields(const Totals& t)
 std::optional<Refusal> markOnce(Database& db, const QString& table, const QString& flag, const QString& where,
                                 const QVariantMap& values, int expected, const QVariantMap& also)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const Bound b = bound(also, u"m"_s);
     QString sets = u"\"%1\" = 'F'"_s.arg(flag);
     for (int i = 0; i < b.columns.size(); ++i) sets += u", "_s + b.columns[i] + u" = "_s + b.params[i];

@@ -83,6 +83,7 @@ public:
     }
     void muovi(const QString& codice, const QString& ean, qint64 q)
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         if (q == 0) return;
         if (!TitleCode::of(codice).blank) stock_.agg_vendita(sempre_, codice, qint32(q), data_);
         if (!ean.trimmed().isEmpty())

@@ -77,6 +77,7 @@ QVariantMap colonne(const QVariantMap& values)
 
 qint64 scriviRiga(Database& db, const QString& table, const QString& where, const QVariantMap& values, bool esiste)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap row = colonne(values);
     if (esiste) {
         QStringList sets;
@@ -126,6 +127,7 @@ std::optional<std::pair<Currency, double>> ultimoPrezzo(Database& db, qint16 cod
 
 void aggiornaUltimoPrezzo(Database& db, const UltimoPrezzo& u)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap k{{u"u"_s, u.codute}, {u"c"_s, u.codcli}, {u"r"_s, u.articoli}};
     Query q = run(db, u"SELECT bdator FROM ultprezzo WHERE codute = :u AND codcli = :c AND articoli = :r"_s, k);
     const bool found = q.next();
@@ -177,6 +179,7 @@ UltimiPrezzi::~UltimiPrezzi() = default;
 
 void UltimiPrezzi::sovrascrivi(const UltimeCondizioni& u)
 {
+    Q_ASSERT(db_.transactionDepth() > 0);
     if (!upsert_)
         upsert_ = std::make_unique<Query>(
             db_, u"INSERT INTO ultprezzo (codute, codcli, articoli, bdator, quantita, descrizione, sconto, colli, iva, "

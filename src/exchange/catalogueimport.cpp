@@ -448,7 +448,14 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     std::optional<Transaction> fileTx;
     try {
         writes_.load();
-        if (!firstLoad()) fileTx.emplace(db_);
+        // One import at a time, each transaction of it (an update file's one,
+        // a first load's batches) taken in turn: a second workstation
+        // importing meanwhile waits, then finds the file registered and each
+        // title as the first left it.
+        if (!firstLoad()) {
+            fileTx.emplace(db_);
+            lockNumbering(db_, u"aggiornamenti", 0);
+        }
         QList<Entry> batch;
         const qsizetype batchSize = qsizetype(std::max<qint64>(o_.batch, 1));
         for (;;) {
@@ -459,6 +466,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
             if (batch.isEmpty()) break;
             if (firstLoad()) {
                 Transaction tx(db_);
+                lockNumbering(db_, u"aggiornamenti", 0);
                 processBatch(batch);
                 tx.commit();
                 writes_.commit();

@@ -63,6 +63,7 @@ bool exists(Database& db, const QString& sql, const QVariantMap& values)
 // the editors' to change; the publishing editor leaves the e-invoice fields.
 void updateCustomer(Database& db, CustomerEditor editor, const Cliente& row)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap fields = customerFields(row);
     fields.remove(u"sel"_s);
     fields.remove(u"sgiro"_s);
@@ -381,6 +382,7 @@ CustomersLedger customersLedger(Database& db, qint16 company, qint16 group, qint
 
 void writeCustomerSubAccount(Database& db, const CustomersLedger& ledger, qint32 code, const QString& name)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap key{{u"u"_s, ledger.company}, {u"g"_s, ledger.group}, {u"c"_s, ledger.account},
                           {u"s"_s, code}, {u"d"_s, name.left(nameWidth)}};
     const QString where =

@@ -63,6 +63,7 @@ qint32 nextTeacherCode(Database& db)
 
 void writeMirrorCustomer(Database& db, const Schema& schema, qint32 teacher, const QVariantMap& values)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap fields{{u"dsccliente"_s, values.value(u"descrizione"_s).toString().left(nameWidth)},
                        {u"codpagamento"_s, defaultPaymentTerms}};
     for (const QString& c : mirroredColumns()) fields.insert(c, values.value(c));

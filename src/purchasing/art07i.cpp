@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "session/session.h"
 #include "ui/formkit.h"
+#include "ui/handover.h"
 #include "ui/listing.h"
 #include "ui/registry.h"
 
@@ -73,8 +74,10 @@ Art07i::Art07i(Session& session, WindowRegistry& registry) : FormWindow(session,
 void Art07i::prepare(const OpenRequest& request)
 {
     codlis_ = request.values.value(u"cod_listino"_s).toString().trimmed();
-    anno_ = request.documento.anno_documento;
-    numero_ = request.documento.num_documento;
+    documento_ = OrdineCliente{session().cod_utente, request.documento.anno_documento, request.documento.num_documento,
+                               request.values.value(kIdentitaDocumento).toLongLong()};
+    colli_.clear();
+    ordine_.clear();
     ricw->clear();
     codw->clear();
     deslisw->clear();
@@ -102,8 +105,12 @@ void Art07i::mostra(Ricerca ricerca, const QString& testoRicerca)
         {u"Colli"_s, u"Codice"_s, u"Descrizione"_s, u"UnitaM"_s, u"Imballo"_s, u"Prezzo"_s, u"Iva"_s, u"distrib"_s});
     for (const RigaListino& r : righe_) {
         QList<QStandardItem*> items;
+        const auto typed = colli_.constFind(chiave(r));
         for (int c = 0; c < 8; ++c) {
-            auto* item = new QStandardItem(testo(r.celle.value(c), c));
+            // "Colli": what this workstation typed, whatever the list holds.
+            const QString shown = c != 0 ? testo(r.celle.value(c), c)
+                                         : typed != colli_.cend() ? QString::number(*typed) : QString();
+            auto* item = new QStandardItem(shown);
             if (c != 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             items.append(item);
         }
@@ -113,6 +120,11 @@ void Art07i::mostra(Ricerca ricerca, const QString& testoRicerca)
     modificata_ = -1;
     const int widths[] = {600, 700, 4200, 600, 600, 900, 400, 2600};
     for (int i = 0; i < 8; ++i) setListColumnWidth(DBGrid1, i, widths[i]);
+}
+
+QString Art07i::chiave(const RigaListino& r)
+{
+    return r.codart() + u'\x1f' + r.codlis;
 }
 
 QList<QVariant> Art07i::celle(int row) const
@@ -128,19 +140,24 @@ bool Art07i::scriviRiga(int row)
     if (row < 0 || row >= righe_.size()) return true;
     modificata_ = -1;
     const Controllo c = controllaRiga(celle(row));
+    const QString key = chiave(righe_[row]);
     if (!c.scrivi) {
         if (!c.messaggio.isEmpty()) mostra_msg(c.messaggio, Msg::Ok);
-        // The row stays as stored.
+        // The row stays as it was.
+        const auto kept = colli_.constFind(key);
         caricando_ = true;
-        model_->item(row, 0)->setText(testo(righe_[row].celle.value(0), 0));
+        model_->item(row, 0)->setText(kept != colli_.cend() ? QString::number(*kept) : QString());
         caricando_ = false;
         return false;
     }
-    const QString typed = model_->item(row, 0)->text().trimmed();
-    std::optional<qint64> colli;
-    if (!typed.isEmpty()) colli = qint64(roundHalfEven(leadingDecimal(QString(typed).replace(u',', u'.')), 0));
-    if (!attempt([&] { scriviColli(*session().dati(), tabella_, righe_[row], colli); })) return false;
-    righe_[row].celle[0] = colli ? QVariant(*colli) : QVariant();
+    const std::optional<qint64> colli = colliDigitati(model_->item(row, 0)->text());
+    if (colli) {
+        colli_.insert(key, *colli);
+        if (!ordine_.contains(key)) ordine_.append(key);
+    } else {
+        colli_.remove(key);
+        ordine_.removeAll(key);
+    }
     caricando_ = true;
     model_->item(row, 0)->setText(colli ? QString::number(*colli) : QString());
     caricando_ = false;
@@ -159,6 +176,8 @@ void Art07i::cancellaRiga(int row)
 {
     if (row < 0 || row >= righe_.size()) return;
     if (!attempt([&] { Purchasing::Listini::cancellaRiga(*session().dati(), tabella_, righe_[row]); })) return;
+    colli_.remove(chiave(righe_[row]));
+    ordine_.removeAll(chiave(righe_[row]));
     if (modificata_ == row) modificata_ = -1;
     else if (modificata_ > row) --modificata_;
     righe_.removeAt(row);
@@ -169,10 +188,12 @@ void Art07i::conferma()
 {
     if (tabella_.isEmpty()) return;
     if (modificata_ >= 0 && !scriviRiga(modificata_)) return;
+    QList<Scelta> scelte;
+    for (const QString& key : std::as_const(ordine_))
+        scelte.append({key.section(u'\x1f', 0, 0), key.section(u'\x1f', 1), colli_.value(key)});
     EsitoGriglia e;
-    const qint16 codute = session().cod_utente;
-    const bool ok = attempt([&] { e = confermaGriglia(*session().dati(), tabella_, codute, anno_, numero_); });
-    if (ok && e.refusal) mostra_msg(e.refusal->message, Msg::Ok);
+    const bool ok = attempt([&] { e = confermaGriglia(*session().dati(), tabella_, documento_, scelte); });
+    if (ok && e.refusal) mostra_msg(e.refusal->message, e.refusal->style);
     WindowRegistry& windows = registry();
     close();
     if (ok && !e.refusal)

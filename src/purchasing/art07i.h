@@ -1,16 +1,18 @@
 #pragma once
 // "Immissione Inventario" (art07i): the price list's titles of type "M" in a
-// grid where only "Colli" is typed; a row is written back when the cursor
-// leaves it, after the row check; "Confermi " turns every row with packages
-// into lines of the customer order the opener handed over (number, year,
-// price list) and closes, asking the order window to read its order again.
-// Opened by the order window's "Immissione da listino". Rows are never added
-// here (a new row could hold only "Colli"); Delete removes the row with its
-// price-list row.
+// grid where only "Colli" is typed; what a row was given is kept by the
+// window when the cursor leaves it, after the row check, and searches keep
+// it; "Confermi " turns every row given packages into lines of the customer
+// order the opener handed over (number, year, identity, price list) and
+// closes, asking the order window to read its order again. Opened by the
+// order window's "Immissione da listino". Rows are never added here (a new
+// row could hold only "Colli"); Delete removes the row with its price-list
+// row.
 
 #include "purchasing/pricelistgrid.h"
 #include "ui/formwindow.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +31,7 @@ public:
     QPushButton *Command1, *Cmdesc;
 
     void conferma();
-    // The row left by the cursor written back after the check; false when refused.
+    // The row left by the cursor taken after the check; false when refused.
     bool scriviRiga(int row);
     void doppioClic(int row);
     void cancellaRiga(int row);
@@ -40,12 +42,15 @@ protected:
 private:
     void mostra(Purchasing::Listini::Ricerca ricerca, const QString& testo);
     QList<QVariant> celle(int row) const;
+    static QString chiave(const Purchasing::Listini::RigaListino& r);
 
     QStandardItemModel* model_;
     QList<Purchasing::Listini::RigaListino> righe_;
+    // The packages typed at this workstation, by row (code and list).
+    QHash<QString, qint64> colli_;
+    QStringList ordine_;   // the rows given packages, as they were given
     QString tabella_, codlis_;
-    qint16 anno_ = 0;
-    qint32 numero_ = 0;
+    Purchasing::Listini::OrdineCliente documento_;
     int modificata_ = -1;   // the row whose "Colli" was typed and not yet written
     bool caricando_ = false;
 };

@@ -56,6 +56,7 @@ std::optional<QDate> dataBox(const QString& text, QDate oggi, bool* errata)
 // The head as the window's own values make it; refusals write nothing.
 EsitoTestata scriviTestata(Database& db, const Documento& doc, const Intestazione& h, QDate data)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     EsitoTestata e;
     const qint64 n = valoreIntero(h.numerw);
     if (n <= 0 || n > std::numeric_limits<qint32>::max()) {
@@ -475,6 +476,7 @@ namespace {
 std::optional<int> aggiornaCostiDi(Database& db, const Clock& clock, qint16 codutente, qint16 anno, qint32 numero,
                                    qint64 id)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap k = chiave(codutente, anno, numero);
     // The head, then the lines, as the confirmation takes them: a
     // confirmation under way is waited for, and its lines are then seen

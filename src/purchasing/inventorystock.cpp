@@ -74,6 +74,7 @@ bool tipoVariazione(const QString& tipodoc)
 
 void cancellaRigaDb(Database& db, const QVariantMap& k, qint32 bns)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap v = k;
     v.insert(u"b"_s, bns);
     run(db, u"DELETE FROM invmo WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bns = :b"_s, v);
@@ -238,6 +239,7 @@ namespace {
 // Codes are matched without their trailing blanks, whichever way they were stored.
 void posta(Database& db, const QString& righe, const QVariantMap& v, bool vendite)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QString contatore = vendite ? u"qven"_s : u"qacq"_s;
     const QString contatoreEan = vendite ? u"even"_s : u"eacq"_s;
     const QString segno = vendite ? u"-"_s : u"+"_s;

@@ -208,15 +208,21 @@ void Ord12::cellaCambiata(QStandardItem* item)
         mostraRiga(int(righe_.size()));
     }
     righe_[row].insert(col.campo, *v);
-    salva(row);
-    mostraRiga(row);
+    // Refused, the list is read again and shown as stored.
+    if (salva(row)) mostraRiga(row);
 }
 
 bool Ord12::salva(int row)
 {
     const QVariantMap& r = righe_.at(row);
-    if (!attempt([&] { salvaRigaListino(*session().dati(), chiavi_.at(row), r); })) {
+    std::optional<Refusal> refusal;
+    if (!attempt([&] { refusal = salvaRigaListino(*session().dati(), chiavi_.at(row), r); })) {
         rileggi();   // the rows as stored
+        return false;
+    }
+    if (refusal) {
+        mostra_msg(refusal->message, refusal->style);
+        rileggi();
         return false;
     }
     if (!r.value(u"codart"_s).toString().trimmed().isEmpty())

@@ -89,6 +89,7 @@ QVariantMap valoriCarico(qint16 codutente, Fonte fonte, const RigaOrdine& carico
 // The receipts recorded, each document line's numbered after those it has.
 void registra(Database& db, qint16 codutente, Fonte fonte, const QList<Presa>& prese)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     if (prese.isEmpty()) return;
     Query ultima(db, u"SELECT COALESCE(MAX(progr), 0) FROM ricezioni WHERE "_s + kRigheCarico);
     Query scrivi(db, u"INSERT INTO ricezioni (codutente, fonte, bannoc, bnumer, bns, progr, annord, numord, bnsord, "
@@ -125,6 +126,7 @@ double copieInOrdine(Database& db, qint16 codutente, qint32 codfor, const QStrin
 
 Ricevute ricevi(Database& db, qint16 codutente, qint32 codfor, const Ricevente& documento, const QList<Arrivo>& righe)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     Ricevute out;
     // Which lines receive: those of the document that put the copies into stock.
     if (documento.fonte == Fonte::Bolla && !documento.magazzino) return out;
@@ -238,6 +240,7 @@ Ricevute ricevi(Database& db, qint16 codutente, qint32 codfor, const Ricevente& 
 
 double restituisci(Database& db, qint16 codutente, Fonte fonte, const RigaOrdine& carico, std::optional<double> copie)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     struct Ricezione {
         qint32 bns = 0, progr = 0;
         RigaOrdine ordine;
@@ -355,6 +358,7 @@ double restituisci(Database& db, qint16 codutente, Fonte fonte, const RigaOrdine
 
 void restituisciBolla(Database& db, const RifOrdine& rif)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariant ricevuta =
         scalar(db, u"SELECT ricevuta FROM testao WHERE "_s + detail::kKey, detail::keyValues(rif));
     if (ricevuta.isValid() && ricevuta.toString().trimmed() == u"S") {

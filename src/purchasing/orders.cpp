@@ -358,6 +358,7 @@ namespace {
 // title and customer still "O" goes back to "P".
 void restituisciPrenotazione(Database& db, qint16 codutente, const QString& code, const QString& name)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     Query find = run(db, u"SELECT bannoc, bnumer, bns FROM prenotazioni WHERE articoli = :c AND codute = :u AND "
                          "bflag1 = 'O' AND COALESCE(dsccliente, '') = :d ORDER BY bannoc, bnumer, bns LIMIT 1"_s,
                      {{u"c"_s, code}, {u"u"_s, codutente}, {u"d"_s, name}});

@@ -2,6 +2,7 @@
 
 #include "common/castelletto.h"
 #include "core/boxvalues.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -81,12 +82,11 @@ QString doppioClic(const QString& colli)
     return v == 0 ? u"1"_s : colli;
 }
 
-void scriviColli(Database& db, const QString& tabella, const RigaListino& riga, std::optional<qint64> colli)
+std::optional<qint64> colliDigitati(const QString& typed)
 {
-    run(db, u"UPDATE %1 SET colli = :q WHERE codart = :a AND codlis = :l"_s.arg(identificatore(tabella)),
-        {{u"q"_s, colli ? QVariant(*colli) : QVariant(QMetaType::fromType<qint64>())},
-         {u"a"_s, riga.codart()},
-         {u"l"_s, riga.codlis}});
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return qint64(roundHalfEven(leadingDecimal(QString(t).replace(u',', u'.')), 0));
 }
 
 void cancellaRiga(Database& db, const QString& tabella, const RigaListino& riga)
@@ -95,50 +95,64 @@ void cancellaRiga(Database& db, const QString& tabella, const RigaListino& riga)
         {{u"a"_s, riga.codart()}, {u"l"_s, riga.codlis}});
 }
 
-EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute, qint16 anno, qint32 numero)
+EsitoGriglia confermaGriglia(Database& db, const QString& tabella, const OrdineCliente& ordine, const QList<Scelta>& scelte)
 {
     EsitoGriglia e;
-    Transaction tx(db);
-    struct Scelta {
-        QString codart, codlis, desart, umart, ivart, ea1art;
-        qint64 colli = 0, imbart = 0;
-        Currency przart;
-    };
-    QList<Scelta> scelte;
-    for (Query q = run(db, u"SELECT codart, codlis, desart, umart, ivart, ea1art, colli, imbart, przart FROM %1 "
-                           "WHERE colli IS NOT NULL AND colli <> 0"_s.arg(identificatore(tabella)));
-         q.next();)
-        scelte.append({q.text(u"codart"_s), q.text(u"codlis"_s), q.text(u"desart"_s), q.text(u"umart"_s),
-                       q.text(u"ivart"_s), q.text(u"ea1art"_s), q.integer(u"colli"_s), q.integer(u"imbart"_s),
-                       q.currency(u"przart"_s)});
-    if (scelte.isEmpty()) {
+    QList<Scelta> scelti;
+    for (const Scelta& s : scelte)
+        if (s.colli != 0) scelti.append(s);
+    if (scelti.isEmpty()) {
         e.refusal = Refusal{QString(), kNessunProdotto, Msg::Ok, -1};
         return e;
     }
-    const QVariantMap chiave{{u"u"_s, codute}, {u"a"_s, anno}, {u"n"_s, numero}};
-    qint32 bns = qint32(
-        scalar(db, u"SELECT COALESCE(MAX(bns), 0) FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s,
-               chiave)
-            .toLongLong());
-    Query svuota(db, u"UPDATE %1 SET colli = NULL WHERE codart = :a AND codlis = :l"_s.arg(identificatore(tabella)));
-    for (const Scelta& s : scelte) {
-        const qint64 colli = s.colli * s.imbart;
-        insertRow(db, u"movimenti"_s,
-                  {{u"codute"_s, codute},
-                   {u"bannoc"_s, anno},
-                   {u"bnumer"_s, numero},
-                   {u"bns"_s, ++bns},
-                   {u"articoli"_s, s.codart},
-                   {u"unitam"_s, s.umart},
-                   {u"imballo"_s, s.imbart},
-                   {u"prezzo"_s, QVariant::fromValue(s.przart)},
-                   {u"quantita"_s, QVariant::fromValue(Currency::fromUnits(s.colli * 10000))},
-                   {u"colli"_s, colli},
-                   {u"totrig"_s, QVariant::fromValue(importoRiga(s.przart, colli, 0))},
-                   {u"descrizione"_s, s.desart},
-                   {u"iva"_s, s.ivart},
-                   {u"eanrig"_s, s.ea1art}});
-        svuota.bind(u"a"_s, s.codart).bind(u"l"_s, s.codlis).exec();
+    const QVariantMap chiave{{u"u"_s, ordine.codute}, {u"a"_s, ordine.anno}, {u"n"_s, ordine.numero}};
+    Transaction tx(db);
+    // The order held first, as its own line save holds it: an order deleted
+    // meanwhile takes no line, nor the order that took its number since.
+    QVariantMap testata = chiave;
+    QString laTestata = u"codutente = :u AND anno = :a AND numero = :n"_s;
+    if (ordine.id != 0) {
+        laTestata += u" AND id = :id"_s;
+        testata.insert(u"id"_s, ordine.id);
+    }
+    if (lockRows(db, u"testa"_s, laTestata, testata) == 0) {
+        e.refusal = Refusal{QString(), kModificatoAltrove};
+        return e;
+    }
+    // Numbered as the order's own lines are, one workstation at a time.
+    lockNumbering(db, u"movimenti", ordine.numero);
+    Query riga(db, u"SELECT desart, umart, ivart, ea1art, imbart, przart FROM %1 WHERE codart = :a AND codlis = :l"_s.arg(
+                       identificatore(tabella)));
+    for (const Scelta& s : scelti) {
+        riga.bind(u"a"_s, s.codart).bind(u"l"_s, s.codlis).exec();
+        if (!riga.next()) {
+            // Deleted from the list at another workstation since it was shown.
+            e.refusal = Refusal{QString(), kModificatoAltrove};
+            return e;
+        }
+        const qint64 imbart = riga.integer(u"imbart"_s);
+        const Currency przart = riga.currency(u"przart"_s);
+        const qint64 colli = s.colli * imbart;
+        const QVariantMap row{{u"codute"_s, ordine.codute},
+                              {u"bannoc"_s, ordine.anno},
+                              {u"bnumer"_s, ordine.numero},
+                              {u"articoli"_s, s.codart},
+                              {u"unitam"_s, riga.text(u"umart"_s)},
+                              {u"imballo"_s, imbart},
+                              {u"prezzo"_s, QVariant::fromValue(przart)},
+                              {u"quantita"_s, QVariant::fromValue(Currency::fromUnits(s.colli * 10000))},
+                              {u"colli"_s, colli},
+                              {u"totrig"_s, QVariant::fromValue(importoRiga(przart, colli, 0))},
+                              {u"descrizione"_s, riga.text(u"desart"_s)},
+                              {u"iva"_s, riga.text(u"ivart"_s)},
+                              {u"eanrig"_s, riga.text(u"ea1art"_s)}};
+        riga.raw().finish();
+        insertNumbered(db, u"SELECT MAX(bns) FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n"_s, chiave,
+                       [&](qint32 bns) {
+                           QVariantMap r = row;
+                           r.insert(u"bns"_s, bns);
+                           insertRow(db, u"movimenti"_s, r);
+                       });
         ++e.righe;
     }
     tx.commit();

@@ -1,9 +1,11 @@
 #pragma once
 // The price-list quantity grid (art07i) without widgets: the rows of a
-// price-list table of type "M" with their packages ("Colli"), the searches,
-// the row check, the double-click rule, and the confirmation that turns every
-// row with packages into a line of a customer order (`movimenti`) and clears
-// its packages, in one transaction.
+// price-list table of type "M", the searches, the row check, the
+// double-click rule, and the confirmation that turns every row given
+// packages into a line of a customer order (`movimenti`), in one
+// transaction. The packages are typed at one workstation and stay there
+// (the window keeps them) until the confirmation: the price list shared by
+// every workstation is not written with them.
 //
 // The table is named "listi" and the two-letter price-list code; a code of
 // anything but two letters or digits names no table.
@@ -61,18 +63,35 @@ Controllo controllaRiga(const QVariantList& celle);
 // otherwise the text stays.
 QString doppioClic(const QString& colli);
 
-// The packages typed in a row written back (nullopt: none).
-void scriviColli(Database& db, const QString& tabella, const RigaListino& riga, std::optional<qint64> colli);
+// The packages typed in a cell: its leading number, rounded; nullopt when
+// the cell is empty.
+std::optional<qint64> colliDigitati(const QString& typed);
 // A grid row deleted, and with it the price-list row.
 void cancellaRiga(Database& db, const QString& tabella, const RigaListino& riga);
+
+// The customer order the lines go into, as its window shows it: its number
+// and row identity (0: none known, the order found by its number alone).
+struct OrdineCliente {
+    qint16 codute = 0;
+    qint16 anno = 0;
+    qint32 numero = 0;
+    qint64 id = 0;
+};
+// A row of the list given packages at this workstation.
+struct Scelta {
+    QString codart, codlis;
+    qint64 colli = 0;
+};
 
 struct EsitoGriglia : Outcome {
     int righe = 0;
 };
-// "Confermi ": every row with packages (any type) becomes a line of order
-// (`codute`, `anno`, `numero`) numbered after the company's highest line of
-// that order: quantity the packages, `colli` packages x packaging, value
-// `colli` x price; its packages cleared. No such row: refused, nothing written.
-EsitoGriglia confermaGriglia(Database& db, const QString& tabella, qint16 codute, qint16 anno, qint32 numero);
+// "Confermi ": every row chosen with packages becomes a line of the order,
+// numbered after the order's highest line under the order's numbering lock,
+// the order's header held: quantity the packages, `colli` packages x
+// packaging, value `colli` x price. None chosen: refused, nothing written.
+// The order gone (or its number another order's now), or a row chosen gone
+// from the list: kModificatoAltrove, nothing written.
+EsitoGriglia confermaGriglia(Database& db, const QString& tabella, const OrdineCliente& ordine, const QList<Scelta>& scelte);
 
 } // namespace Purchasing::Listini

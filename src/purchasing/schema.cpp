@@ -28,6 +28,7 @@ void vatSummary(Table& head)
 // the type they stay unknown and follow it once it is there.
 void switchOfOlderNotes(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const std::optional<Tables::TipoDoc> tipo = Tables::leggiTipoDoc(db, Purchasing::Ordini::kTipoBolla);
     if (!tipo) return;
     run(db, u"UPDATE testao SET maga = :m WHERE maga IS NULL AND fl2ts IN ('B', 'F')"_s,

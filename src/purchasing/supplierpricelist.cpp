@@ -2,6 +2,7 @@
 
 #include "core/boxvalues.h"
 #include "core/dates.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/transaction.h"
 #include "purchasing/linecost.h"
@@ -177,29 +178,32 @@ void calcola(Database& db, QVariantMap& r, const QString& cod_listino, QDate dat
     if (vuoto(r.value(u"datval"_s)) && datval.isValid()) r.insert(u"datval"_s, datval);
 }
 
-void salvaRigaListino(Database& db, const QVariantMap& chiave, const QVariantMap& riga)
+std::optional<Refusal> salvaRigaListino(Database& db, const QVariantMap& chiave, const QVariantMap& riga)
 {
-    if (vuoto(riga.value(u"codart"_s))) return;
+    if (vuoto(riga.value(u"codart"_s))) return std::nullopt;
     QVariantMap v;
-    QStringList sets, cols, params;
+    QStringList sets;
     for (const ColonnaListino& c : colonneListino()) {
         v.insert(c.campo, riga.value(c.campo));
         sets << c.campo + u" = :"_s + c.campo;
-        cols << c.campo;
-        params << u":"_s + c.campo;
     }
     Transaction tx(db);
     if (vuoto(chiave.value(u"codart"_s))) {
-        run(db, u"INSERT INTO listi02 ("_s + cols.join(u", "_s) + u") VALUES ("_s + params.join(u", "_s) + u")"_s, v);
+        // Another workstation has just stored a row of this code and list: its row stands.
+        if (!insertUnlessTaken(db, u"listi02"_s, v)) return Refusal{QString(), kModificatoAltrove};
     } else {
         v.insert(u"k_codart"_s, chiave.value(u"codart"_s));
         v.insert(u"k_codlis"_s, chiave.value(u"codlis"_s).toString());
-        run(db,
-            u"UPDATE listi02 SET "_s + sets.join(u", "_s)
-                + u" WHERE codart = :k_codart AND COALESCE(codlis, '') = :k_codlis"_s,
-            v);
+        // A row deleted at another workstation meanwhile is not stored again.
+        // One changed there and still stored takes this save over it.
+        const Query q = run(db,
+                            u"UPDATE listi02 SET "_s + sets.join(u", "_s)
+                                + u" WHERE codart = :k_codart AND COALESCE(codlis, '') = :k_codlis"_s,
+                            v);
+        if (q.rowsAffected() == 0) return Refusal{QString(), kModificatoAltrove};
     }
     tx.commit();
+    return std::nullopt;
 }
 
 std::optional<Refusal> eliminaTitolo(Database& db, const QString& cod_listino, const QString& cod_articolo)

@@ -70,8 +70,11 @@ Currency costoNetto(double costob, double sc1, double sc2, double sc3, const QSt
 void calcola(Database& db, QVariantMap& riga, const QString& cod_listino, QDate datval);
 
 // A row stored: `chiave` is its code and list as read (empty code for a
-// new row). A row without a code is not stored.
-void salvaRigaListino(Database& db, const QVariantMap& chiave, const QVariantMap& riga);
+// new row). A row without a code is not stored. Refused, nothing written
+// (kModificatoAltrove), when the new row's code and list were taken at
+// another workstation meanwhile, or the row read is gone; a row changed
+// there and still stored is stored as this save has it.
+std::optional<Refusal> salvaRigaListino(Database& db, const QVariantMap& chiave, const QVariantMap& riga);
 
 // "Elimina": refused without a title selected or without a list chosen;
 // otherwise the title's row of the list is deleted (none: nothing).

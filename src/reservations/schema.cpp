@@ -66,6 +66,7 @@ QString prenotazioneCerta(const QString& righe)
 // says how many.
 QString identitaDaiNumeri(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     qint64 righe = 0, prenotazioni = 0;
     for (const QString& t : {u"venmot"_s, u"venmo"_s}) {
         righe += run(db, u"UPDATE %1 SET idpren = (SELECT p.id FROM prenotazioni p WHERE %2) WHERE %3 "

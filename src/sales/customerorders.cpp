@@ -42,6 +42,7 @@ QVariantMap headerValues(const DatiTestata& d, QDate dataor)
 
 qint64 insertHeader(Database& db, const OrderKey& key, QVariantMap values, const QString& oracreaz)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     values.insert(u"codutente"_s, key.codutente);
     values.insert(u"anno"_s, key.anno);
     values.insert(u"numero"_s, key.numero);

@@ -1,6 +1,7 @@
 #include "sales/dailyclosing.h"
 
 #include "common/castelletto.h"
+#include "db/claim.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -51,11 +52,6 @@ QString selectList(const QStringList& columns, const std::map<QString, QString>&
         out.append(r == replaced.end() ? c : r->second);
     }
     return out.join(u", "_s);
-}
-
-QString lockForUpdate(Database& db)
-{
-    return db.engine() == Engine::Postgres ? u" FOR UPDATE"_s : QString();
 }
 
 } // namespace
@@ -157,7 +153,7 @@ struct DayLine {
 // The statements that move one sale, prepared once for the whole closing.
 struct ArchiveStatements {
     explicit ArchiveStatements(Database& db)
-        : lock(db, u"SELECT numero FROM ventet WHERE anno = :anno AND numero = :numero"_s + lockForUpdate(db)),
+        : lock(db, u"SELECT numero FROM ventet WHERE anno = :anno AND numero = :numero"_s + heldForUpdate(db)),
           last(db, u"SELECT MAX(numero) FROM vente WHERE anno = :anno"_s),
           header(db, u"INSERT INTO vente ("_s + columnsOf(u"ventet"_s).join(u", "_s) + u") SELECT "_s
                          + selectList(columnsOf(u"ventet"_s), {{u"numero"_s, u"CAST(:nuovo AS INTEGER)"_s}})

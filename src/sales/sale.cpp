@@ -130,6 +130,7 @@ SaleTotals caltot(Database& db, const SaleTables& tables, const SaleKey& key)
 
 SaleTotals scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const SaleTotals t = caltot(db, tables, key);
     scriviTotali(db, tables, key, t);
     return t;
@@ -137,6 +138,7 @@ SaleTotals scriviTotali(Database& db, const SaleTables& tables, const SaleKey& k
 
 void scriviTotali(Database& db, const SaleTables& tables, const SaleKey& key, const SaleTotals& t)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     QVariantMap values = keyValues(key);
     values.insert(u"totale"_s, QVariant::fromValue(t.netto));
     values.insert(u"totsconto"_s, QVariant::fromValue(t.sconto));

@@ -267,6 +267,7 @@ bool subentra(Database& db, const SaleTables& tables, const SaleKey& key, const 
 
 void oraTenutePrecedenti(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariantMap v{{u"ora"_s, serverSeconds(db)}};
     for (const char* table : {"ventet", "vente"})
         run(db,

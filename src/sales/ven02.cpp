@@ -135,6 +135,8 @@ Ven02::Ven02(Session& session, WindowRegistry& registry) : FormWindow(session, r
         r.documento.anno_documento = key_.anno;
         r.documento.num_documento = key_.numero;
         r.values.insert(u"cod_listino"_s, cod_listino_);
+        // The grid's lines go into the order this window shows, not into one given its number since.
+        r.values.insert(kIdentitaDocumento, key_.id);
         this->registry().open(u"art07i"_s, r);
     });
     connect(Command9, &QPushButton::clicked, this, [this] { torna(true); });

@@ -27,6 +27,7 @@ std::optional<QTime> typedTime(const QString& text)
 
 void insertVoucher(Database& db, const NuovoAbbuono& a, qint32 numero)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     const QVariant amount = QVariant::fromValue(a.importo);
     const QString name = a.cliente.left(50);
     insertRow(db, u"abbuoni"_s,

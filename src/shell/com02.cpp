@@ -276,10 +276,9 @@ void Com02::accedi()
         mostra_msg(Shell::rilascioPiuRecente(e.database, e.program), Msg::Critical);
         return;
     } catch (const DbError& e) {
-        mostra_msg(QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
-                                  "l'accesso non è possibile.\n%1")
-                       .arg(told(e)),
-                   Msg::Critical);
+        // told() writes what the server said to the daily log either way.
+        const QString text = told(e);
+        mostra_msg(Shell::aggiornamentoNonRiuscito(e, text), Msg::Critical);
         return;
     }
     try {

@@ -148,6 +148,14 @@ QString rilascioPiuRecente(Database& dati, const Schema& schema)
     return archivio > schema.release() ? rilascioPiuRecente(archivio, schema.release()) : QString();
 }
 
+QString aggiornamentoNonRiuscito(const DbError& e, const QString& shown)
+{
+    if (e.isDuplicateKey() || e.isConflict()) return kAggiornamentoAltrove;
+    return QStringLiteral("ATTENZIONE !!! Aggiornamento dell'archivio della società non riuscito: "
+                          "l'accesso non è possibile.\n%1")
+        .arg(shown);
+}
+
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema, const UpgradeProgress& progress)
 {
     Transaction tx(dati);

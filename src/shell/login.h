@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+class DbError;
 class Paths;
 class Schema;
 struct SecretStore;
@@ -82,5 +83,14 @@ QString rilascioPiuRecente(int archivio, int programma);
 // a new company gets that it lacks, in one transaction. Throws NewerDatabase
 // (nothing written) when a later release upgraded it.
 UpgradeReport inserisco_nuovi_campi(Database& dati, const Schema& schema, const UpgradeProgress& progress = {});
+
+// What the login says when the upgrade failed: another workstation's upgrade
+// (one by a program that does not take turns) met it, and nothing of this
+// one was written, so the login can simply be repeated; otherwise the
+// failure as it is (`shown`: the failure's text as the user is told it).
+inline const QString kAggiornamentoAltrove =
+    QStringLiteral("ATTENZIONE !!! L'archivio della società è in aggiornamento su un'altra postazione: "
+                   "attendere qualche istante e ripetere l'accesso.");
+QString aggiornamentoNonRiuscito(const DbError& e, const QString& shown);
 
 } // namespace Shell

@@ -167,6 +167,7 @@ const QMap<QString, QString> kNatureIva{{u"50"_s, u"N4"_s}, {u"51"_s, u"N2.2"_s}
 
 void fillVatNatures(Database& db)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     Query senza(db, u"SELECT codali FROM aliquote WHERE natura IS NULL OR natura = ''"_s);
     senza.exec();
     QStringList codici;

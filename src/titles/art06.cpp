@@ -181,13 +181,20 @@ void Art06::elenca()
     Database* db = session().dati();
     if (!db) return;
     const bool listed = attempt([&] {
-        const SearchCondition c = condizioneTitoli(ricercaTesto(*db, criteri_), criteri_);
         QStringList fields;
         for (const Colonna& col : colonne()) fields.append(col.field);
-        QString sql = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s));
-        if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
-        sql += u" ORDER BY desart, codart"_s;
-        model_->setQuery(*db, sql, c.values, 200, c.planner);
+        // Each page the way that suits it: a page further down may look its
+        // titles up where the first ones walked to them.
+        model_->setQuery(
+            *db,
+            [db, k = criteri_, select = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s))](qsizetype offset) {
+                const SearchCondition c = condizioneTitoli(ricercaTesto(*db, k, offset), k);
+                QString sql = select;
+                if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
+                sql += u" ORDER BY desart, codart"_s;
+                return ListModel::PageQuery{sql, c.values, c.planner};
+            },
+            200);
     });
     if (!listed) return;
     for (int i = 0; i < colonne().size(); ++i) {

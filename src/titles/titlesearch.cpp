@@ -10,6 +10,7 @@
 #include "core/textconv.h"
 
 #include <QDate>
+#include <QMutex>
 
 #include <QHash>
 
@@ -44,18 +45,19 @@ constexpr double kVoce = 0.01;
 constexpr double kTrovato = 1.0;
 constexpr double kScorso = 0.15;
 // And on PostgreSQL, in the unit of a title its trigram index finds (read
-// from the table, compared again, sorted: some 2.5 microseconds on
-// 1,000,000 titles): a title of a word's in its bitmap (two words' bitmaps
-// are ANDed), a title the walk of the description order reads (its row
-// fetched and compared), and a title of the rarer of two words read and the
-// other word compared on it. Measured by bench_lis01 on 1,000,000 titles: a
-// found title 3 us at 1 % (1.5 us at 5 %), a title walked 1.5-1.7 us, so
-// that the bare ways cross at a word in 1 % of the titles; a title of a
-// second word's bitmap 0.25-0.65 us (as its trigrams are rare or common); a
-// title of the rarer word 6 us.
-constexpr double kVocePg = 0.1;
+// from the table, compared again, sorted: some 3.5 microseconds on
+// 1,000,000 titles on disk), every way serial and without JIT: a title of a
+// word's in its bitmap (two words' bitmaps are ANDed), a title the walk of
+// the description order reads (its row fetched and compared), and a title of
+// the rarer of two words read and the other word compared on it. Measured
+// by bench_lis01 on 1,000,000 titles with words and pairs of every share
+// from 0.01 % to 15 %: a found title 3.6-4 us, a title walked 2-2.6 us on a
+// short walk and 3.3-4.4 us on a long one (its rows further apart), so that
+// the bare ways cross between a word in 1 % and one in 2 % of the titles; a
+// title of a word's bitmap ANDed with another's 0.15-0.3 us.
+constexpr double kVocePg = 0.05;
 constexpr double kTrovatoPg = 1.0;
-constexpr double kScorsoPg = 0.6;
+constexpr double kScorsoPg = 0.8;
 constexpr double kChiavePg = 2.3;
 // A criterion that the counts do not know keeps, as far as the walk is
 // concerned, one title in ten.
@@ -95,6 +97,19 @@ bool trigrammabile(const QString& typed)
         if (run == 3) return true;
     }
     return false;
+}
+
+// Words typed (of the title, of the author), none of which a trigram index
+// of PostgreSQL finds.
+bool parolaSenzaTrigrammi(const CriteriTitoli& k)
+{
+    bool typed = false;
+    for (const Parola& p : parole(k)) {
+        if (p.typed->isEmpty()) continue;
+        if (trigrammabile(*p.typed)) return false;
+        typed = true;
+    }
+    return typed;
 }
 
 // A word the engine's own index finds.
@@ -147,40 +162,52 @@ QStringList trigrammi(const QString& typed)
 // bitmaps (for the rarer of two words too, inside its CTE: the titles by
 // their code then come by a bitmap of the key), or the walk of the
 // description order.
+// Either way runs as planned for it, whatever the estimate of its rows: on
+// one process (the workers' start and their gathering cost more than a page
+// read this way takes, and a walk the estimate thinks long became a Gather
+// Merge of several walks) and without compiling its expressions (JIT, some
+// hundred milliseconds the estimate of a long read brings on).
 const PlannerSettings& perTrigrammi()
 {
-    static const PlannerSettings s{{u"enable_seqscan"_s, u"off"_s}, {u"enable_indexscan"_s, u"off"_s}};
+    static const PlannerSettings s{{u"enable_seqscan"_s, u"off"_s},
+                                   {u"enable_indexscan"_s, u"off"_s},
+                                   {u"jit"_s, u"off"_s},
+                                   {u"max_parallel_workers_per_gather"_s, u"0"_s}};
     return s;
 }
 const PlannerSettings& perScansione()
 {
     // Its sort only within a description (the index holds no code): never
     // the whole of the titles read and sorted.
-    static const PlannerSettings s{
-        {u"enable_seqscan"_s, u"off"_s}, {u"enable_bitmapscan"_s, u"off"_s}, {u"enable_sort"_s, u"off"_s}};
+    static const PlannerSettings s{{u"enable_seqscan"_s, u"off"_s},
+                                   {u"enable_bitmapscan"_s, u"off"_s},
+                                   {u"enable_sort"_s, u"off"_s},
+                                   {u"jit"_s, u"off"_s},
+                                   {u"max_parallel_workers_per_gather"_s, u"0"_s}};
     return s;
 }
 
 // The titles of two words together, as chance has it, and the titles the
-// walk reads for a page's worth of them, which what else is asked thins
-// further.
-void pesa(StimaParole& s, const QList<double>& matches, int others)
+// walk reads for the page that starts at row `daRiga` (those of the pages
+// before it too), which what else is asked thins further.
+void pesa(StimaParole& s, const QList<double>& matches, int others, qsizetype daRiga)
 {
     s.trovati = s.titoli;
     for (double m : matches) s.trovati *= m / s.titoli;
     const double share = s.trovati / s.titoli * std::pow(kAltroCriterio, others);
-    s.scorsi = share > 0 ? std::min(s.titoli, kPagina / share) : s.titoli;
+    s.scorsi = share > 0 ? std::min(s.titoli, (double(daRiga) + kPagina) / share) : s.titoli;
 }
 
 // A word's count kept for the next search of it: two workstations counting
-// the same word at once keep the first; a count lost is counted again.
+// the same word at once keep the larger; a count lost is counted again.
 void tieni(Database& db, const QString& table, const QString& column, const QString& word, double n)
 {
     try {
         Transaction tx(db, Durability::UntilNextFull);
+        // A word counted further (PostgreSQL) keeps the larger count.
         run(db,
-            u"INSERT INTO %1 (colonna, parola, titoli) VALUES (:c, :p, :n) ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(
-                table),
+            u"INSERT INTO %1 (colonna, parola, titoli) VALUES (:c, :p, :n) ON CONFLICT (colonna, parola) DO UPDATE "
+            "SET titoli = CASE WHEN excluded.titoli > %1.titoli THEN excluded.titoli ELSE %1.titoli END"_s.arg(table),
             {{u"c"_s, column}, {u"p"_s, word}, {u"n"_s, qint64(n)}});
         tx.commit();
     } catch (const DbError&) {
@@ -241,7 +268,7 @@ double contata(Database& db, const QString& column, const QString& typed, double
     return n;
 }
 
-std::optional<StimaParole> stimaTestoPieno(Database& db, const CriteriTitoli& k)
+std::optional<StimaParole> stimaTestoPieno(Database& db, const CriteriTitoli& k, qsizetype daRiga)
 {
     struct Cercata {
         QString column;
@@ -298,7 +325,7 @@ std::optional<StimaParole> stimaTestoPieno(Database& db, const CriteriTitoli& k)
         const int others = altriCriteri(Engine::Sqlite, k);
         QList<double> most;
         for (const Cercata& w : words) most.append(w.most);
-        pesa(s, most, others);
+        pesa(s, most, others, daRiga);
         // The full-text query is cheaper even were the words in as many
         // titles as their rarest trigrams: it is, whatever they hold.
         if (kScorso * s.scorsi >= kVoce * s.voci + kTrovato * s.trovati) return s;
@@ -306,7 +333,7 @@ std::optional<StimaParole> stimaTestoPieno(Database& db, const CriteriTitoli& k)
         // common trigrams: the titles of each word are counted (once).
         QList<double> exact;
         for (const Cercata& w : words) exact.append(w.most > 0 ? contata(db, w.column, w.typed, w.most) : 0.0);
-        pesa(s, exact, others);
+        pesa(s, exact, others, daRiga);
     } catch (const DbError&) {
         // No counts (the index could not be made): nothing to weigh.
         return std::nullopt;
@@ -330,10 +357,38 @@ double contataTrigrammi(Database& db, const Parola& p, const QString& folded, do
     return n;
 }
 
+// PostgreSQL: the counts of a database as this program read them, by its
+// address: the titles when they were counted and the words read since, by
+// column and folded word. A search reads only whether they still hold (the
+// titles counted, the planner's own count of the table); a word it read
+// once it takes from here.
+struct ContiLetti {
+    double titoli = -1;
+    QHash<QString, double> parole;
+};
+ContiLetti& contiLetti(const Database& db)
+{
+    static QHash<QString, ContiLetti> letti;
+    return letti[db.address()];
+}
+QMutex& contiInUso()
+{
+    static QMutex m;
+    return m;
+}
+
+// Where the walk and the trigram indexes cost alike for one word in a
+// catalogue of `titoli`: its titles n where the walk's page, read among
+// titoli / n titles each, costs what the n titles found do.
+double incrocio(double titoli)
+{
+    return std::sqrt(kScorsoPg * kPagina * titoli / (kVocePg + kTrovatoPg));
+}
+
 // PostgreSQL: the titles counted and, under the column "#", the planner's
 // own count of the table's rows (kept by ANALYZE and VACUUM; negative while
 // none has run), with the counts of the words asked.
-std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
+std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, qsizetype daRiga)
 {
     struct Cercata {
         Parola p;
@@ -344,28 +399,19 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
     for (const Parola& p : parole(k))
         if (trigrammabile(*p.typed)) words.append({p, searchFold(*p.typed), std::nullopt});
     if (words.isEmpty()) return std::nullopt;
-    QStringList keys{u"(colonna = '*' AND parola = '')"_s};
-    QVariantMap values;
-    for (const Cercata& w : words) {
-        const QString n = QString::number(keys.size());
-        keys.append(u"(colonna = :c%1 AND parola = :p%1)"_s.arg(n));
-        values.insert(u"c"_s + n, w.p.column);
-        values.insert(u"p"_s + n, w.folded);
-    }
-    const QString sql = u"SELECT colonna, parola, titoli FROM %1 WHERE %2 UNION ALL SELECT '#', '', "
-                        "CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST('articoli' AS regclass)"_s.arg(
-                            kTitleWordCounts, keys.join(u" OR "_s));
-    QHash<QString, double> counts;
-    const auto read = [&] {
-        counts.clear();
-        Query q = run(db, sql, values);
-        while (q.next()) counts.insert(q.value(0).toString() + u'\n' + q.value(1).toString(), q.value(2).toDouble());
-    };
     StimaParole s;
     try {
-        read();
-        const double counted = counts.value(u"*\n"_s, -1.0);
-        const double now = counts.value(u"#\n"_s, -1.0);
+        const QString held = u"SELECT (SELECT titoli FROM %1 WHERE colonna = '*' AND parola = ''), "
+                             "CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST('articoli' AS regclass)"_s.arg(
+                                 kTitleWordCounts);
+        const auto titlesCounted = [&] {
+            Query q = run(db, held);
+            if (!q.next()) return std::pair{-1.0, -1.0};
+            return std::pair{q.value(0).isNull() ? -1.0 : q.value(0).toDouble(), q.value(1).toDouble()};
+        };
+        auto [counted, now] = titlesCounted();
+        const QMutexLocker lock(&contiInUso());
+        ContiLetti& letti = contiLetti(db);
         if (counted < 0 || (now >= 0 && superate(counted, now))) {
             Transaction tx(db, Durability::UntilNextFull);
             run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
@@ -373,23 +419,52 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
             run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli "
                     "ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(kTitleWordCounts));
             tx.commit();
-            read();
+            counted = titlesCounted().first;
+            letti = ContiLetti{};
         }
-        s.titoli = counts.value(u"*\n"_s);
+        // Counted again elsewhere (a first load, an upgrade): read again.
+        if (letti.titoli != counted) letti = ContiLetti{counted, {}};
+        s.titoli = counted;
         if (s.titoli <= 0) return std::nullopt;
-        // Past a quarter of the titles a word is walked for, whatever it
-        // goes with: counting further would tell nothing (a thousand titles
-        // are counted whatever the catalogue).
-        const double tetto = std::max(1000.0, std::ceil(s.titoli / 4));
+        // The words not read yet, in one reading.
+        QStringList keys;
+        QVariantMap values;
+        for (const Cercata& w : std::as_const(words)) {
+            if (letti.parole.contains(w.p.column + u'\n' + w.folded)) continue;
+            const QString n = QString::number(keys.size());
+            keys.append(u"(colonna = :c%1 AND parola = :p%1)"_s.arg(n));
+            values.insert(u"c"_s + n, w.p.column);
+            values.insert(u"p"_s + n, w.folded);
+        }
+        if (!keys.isEmpty()) {
+            Query q = run(db, u"SELECT colonna, parola, titoli FROM %1 WHERE %2"_s.arg(kTitleWordCounts, keys.join(u" OR "_s)),
+                          values);
+            while (q.next()) letti.parole.insert(q.value(0).toString() + u'\n' + q.value(1).toString(), q.value(2).toDouble());
+        }
+        // A word is counted as far as the choice needs. Alone (nothing else
+        // asked), some way past where the walk and the trigram indexes cross
+        // for it (a word with more titles goes with the walk whatever their
+        // number); with anything else up to a quarter of the titles (two
+        // common words may still find few titles together), a count kept
+        // that stopped where a word alone stops counted further. At least a
+        // thousand titles, whatever the catalogue.
+        const double tettoSola = std::max(1000.0, std::ceil(std::min(s.titoli / 4, 2 * incrocio(s.titoli))));
+        const int others = altriCriteri(Engine::Postgres, k);
+        const double tetto = words.size() > 1 || others > 0 ? std::max(1000.0, std::ceil(s.titoli / 4)) : tettoSola;
         QList<double> exact;
         for (Cercata& w : words) {
-            const auto kept = counts.constFind(w.p.column + u'\n' + w.folded);
-            w.titles = kept != counts.cend() ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
+            const QString key = w.p.column + u'\n' + w.folded;
+            const auto kept = letti.parole.constFind(key);
+            // Stopped short: counted alone up to its cap, which it reached
+            // (a count made further, with another word, is whole).
+            const bool fermata = kept != letti.parole.cend() && *kept == tettoSola && tetto > tettoSola;
+            w.titles = kept != letti.parole.cend() && !fermata ? *kept : contataTrigrammi(db, w.p, w.folded, tetto);
+            letti.parole.insert(key, *w.titles);
             exact.append(*w.titles);
             s.voci += *w.titles;
             (w.p.column == u"desart" ? s.delTitolo : s.dellAutore) = *w.titles;
         }
-        pesa(s, exact, altriCriteri(Engine::Postgres, k));
+        pesa(s, exact, others, daRiga);
     } catch (const DbError&) {
         // No counts (the trigram indexes could not be made): nothing to weigh.
         return std::nullopt;
@@ -399,18 +474,24 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k)
 
 } // namespace
 
-std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k)
+std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k, qsizetype daRiga)
 {
-    return db.engine() == Engine::Postgres ? stimaTrigrammi(db, k) : stimaTestoPieno(db, k);
+    return db.engine() == Engine::Postgres ? stimaTrigrammi(db, k, daRiga) : stimaTestoPieno(db, k, daRiga);
 }
 
-RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k)
+RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k, qsizetype daRiga)
 {
     const RicercaTesto how = ricercaTesto(db);
     if (how == RicercaTesto::Scansione) return how;
     // The one title of a code: its key finds it, whatever the words.
     if (!TitleCode::of(k.cod_articolo).blank) return how;
-    const std::optional<StimaParole> s = stimaParole(db, k);
+    // PostgreSQL: words of which no trigram index holds anything (fewer
+    // than three letters or digits in a row) walk the title order, which
+    // fills a page of a word in one title in a hundred after some twenty
+    // thousand titles; read by the trigram indexes they would read every
+    // entry of them, and a plain scan every title before the first row.
+    if (how == RicercaTesto::Trigrammi && parolaSenzaTrigrammi(k)) return RicercaTesto::Scansione;
+    const std::optional<StimaParole> s = stimaParole(db, k, daRiga);
     if (!s) return how;
     if (how == RicercaTesto::TestoPieno) {
         const double fullText = kVoce * s->voci + kTrovato * s->trovati;
@@ -536,7 +617,8 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     c.values = values;
     c.orderBy = u"desart"_s;
     // PostgreSQL's planner held to the way chosen (SQLite ignores them).
-    if (trigrams) c.planner = how == RicercaTesto::Scansione ? perScansione() : how == RicercaTesto::TestoPieno ? PlannerSettings{} : perTrigrammi();
+    if (how == RicercaTesto::Scansione && (trigrams || parolaSenzaTrigrammi(k))) c.planner = perScansione();
+    else if (trigrams && how != RicercaTesto::TestoPieno) c.planner = perTrigrammi();
     return c;
 }
 

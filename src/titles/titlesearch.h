@@ -82,8 +82,12 @@ RicercaTesto ricercaTesto(Database& db);
 // one's titles first. The counts are made again when the catalogue grew or
 // shrank by a quarter since they were made (on PostgreSQL as its planner
 // counts the rows; an import makes them with the index, an upgrade that
-// folds the texts again with the folding).
-RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& criteri);
+// folds the texts again with the folding); on PostgreSQL the program keeps
+// the counts it read, and a search reads only whether they still hold. A
+// word there of fewer than three letters (no trigram) walks the title order.
+// `daRiga`: the way for the page that starts at that row of the list (the
+// walk reads the rows of the pages before it again).
+RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& criteri, qsizetype daRiga = 0);
 
 // PostgreSQL: the titles of each word searched, by column and folded word
 // (`colonna`, `parola`, `titoli`, as SQLite's `articoli_fts_parole`), and
@@ -102,9 +106,11 @@ QStringList contaTrigrammi();
 // What ricercaTesto weighs for these words (none: no words to weigh, or
 // no counts): the titles counted, those estimated to hold every word (at
 // most, or counted), the entries of the word index its query reads (on
-// PostgreSQL the titles of each word), the titles the walk reads for a
-// page; on PostgreSQL the titles of the title's word and of the author's,
-// when searched by the index (counted up to a quarter of the titles).
+// PostgreSQL the titles of each word), the titles the walk reads for the
+// page from row `daRiga`; on PostgreSQL the titles of the title's word and
+// of the author's, when searched by the index (counted as far as the choice
+// needs: some two or three in a hundred of a large catalogue, a quarter of a
+// small one, at least a thousand).
 struct StimaParole {
     double titoli = 0;
     double trovati = 0;
@@ -112,7 +118,7 @@ struct StimaParole {
     double scorsi = 0;
     std::optional<double> delTitolo, dellAutore;
 };
-std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& criteri);
+std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& criteri, qsizetype daRiga = 0);
 
 // Every criterion that is set, joined with AND (empty: every title). The
 // condition is on `articoli` as the query names it; its order is `desart`.

@@ -590,6 +590,20 @@ void addExport(Race::Table& t)
              }});
 }
 
+// The holds no pair of the table shows going wrong alone yet.
+void addHolds(Race::Table& t)
+{
+    const QString prima = u"a registration of the journal and its rows, held by number and identity; the journal's pairs "
+                          "each write rows of their own, and what a row settles is raced by the instalments' writes"_s;
+    t.open({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n"_s, prima});
+    t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
+    t.open({u"lockRows: scadenze WHERE codutente = :u AND codscadenza = :k AND nrata = :n AND id = :id$"_s,
+            u"an instalment's payment taken back, held by its identity; a payment meanwhile is refused by its own hold"_s});
+    t.open({u"lockRows: cassab WHERE codutente = :u AND data = :d"_s,
+            u"the cash day's row, inserted unless there and then held; its registration is claimed by the row's mark too"_s});
+    t.open({u"lockNumbering: clienti.sel"_s, u"the export's selection of customers, replaced whole: one export in the table"_s});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
@@ -598,6 +612,7 @@ Race::Table makeTable()
     addInstalments(t);
     addCashClosing(t);
     addExport(t);
+    addHolds(t);
     return t;
 }
 
@@ -614,6 +629,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("accounting")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };

@@ -12,7 +12,9 @@
 #include "session/session.h"
 #include "shell/com02.h"
 #include "shell/installation.h"
+#include "shell/login.h"
 #include "testinstallation.h"
+#include "workstations.h"
 #include "ui/registry.h"
 
 #include <QComboBox>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 
@@ -57,8 +61,14 @@ private slots:
     void initTestCase();
     void upgradedCompanyGetsTheSetUpRows_data();
     void upgradedCompanyGetsTheSetUpRows();
+    void twoLoginsAtOnce_data() { upgradedCompanyGetsTheSetUpRows_data(); }
+    void twoLoginsAtOnce();
+    void loginMeetsAnotherUpgrade();
 
 private:
+    // Company 1 as an older release left it (no record of its release, then
+    // `ageing`), named in a control database of its own: its paths.
+    Paths agedCompany(TestInstallation& inst, const QStringList& ageing);
     // Logs MASTER in to company 1 for `year`; true when the main window was reached.
     void check(const QStringList& ageing, const QString& editedType, const QString& editedCounter);
     bool login(const Paths& paths, ScriptedMessages& msgs, const QString& year);
@@ -133,6 +143,77 @@ void TestOldCompany::upgradedCompanyGetsTheSetUpRows()
     } catch (const DbError& e) {
         QFAIL(qPrintable(e.fullText()));
     }
+}
+
+Paths TestOldCompany::agedCompany(TestInstallation& inst, const QStringList& ageing)
+{
+    Database& db = inst.db();
+    App::seedCompanyDatabase(db, 1, QStringLiteral("ALFA"));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS rilascio_schema"));
+    for (const QString& sql : ageing) db.execute(sql);
+    const Paths paths = inst.paths();
+    QDir().mkpath(paths.file(u"kv"));
+    QFile::copy(Paths(template_.path()).controlDatabase(), paths.controlDatabase());
+    auto client = Database::open(paths.controlDatabase());
+    run(*client, QStringLiteral("INSERT INTO società (codute, desute, database) VALUES (1, 'ALFA', :a)"),
+        {{QStringLiteral("a"), inst.address()}});
+    return paths;
+}
+
+// Two workstations logging in at once to a company of an older release: the
+// two upgrades take turns, both logins go on, and the company is upgraded
+// once, as by one login.
+void TestOldCompany::twoLoginsAtOnce()
+{
+    QFETCH(QStringList, ageing);
+    TestInstallation inst(App::companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    if (inst.engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    Database& db = inst.db();
+    App::seedCompanyDatabase(db, 1, QStringLiteral("ALFA"));
+    const QStringList types = rowsOf(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc")).keys();
+    const QStringList counters = rowsOf(db, QStringLiteral("numtipo"), QStringLiteral("tipo")).keys();
+    db.execute(QStringLiteral("DROP TABLE rilascio_schema"));
+    for (const QString& sql : ageing) db.execute(sql);
+    const Schema schema = App::companySchema();
+    const auto errors = atOnce(inst.address(), [&](Database& dati, int) { Shell::inserisco_nuovi_campi(dati, schema); });
+    QVERIFY2(errors[0].isEmpty(), qPrintable(errors[0]));
+    QVERIFY2(errors[1].isEmpty(), qPrintable(errors[1]));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT MAX(rilascio) FROM rilascio_schema")).toInt(), App::kSchemaRelease);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM rilascio_schema")).toInt(), 1);
+    QCOMPARE(rowsOf(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc")).keys(), types);
+    QCOMPARE(rowsOf(db, QStringLiteral("numtipo"), QStringLiteral("tipo")).keys(), counters);
+    QVERIFY(existingTables(db).contains(QStringLiteral("invte")));
+}
+
+// A login whose upgrade meets another one that does not take turns (a
+// program of an earlier release making the release's table at that moment):
+// the login says so in a sentence, writes nothing, and a second try goes in.
+void TestOldCompany::loginMeetsAnotherUpgrade()
+{
+    TestInstallation inst(App::companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    if (inst.engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    const Paths paths = agedCompany(inst, {QStringLiteral("DELETE FROM tipodoc WHERE coddoc = 'USATO'")});
+    std::unique_ptr<Database> other = Database::open(inst.address());
+    std::unique_ptr<Database> watcher = Database::open(inst.address());
+    other->execute(QStringLiteral("BEGIN"));
+    other->execute(QStringLiteral("CREATE TABLE rilascio_schema (riga INTEGER PRIMARY KEY, rilascio INTEGER)"));
+    // The other upgrade goes on once this login's waits on the table it makes.
+    std::thread commit([&] {
+        untilOneWaits(*watcher);
+        other->execute(QStringLiteral("COMMIT"));
+    });
+    ScriptedMessages msgs;
+    const bool first = login(paths, msgs, QStringLiteral("2026"));
+    commit.join();
+    QVERIFY(!first);
+    QCOMPARE(msgs.lastPrompt(), Shell::kAggiornamentoAltrove);
+    QCOMPARE(msgs.shown.last().style, int(Msg::Critical));
+    QVERIFY(!scalar(inst.db(), QStringLiteral("SELECT 1 FROM tipodoc WHERE coddoc = 'USATO'")).isValid());
+    QVERIFY2(login(paths, msgs, QStringLiteral("2026")), qPrintable(msgs.lastPrompt()));
+    QVERIFY(scalar(inst.db(), QStringLiteral("SELECT 1 FROM tipodoc WHERE coddoc = 'USATO'")).isValid());
+    QCOMPARE(scalar(inst.db(), QStringLiteral("SELECT MAX(rilascio) FROM rilascio_schema")).toInt(), App::kSchemaRelease);
 }
 
 void TestOldCompany::check(const QStringList& ageing, const QString& editedType, const QString& editedCounter)

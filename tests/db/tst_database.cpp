@@ -3,6 +3,7 @@
 
 #include "db/catalog.h"
 #include "db/claim.h"
+#include "db/listquery.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -70,6 +71,8 @@ private slots:
     void valuesRoundTrip();
     void failedTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
+    void plannedReadHoldsItsSettings();
+    void listPagesEachTakeTheirQuery();
     void statementsInsideAReadingLoopLoseNoRow();
     void duplicateKeyIsRecognised();
     void crossedWritesAreAConflict();
@@ -252,6 +255,105 @@ void TestDatabase::nestedTransactionIsASavepoint()
     }
     outer.commit();
     QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(3));
+}
+
+void TestDatabase::plannedReadHoldsItsSettings()
+{
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    const PlannerSettings held{{QStringLiteral("enable_seqscan"), QStringLiteral("off")},
+                               {QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0")}};
+    if (db.engine() != Engine::Postgres) {
+        // SQLite has no such settings: read as it is, inside a transaction too.
+        qint64 n = 0;
+        readPlanned(db, held, [&] { n = countRows(db, QStringLiteral("clienti")); });
+        QCOMPARE(n, qint64(1));
+        return;
+    }
+    const auto setting = [&](const QString& name) {
+        return scalar(db, QStringLiteral("SELECT current_setting(:n)"), {{QStringLiteral("n"), name}}).toString();
+    };
+    const QString seqscan = setting(QStringLiteral("enable_seqscan"));
+    const QString workers = setting(QStringLiteral("max_parallel_workers_per_gather"));
+    QStringList inside;
+    bool written = false;
+    readPlanned(db, held, [&] {
+        inside = {setting(QStringLiteral("enable_seqscan")), setting(QStringLiteral("max_parallel_workers_per_gather")),
+                  setting(QStringLiteral("transaction_read_only"))};
+        try {
+            insertCliente(db, 2, QStringLiteral("BIANCHI"));
+            written = true;
+        } catch (const DbError&) {
+        }
+    });
+    // Made for that read only, which writes nothing.
+    QCOMPARE(inside, (QStringList{QStringLiteral("off"), QStringLiteral("0"), QStringLiteral("on")}));
+    QVERIFY(!written);
+    QCOMPARE(db.transactionDepth(), 0);
+    QCOMPARE(setting(QStringLiteral("enable_seqscan")), seqscan);
+    QCOMPARE(setting(QStringLiteral("max_parallel_workers_per_gather")), workers);
+    // Inside a caller's transaction: its writes stay, the settings go.
+    {
+        Transaction tx(db);
+        insertCliente(db, 2, QStringLiteral("BIANCHI"));
+        qint64 seen = 0;
+        readPlanned(db, held, [&] {
+            inside = {setting(QStringLiteral("enable_seqscan"))};
+            seen = countRows(db, QStringLiteral("clienti"));
+        });
+        QCOMPARE(inside, QStringList{QStringLiteral("off")});
+        QCOMPARE(seen, qint64(2));
+        QCOMPARE(setting(QStringLiteral("enable_seqscan")), seqscan);
+        insertCliente(db, 3, QStringLiteral("VERDI"));
+        tx.commit();
+    }
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(3));
+    // A value the server refuses: the read fails, no transaction stays open
+    // and the session goes on.
+    try {
+        readPlanned(db, {{QStringLiteral("enable_seqscan"), QStringLiteral("forse")}},
+                    [&] { countRows(db, QStringLiteral("clienti")); });
+        QFAIL("the setting was accepted");
+    } catch (const DbError&) {
+    }
+    QCOMPARE(db.transactionDepth(), 0);
+    insertCliente(db, 4, QStringLiteral("NERI"));
+    QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(4));
+}
+
+void TestDatabase::listPagesEachTakeTheirQuery()
+{
+    Database& db = inst_->db();
+    for (int c = 1; c <= 5; ++c) insertCliente(db, c, QStringLiteral("CLIENTE %1").arg(c));
+    // Each page from the query given for its first row, with its own
+    // settings (PostgreSQL).
+    QList<qsizetype> asked;
+    const bool postgres = db.engine() == Engine::Postgres;
+    ListModel model;
+    model.setQuery(
+        db,
+        [&](qsizetype offset) {
+            asked.append(offset);
+            const QString seqscan = postgres ? QStringLiteral("current_setting('enable_seqscan')") : QStringLiteral("'-'");
+            PlannerSettings planner;
+            if (offset > 0) planner = {{QStringLiteral("enable_seqscan"), QStringLiteral("off")}};
+            return ListModel::PageQuery{QStringLiteral("SELECT codcliente AS codice, :p AS pagina, %1 AS seqscan "
+                                                       "FROM clienti ORDER BY codcliente").arg(seqscan),
+                                        {{QStringLiteral("p"), QStringLiteral("da %1").arg(offset)}}, planner};
+        },
+        2);
+    while (model.canFetchMore()) model.fetchMore();
+    QCOMPARE(asked, (QList<qsizetype>{0, 2, 4}));
+    QStringList rows;
+    for (int r = 0; r < model.rowCount(); ++r)
+        rows.append(QStringLiteral("%1 %2 %3").arg(model.data(model.index(r, 0)).toString(),
+                                                    model.data(model.index(r, 1)).toString(),
+                                                    model.data(model.index(r, 2)).toString()));
+    const QString on = postgres ? QStringLiteral("on") : QStringLiteral("-");
+    const QString off = postgres ? QStringLiteral("off") : QStringLiteral("-");
+    QCOMPARE(rows, (QStringList{QStringLiteral("1 da 0 ") + on, QStringLiteral("2 da 0 ") + on,
+                                QStringLiteral("3 da 2 ") + off, QStringLiteral("4 da 2 ") + off,
+                                QStringLiteral("5 da 4 ") + off}));
 }
 
 void TestDatabase::duplicateKeyIsRecognised()

@@ -755,20 +755,48 @@ private slots:
     {
         QFETCH(QString, taken);
         for (int n = 1; n <= 3; ++n) addNote(db(), n, 2, QDate(2026, 3, n), {titolo(1, "10"), titolo(2, "10")});
-        // After the run has read its selection, while it takes the first
-        // note, another workstation invoices the third one or a line of it.
         if (db().engine() == Engine::Sqlite) {
+            const QStringList before = snapshot();
+            // After the run has read its selection, while it takes the first
+            // note, another workstation invoices the third one or a line of it.
             db().execute(u"CREATE TRIGGER presa AFTER UPDATE ON bolte WHEN NEW.numero = 1 BEGIN "_s + taken + u"; END"_s);
-        } else {
-            db().execute(u"CREATE FUNCTION presa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                         "IF NEW.numero = 1 THEN "_s + taken + u"; END IF; RETURN NEW; END $$"_s);
-            db().execute(u"CREATE TRIGGER presa AFTER UPDATE ON bolte FOR EACH ROW EXECUTE FUNCTION presa()"_s);
+            const EsitoFatture e = invoice(selezione());
+            QVERIFY(e.refusal);
+            QCOMPARE(e.refusal->message, kPresoAltrove);
+            QCOMPARE(snapshot(), before);
+            return;
         }
-        const QStringList before = snapshot();
-        const EsitoFatture e = invoice(selezione());
-        QVERIFY(e.refusal);
-        QCOMPARE(e.refusal->message, kPresoAltrove);
-        QCOMPARE(snapshot(), before);
+        // Another workstation holds the third note, as it does to invoice
+        // it, and invoices it or a line of it; the run, started meanwhile,
+        // waits to take that note and finds it taken once the other commits.
+        std::unique_ptr<Database> other = Database::open(inst_->address());
+        std::unique_ptr<Database> watcher = Database::open(inst_->address());
+        other->execute(u"BEGIN"_s);
+        other->execute(u"SELECT 1 FROM bolte WHERE numero = 3 FOR UPDATE"_s);
+        other->execute(taken);
+        const int numbered = counter();
+        std::optional<EsitoFatture> e;
+        QString failure;
+        std::thread run([&] {
+            try {
+                std::unique_ptr<Database> own = Database::open(inst_->address());
+                e = creaFatture(*own, clock_, selezione());
+            } catch (const DbError& err) {
+                failure = err.fullText();
+            }
+        });
+        untilOneWaits(*watcher);
+        other->execute(u"COMMIT"_s);
+        run.join();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(e && e->refusal);
+        QCOMPARE(e->refusal->message, kPresoAltrove);
+        // Nothing written: the first two notes as they were, no invoice.
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatte"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM fatmo"_s).toInt(), 0);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolte WHERE numero < 3 AND flagfa = 'B'"_s).toInt(), 2);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM bolmo WHERE bnumer < 3 AND COALESCE(bflag2, '') <> 'F'"_s).toInt(), 4);
+        QCOMPARE(counter(), numbered);
     }
 
     void twoWorkstationsOneSelection()

@@ -1186,8 +1186,10 @@ void addReturns(Race::Table& t)
                  return Resi::bloccaSblocca(db, rifReso(s)) ? Told::ok() : Told::refusal(kModificatoAltrove);
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
-                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 // Turned at both workstations it is back as it was; turned
+                 // here only (or by another write after) it is locked.
                  const bool twice = x.other == x.self && x.otherTold.done();
+                 if (!x.told.done() || (x.clearedByOther() && !twice)) return QString();
                  const QString stored =
                      value(db, u"SELECT fl1ts FROM reste WHERE codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = :s"_s,
                            chiaveReso(s))
@@ -1301,7 +1303,12 @@ void addEmptyAndPrints(Race::Table& t)
                  s.values.insert(u"bolla"_s, h.rif.numero);
                  s.values.insert(u"bolla.id"_s, h.rif.id);
              },
-             holdBolla});
+             // The series' counter, which the note's removal gives back late,
+             // once it has found the note without lines.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM numeri WHERE codutente = :u AND tipo = 'B1' AND anno = 2026 FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}}}};
+             }});
     t.write({.name = u"bolla vuota: tolta"_s,
              .sites = {u"common/emptydocument.cpp:removeEmptyDocument"_s},
              .scene = u"bolla vuota"_s,
@@ -1366,9 +1373,38 @@ void addEmptyAndPrints(Race::Table& t)
              .acts = Race::Write::Acts::none()});
 }
 
+// The holds no pair shows going wrong alone: a line held after its
+// document's header (every write of the lines takes the header first), and
+// those left open.
+void addHolds(Race::Table& t)
+{
+    const QString bolla = u"readHeld: SELECT flagfa FROM bolte"_s;
+    const QString fattura = u"lockRows: fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s AND id = :i"_s;
+    const QString reso = u"lockRows: reste WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s AND id = :i"_s;
+    const QString righe = u"the document's header, held first by every write of its lines"_s;
+    t.covered({u"readHeld: SELECT articoli, tipmov, bflag2, quantita, id FROM bolmo"_s, bolla, righe});
+    t.covered({u"readHeld: SELECT articoli, quantita, tipmov FROM bolmo"_s, bolla, righe});
+    t.covered({u"readHeld: SELECT articoli, tipmov, quantita, numbo FROM fatmo"_s, fattura, righe});
+    t.covered({u"lockRows: fatmo WHERE"_s, fattura, righe});
+    t.covered({u"readHeld: SELECT tipmov, articoli, eanrig, quantita, id FROM fatmo"_s, fattura, righe});
+    t.covered({u"readHeld: SELECT articoli, eanrig, quantita, tipmov, numbo, annobo, codtipdocbo FROM fatmo"_s, fattura, righe});
+    t.covered({u"readHeld: SELECT articoli, tipmov, quantita, id FROM resmo"_s, reso, righe});
+    t.covered({u"readHeld: SELECT articoli, tipmov, quantita FROM resmo"_s, reso, righe});
+    t.covered({u"lockRows: fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s$"_s,
+               u"lockNumbering: fatte:"_s,
+               u"a new invoice's number, taken under the series' numbering lock first"_s});
+    t.open({u"Documents::Differita::creaFatture("_s,
+            u"orders the locks of a run over several batches of notes; two runs over one selection take its notes in one "
+            "order anyway, so only runs of more than a batch each (500 notes) could cross"_s});
+    t.open({u"lockNumbering: pnota"_s,
+            u"the journal's numbers, under their key and insertNumbered's retry too; in this table only the cheque of one "
+            "credit note numbers the journal, its header held first"_s});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
+    addHolds(t);
     addDeliveryNotes(t);
     addInvoices(t);
     addCreditNotes(t);
@@ -1390,6 +1426,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("documents")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };

@@ -6,6 +6,7 @@
 #include "catalogue.h"
 #include "db/upgrade.h"
 #include "titles/schema.h"
+#include "workstations.h"
 
 #include <QSqlRecord>
 
@@ -71,6 +72,7 @@ private slots:
     void callerWritesInTheFileTransaction();
     void missingUpdateFile();
     void manyUpdatesAtOnce();
+    void oneFileAtTwoWorkstations();
 
     // First load.
     void blankPath_data();
@@ -463,6 +465,39 @@ void TestCatalogueImport::missingUpdateFile()
     QCOMPARE(r.message, u"ARCHIVIO INESISTENTE"_s);
     QCOMPARE(f_.sink.shown, QStringList{u"Elaborazione archivio "_s + CatalogueFixture::kFileName});
     QCOMPARE(r.riepilogo.nuovi + r.riepilogo.scartati, 0);
+}
+
+// Two workstations applying one update file at once: the second waits for
+// the first, so the file is registered once, a new title inserted once and a
+// title there updated from the file, as one import after the other leaves them.
+void TestCatalogueImport::oneFileAtTwoWorkstations()
+{
+    if (f_.engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    f_.producer(u"E1"_s, u"UNO"_s);
+    f_.publisher(7, u"UNO"_s, 30, 5.0);
+    const QString there = code12(titleEan(1));
+    f_.title(there, {{u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(10))}, {u"desart"_s, u"VECCHIO"_s}});
+    const QString path = f_.file({"PRICAT,57,20250314,",
+                                  pricatRecord({{5, titleEan(1)}, {10, "NUOVO UNO"}, {15, "E1"}, {31, "12.00"}, {33, "4"}}),
+                                  pricatRecord({{5, titleEan(2)}, {10, "NUOVO DUE"}, {15, "E1"}, {31, "8.00"}, {33, "4"}})});
+    ImportResult got[2];
+    CollectingSink sinks[2];
+    const auto errors = atOnceHeld(f_.installation().address(),
+                                   u"SELECT 1 FROM articoli WHERE codart = '%1' FOR UPDATE"_s.arg(there),
+                                   [&](Database& own, int which) {
+                                       ImportOptions o;
+                                       o.mode = ImportMode::Update;
+                                       o.path = path;
+                                       o.fileName = CatalogueFixture::kFileName;
+                                       o.today = CatalogueFixture::kToday;
+                                       got[which] = elabora_file(own, o, sinks[which], nullptr);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const ImportResult& r : got) QVERIFY2(r.outcome == RunOutcome::Done, qPrintable(r.message + u' ' + r.detail));
+    QCOMPARE(f_.count(u"articoli"_s), 2);
+    QCOMPARE(f_.field(there, u"desart"_s).toString(), u"NUOVO UNO"_s);
+    QCOMPARE(f_.money(there, u"prezzo"_s), Currency::fromWhole(12));
+    QCOMPARE(f_.money(whole(titleEan(2)), u"prezzo"_s), Currency::fromWhole(8));
 }
 
 void TestCatalogueImport::manyUpdatesAtOnce()

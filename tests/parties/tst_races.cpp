@@ -74,6 +74,9 @@ void setUpCliente(Database& db, Stage& s)
     const Parties::CustomerSaveResult r = Parties::saveCustomer(db, contesto(s), c);
     if (r.refusal) throw std::runtime_error(r.refusal->message.toStdString());
     s.values.insert(u"cliente"_s, r.code);
+    // A site an earlier pair left under this number without its customer
+    // (the fault a hold switched off shows) goes first.
+    run(db, u"DELETE FROM sedi WHERE codcliente = :c"_s, {{u"c"_s, r.code}});
     if (const std::optional<Refusal> e = Parties::addSite(db, Parties::customerSites(), r.code, c.dsccliente, u"1"_s,
                                                           {{u"desede"_s, u"SEDE"_s}, {u"indirizzo"_s, u"VIA ROMA 2"_s}}))
         throw std::runtime_error(e->message.toStdString());
@@ -81,9 +84,15 @@ void setUpCliente(Database& db, Stage& s)
 
 void addParties(Race::Table& t)
 {
+    // What the writes of a customer write late: its first site (deleted with
+    // it, changed), and the key of a new site 2, taken by a row not yet
+    // committed. A deletion of the customer and a site added meanwhile by a
+    // write that does not hold the customer would leave the site without it.
     t.scene({u"cliente"_s, setUpCliente, [](const Stage& s) {
+                 const QVariantMap c{{u"c"_s, s.number(u"cliente"_s)}};
                  return QList<Race::Hold>{
-                     {u"SELECT 1 FROM clienti WHERE codcliente = :c FOR UPDATE"_s, {{u"c"_s, s.number(u"cliente"_s)}}}};
+                     {u"SELECT 1 FROM sedi WHERE codcliente = :c AND codsed = 1 FOR UPDATE"_s, c},
+                     {u"INSERT INTO sedi (codcliente, codsed, desede) VALUES (:c, 2, 'TENUTA')"_s, c}};
              }});
 
     t.write({.name = u"cliente: nuovo"_s,
@@ -260,6 +269,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("parties")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
 };
 
 QTEST_GUILESS_MAIN(TestPartyRaces)

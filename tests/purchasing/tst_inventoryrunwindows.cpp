@@ -17,6 +17,8 @@
 #include "titles/windows.h"
 #include "windowfixture.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Inventari;
 
@@ -46,6 +48,18 @@ private:
                        {u"quantita"_s, bns == 1 ? 3 : 2}, {u"prezzo"_s, 140000}, {u"costof"_s, 140000},
                        {u"totrig"_s, bns == 1 ? 420000 : 280000}, {u"tipmov"_s, u"AR"_s}, {u"bflag1"_s, bflag1},
                        {u"iva"_s, u"4 "_s}});
+    }
+    // The opening of art07i from customer order `numero` of 2026 (made here), as its window opens it.
+    OpenRequest ordineCliente(qint32 numero)
+    {
+        const qint64 id = insertIdentified(inst_->db(), u"testa"_s,
+                                           {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, numero}, {u"flagfa"_s, u"L"_s}});
+        OpenRequest r;
+        r.documento.anno_documento = 2026;
+        r.documento.num_documento = numero;
+        r.values.insert(u"cod_listino"_s, u"01"_s);
+        r.values.insert(kIdentitaDocumento, id);
+        return r;
     }
     qint64 titolo(const QString& field)
     {
@@ -271,10 +285,7 @@ private slots:
                        {u"tipges"_s, u"M"_s}});
         // A unit stored as empty text: the row check refuses writing that row.
         run(inst_->db(), u"UPDATE listi01 SET umart = '' WHERE codart = 'A003'"_s);
-        OpenRequest r;
-        r.documento.anno_documento = 2026;
-        r.documento.num_documento = 40;
-        r.values.insert(u"cod_listino"_s, u"01"_s);
+        OpenRequest r = ordineCliente(40);
         auto* w = qobject_cast<Art07i*>(registry_->open(u"art07i"_s, r));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), u"Immissione Inventario"_s);
@@ -284,7 +295,7 @@ private slots:
         QCOMPARE(m->index(0, 2).data().toString(), u"CUORE"_s);
         QVERIFY(m->flags(m->index(0, 0)) & Qt::ItemIsEditable);
         QVERIFY(!(m->flags(m->index(0, 1)) & Qt::ItemIsEditable));
-        // CUORE: packages typed, then the cursor leaves the row: refused, kept as stored.
+        // CUORE: packages typed, then the cursor leaves the row: refused, kept as it was.
         w->DBGrid1->setCurrentIndex(m->index(0, 0));
         m->setData(m->index(0, 0), u"2"_s);
         w->DBGrid1->setCurrentIndex(m->index(1, 0));
@@ -294,13 +305,15 @@ private slots:
         w->doppioClic(1);
         QCOMPARE(m->index(1, 0).data().toString(), u"1"_s);
         w->DBGrid1->setCurrentIndex(m->index(2, 0));
-        QCOMPARE(value(u"SELECT colli FROM listi01 WHERE codart = 'A002'"_s).toLongLong(), 1);
         m->setData(m->index(2, 0), u"3"_s);
-        // The search keeps what was typed.
+        // The search keeps what was typed: the window keeps it, the shared list is not written.
         QTest::keyClicks(w->codw, u"A00"_s);
-        QCOMPARE(value(u"SELECT colli FROM listi01 WHERE codart = 'A001'"_s).toLongLong(), 3);
         QCOMPARE(m->rowCount(), 3);
         QCOMPARE(m->index(0, 1).data().toString(), u"A001"_s);
+        QCOMPARE(m->index(0, 0).data().toString(), u"3"_s);
+        QCOMPARE(m->index(1, 0).data().toString(), u"1"_s);
+        QVERIFY(value(u"SELECT colli FROM listi01 WHERE codart = 'A001'"_s).isNull());
+        QVERIFY(value(u"SELECT colli FROM listi01 WHERE codart = 'A002'"_s).isNull());
         // Delete removes the row and its price-list row.
         w->DBGrid1->setCurrentIndex(m->index(2, 0));
         QTest::keyClick(w->DBGrid1, Qt::Key_Delete);
@@ -310,7 +323,6 @@ private slots:
         QVERIFY(!isOpen(u"art07i"_s));
         QCOMPARE(value(u"SELECT COUNT(*) FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = 40"_s).toLongLong(), 2);
         QCOMPARE(value(u"SELECT SUM(colli) FROM movimenti WHERE codute = 1"_s).toLongLong(), 40);
-        QVERIFY(value(u"SELECT colli FROM listi01 WHERE codart = 'A001'"_s).isNull());
         // Nothing chosen: the message, and the window closes.
         registry_->open(u"art07i"_s, r);
         registry_->find(u"art07i"_s)->findChild<QPushButton*>(u"Command1"_s)->click();
@@ -320,6 +332,45 @@ private slots:
         r.values.insert(u"cod_listino"_s, u"0;"_s);
         registry_->open(u"art07i"_s, r);
         QCOMPARE(msgs_.lastPrompt(), Purchasing::Listini::kListinoNonValido.arg(u"0;"_s));
+    }
+
+    // Two workstations on the grid at once, on two orders: each order gets
+    // what was typed for it, neither is told it chose nothing.
+    void priceListGridAtTwoWorkstations()
+    {
+        session_->cod_utente = 1;
+        for (const auto& [code, desart] :
+             QList<std::pair<QString, QString>>{{u"A001"_s, u"ZANNA BIANCA"_s}, {u"A002"_s, u"MOBY DICK"_s}})
+            insertRow(inst_->db(), u"listi01"_s,
+                      {{u"codart"_s, code}, {u"codlis"_s, u"01"_s}, {u"desart"_s, desart}, {u"umart"_s, u"PZ"_s},
+                       {u"imbart"_s, 1}, {u"przart"_s, 25000}, {u"ivart"_s, u"04"_s}, {u"tipges"_s, u"M"_s}});
+        // Each its own window (they close themselves, and go with it).
+        QPointer<Art07i> a = new Art07i(*session_, *registry_), b = new Art07i(*session_, *registry_);
+        a->prepare(ordineCliente(40));
+        b->prepare(ordineCliente(41));
+        const auto digita = [](Art07i& w, int row, const QString& colli) {
+            QAbstractItemModel* m = w.DBGrid1->model();
+            w.DBGrid1->setCurrentIndex(m->index(row, 0));
+            m->setData(m->index(row, 0), colli);
+            return w.scriviRiga(row);
+        };
+        QVERIFY(digita(*a, 1, u"3"_s));   // ZANNA BIANCA, for order 40
+        QVERIFY(digita(*b, 0, u"2"_s));   // MOBY DICK, for order 41
+        const qsizetype shown = msgs_.shown.size();
+        b->conferma();
+        a->conferma();
+        QCOMPARE(msgs_.shown.size(), shown);
+        const auto righe = [this](qint32 numero) {
+            QStringList out;
+            for (Query q = run(inst_->db(), u"SELECT articoli, quantita FROM movimenti WHERE codute = 1 AND bannoc = 2026 "
+                                            "AND bnumer = :n ORDER BY bns"_s,
+                               {{u"n"_s, numero}});
+                 q.next();)
+                out << q.text(u"articoli"_s) + u' ' + QString::number(q.currency(u"quantita"_s).toDouble());
+            return out.join(u", "_s);
+        };
+        QCOMPARE(righe(41), u"A002 2"_s);
+        QCOMPARE(righe(40), u"A001 3"_s);
     }
 };
 

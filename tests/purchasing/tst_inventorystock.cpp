@@ -51,6 +51,7 @@ private slots:
     void variationTakenBack();
     void zeroing_data();
     void zeroing();
+    void zeroingAtTwoWorkstations();
     void recount_data();
     void recount();
     void recountNeedsAStartDate();
@@ -540,6 +541,19 @@ void TestInventoryStock::zeroing()
              qint64(movimenti && !usati ? 0 : 6));
     QCOMPARE(scalar(db(), u"SELECT cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, kLibroUno}}).toLongLong(),
              qint64(140000));
+}
+
+// Two workstations zeroing the used copies at once: each UPDATE reads the
+// row again once the other's is committed, so the used copies leave the
+// stock once and the value follows the stock left, as one after the other.
+void TestInventoryStock::zeroingAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    titolo(kTitolo, Stato{0, 10, 3, 0, 18000}, 20000);
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = '9788800000011' FOR UPDATE"_s,
+                                   [&](Database& own, int) { azzeraQuantita(own, SceltaAzzeramento{true, false, false}); });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    compareStato(stato(kTitolo), Stato{0, 7, 0, 140000, 20000});
 }
 
 namespace {

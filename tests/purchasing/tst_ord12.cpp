@@ -4,6 +4,7 @@
 // cost and completing a new title, a cell that is no number, and "Elimina".
 
 #include "app/schema.h"
+#include "db/claim.h"
 #include "orderfixture.h"
 #include "purchasing/ord02.h"
 #include "purchasing/ord12.h"
@@ -182,6 +183,22 @@ private slots:
         QVERIFY(cella(w, 0, u"Sc3"_s).isEmpty());
         QVERIFY(value(u"SELECT sc3art FROM listi02 WHERE codart = 'T001'"_s).isNull());
         QCOMPARE(cella(w, 0, u"CostoF"_s), u"7,8727"_s);
+    }
+
+    // A row another workstation deleted since the list was read: the change
+    // typed is refused with a sentence, nothing is stored, and the list is
+    // shown again as stored.
+    void rowGoneMeanwhile()
+    {
+        righe(2);
+        Ord12* w = apri(u"01"_s);
+        run(inst_->db(), u"DELETE FROM listi02 WHERE codart = 'T001'"_s);
+        scrivi(w, 0, u"CostoB"_s, u"10,00"_s);
+        QCOMPARE(msgs_.lastPrompt(), kModificatoAltrove);
+        QCOMPARE(w->righe(), 1);
+        QCOMPARE(cella(w, 0, u"Codice"_s).trimmed(), u"T002"_s);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM listi02"_s).toLongLong(), 1);
+        QVERIFY(value(u"SELECT cobart FROM listi02 WHERE codart = 'T002'"_s).isNull());
     }
 
     void newTitleCompletedAndDeleted()

@@ -6,6 +6,7 @@
 #include "purchasing/ordermail.h"
 #include "net/curlsmtpclient.h"
 #include "../net/scriptserver.h"
+#include "workstations.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,6 +118,29 @@ private slots:
         // The name's field is 30 characters.
         QCOMPARE(oggettoOrdine(QDate(2026, 6, 15), u"LIBRERIA UNIVERSITARIA DI BOLOGNA"_s),
                  u"Ordine inviato il 15/06/2026 LIBRERIA UNIVERSITARIA DI BOLO"_s);
+    }
+
+    // Two workstations mailing one order at once: each mails it from its own
+    // file and the order carries the one flag both set.
+    void mailedAtTwoWorkstations()
+    {
+        if (const QString s = apri(); !s.isEmpty()) QSKIP(qPrintable(s));
+        if (!skip_.isEmpty()) QSKIP(qPrintable(skip_));
+        if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+        scriviOrdine(db(), 7, {{u"9788804668237"_s, 3}});
+        EsitoInvioOrdine got[2];
+        const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM testao WHERE numero = 7 FOR UPDATE"_s,
+                                       [&](Database& own, int which) {
+                                           CurlSmtpClient client;
+                                           client.setCaFile(cert_);
+                                           got[which] = inviaOrdine(own, client, posta(), ordine(7),
+                                                                    work_.filePath(u"kv%1/ordineKV.txt"_s.arg(which)), kOggi,
+                                                                    u"LIBRERIA DI PROVA"_s);
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        for (const EsitoInvioOrdine& e : got) QVERIFY2(e.inviato, qPrintable(e.stato));
+        QCOMPARE(stampato(), u"S"_s);
+        QCOMPARE(arrived().size(), 2);
     }
 
     void mailedThenMarked()

@@ -1,9 +1,12 @@
 // The price-list quantity grid without widgets, on both engines: the table
 // name from the code, the searches over type "M", the row check and the
-// double-click rule, and the confirmation into the order's lines.
+// double-click rule, and the confirmation into the order's lines, with the
+// order held (two confirmations into one order at once, on PostgreSQL).
 
+#include "db/claim.h"
 #include "inventoryfixture.h"
 #include "purchasing/pricelistgrid.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Listini;
@@ -22,9 +25,14 @@ private slots:
     void rowCheck();
     void doubleClick_data();
     void doubleClick();
+    void typedPackages_data();
+    void typedPackages();
     void confirmation();
     void nothingChosen();
-    void packagesWrittenAndRowDeleted();
+    void orderOrRowGone_data();
+    void orderOrRowGone();
+    void twoConfirmationsIntoOneOrder();
+    void rowDeleted();
 
 private:
     Database& db() { return inst_->db(); }
@@ -39,6 +47,23 @@ private:
     QVariant colli(const QString& code)
     {
         return scalar(db(), u"SELECT colli FROM listi01 WHERE codart = :c"_s, {{u"c"_s, code}});
+    }
+    // Company 1's customer order of 2026 under `numero`, its identity.
+    qint64 ordine(qint32 numero)
+    {
+        return insertIdentified(db(), u"testa"_s,
+                                {{u"codutente"_s, 1}, {u"anno"_s, 2026}, {u"numero"_s, numero}, {u"cliente"_s, 2},
+                                 {u"flagfa"_s, u"L"_s}});
+    }
+    QString righe(qint32 numero)
+    {
+        QStringList out;
+        for (Query q = run(db(), u"SELECT bns, articoli, quantita FROM movimenti WHERE codute = 1 AND bannoc = 2026 "
+                                 "AND bnumer = :n ORDER BY bns"_s,
+                           {{u"n"_s, numero}});
+             q.next();)
+            out << u"%1 %2 %3"_s.arg(q.integer(u"bns"_s)).arg(q.text(u"articoli"_s)).arg(q.currency(u"quantita"_s).toDouble());
+        return out.join(u", "_s);
     }
 
     Schema schema_;
@@ -57,6 +82,7 @@ void TestPriceListGrid::init()
 {
     run(db(), u"DELETE FROM listi01"_s);
     run(db(), u"DELETE FROM movimenti"_s);
+    run(db(), u"DELETE FROM testa"_s);
     const QVariant none(QMetaType::fromType<qint64>());
     riga(u"A001"_s, u"ZANNA BIANCA"_s, 3, 10, 25000);
     riga(u"A002"_s, u"MOBY DICK"_s, none, 5, 10000);
@@ -151,12 +177,35 @@ void TestPriceListGrid::doubleClick()
     QCOMPARE(doppioClic(colli), expected);
 }
 
+void TestPriceListGrid::typedPackages_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("colli");   // -1: none
+    QTest::newRow("a number") << u"3"_s << qint64(3);
+    QTest::newRow("a comma, rounded half to even") << u"2,5"_s << qint64(2);
+    QTest::newRow("a point, rounded up") << u"2.7"_s << qint64(3);
+    QTest::newRow("blanks around") << u" 4 "_s << qint64(4);
+    QTest::newRow("letters after the number") << u"5 pz"_s << qint64(5);
+    QTest::newRow("empty: none") << QString() << qint64(-1);
+    QTest::newRow("blanks: none") << u"   "_s << qint64(-1);
+}
+
+void TestPriceListGrid::typedPackages()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, colli);
+    QCOMPARE(colliDigitati(typed).value_or(-1), colli);
+}
+
 void TestPriceListGrid::confirmation()
 {
     // The company's order 40 has lines up to 7; another company's line of the same number does not count.
     for (const auto& [u, bns] : QList<std::pair<int, int>>{{1, 7}, {1, 2}, {2, 20}})
         insertRow(db(), u"movimenti"_s, {{u"codute"_s, u}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 40}, {u"bns"_s, bns}});
-    const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, 1, 2026, 40);
+    const qint64 id = ordine(40);
+    // What this workstation typed, whatever the list holds; a row given 0 packages takes no line.
+    const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, {1, 2026, 40, id},
+                                           {{u"A001"_s, u"01"_s, 3}, {u"A003"_s, u"01"_s, 0}, {u"A004"_s, u"01"_s, 2}});
     QVERIFY(!e.refusal);
     QCOMPARE(e.righe, 2);   // A001, and A004 whatever its type
     Query q = run(db(), u"SELECT bns, articoli, quantita, colli, totrig, prezzo, imballo, eanrig, iva FROM movimenti "
@@ -171,29 +220,79 @@ void TestPriceListGrid::confirmation()
     const qint64 first = q.integer(u"bns"_s);
     QVERIFY(q.next());
     QCOMPARE(q.text(u"articoli"_s), u"A004"_s);
+    QCOMPARE(q.currency(u"quantita"_s), Currency::fromWhole(2));
     QCOMPARE((QList<qint64>{first, q.integer(u"bns"_s)}), (QList<qint64>{8, 9}));
-    QVERIFY(colli(u"A001"_s).isNull());
-    QVERIFY(colli(u"A004"_s).isNull());
-    QCOMPARE(colli(u"A003"_s).toLongLong(), 0);   // 0: neither copied nor changed
+    // The price list shared by the workstations is left as it was.
+    QCOMPARE(colli(u"A001"_s).toLongLong(), 3);
+    QVERIFY(colli(u"A002"_s).isNull());
+    QCOMPARE(colli(u"A003"_s).toLongLong(), 0);
+    QCOMPARE(colli(u"A004"_s).toLongLong(), 2);
 }
 
 void TestPriceListGrid::nothingChosen()
 {
-    run(db(), u"UPDATE listi01 SET colli = NULL"_s);
-    const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, 1, 2026, 40);
-    QVERIFY(e.refusal);
-    QCOMPARE(e.refusal->message, kNessunProdotto);
+    const qint64 id = ordine(40);
+    for (const QList<Scelta>& scelte : {QList<Scelta>{}, QList<Scelta>{{u"A001"_s, u"01"_s, 0}}}) {
+        const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, {1, 2026, 40, id}, scelte);
+        QVERIFY(e.refusal);
+        QCOMPARE(e.refusal->message, kNessunProdotto);
+        QCOMPARE(e.refusal->style, int(Msg::Ok));
+    }
     QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM movimenti"_s).toLongLong(), 0);
 }
 
-void TestPriceListGrid::packagesWrittenAndRowDeleted()
+// The order the window shows deleted, another order given its number, or a
+// row chosen gone from the list: refused, nothing written.
+void TestPriceListGrid::orderOrRowGone_data()
+{
+    QTest::addColumn<QString>("meanwhile");   // what another workstation did
+    QTest::addColumn<bool>("identityKnown");
+    QTest::newRow("order deleted") << u"DELETE FROM testa WHERE numero = 40"_s << true;
+    QTest::newRow("order deleted, found by number") << u"DELETE FROM testa WHERE numero = 40"_s << false;
+    QTest::newRow("another order under its number")
+        << u"UPDATE testa SET id = id + 1000 WHERE numero = 40"_s << true;
+    QTest::newRow("a row chosen deleted from the list") << u"DELETE FROM listi01 WHERE codart = 'A004'"_s << true;
+}
+
+void TestPriceListGrid::orderOrRowGone()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, identityKnown);
+    const qint64 id = ordine(40);
+    run(db(), meanwhile);
+    const EsitoGriglia e = confermaGriglia(db(), u"listi01"_s, {1, 2026, 40, identityKnown ? id : 0},
+                                           {{u"A001"_s, u"01"_s, 3}, {u"A004"_s, u"01"_s, 1}});
+    QVERIFY(e.refusal);
+    QCOMPARE(e.refusal->message, kModificatoAltrove);
+    QCOMPARE(e.refusal->style, int(Msg::Critical));
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM movimenti"_s).toLongLong(), 0);
+}
+
+// Two workstations confirm into one order at once, each what it typed: the
+// second waits for the first's lines and numbers its own after them.
+void TestPriceListGrid::twoConfirmationsIntoOneOrder()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    const qint64 id = ordine(40);
+    QString refused[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM testa WHERE numero = 40 FOR UPDATE"_s,
+                                   [&](Database& db, int which) {
+                                       const QList<Scelta> scelte{{which == 0 ? u"A001"_s : u"A002"_s, u"01"_s, 1 + which}};
+                                       const EsitoGriglia e = confermaGriglia(db, u"listi01"_s, {1, 2026, 40, id}, scelte);
+                                       if (e.refusal) refused[which] = e.refusal->message;
+                                   });
+    for (int which = 0; which < 2; ++which) {
+        QVERIFY2(errors[which].isEmpty(), qPrintable(errors[which]));
+        QVERIFY2(refused[which].isEmpty(), qPrintable(refused[which]));
+    }
+    const QString got = righe(40);
+    QVERIFY2(got == u"1 A001 1, 2 A002 2"_s || got == u"1 A002 2, 2 A001 1"_s, qPrintable(got));
+}
+
+void TestPriceListGrid::rowDeleted()
 {
     const QList<RigaListino> rows = righeListino(db(), u"listi01"_s);
-    scriviColli(db(), u"listi01"_s, rows[1], 4);   // MOBY DICK
-    QCOMPARE(colli(u"A002"_s).toLongLong(), 4);
-    scriviColli(db(), u"listi01"_s, rows[1], std::nullopt);
-    QVERIFY(colli(u"A002"_s).isNull());
-    cancellaRiga(db(), u"listi01"_s, rows[1]);
+    cancellaRiga(db(), u"listi01"_s, rows[1]);   // MOBY DICK
     QVERIFY(!colli(u"A002"_s).isValid());
     QCOMPARE(righeListino(db(), u"listi01"_s).size(), 2);
 }

@@ -22,8 +22,10 @@
 #include "purchasing/orderfill.h"
 #include "purchasing/orderlines.h"
 #include "purchasing/orders.h"
+#include "purchasing/pricelistgrid.h"
 #include "purchasing/quickline.h"
 #include "purchasing/supplierddt.h"
+#include "purchasing/supplierpricelist.h"
 #include "demorace.h"
 
 #include <QTest>
@@ -579,6 +581,16 @@ void addLoadWrites(Race::Table& t, const QString& scena)
                  return told(Carichi::bloccaSblocca(db, s.company, 2026, s.number(u"carico"_s), caricoDi(s).id).has_value(),
                              "carico non trovato");
              },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // Turned at both workstations it is back as it was; turned here only, locked.
+                 const bool twice = x.other == x.self && x.otherTold.done();
+                 if (!x.told.done() || (x.clearedByOther() && !twice)) return QString();
+                 const QString stored = scalar(db, u"SELECT fl1ts FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                                               chiaveCarico(s))
+                                            .toString()
+                                            .trimmed();
+                 return unless((stored == u"T") != twice, u"the load's lock is \"%1\" after it was turned"_s.arg(stored));
+             },
              .marks = {u"carico.stato"_s},
              .clears = {u"carico.stato"_s},
              .acts = {scena}});
@@ -872,12 +884,122 @@ void addInventories(Race::Table& t)
             }});
 
     t.write({.name = u"inventario: costi aggiornati"_s,
-             .sites = {u"purchasing/inventory.cpp:aggiornaCosti"_s},
+             .sites = {u"purchasing/inventory.cpp:aggiornaCosti(Database&, const Clock&, const Documento&)"_s},
              .scene = u"inventario"_s,
              .act = [](Database& db, const Stage& s, int) {
                  return Told::of(Inventari::aggiornaCosti(db, kClock, documentoInventario(s)).refusal);
              },
              .acts = {u"inventario"_s}});
+}
+
+// --- Price lists -------------------------------------------------------------------------
+
+// A row of the pair's own in a distributor's list (`listi02`, shared by every
+// company) for the first title, and the first title in the public list
+// (`listi01`) the price-list grid shows.
+void setUpListini(Database& db, Stage& s)
+{
+    insertRow(db, u"listi02"_s, {{u"codlis"_s, u"01"_s}, {u"codart"_s, s.title(0)}, {u"desart"_s, u"TITOLO"_s}, {u"cobart"_s, 100000}});
+    insertRow(db, u"listi01"_s,
+              {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}, {u"desart"_s, u"TITOLO"_s}, {u"umart"_s, u"PZ"_s},
+               {u"imbart"_s, 1}, {u"przart"_s, 120000}, {u"ivart"_s, u"51"_s}, {u"tipges"_s, u"M"_s}});
+}
+
+qint64 costoListino(Database& db, const QString& code)
+{
+    const QVariant v = scalar(db, u"SELECT cobart FROM listi02 WHERE codlis = '01' AND codart = :c"_s, {{u"c"_s, code}});
+    return v.isValid() ? v.toLongLong() : -1;
+}
+
+void addPriceLists(Race::Table& t)
+{
+    // The row both change late, and the key of a new row of the second title
+    // taken by a row not yet committed: two new rows of one key meet on it.
+    t.scene({u"listino fornitore"_s, setUpListini, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM listi02 WHERE codlis = '01' AND codart = :c FOR UPDATE"_s, {{u"c"_s, s.title(0)}}},
+                     {u"INSERT INTO listi02 (codlis, codart) VALUES ('01', :c)"_s, {{u"c"_s, s.title(1)}}}};
+             }});
+    t.write({.name = u"listino fornitore: riga nuova"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:salvaRigaListino"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Purchasing::Ordini::salvaRigaListino(
+                     db, {}, {{u"codart"_s, s.title(1)}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 10000 * (side + 1)}}));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 c = costoListino(db, s.title(1));
+                 if (x.told.done()) return unless(c == 10000 * (x.side + 1), u"the new row holds %1"_s.arg(c));
+                 return unless(c != 10000 * (x.side + 1), u"the row refused is stored"_s);
+             }});
+    t.write({.name = u"listino fornitore: riga cambiata"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:salvaRigaListino"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Purchasing::Ordini::salvaRigaListino(
+                     db, {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}},
+                     {{u"codart"_s, s.title(0)}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 20000 * (side + 1)}}));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 c = costoListino(db, s.title(0));
+                 // Refused only for a row gone; a change stands unless another took the row away or changed it after.
+                 if (!x.told.done()) return unless(c < 0, u"refused, and the row is there"_s);
+                 return unless(c >= 0 || x.clearedByOther(), u"the row changed is gone"_s);
+             },
+             .marks = {u"listino.riga"_s},
+             .clears = {u"listino.riga"_s}});
+    t.write({.name = u"listino fornitore: titolo eliminato"_s,
+             .sites = {u"purchasing/supplierpricelist.cpp:eliminaTitolo"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return Told::of(Purchasing::Ordini::eliminaTitolo(db, u"01"_s, s.title(0)));
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 return unless(!x.told.done() || costoListino(db, s.title(0)) < 0, u"the title deleted is in the list"_s);
+             },
+             .marks = {u"listino.riga"_s},
+             .clears = {u"listino.riga"_s}});
+    t.write({.name = u"listino: riga della griglia eliminata"_s,
+             .sites = {u"purchasing/pricelistgrid.cpp:cancellaRiga"_s},
+             .scene = u"listino fornitore"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Purchasing::Listini::RigaListino r;
+                 r.codlis = u"01"_s;
+                 r.celle = {QVariant(), s.title(0)};
+                 Purchasing::Listini::cancellaRiga(db, u"listi01"_s, r);
+                 return Told::ok();
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 return unless(count(db, u"SELECT COUNT(*) FROM listi01 WHERE codart = :c"_s, {{u"c"_s, s.title(0)}}) == 0,
+                               u"the grid's row deleted is in the list"_s);
+             }});
+}
+
+// The holds no pair shows going wrong alone: lines held after their
+// document's header, and those left open.
+void addHolds(Race::Table& t)
+{
+    const QString righe = u"the document's header, held first by every write of its lines"_s;
+    t.covered({u"readHeld: SELECT bannoc, bnumer, bns, quantita, ricevute, bflag2 FROM ordini WHERE codutente = :u AND (("_s,
+               u"claim: UPDATE testao SET datbol = NULL"_s, u"the order's note, claimed first by its cancellation"_s});
+    t.covered({u"lockRows: ordinif WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero$"_s,
+               u"lockRows: testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id"_s, righe});
+    const QString inventario = u"lockRows: invte WHERE codutente = :u AND anno = :a AND numero = :n"_s;
+    t.covered({u"readHeld: SELECT id FROM invmo"_s, inventario, righe});
+    t.covered({u"readHeld: SELECT bns, articoli, descrizione, tipmov, bflag2, quantita, prezzo, costof FROM invmo"_s, inventario, righe});
+    t.covered({u"readHeld: SELECT bns, articoli, quantita, prezzo, costof, tipmov, bflag2 FROM invmo"_s, inventario, righe});
+    // A load's lines: its deletion and confirmation hold the load, then read
+    // its lines afresh; a line saved meanwhile is taken along either way.
+    const QString carico = u"the load's deletion and confirmation read its lines again once they hold it, so a line saved "
+                           "meanwhile without the load held is taken along; no pair shows the load's line writes meeting "
+                           "another way"_s;
+    t.open({u"readHeld: SELECT tipodoc, id FROM testaof"_s, carico});
+    t.open({u"lockRows: testaof WHERE codutente = :codutente AND anno = :bannoc AND numero = :bnumer AND id = :idcarico"_s, carico});
+    t.open({u"lockRows: ordinif WHERE codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN"_s, carico});
+    t.open({u"readHeld: SELECT * FROM ordinif"_s, carico});
+    t.open({u"claim: DELETE FROM ordinif"_s, carico});
+    t.open({u"readHeld: SELECT id, bannoc, bnumer, quantita, colli, bflag2, numor, annor, idcarico, articoli FROM prenotazioni"_s,
+            u"a reservation the load's copies go to, held after the load's line (itself open above)"_s});
 }
 
 Race::Table makeTable()
@@ -887,6 +1009,8 @@ Race::Table makeTable()
     addSupplierNotes(t);
     addLoads(t);
     addInventories(t);
+    addPriceLists(t);
+    addHolds(t);
     return t;
 }
 
@@ -903,6 +1027,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("purchasing")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };

@@ -4,7 +4,9 @@
 // rows stored, and "Elimina" with its two refusals.
 
 #include "orderfixture.h"
+#include "db/claim.h"
 #include "purchasing/supplierpricelist.h"
+#include "workstations.h"
 
 using namespace Qt::StringLiterals;
 using namespace Purchasing::Ordini;
@@ -168,18 +170,71 @@ private slots:
     void storedNewAndChanged()
     {
         QVariantMap r{{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 50000}};
-        salvaRigaListino(db(), {}, r);
+        QVERIFY(!salvaRigaListino(db(), {}, r));
         QCOMPARE(count(u"listi02"_s), 1);
-        salvaRigaListino(db(), {}, QVariantMap{{u"codlis"_s, u"01"_s}});   // no code: nothing
+        QVERIFY(!salvaRigaListino(db(), {}, QVariantMap{{u"codlis"_s, u"01"_s}}));   // no code: nothing
         QCOMPARE(count(u"listi02"_s), 1);
         QVariantMap changed = righeListino(db(), u"01"_s).first();
         changed.insert(u"codart"_s, kTitoloB);
         changed.insert(u"sc1art"_s, 7.5);
-        salvaRigaListino(db(), {{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}}, changed);
+        QVERIFY(!salvaRigaListino(db(), {{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}}, changed));
         const QVariantMap back = righeListino(db(), u"01"_s).first();
         QCOMPARE(back.value(u"codart"_s).toString(), kTitoloB);
         QCOMPARE(back.value(u"sc1art"_s).toDouble(), 7.5);
         QCOMPARE(back.value(u"cobart"_s).toLongLong(), 50000);
+        QCOMPARE(count(u"listi02"_s), 1);
+    }
+
+    // What another workstation did to the list since this one read it: a
+    // new row of the same code and list stored first, the row deleted, the
+    // row changed and still there.
+    void storedOverAnotherWorkstation_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("nuova");       // this save stores a new row
+        QTest::addColumn<bool>("rifiutata");
+        QTest::addColumn<qint64>("cobart");    // what is stored after it; -1: no row
+        QTest::newRow("the new row's key just taken") << u"INSERT INTO listi02 (codlis, codart, cobart) VALUES ('01', '%1', 70000)"_s
+                                                      << true << true << qint64(70000);
+        QTest::newRow("the row deleted") << u"DELETE FROM listi02 WHERE codart = '%1'"_s << false << true << qint64(-1);
+        QTest::newRow("the row changed: the last save wins")
+            << u"UPDATE listi02 SET cobart = 70000 WHERE codart = '%1'"_s << false << false << qint64(90000);
+    }
+    void storedOverAnotherWorkstation()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, nuova);
+        QFETCH(bool, rifiutata);
+        QFETCH(qint64, cobart);
+        if (!nuova) riga(u"01"_s, kTitoloA, u"I PROMESSI SPOSI"_s);
+        run(db(), meanwhile.arg(kTitoloA));
+        const QVariantMap chiave = nuova ? QVariantMap() : QVariantMap{{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}};
+        const std::optional<Refusal> r =
+            salvaRigaListino(db(), chiave, {{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 90000}});
+        QCOMPARE(r.has_value(), rifiutata);
+        if (r) QCOMPARE(r->message, kModificatoAltrove);
+        const QVariant stored = scalar(db(), u"SELECT cobart FROM listi02 WHERE codart = :c"_s, {{u"c"_s, kTitoloA}});
+        QCOMPARE(stored.isValid() ? stored.toLongLong() : qint64(-1), cobart);
+        QCOMPARE(count(u"listi02"_s), cobart < 0 ? 0 : 1);
+    }
+
+    // The same new row at two workstations at once: one stores it, the
+    // other is refused with a sentence, never the database's text.
+    void sameNewRowAtTwoWorkstations()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+        std::optional<Refusal> refused[2];
+        // The row's key taken by a third connection, not committed: both wait on it, then meet.
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"INSERT INTO listi02 (codlis, codart) VALUES ('01', '%1')"_s.arg(kTitoloA),
+                                       [&](Database& db, int which) {
+                                           refused[which] = salvaRigaListino(
+                                               db, {}, {{u"codart"_s, kTitoloA}, {u"codlis"_s, u"01"_s}, {u"cobart"_s, 10000 * (which + 1)}});
+                                       });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QCOMPARE(int(refused[0].has_value()) + int(refused[1].has_value()), 1);
+        for (const auto& r : refused)
+            if (r) QCOMPARE(r->message, kModificatoAltrove);
         QCOMPARE(count(u"listi02"_s), 1);
     }
 

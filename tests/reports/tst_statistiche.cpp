@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "reports/statistiche.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QtTest>
 
@@ -66,6 +67,7 @@ private slots:
     void ricercheAbc();
     void caltotSaltaQuantitaNulla();
     void aggiornaSoloTitoliElencati();
+    void aggiornaAdueTerminali();
 
 private:
     Database& db() { return inst_->db(); }
@@ -494,4 +496,30 @@ void TestStatistiche::aggiornaSoloTitoliElencati()
 }
 
 QTEST_GUILESS_MAIN(TestStatistiche)
+// Two workstations writing the ABC list's costs over one title at once: each
+// UPDATE works out the value from the stock as the row stands once the
+// other's is committed, so the last cost written stands with its value.
+void TestStatistiche::aggiornaAdueTerminali()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    insertRow(db(), u"articoli"_s,
+              {{u"codart"_s, u"TITE"_s}, {u"desart"_s, u"TITE"_s}, {u"cosmp"_s, importo(u"9"_s)}, {u"qgia"_s, 3},
+               {u"valgia"_s, importo(u"27"_s)}});
+    int scritti[2] = {0, 0};
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = 'TITE' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       RigaAbc r;
+                                       r.Codice = u"TITE"_s;
+                                       r.Costo_MP = Currency::fromWhole(which == 0 ? 2 : 5);
+                                       scritti[which] = aggiorna(own, {r});
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QCOMPARE(scritti[0] + scritti[1], 2);
+    Query q = run(db(), u"SELECT cosmp, valgia FROM articoli WHERE codart = 'TITE'"_s);
+    QVERIFY(q.next());
+    const qint64 cosmp = q.integer(u"cosmp"_s);
+    QVERIFY2(cosmp == 20000 || cosmp == 50000, qPrintable(QString::number(cosmp)));
+    QCOMPARE(q.integer(u"valgia"_s), 3 * cosmp);
+}
+
 #include "tst_statistiche.moc"

@@ -15,9 +15,11 @@
 #include "sales/saleprintout.h"
 #include "salefixture.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +124,7 @@ private slots:
     void usedReceiptAmounts_data();
     void usedReceiptAmounts();
     void usedReceiptNumbers();
+    void usedReceiptAtTwoWorkstations();
     void usedReceiptWithoutItsSeries_data();
     void usedReceiptWithoutItsSeries();
     void usedReceiptPastThePageBottom();
@@ -272,6 +275,26 @@ void TestPaperPrints::usedReceiptAmounts()
     }
     QCOMPARE(amounts, printed);
     QCOMPARE(totalShown, total);
+}
+
+// Two workstations printing the used copies' receipt of one sale at once:
+// two receipts under two numbers from the counter, the lines marked once.
+void TestPaperPrints::usedReceiptAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    usedSale(u"U:-5.00 N:10.00"_s);
+    EsitoRicevuta got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM numeri WHERE tipo = 'US' AND anno = 2026 FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       RecordingDevice rec;
+                                       got[which] = stampaRicevutaUsato(own, rec, {1, 2026, 1}, QString(), u"16/03/2026"_s,
+                                                                        QString());
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const EsitoRicevuta& e : got) QCOMPARE(int(e.esito), int(EsitoRicevuta::Esito::Stampata));
+    QCOMPARE((QSet<qint32>{got[0].numero, got[1].numero}), (QSet<qint32>{1, 2}));
+    QCOMPARE(scalar(inst_->db(), u"SELECT ultnum FROM numeri WHERE tipo = 'US' AND anno = 2026"_s).toInt(), 2);
+    QCOMPARE(scalar(inst_->db(), u"SELECT COUNT(*) FROM venmot WHERE bflag2 = 'C'"_s).toInt(), 1);
 }
 
 void TestPaperPrints::usedReceiptNumbers()

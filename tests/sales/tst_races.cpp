@@ -14,6 +14,7 @@
 #include "documents/ddtorder.h"
 #include "documents/saleinvoice.h"
 #include "demorace.h"
+#include "purchasing/pricelistgrid.h"
 #include "reservations/reservation.h"
 #include "sales/customerorders.h"
 #include "sales/dailyclosing.h"
@@ -491,7 +492,7 @@ void addReservations(Race::Table& t)
              .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: presa dalla scelta"_s,
-             .sites = {u"sales/reservationtakeover.cpp:carica_pre"_s},
+             .sites = {u"sales/reservationtakeover.cpp:carica_pre(Database&, const RichiestaPrelievo&)"_s},
              .scene = u"prenotazione"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
@@ -522,7 +523,7 @@ void addReservations(Race::Table& t)
              .acts = {u"prenotazione"_s}});
 
     t.write({.name = u"prenotazione: presa dall'elenco"_s,
-             .sites = {u"sales/reservationtakeover.cpp:carica_pre"_s},
+             .sites = {u"sales/reservationtakeover.cpp:carica_pre(Database&, const RichiestaPresa&)"_s},
              .scene = u"prenotazione"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) {
@@ -771,6 +772,11 @@ void setUpOrdine(Database& db, Stage& s)
     const Sales::OrdiniClienti::EsitoCarica e = Sales::OrdiniClienti::carica(db, kClock, ordineDi(s), rigaOrdine(s.title(0), 3));
     if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
     s.values.insert(u"ordine.riga.id"_s, e.id);
+    // The second title in the public price list, for the price-list grid.
+    insertRow(db, u"listi01"_s,
+              {{u"codart"_s, s.title(1)}, {u"codlis"_s, u"01"_s}, {u"desart"_s, u"TITOLO"_s}, {u"umart"_s, u"PZ"_s},
+               {u"imbart"_s, 1}, {u"przart"_s, 120000}, {u"ivart"_s, u"51"_s}, {u"ea1art"_s, s.title(1)},
+               {u"tipges"_s, u"M"_s}});
 }
 
 // The order's header and lines stored under the shown number, as text.
@@ -798,6 +804,28 @@ void addCustomerOrders(Race::Table& t)
                  const qint64 n = righeOrdine(db, s, u"articoli = :c AND colli = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, 1 + x.side}});
                  if (x.told.done()) return unless(n == 1 || x.clearedByOther(), u"the line added is not stored"_s);
                  return unless(n == 0, u"a line refused is stored"_s);
+             },
+             .marks = {u"ordine.nuova"_s},
+             .acts = {u"ordine cliente"_s}});
+
+    // Packages typed in the price-list grid at each workstation, into the order its window shows.
+    t.write({.name = u"ordine cliente: righe dal listino"_s,
+             .sites = {u"purchasing/pricelistgrid.cpp:confermaGriglia"_s},
+             .scene = u"ordine cliente"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 const Sales::OrdiniClienti::OrderKey k = ordineDi(s);
+                 return Told::of(Purchasing::Listini::confermaGriglia(db, u"listi01"_s, {k.codutente, k.anno, k.numero, k.id},
+                                                                      {{s.title(1), u"01"_s, 1 + side}})
+                                     .refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 const qint64 n = righeOrdine(db, s, u"articoli = :c AND colli = :q"_s, {{u"c"_s, s.title(1)}, {u"q"_s, 1 + x.side}});
+                 if (x.told.done() && n != 1 && !x.clearedByOther()) return u"the line confirmed is stored %1 times"_s.arg(n);
+                 if (!x.told.done() && n != 0) return u"a confirmation refused left %1 lines"_s.arg(n);
+                 const qint64 numeri = count(db, u"SELECT COUNT(DISTINCT bns) FROM movimenti WHERE codute = :u AND bannoc = 2026 "
+                                                 "AND bnumer = :n"_s,
+                                             chiaveOrdine(s));
+                 return unless(numeri == righeOrdine(db, s, u"1 = 1"_s), u"lines of the order share a number"_s);
              },
              .marks = {u"ordine.nuova"_s},
              .acts = {u"ordine cliente"_s}});
@@ -959,6 +987,38 @@ void addCustomerOrders(Race::Table& t)
             }});
 }
 
+// The holds no pair shows going wrong alone: an order's lines held after
+// its header, and those left open.
+void addHolds(Race::Table& t)
+{
+    const QString ordine = u"lockRows: testa WHERE codutente = :u AND anno = :a AND numero = :n AND id = :id"_s;
+    t.covered({u"lockNumbering: movimenti"_s, ordine, u"the order's lines are numbered with its header held first"_s});
+    t.covered({u"readHeld: SELECT bns, prezzo, quantita FROM movimenti"_s, ordine, u"the order's header, held first"_s});
+    t.covered({u"readHeld: SELECT * FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bflag2 = 'O'"_s,
+               u"readHeld: SELECT * FROM testa WHERE"_s, u"the order's header, held first by the note made of it"_s});
+    t.open({u"claim: UPDATE movimenti SET"_s,
+            u"a line changed only while open, after the order's header is held: a line closed or deleted meanwhile ends as "
+            "it would with the change first"_s});
+    t.open({u"lockNumbering: ventet"_s, u"the counter's numbers, under their key and insertNumbered's retry too"_s});
+    t.open({u"lockNumbering: testa"_s, u"the customer orders' numbers, under their key and insertNumbered's retry too"_s});
+    const QString prenotazioni = u"a customer's reservation a counter line sells, held after the sale; the pairs of a sale "
+                                 "and a reservation meet on the title, not on one reservation"_s;
+    t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, prenotazioni});
+    t.open({u"Sales::(anonymous namespace)::sellReservation("_s, prenotazioni});
+    const QString tenuta = u"a till's hold of a sale for its receipt, one conditional statement: the pairs of two tills on "
+                           "one sale are tests/sales/tst_fiscalreceipt.cpp's"_s;
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND (regis IS NULL"_s,
+            tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND dubbiopos = :prima"_s,
+            tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbioora = :ora"_s, tenuta});
+    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
+            ":codutente AND (dubbiopos IS NULL"_s,
+            tenuta});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
@@ -966,6 +1026,7 @@ Race::Table makeTable()
     addReservations(t);
     addVouchers(t);
     addCustomerOrders(t);
+    addHolds(t);
     return t;
 }
 
@@ -982,6 +1043,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("sales")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };

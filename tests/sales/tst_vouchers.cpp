@@ -65,6 +65,7 @@ private slots:
     void issuedAndPrinted();
     void typedNumberInUseRefusedUnprinted();
     void printRefusedLeavesNoVoucher();
+    void oneNumberAtTwoTills();
     void listQueries();
     void searchTakesTextAsData();
     void totals_data();
@@ -283,6 +284,26 @@ void TestVouchers::printRefusedLeavesNoVoucher()
         QVERIFY(!e.message.isEmpty());
         QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni"_s).toInt(), 0);
     }
+}
+
+// Two tills issuing a voucher under the same typed number at once: the
+// second waits on the number's key the first wrote, is told it exists and
+// prints nothing; one voucher printed, one stored.
+void TestVouchers::oneNumberAtTwoTills()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    const ControlloAbbuono c = controllaAbbuono(boxes(), 1, 2026, kToday);
+    EsitoAbbuono got[2];
+    const auto errors = atOnce(inst_->address(), [&](Database& own, int which) {
+        FiscalPrinter printer(std::make_unique<TcpFiscalTransport>());
+        printer.setAddress(u"127.0.0.1"_s, sim_->port());
+        got[which] = emettiAbbuono(own, printer, c.abbuono, {});
+    });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    const auto count = [&](EsitoAbbuono::Esito e) { return int(got[0].esito == e) + int(got[1].esito == e); };
+    QCOMPARE(count(EsitoAbbuono::Esito::Emesso), 1);
+    QCOMPARE(count(EsitoAbbuono::Esito::NumeroEsistente), 1);
+    QCOMPARE(value(u"SELECT COUNT(*) FROM abbuoni WHERE bnumer = 1"_s).toInt(), 1);
 }
 
 // ---- The list ----------------------------------------------------------------------

@@ -86,10 +86,12 @@ void addShell(Race::Table& t)
                  return unless(n == tipi && n > 0, u"%1 counters of 2027 for %2 series"_s.arg(n).arg(tipi));
              }});
 
-    // An archive one release behind: a column and a set-up row missing,
-    // as two workstations find it logging in after the program's update.
+    // An archive of an older release: a column and a set-up row missing, and
+    // no record of its release yet, as two workstations find it logging in
+    // after the program's update.
     t.scene({u"aggiornamento"_s,
              [](Database& db, Stage&) {
+                 db.execute(u"DROP TABLE IF EXISTS rilascio_schema"_s);
                  db.execute(u"ALTER TABLE articoli DROP COLUMN IF EXISTS datacaricocopertina"_s);
                  run(db, u"DELETE FROM tipodoc WHERE coddoc = 'USATO'"_s);
              },
@@ -147,7 +149,17 @@ struct Quiet final : Exchange::EditoriSink {
 
 void addTables(Race::Table& t)
 {
-    t.scene({u"tabelle"_s, [](Database&, Stage& s) { s.values.insert(u"listino"_s, QString::number(s.pair % 90 + 10)); }, {}});
+    // A producer of the service's list held: both replacements of the list
+    // delete it late, after neither has yet written the list anew.
+    t.scene({u"tabelle"_s,
+             [](Database& db, Stage& s) {
+                 s.values.insert(u"listino"_s, QString::number(s.pair % 90 + 10));
+                 if (count(db, u"SELECT COUNT(*) FROM produttori WHERE codice = 'P1'"_s) == 0)
+                     insertRow(db, u"produttori"_s, {{u"codice"_s, u"P1"_s}, {u"descrizione"_s, u"PRODUTTORE 1"_s}});
+             },
+             [](const Stage&) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM produttori WHERE codice = 'P1' FOR UPDATE"_s, {}}};
+             }});
     t.write({.name = u"listino: salvato"_s,
              .sites = {u"tables/pricelists.cpp:write"_s},
              .scene = u"tabelle"_s,
@@ -219,6 +231,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("shell")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
 };
 
 QTEST_GUILESS_MAIN(TestShellRaces)

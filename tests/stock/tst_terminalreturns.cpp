@@ -9,10 +9,13 @@
 #include "stock/handheld/terminalreturns.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "workstations.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace Stock::ResiTerminale;
@@ -135,6 +138,36 @@ private slots:
         QCOMPARE(counter(), 20 + returns);
         QCOMPARE(e.numeri.size(), returns);
         QVERIFY(QFile::exists(path()));
+    }
+
+    // Two workstations importing one file at once: the second waits for the
+    // counter and numbers its notes after the first's, each note whole with
+    // its lines, as two clerks typing the file would.
+    void twoWorkstationsImportOneFile()
+    {
+        if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+        write({meteor(u"978880400001"_s, u"1"_s), meteor(u"978880400000"_s, u"2"_s)});
+        Esito got[2];
+        const auto errors = atOnceHeld(inst_->address(),
+                                       u"SELECT 1 FROM numeri WHERE codutente = 1 AND tipo = 'B2' AND anno = 2026 FOR UPDATE"_s,
+                                       [&](Database& own, int which) { got[which] = importa(own, clock_, path(), 1); });
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+        QList<qint32> numeri;
+        for (const Esito& e : got) {
+            QVERIFY2(!e.refusal, qPrintable(e.refusal ? e.refusal->message : QString()));
+            QCOMPARE(e.righe, 2);
+            numeri += e.numeri;
+        }
+        std::sort(numeri.begin(), numeri.end());
+        QCOMPARE(numeri, (QList<qint32>{21, 22, 23, 24}));
+        QCOMPARE(counter(), 24);
+        // Each note one distributor's, with its one line.
+        Query q = run(db(), u"SELECT t.numero, t.dsccliente, COUNT(m.bns) AS n FROM reste t JOIN resmo m ON "
+                            "m.codute = t.codutente AND m.bannoc = t.anno AND m.bnumer = t.numero AND "
+                            "m.codtipdoc = t.codtipdoc GROUP BY t.numero, t.dsccliente ORDER BY t.numero"_s);
+        QStringList notes;
+        while (q.next()) notes << q.text(u"dsccliente"_s) + u':' + QString::number(q.integer(u"n"_s));
+        QCOMPARE(notes, (QStringList{u"ALFA:1"_s, u"BETA:1"_s, u"ALFA:1"_s, u"BETA:1"_s}));
     }
 
     void headerAndLineFields()

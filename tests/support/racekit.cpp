@@ -366,6 +366,7 @@ Told acted(const Write& w, Database& db, const Stage& stage, int side)
     } catch (const DbError& e) {
         const std::optional<QString> refusal = conflictRefusal(e);
         told = refusal ? Told::refusal(*refusal) : Told::failed(e.fullText());
+        told.conflict = e.isConflict();
     } catch (const std::exception& e) {
         told = Told::failed(QString::fromLocal8Bit(e.what()));
     }
@@ -381,12 +382,42 @@ Told acted(const Write& w, Database& db, const Stage& stage, int side)
 
 } // namespace
 
-Told Runner::step(int ws, const Write& w, const Stage& stage, int side)
+Told Runner::act(const Table& table, const Write& w, Database& db, const Stage& stage, int side) const
+{
+    if (!around_) return acted(w, db, stage, side);
+    return around_(side, int(&w - table.writes().data()), [&] { return acted(w, db, stage, side); });
+}
+
+Told Runner::step(int ws, const Table& table, const Write& w, const Stage& stage, int side)
 {
     Told told;
-    ws_[ws]->post([&](Database& db) { told = acted(w, db, stage, side); });
+    ws_[ws]->post([&](Database& db) { told = act(table, w, db, stage, side); });
     if (!ws_[ws]->wait(60000)) qFatal("%s: a workstation did not finish within a minute", qPrintable(w.name));
     return told;
+}
+
+Told Runner::rehearse(const Table& table, int write)
+{
+    const Write& w = table.writes().at(write);
+    const Scene* scene = table.sceneNamed(w.scene);
+    if (!scene) return Told::failed(u"no scene "_s + w.scene);
+    Stage stage;
+    stage.pair = ++pairs_;
+    stage.round = 1;
+    QHash<const Scene*, QVariantMap> sceneValues;
+    if (const QString failed = prepare({scene}, stage, sceneValues); !failed.isEmpty()) return Told::failed(failed);
+    return step(0, table, w, stage, 0);
+}
+
+QStringList Runner::tryPair(const Table& table, const Pair& pair, bool* staged)
+{
+    Told told[2];
+    QStringList wrong = runOnce(table, pair, 1, &told, staged);
+    for (int side = 0; side < 2; ++side)
+        if (told[side].conflict)
+            wrong.append(u"side %1 (%2) was given up by the server: %3"_s.arg(side).arg(
+                table.writes()[side == 0 ? pair.first : pair.second].name, told[side].message));
+    return wrong;
 }
 
 QStringList Runner::run(const Table& table, const Sequence& sequence)
@@ -405,9 +436,9 @@ QStringList Runner::run(const Table& table, const Sequence& sequence)
     if (const QString failed = prepare({scene}, stage, sceneValues); !failed.isEmpty()) return {name + failed};
     const FigureCheck figures(setUp_, stage.titles, companyTables_.isEmpty() ? std::nullopt : std::optional(stage.company));
     // The window's values stay as the set-up left them: it still shows the old row.
-    const Told deleted = step(1, *deletes, stage, 1);
+    const Told deleted = step(1, table, *deletes, stage, 1);
     if (!deleted.done()) return {name + u"the deletion was "_s + deleted.shown()};
-    const Told added = step(1, *adds, stage, 1);
+    const Told added = step(1, table, *adds, stage, 1);
     if (!added.done()) return {name + u"the new row was "_s + added.shown()};
     QString before;
     try {
@@ -416,7 +447,7 @@ QStringList Runner::run(const Table& table, const Sequence& sequence)
         return {name + u"its rows could not be read: "_s + e.fullText()};
     }
     if (before.isEmpty()) return {name + u"the new row did not take the number shown again: the sequence shows nothing"_s};
-    const Told told = step(0, acting, stage, 0);
+    const Told told = step(0, table, acting, stage, 0);
     QStringList wrong;
     if (told.done())
         wrong.append(name + u"the window on the deleted row was told done"_s);
@@ -436,8 +467,9 @@ QStringList Runner::run(const Table& table, const Sequence& sequence)
     return wrong;
 }
 
-QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
+QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Told (*toldOut)[2], bool* staged)
 {
+    if (staged) *staged = false;
     QElapsedTimer clock;
     clock.start();
     QStringList wrong;
@@ -462,8 +494,15 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
     if (scenes.size() == 1 && scenes.first()->hold) holds = scenes.first()->hold(stage);
     for (const QString& t : stage.titles)
         holds.append({u"SELECT 1 FROM articoli WHERE codart = :c FOR UPDATE"_s, {{u"c"_s, t}}});
+    if (staged) *staged = true;
     holder_->execute(u"BEGIN"_s);
-    for (const Hold& h : holds) ::run(*holder_, h.first, h.second);
+    try {
+        for (const Hold& h : holds) ::run(*holder_, h.first, h.second);
+    } catch (const DbError& e) {
+        holder_->execute(u"ROLLBACK"_s);
+        if (staged) *staged = false;
+        return {u"the rows to hold could not be held: "_s + e.fullText()};
+    }
 
     // Each side on its own scene's values.
     Stage sides[2] = {stage, stage};
@@ -477,7 +516,7 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
         const Write* w = writes[side];
         ws_[side]->post([&, w, side](Database& db) {
             start.arrive_and_wait();
-            told[side] = acted(*w, db, sides[side], side);
+            told[side] = act(table, *w, db, sides[side], side);
         });
     }
     // Until both wait on a lock, at most some 300 ms.
@@ -526,6 +565,8 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round)
     } catch (const DbError& e) {
         wrong.append(u"the figure check failed: "_s + e.fullText());
     }
+    if (toldOut)
+        for (int side = 0; side < 2; ++side) (*toldOut)[side] = told[side];
     // QUILLMAR_RACE_TRACE=1: where each pair's time goes.
     static const bool trace = qEnvironmentVariable("QUILLMAR_RACE_TRACE") == u"1";
     if (trace)

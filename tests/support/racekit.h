@@ -38,6 +38,13 @@
 // with a message and write nothing (the rows under that number as the new
 // one left them, the figures agreeing). Sequences run on both engines.
 //
+// Holds shown needed (holdtable.h): the kit runs each hold's pairs with the
+// hold switched off and expects one to go wrong; a side the server gave up
+// (a deadlock) counts there as wrong, though a pair with every hold in place
+// may meet one and is told the conflict's refusal. A scene's `hold` may name
+// any statement for the third connection, an INSERT of a key not yet
+// committed too (both sides' new rows of that key then meet on it).
+//
 //   Race::Table t;
 //   t.scene({u"bolla"_s, setUpNote, holdNote});
 //   t.write({.name = u"riga di bolla cambiata"_s, .sites = {u"documents/ddt.cpp:salvaRiga"_s},
@@ -68,6 +75,9 @@ struct Told {
     enum class Kind { Done, Refused, Failed };
     Kind kind = Kind::Done;
     QString message;   // the refusal, or what failed
+    // The server gave the write up (a deadlock, a transaction it could not
+    // serialise): refused as conflictRefusal says.
+    bool conflict = false;
     bool done() const { return kind == Kind::Done; }
     bool refused() const { return kind == Kind::Refused; }
     static Told ok() { return {}; }
@@ -121,7 +131,9 @@ using Hold = std::pair<QString, QVariantMap>;
 struct Scene {
     QString name;
     std::function<void(Database&, Stage&)> setUp;
-    // The rows of the scene's document both sides write late (its header).
+    // The rows of the scene's document both sides write late (its header, a
+    // line a deletion writes late, a key a new row takes): statements the
+    // third connection runs in a transaction it rolls back.
     std::function<QList<Hold>(const Stage&)> hold;
 };
 
@@ -181,6 +193,25 @@ struct Sequence {
     int kind = 0, write = 0;
 };
 
+// A hold no pair can show going wrong alone, because another hold of the
+// same transaction, taken first by every write that takes it, holds the same
+// rows already (a document's lines, after its header): `by`. The kit checks
+// that `by` comes first in each of those writes and is itself shown by a pair.
+// Holds are named by a part of their name (holdtable.h), digits as written;
+// a part ending in "$" ends the name.
+struct CoveredHold {
+    QString hold;
+    QString by;
+    QString why;
+};
+// A hold whose removal no pair of the table shows yet: its trial runs among
+// the slow tests only, and a pair that does show it there asks for the
+// declaration to go.
+struct OpenHold {
+    QString hold;
+    QString why;
+};
+
 class Table {
 public:
     void scene(Scene s);
@@ -206,10 +237,17 @@ public:
     // write acts on.
     QStringList incomplete() const;
 
+    void covered(CoveredHold c) { covered_.append(std::move(c)); }
+    void open(OpenHold o) { open_.append(std::move(o)); }
+    const QList<CoveredHold>& coveredHolds() const { return covered_; }
+    const QList<OpenHold>& openHolds() const { return open_; }
+
 private:
     QList<Scene> scenes_;
     QList<Write> writes_;
     QList<Kind> kinds_;
+    QList<CoveredHold> covered_;
+    QList<OpenHold> open_;
 };
 
 // The two workstations, their connections kept across pairs, and the
@@ -229,6 +267,19 @@ public:
     // Runs a sequence of three steps; each disagreement a line naming it.
     // Both engines.
     QStringList run(const Table& table, const Sequence& sequence);
+    // Runs the pair once; each disagreement a line, and a line for each side
+    // the server gave up (`Told::conflict`), which a pair running with every
+    // hold in place may meet but one running with a hold off has to answer for.
+    // `staged`: whether its scenes were set up and their rows held (false:
+    // what went wrong is the set-up's, the writes never ran).
+    QStringList tryPair(const Table& table, const Pair& pair, bool* staged = nullptr);
+    // The write alone at one workstation, on a scene of its own: what it was told.
+    Told rehearse(const Table& table, int write);
+
+    // Wraps every write a workstation runs, in that workstation's thread:
+    // `around(side, write, act)` runs `act` and returns what it gives.
+    using Around = std::function<Told(int side, int write, const std::function<Told()>& act)>;
+    void around(Around a) { around_ = std::move(a); }
 
     // The stage's titles: each a copy of the template with its own code.
     QStringList makeTitles(int count);
@@ -239,12 +290,15 @@ public:
 
 private:
     struct Workstation;
-    QStringList runOnce(const Table& table, const Pair& pair, int round);
+    QStringList runOnce(const Table& table, const Pair& pair, int round, Told (*told)[2] = nullptr, bool* staged = nullptr);
     // The pair's company, titles and scenes set up (each scene's own values
     // in `sceneValues`); what failed, empty when it went through.
     QString prepare(const QList<const Scene*>& scenes, Stage& stage, QHash<const Scene*, QVariantMap>& sceneValues);
     // One write at workstation `ws`, waited for; what it was told.
-    Told step(int ws, const Write& w, const Stage& stage, int side);
+    Told step(int ws, const Table& table, const Write& w, const Stage& stage, int side);
+    // The write at the workstation's connection, through `around_`.
+    Told act(const Table& table, const Write& w, Database& db, const Stage& stage, int side) const;
+    Around around_;
     QString address_;
     Database& setUp_;
     QString template_;

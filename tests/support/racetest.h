@@ -10,7 +10,10 @@
 //   void sequences_data() { race_.sequenceRows(); }   // both engines
 //   void sequences() { race_.sequence(); }
 //   void kindsComplete() { race_.kindsComplete(u"documents"_s); }
+//   void holds_data() { race_.holdRows(); }                // PostgreSQL
+//   void holds() { race_.hold(); }
 
+#include "holdtable.h"
 #include "identitykinds.h"
 #include "racekit.h"
 #include "testinstallation.h"
@@ -39,6 +42,7 @@ public:
         fill(inst_->db(), inst_->paths());
         runner_ = std::make_unique<Race::Runner>(inst_->address(), inst_->db(), templateTitle);
         if (!companyTables.isEmpty()) runner_->copyCompany(companyTables);
+        holds_ = std::make_unique<Race::HoldTable>(*runner_);
         return true;
     }
     // The schema the database is made from (the company's).
@@ -109,6 +113,69 @@ public:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // One data row per hold the table's writes take (each write run alone
+    // first, when the pairs have not run it): PostgreSQL only.
+    void holdRows()
+    {
+        QTest::addColumn<int>("hold");
+        if (!runner_ || !pairsSkip_.isEmpty()) {
+            QTest::newRow("none") << -1;
+            return;
+        }
+        rehearsal_ = holds_->rehearse(*table_);
+        takenHolds_ = holds_->holds(*table_);
+        // QUILLMAR_HOLDS_LIST=1: the holds each write takes, in order.
+        if (qEnvironmentVariable("QUILLMAR_HOLDS_LIST") == u"1")
+            for (int w = 0; w < table_->writes().size(); ++w)
+                qInfo("%s: %s", qPrintable(table_->writes()[w].name), qPrintable(holds_->met(w).join(u" | ")));
+        for (int i = 0; i < takenHolds_.size(); ++i) QTest::newRow(qPrintable(takenHolds_[i].shown)) << i;
+        if (takenHolds_.isEmpty()) QTest::newRow("none") << -1;
+    }
+    // The hold of the current data row switched off: some pair of its writes
+    // has to go wrong. QUILLMAR_HOLDS_EVERY=1 runs each of its pairs and
+    // names every one that went wrong.
+    void hold()
+    {
+        if (!runner_) QSKIP(qPrintable(skip_));
+        if (!pairsSkip_.isEmpty()) QSKIP(qPrintable(pairsSkip_));
+        QFETCH(int, hold);
+        QVERIFY2(rehearsal_.isEmpty(), qPrintable(rehearsal_.join(u'\n')));
+        QVERIFY2(hold >= 0, "the writes took no hold: claim.cpp is not the race tests' own (quillmar_db_switchable)");
+        const Race::TakenHold& h = takenHolds_.at(hold);
+        const bool slow = qEnvironmentVariable("QUILLMAR_SLOW_TESTS") == u"1";
+        for (const Race::CoveredHold& c : table_->coveredHolds()) {
+            if (!Race::HoldTable::names(h, c.hold)) continue;
+            const QStringList wrong = holds_->uncovered(*table_, h, c, takenHolds_);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1, declared covered: %2").arg(h.shown, wrong.join(u"; "))));
+            for (const Race::CoveredHold& d : table_->coveredHolds())
+                for (const Race::TakenHold& b : std::as_const(takenHolds_))
+                    if (Race::HoldTable::names(b, c.by) && Race::HoldTable::names(b, d.hold))
+                        QFAIL(qPrintable(QStringLiteral("%1 covers %2, and is declared covered itself").arg(b.shown, h.shown)));
+            qInfo("covered by %s: %s", qPrintable(c.by), qPrintable(c.why));
+            return;
+        }
+        const Race::OpenHold* open = nullptr;
+        for (const Race::OpenHold& o : table_->openHolds())
+            if (Race::HoldTable::names(h, o.hold)) open = &o;
+        if (open && !slow) QSKIP(qPrintable(QStringLiteral("no pair shows it yet (slow tests only): ") + open->why));
+        const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
+        const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 4, every);
+        for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
+        // An open hold that its pairs did not reach this time (a till's hold
+        // taken over only once it is stale) showed nothing either way.
+        if (open && !t.met) QSKIP(qPrintable(QStringLiteral("not met in its pairs this time: ") + open->why));
+        QVERIFY2(t.met, qPrintable(QStringLiteral("%1: not met again when switched off").arg(h.shown)));
+        if (open) {
+            QVERIFY2(t.failed.isEmpty(), qPrintable(QStringLiteral("%1, declared open, is shown: take the declaration out. %2")
+                                                        .arg(h.shown, t.failed.join(u'\n'))));
+            QSKIP(qPrintable(QStringLiteral("no pair shows it yet: ") + open->why));
+        }
+        QVERIFY2(!t.failed.isEmpty(), qPrintable(QStringLiteral("%1 off: none of %2 pairs went wrong")
+                                                     .arg(h.shown)
+                                                     .arg(t.tried)));
+        for (const QString& f : t.failed) qInfo("off -> %s", qPrintable(f.left(every ? 400 : 2000)));
+    }
+
     Database& db() { return inst_->db(); }
     Race::Runner& runner() { return *runner_; }
 
@@ -117,6 +184,9 @@ private:
     std::function<Schema()> companySchema_;
     std::unique_ptr<TestInstallation> inst_;
     std::unique_ptr<Race::Runner> runner_;
+    std::unique_ptr<Race::HoldTable> holds_;
+    QList<Race::TakenHold> takenHolds_;
+    QStringList rehearsal_;
     QString skip_;
     QString pairsSkip_;
 };

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "workstations.h"
 #include "titles/maintenance/customerdbimport.h"
 #include "titles/maintenance/documentlines.h"
 #include "titles/maintenance/duedates.h"
@@ -55,6 +56,7 @@ private slots:
     void barcodeTenthCode();
     void barcodeStepCountsEveryVariant();
     void barcodeEmptySourceWritesNothing();
+    void barcodeAtTwoWorkstations();
 
     void correggoFatmo();
     void correggoArticoli();
@@ -274,6 +276,28 @@ void TestLis03Runs::listinoScelto()
         QCOMPARE(r->message, u"ATTENZIONE !!!! Non è stato selezionato il Listino ..."_s);
         QCOMPARE(r->style, 16);
     }
+}
+
+// The bar codes given at two workstations at once: the second run waits for
+// the first and keeps the codes it gave, no two the same.
+void TestLis03Runs::barcodeAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    for (const QString& c : {u"A"_s, u"B"_s, u"C"_s}) variant(u"100"_s + c, c);
+    RunOutcome got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM codean WHERE colare = 'C' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       RunContext ctx{own, schema_, inst_->paths(), CompanySettings(), QDate(2026, 5, 20),
+                                                      RunProgress(), {}, {}, {}, {}};
+                                       ctx.priceList = u"01"_s;
+                                       got[which] = runMaintenance(*lis03Run(u"Command1"_s), ctx);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const RunOutcome& o : got) QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message + u' ' + o.detail));
+    QStringList codes;
+    for (const QString& c : {u"A"_s, u"B"_s, u"C"_s}) codes << eanOf(c);
+    QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), 3);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM codean"_s), 3);
 }
 
 void TestLis03Runs::barcodeRefusedWithoutAList()

@@ -9,6 +9,7 @@
 #include "db/upgrade.h"
 #include "faults.h"
 #include "testinstallation.h"
+#include "workstations.h"
 #include "titles/maintenance/maintenanceruns.h"
 #include "titles/maintenance/partyimport.h"
 #include "titles/maintenance/textfixes.h"
@@ -69,6 +70,7 @@ private slots:
     void linkPublishers();
 
     void transfer();
+    void transferAtTwoWorkstations();
     void transferRefusals();
     void alignment();
 
@@ -745,6 +747,36 @@ void TestMaintenance::transfer()
     QCOMPARE(o.state, RunOutcome::Done);
     QCOMPARE(o.report.read, 0);
     QVERIFY(counts.isEmpty());
+}
+
+// The transfer run at two workstations at once: the second waits for the
+// first and finds its titles there, so the side database's titles come in
+// once, with their stock.
+void TestMaintenance::transferAtTwoWorkstations()
+{
+    if (inst_->engine() != Engine::Postgres) QSKIP("two workstations at once: PostgreSQL only");
+    std::unique_ptr<Database> side = inst_->makeEmptyDatabase(u"laterale2"_s);
+    upgradeSchema(*side, schema_);
+    settings_.db_trasferimento = side->address();
+    title(u"COMUNE"_s, {{u"qgia"_s, 1}});
+    insertRow(*side, u"articoli"_s, {{u"codart"_s, u"COMUNE"_s}, {u"qgia"_s, 50}});
+    insertRow(*side, u"articoli"_s, {{u"codart"_s, u"NUOVO"_s}, {u"desart"_s, u"Nuovo"_s}, {u"qgia"_s, 7}});
+    RunOutcome got[2];
+    const auto errors = atOnceHeld(inst_->address(), u"SELECT 1 FROM articoli WHERE codart = 'COMUNE' FOR UPDATE"_s,
+                                   [&](Database& own, int which) {
+                                       MaintenanceRun r;
+                                       r.button = u"Test"_s;
+                                       r.body = trasferisciArticoli;
+                                       RunContext ctx{own, schema_, inst_->paths(), settings_, QDate(2026, 5, 20),
+                                                      RunProgress(), {}, {}, {}, {}};
+                                       got[which] = runMaintenance(r, ctx);
+                                   });
+    QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    for (const RunOutcome& o : got) QVERIFY2(o.state == RunOutcome::Done, qPrintable(o.message + u' ' + o.detail));
+    QCOMPARE(got[0].report.added + got[1].report.added, 1);
+    QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM articoli WHERE codart = 'NUOVO'"_s).toInt(), 1);
+    QCOMPARE(field(u"NUOVO"_s, u"qgia"_s).toInt(), 7);
+    QCOMPARE(field(u"COMUNE"_s, u"qgia"_s).toInt(), 1);
 }
 
 void TestMaintenance::transferRefusals()

@@ -54,7 +54,14 @@ Titles::CriteriTitoli soloIl(const QString& code)
 void addTitles(Race::Table& t)
 {
     // The pair's first title, as the kit made it: ten copies in stock.
-    t.scene({u"titolo"_s, [](Database&, Stage&) {}, {}});
+    // A row of the reorder selection held: two rebuilds of the selection
+    // both delete it late, before either has written the selection anew.
+    t.scene({u"titolo"_s,
+             [](Database& db, Stage&) {
+                 if (count(db, u"SELECT COUNT(*) FROM selart WHERE cnt = 1"_s, {}) == 0)
+                     insertRow(db, u"selart"_s, {{u"cnt"_s, 1}, {u"codart"_s, u"9788804668237"_s}});
+             },
+             [](const Stage&) { return QList<Race::Hold>{{u"SELECT 1 FROM selart WHERE cnt = 1 FOR UPDATE"_s, {}}}; }});
     const auto titolo = [](const Stage& s) { return TitleCode::of(s.title(0)); };
 
     t.write({.name = u"titolo: salvato"_s,
@@ -261,10 +268,23 @@ void addTitles(Race::Table& t)
              }});
 }
 
+// The counter's holds a title's sale takes: shown, or declared, by the
+// sales race table, where two sales meet; here the sale meets only the
+// title's own writes.
+void addHolds(Race::Table& t)
+{
+    const QString banco = u"the counter's, shown or declared in the sales race table (tests/sales/tst_races.cpp)"_s;
+    t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, banco});
+    t.open({u"lockNumbering: ventet"_s, banco});
+    t.open({u"Sales::(anonymous namespace)::sellReservation("_s, banco});
+    t.open({u"Sales::leggiTestata("_s, banco});
+}
+
 Race::Table makeTable()
 {
     Race::Table t;
     addTitles(t);
+    addHolds(t);
     return t;
 }
 
@@ -281,6 +301,8 @@ private slots:
     void pairs_data() { race_.rows(); }
     void pairs() { race_.pair(); }
     void kindsComplete() { race_.kindsComplete(QStringLiteral("titles")); }
+    void holds_data() { race_.holdRows(); }
+    void holds() { race_.hold(); }
     void sequences_data() { race_.sequenceRows(); }
     void sequences() { race_.sequence(); }
 };

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -66,6 +67,7 @@ private slots:
     void wayChosenFromTheIndexCounts();
     void postgresWaysKeepTheirPlans_data();
     void postgresWaysKeepTheirPlans();
+    void postgresWordCountedOnce();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -565,6 +567,11 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
         QCOMPARE(counted(u"desart"_s, u"STORIA"_s).toInt(), 600);
         QCOMPARE(counted(u"autore"_s, u"ROSS"_s).toInt(), 541);
         QCOMPARE(counted(u"desart"_s, u"ARTURO"_s).toInt(), 1);
+        // A word read once is taken from what the program keeps of it: a
+        // stored count changed behind its back (in most titles, it would
+        // walk) is not read again while the titles' count holds.
+        run(db, u"UPDATE %1 SET titoli = 600 WHERE colonna = 'desart' AND parola = 'ARTURO'"_s.arg(kTitleWordCounts));
+        QCOMPARE(ricercaTesto(db, rare), RicercaTesto::Trigrammi);
         // The same titles whichever way.
         for (const RicercaTesto how : {RicercaTesto::Trigrammi, RicercaTesto::Scansione, RicercaTesto::RaraTitolo,
                                        RicercaTesto::RaraAutore}) {
@@ -584,6 +591,8 @@ void TestTitleSearch::commonWordsWalkTheTitleOrder()
         QCOMPARE(ricercaTesto(db, rare), RicercaTesto::Trigrammi);
         QVERIFY(!counted(u"desart"_s, u"STORIA"_s).isValid());
         QCOMPARE(counted(u"*"_s, u""_s).toInt(), 1006);
+        // What the program kept went with the counts: the word counted anew.
+        QCOMPARE(counted(u"desart"_s, u"ARTURO"_s).toInt(), 1);
         return;
     }
     // A word in nearly every title: the list walks the description order.
@@ -660,15 +669,32 @@ void TestTitleSearch::postgresWaysKeepTheirPlans_data()
 {
     QTest::addColumn<QString>("titolo");
     QTest::addColumn<QString>("autore");
+    QTest::addColumn<int>("daRiga");     // the page of the list from this row on
     QTest::addColumn<int>("wayNumber");
+    QTest::addColumn<int>("counted");    // the most titles a word was counted to (0: none counted)
     // In every title: walked in the title order, nothing sorted.
-    QTest::newRow("common") << u"storia"_s << QString() << int(RicercaTesto::Scansione);
+    QTest::newRow("common") << u"storia"_s << QString() << 0 << int(RicercaTesto::Scansione) << 1000;
     // In one title: its titles from its trigram index, sorted.
-    QTest::newRow("rare") << u"viaggio"_s << QString() << int(RicercaTesto::Trigrammi);
+    QTest::newRow("rare") << u"viaggio"_s << QString() << 0 << int(RicercaTesto::Trigrammi) << 1;
     // A title word in every title with an author in one: the author's
     // title by its code, the title word checked on it.
-    QTest::newRow("rare author") << u"storia"_s << u"galletti"_s << int(RicercaTesto::RaraAutore);
-    QTest::newRow("rare title") << u"viaggio"_s << u"rossi"_s << int(RicercaTesto::RaraTitolo);
+    QTest::newRow("rare author") << u"storia"_s << u"galletti"_s << 0 << int(RicercaTesto::RaraAutore) << 1000;
+    QTest::newRow("rare title") << u"viaggio"_s << u"rossi"_s << 0 << int(RicercaTesto::RaraTitolo) << 1000;
+    // Two letters have no trigram to look up: the walk, nothing counted.
+    QTest::newRow("two letters") << u"st"_s << QString() << 0 << int(RicercaTesto::Scansione) << 0;
+    QTest::newRow("two letters with an author") << u"ra"_s << u"bi"_s << 0 << int(RicercaTesto::Scansione) << 0;
+    // A word typed letter by letter: its first three letters, in a third of
+    // the titles, fill a page soon.
+    QTest::newRow("typed: three letters") << u"rac"_s << QString() << 0 << int(RicercaTesto::Scansione) << 1000;
+    // A word in a third of the titles: its first pages fill soon by the
+    // walk; further down the walk would read most of the titles again,
+    // where its trigram index finds them all.
+    QTest::newRow("third, page 1") << u"racconti"_s << QString() << 0 << int(RicercaTesto::Scansione) << 1000;
+    QTest::newRow("third, page 2") << u"racconti"_s << QString() << 200 << int(RicercaTesto::Scansione) << 1000;
+    QTest::newRow("third, page 4") << u"racconti"_s << QString() << 600 << int(RicercaTesto::Trigrammi) << 1000;
+    // Two common words together in few titles: both bitmaps, ANDed.
+    QTest::newRow("common title, common author") << u"racconti"_s << u"bianchi"_s << 0 << int(RicercaTesto::Trigrammi)
+                                                 << 1000;
 }
 
 void TestTitleSearch::postgresWaysKeepTheirPlans()
@@ -677,13 +703,16 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     if (db.engine() != Engine::Postgres) QSKIP("PostgreSQL's planner only");
     QFETCH(QString, titolo);
     QFETCH(QString, autore);
+    QFETCH(int, daRiga);
     QFETCH(int, wayNumber);
+    QFETCH(int, counted);
     const auto way = RicercaTesto(wayNumber);
     {
         Transaction tx(db);
         for (int i = 0; i < 3000; ++i)
             title(db, u"S%1"_s.arg(i, 4, 10, QLatin1Char('0')),
-                  u"STORIA %1%2"_s.arg(2999 - i, 4, 10, QLatin1Char('0')).arg(i == 7 ? u" VIAGGIO"_s : QString()),
+                  u"STORIA %1%2%3"_s.arg(2999 - i, 4, 10, QLatin1Char('0'))
+                      .arg(i == 7 ? u" VIAGGIO"_s : QString(), i % 3 == 0 ? u" RACCONTI"_s : QString()),
                   {{u"autore"_s, i == 0 ? u"GALLETTI"_s : i % 2 ? u"ROSSI MARIO"_s : u"BIANCHI"_s}});
         tx.commit();
     }
@@ -692,14 +721,14 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     CriteriTitoli k;
     k.filtro_titolo = titolo;
     k.filtro_autore = autore;
-    QCOMPARE(ricercaTesto(db, k), way);
-    // Counted up to a quarter of the titles or a thousand: past that the
-    // count tells nothing more.
-    QCOMPARE(scalar(db, u"SELECT MAX(titoli) FROM %1 WHERE colonna <> '*'"_s.arg(kTitleWordCounts)).toInt(),
-             titolo == u"storia" || autore == u"rossi" ? 1000 : 1);
+    QCOMPARE(ricercaTesto(db, k, daRiga), way);
+    // Counted as far as the choice needs (a thousand titles at least):
+    // past that the count tells nothing more.
+    QCOMPARE(scalar(db, u"SELECT MAX(titoli) FROM %1 WHERE colonna <> '*'"_s.arg(kTitleWordCounts)).toInt(), counted);
     const SearchCondition c = condizioneTitoli(way, k);
     // EXPLAIN takes no bound values: the words go in as literals.
-    QString sql = u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201"_s.arg(c.condition);
+    QString sql = u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart LIMIT 201 OFFSET %2"_s.arg(c.condition)
+                      .arg(daRiga);
     QStringList names = c.values.keys();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& n : names) sql.replace(u':' + n, u'\'' + c.values.value(n).toString().replace(u'\'', u"''"_s) + u'\'');
@@ -709,14 +738,29 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     for (const QString& code : everyCode()) {
         if (!code.startsWith(u'S')) continue;
         const int i = code.mid(1).toInt();
-        const bool t = titolo == u"storia" || i == 7;
-        const bool a = autore.isEmpty() || (autore == u"galletti" ? i == 0 : i != 0 && i % 2);
+        // Every title holds STORIA (and ST), the eighth VIAGGIO, every third
+        // RACCONTI (and RA, RAC); the authors are ROSSI and BIANCHI (BI) in
+        // turn but for the first, GALLETTI.
+        const bool t = titolo == u"storia" || titolo == u"st" ? true : titolo == u"viaggio" ? i == 7 : i % 3 == 0;
+        const bool a = autore.isEmpty() ? true
+                       : autore == u"galletti" ? i == 0
+                       : autore == u"rossi"    ? i != 0 && i % 2 == 1
+                                               : i != 0 && i % 2 == 0;
         if (t && a) expected.append(code);
     }
     QCOMPARE(got, expected);
     // Whatever the sample of the statistics: the planner takes the way chosen.
     db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS 1, ALTER COLUMN %2 SET STATISTICS 1"_s.arg(
         kFoldedTitle, kFoldedAuthor));
+    // And runs it as planned, however long a read it estimates: the server
+    // told here that workers and compiled expressions cost nothing.
+    const QStringList eager{u"parallel_setup_cost = 0"_s, u"parallel_tuple_cost = 0"_s,
+                            u"min_parallel_table_scan_size = 0"_s, u"min_parallel_index_scan_size = 0"_s,
+                            u"max_parallel_workers_per_gather = 4"_s, u"jit = on"_s, u"jit_above_cost = 0"_s};
+    for (const QString& setting : eager) db.execute(u"SET "_s + setting);
+    const auto asTheyWere = qScopeGuard([&] {
+        for (const QString& setting : eager) db.execute(u"RESET "_s + setting.section(u' ', 0, 0));
+    });
     for (int sample = 0; sample < 3; ++sample) {
         db.execute(u"ANALYZE articoli"_s);
         QStringList plan;
@@ -728,6 +772,8 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
         });
         const QString shown = plan.join(u'\n');
         QVERIFY2(!shown.contains(u"Seq Scan"_s), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"Gather"_s), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"JIT:"_s), qPrintable(shown));
         switch (way) {
         case RicercaTesto::Scansione:
             // The title order's index, read in its order.
@@ -755,6 +801,32 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
     }
     db.execute(u"ALTER TABLE articoli ALTER COLUMN %1 SET STATISTICS -1, ALTER COLUMN %2 SET STATISTICS -1"_s.arg(
         kFoldedTitle, kFoldedAuthor));
+}
+
+// A word counted in full beside another (up to a quarter of the titles,
+// past where a word alone stops) is not counted again by the next search.
+void TestTitleSearch::postgresWordCountedOnce()
+{
+    Database& db = inst_->db();
+    if (db.engine() != Engine::Postgres) QSKIP("PostgreSQL's counts only");
+    // Enough titles for a word alone to stop short of a quarter of them.
+    run(db, u"INSERT INTO articoli (codart, desart, autore) SELECT 'W' || g, 'STORIA ' || g, "
+            "CASE WHEN g = 1 THEN 'GALLETTI' ELSE 'ROSSI' END FROM generate_series(1, 12000) g"_s);
+    db.execute(u"ANALYZE articoli"_s);
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+    CriteriTitoli k;
+    k.filtro_titolo = u"storia"_s;
+    k.filtro_autore = u"galletti"_s;
+    QCOMPARE(ricercaTesto(db, k), RicercaTesto::RaraAutore);
+    const auto stored = [&db] {
+        return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = 'desart' AND parola = 'STORIA'"_s.arg(kTitleWordCounts))
+            .toInt();
+    };
+    QCOMPARE(stored(), 3002);   // a quarter of the titles
+    // Counting again would write its count back.
+    run(db, u"UPDATE %1 SET titoli = 5 WHERE colonna = 'desart' AND parola = 'STORIA'"_s.arg(kTitleWordCounts));
+    QCOMPARE(ricercaTesto(db, k), RicercaTesto::RaraAutore);
+    QCOMPARE(stored(), 5);
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()

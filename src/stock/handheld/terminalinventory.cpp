@@ -147,6 +147,7 @@ private:
     static constexpr int kLotto = 100;
     void scrivi()
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         const int n = int(attese_.size());
         std::optional<Query>& q = n == kLotto ? pieno_ : resto_;
         if (!q) {
@@ -170,6 +171,7 @@ private:
 // head of that number at the same moment: the import does not join it.
 bool scriviTestata(Database& db, const Intestazione& h, qint16 anno, qint32 numero, QDate data, const QString& codlis)
 {
+    Q_ASSERT(db.transactionDepth() > 0);
     return insertUnlessTaken(
         db, u"invte"_s,
         {{u"codutente"_s, h.codutente}, {u"anno"_s, anno}, {u"numero"_s, numero}, {u"dataor"_s, data},

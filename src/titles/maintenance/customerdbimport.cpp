@@ -96,6 +96,7 @@ QString fileClientiEsterni(const RunContext& ctx)
 
 void trasferisciClienti(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QString file = fileClientiEsterni(ctx);
     const QString shown = QDir::toNativeSeparators(file);
     if (!QFileInfo(file).isFile())

@@ -14,6 +14,7 @@ namespace {
 void fromSource(RunContext& ctx, RunReport& report, const QString& table, const QString& source,
                 const QString& match, const QList<std::pair<QString, QString>>& assignments)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM "_s + table).toLongLong();
     ctx.progress.start(20000, report.read);
     // One join, not a look-up per line: both engines update from a join.
@@ -55,6 +56,7 @@ void fornitoriOrdinif(RunContext& ctx, RunReport& report)
 
 void righeMovimenti(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM movimenti"_s).toLongLong();
     // Quantity and price are both in ten-thousandths: the product is brought
     // back to four decimals, halves away from zero. No discount is applied.
@@ -66,6 +68,7 @@ void righeMovimenti(RunContext& ctx, RunReport& report)
 
 void marcaFatte(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatte"_s).toLongLong();
     // "T" (passed to accounting) stays: marking it "F" would let a posted
     // invoice be changed and posted again.

@@ -9,6 +9,7 @@ namespace Titles::Maintenance {
 
 void sistemaScadenzario(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     if (ctx.company <= 0) throw RunRefused(u"Nessuna società scelta: nessun dato modificato"_s);
     // Lines posted from a VAT register ("I") are not payments; a line with no
     // kind at all is not taken either.

@@ -24,6 +24,7 @@ const QStringList kCopied{u"annok"_s,         u"codutente"_s,    u"nriga"_s,    
 
 void sistemaProtocolli(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     // The engines place Nulls apart (first on SQLite, last on PostgreSQL):
     // undated rows come first on both. Rows of one date and number keep
     // company and line order, so the copy is the same on every run.
@@ -64,6 +65,7 @@ QString domandaCancellaMovimentiIva(const RunContext& ctx)
 
 void cancellaMovimentiIva(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.deleted = run(ctx.db, u"DELETE FROM pnota WHERE registro = 'AP'"_s).rowsAffected();
     report.read = report.deleted;
 }

@@ -139,6 +139,10 @@ RunOutcome runMaintenance(const MaintenanceRun& run, RunContext& ctx)
     ctx.afterCommit.clear();
     try {
         Transaction t(ctx.db);
+        // One maintenance run at a time in a company: a run started at a
+        // second workstation meanwhile waits, then works on what the first
+        // left (the codes it gave, the titles it brought in).
+        lockNumbering(ctx.db, u"manutenzione", 0);
         run.body(ctx, out.report);
         t.commit();
     } catch (const RunRefused& r) {

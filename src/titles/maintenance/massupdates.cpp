@@ -58,6 +58,7 @@ QDate costiAl()
 
 void inventarioPiu40(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     Query q(ctx.db, u"SELECT codute, bannoc, bnumer, bns, quantita, prezzo FROM invmo WHERE bannoc = 2012 "
                     "ORDER BY codute, bannoc, bnumer, bns"_s);
     q.exec();
@@ -77,6 +78,7 @@ void inventarioPiu40(RunContext& ctx, RunReport& report)
 
 void sconto5(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.count(report.read);
     report.changed = run(ctx.db, u"UPDATE articoli SET sconto = 5 WHERE "_s + kScontoDiverso).rowsAffected();
@@ -96,6 +98,7 @@ QString domandaSconto5(const RunContext& ctx)
 
 void ricalcoloCosti(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     // One reading with the titles beside the lines, not a look-up per line.
     Query q(ctx.db, u"SELECT v.codute, v.bannoc, v.bnumer, v.bns, v.articoli, v.usato, v.przsco, v.costof, "
                     "a.codart, a.prezzo, a.sco1 FROM venmo v LEFT JOIN articoli a ON a.codart = v.articoli "

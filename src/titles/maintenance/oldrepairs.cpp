@@ -16,6 +16,7 @@ const QString kFatteNonStampate = u"trxsta IS NULL OR RTRIM(trxsta) <> 'T'"_s;
 
 void correggoFatmo(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatmo"_s).toLongLong();
     ctx.progress.start(20000, report.read);
     // The series is part of a document's key: a line moved without its
@@ -47,6 +48,7 @@ void correggoFatmo(RunContext& ctx, RunReport& report)
 
 void correggoArticoli(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM listi01"_s).toLongLong();
     ctx.progress.start(20000, report.read);
     // Every stored form of a code (no blanks up to blanks to 15 characters)
@@ -62,6 +64,7 @@ void correggoArticoli(RunContext& ctx, RunReport& report)
 
 void aggiornaFatte(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM fatte"_s).toLongLong();
     // "T" stays: queuing again what the print centre already had would send
     // every invoice ever printed a second time.
@@ -82,6 +85,7 @@ QString domandaClientiDisk(const RunContext& ctx)
 
 void clientiDisk(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM clienti"_s).toLongLong();
     if (report.read == 0) {
         report.buttonStays = true;

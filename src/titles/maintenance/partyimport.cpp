@@ -50,6 +50,7 @@ QString TabRecord::after(int k, int n) const
 
 void distributori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QStringList lines = inputLines(ctx.paths, kFile);
     // A distributor that other rows still use cannot go: the run is refused
     // before anything is deleted.
@@ -96,6 +97,7 @@ void distributori(RunContext& ctx, RunReport& report)
 
 void editori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QStringList lines = inputLines(ctx.paths, kFile);
     ctx.progress.start(1000, lines.size());
     report.read = lines.size();
@@ -161,6 +163,7 @@ void editori(RunContext& ctx, RunReport& report)
 
 void collegaDistributori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     Query publishers(ctx.db, u"SELECT codeditore, dscdistrib FROM editori WHERE dscdistrib IS NOT NULL "
                              "ORDER BY codeditore"_s);
     Query distributor(ctx.db, u"SELECT coddistrib FROM distributori WHERE "_s

@@ -87,6 +87,7 @@ int bucketOf(int year, int month, int workingYear, int currentMonth)
 
 void ricalcolaVenduto(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const int year = ctx.today.year();
     const int month = ctx.today.month();
     const int working = ctx.workingYear > 0 ? ctx.workingYear : year;

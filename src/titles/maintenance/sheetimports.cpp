@@ -51,6 +51,7 @@ bool areaSaltata(const QString& cell)
 
 void importaAree(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\ssd.xls"_s);
     const OutsideField& area = outsideField(u"ssd.xls", u"area");
     qint64 code = scalar(ctx.db, u"SELECT MAX(codice) FROM aree"_s).toLongLong();
@@ -81,6 +82,7 @@ void importaAree(RunContext& ctx, RunReport& report)
 
 void importaDocenti(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\docenti.xls"_s);
     qint64 code = scalar(ctx.db, u"SELECT MAX(codice) FROM docenti"_s).toLongLong();
     const QString docenti = u"docenti"_s, clienti = u"clienti"_s;
@@ -171,6 +173,7 @@ void importaDocenti(RunContext& ctx, RunReport& report)
 
 void importaEmail(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const Sheet::SheetData sheet = foglio1(ctx.paths, u"c:\\kv\\lista.xls"_s);
     Query add(ctx.db, u"INSERT INTO email (libreria, email) VALUES (:libreria, :email)"_s);
     qint64 shown = 0;

@@ -153,6 +153,7 @@ public:
     // Writes `values` (code -> value) into the table of `column`.
     void write(const QString& column, const QHash<QString, QVariant>& values)
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         if (values.isEmpty()) return;
         const int n = int(values.size());
         std::unique_ptr<Query>& q = writes_[{column, n}];
@@ -198,6 +199,7 @@ public:
     // Writes the titles into the catalogue; the number written.
     qint64 intoCatalogue()
     {
+        Q_ASSERT(db_.transactionDepth() > 0);
         writes_.clear();
         finds_.clear();
         for (const QString& c : names_) analyse(c);
@@ -356,6 +358,7 @@ QString domandaTestiKv(const RunContext& ctx)
 
 void importaTestiKv(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     checkFiles(ctx.paths);
     checkReferences(ctx.db, ctx.schema);
 

@@ -14,6 +14,7 @@ QString percorsoRete(const QString& copertina, const QString& prefisso)
 
 void percorsiCopertine(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     const QString prefisso = ctx.settings.prefisso_rete_copertine.trimmed();
     if (prefisso.isEmpty())
         throw RunRefused(u"Prefisso di rete delle copertine non impostato (Società, pagina Archivi): nessun dato modificato"_s);
@@ -31,6 +32,7 @@ void percorsiCopertine(RunContext& ctx, RunReport& report)
 
 void scontoClientiEditori(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM editori"_s).toLongLong();
     ctx.progress.start(1000, report.read);
     report.changed = run(ctx.db, u"UPDATE editori SET cogru = 1"_s).rowsAffected();
@@ -39,6 +41,7 @@ void scontoClientiEditori(RunContext& ctx, RunReport& report)
 
 void togliDistributore(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     // The empty text, not a missing value: the searches compare it.
     report.changed = run(ctx.db, u"UPDATE articoli SET distrib = ''"_s).rowsAffected();
     report.read = report.changed;
@@ -64,6 +67,7 @@ const QString kUsatoDaAzzerare = u"usato IS NULL OR usato <> 0"_s;
 
 void azzeraUsato(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM articoli"_s).toLongLong();
     ctx.progress.start(kBarMaximum, report.read);
     report.changed = run(ctx.db, u"UPDATE articoli SET usato = 0 WHERE "_s + kUsatoDaAzzerare).rowsAffected();

@@ -57,6 +57,7 @@ QString ctrean(const QString& cod_ean)
 
 void elabo(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     ctx.message(u"Attendere. Controllo Codici EAN ..."_s);
     const QString fields = joined(variantFields());
     Query variants(ctx.db, u"SELECT eanare, neti, flagean, "_s + fields

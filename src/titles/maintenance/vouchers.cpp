@@ -23,6 +23,7 @@ const QString kAlready = u"EXISTS (SELECT 1 FROM abbuoni a WHERE a.codute = v.co
 
 void abbuoniDaVendite(RunContext& ctx, RunReport& report)
 {
+    Q_ASSERT(ctx.db.transactionDepth() > 0);
     report.read = scalar(ctx.db, u"SELECT COUNT(*) FROM venmo v WHERE "_s + kVoucher).toLongLong();
     Query already(ctx.db, u"SELECT v.codute, v.bannoc, v.bnumer, v.bns FROM venmo v WHERE %1 AND %2 "
                           "ORDER BY v.codute, v.bannoc, v.bnumer, v.bns"_s.arg(kVoucher, kAlready));

@@ -1,0 +1,35 @@
+# cmake -DNM=<nm> -DWITH=<files> -DWITHOUT=<files> -P check-holds.cmake
+# The holds' switches (src/db/holdswitches.h) are in every file of WITH (the
+# race tests), which also hand their own claim.cpp to the libraries they load
+# (its functions in their table of dynamic symbols); no file of WITHOUT (the
+# program, the database library) has any of them.
+
+set(faults)
+foreach(f ${WITH})
+  execute_process(COMMAND ${NM} -C --defined-only ${f} OUTPUT_VARIABLE all RESULT_VARIABLE rc)
+  execute_process(COMMAND ${NM} -C -D --defined-only ${f} OUTPUT_VARIABLE dynamic)
+  if(NOT rc EQUAL 0)
+    list(APPEND faults "${f}: not read")
+  elseif(NOT all MATCHES "HoldSwitches::use")
+    list(APPEND faults "${f}: the holds cannot be switched off (no quillmar_db_switchable)")
+  elseif(NOT dynamic MATCHES "readHeld\\(")
+    list(APPEND faults "${f}: its claim.cpp is not exported, the libraries keep theirs")
+  endif()
+endforeach()
+foreach(f ${WITHOUT})
+  execute_process(COMMAND ${NM} -C ${f} OUTPUT_VARIABLE all RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    list(APPEND faults "${f}: not read")
+  elseif(all MATCHES "HoldSwitches")
+    list(APPEND faults "${f}: holds the switches of the race tests")
+  endif()
+endforeach()
+list(LENGTH WITH n)
+if(n EQUAL 0)
+  list(APPEND faults "no race test named")
+endif()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "${n} race tests switch the holds; the program does not")
