@@ -385,6 +385,11 @@ std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 b
     // The line goes first: a second workstation deleting it meanwhile gives
     // back no reservation of its own.
     if (!claim(db, u"DELETE FROM ordini WHERE "_s + lineWhere(idRiga), key)) return refusal(kModificatoAltrove);
+    // Its receipts go with it: left, they would be the receipts of the next
+    // line under its number, and a load line deleted later would take its
+    // copies back from that one.
+    run(db, u"DELETE FROM ricezioni WHERE codutente = :u AND annord = :a AND numord = :n AND bnsord = :b"_s,
+        {{u"u"_s, rif.codutente}, {u"a"_s, rif.anno}, {u"n"_s, rif.numero}, {u"b"_s, bns}});
     restituisciPrenotazione(db, rif.codutente, code, name);
     tx.commit();
     return std::nullopt;
@@ -410,6 +415,8 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
     if (!testata && lines.isEmpty()) return refusal(kModificatoAltrove);
     for (const auto& [code, name] : lines) restituisciPrenotazione(db, rif.codutente, code, name);
     run(db, u"DELETE FROM ordini WHERE "_s + kLineKey, keyValues(rif));
+    // The lines' receipts with them, as a line's (cancellaRiga).
+    run(db, u"DELETE FROM ricezioni WHERE codutente = :u AND annord = :a AND numord = :n"_s, keyValues(rif));
     NumberCounters::documents(db).release(CounterKey{rif.codutente, serie, rif.anno}, rif.numero);
     tx.commit();
     return std::nullopt;
@@ -443,6 +450,11 @@ EsitoCancellazione cancellaOrdini(Database& db, qint16 codutente, const QString&
     run(db, u"DELETE FROM ordini WHERE codutente = :u AND bannoc = :a AND bnumer BETWEEN :d AND :l AND NOT EXISTS "
             "(SELECT 1 FROM testao t WHERE t.codutente = ordini.codutente AND t.anno = ordini.bannoc AND "
             "t.numero = ordini.bnumer AND COALESCE(t.fl2ts, '') IN ('B', 'F'))"_s,
+        v);
+    // The deleted lines' receipts with them, as a line's (cancellaRiga).
+    run(db, u"DELETE FROM ricezioni WHERE codutente = :u AND annord = :a AND numord BETWEEN :d AND :l AND NOT EXISTS "
+            "(SELECT 1 FROM testao t WHERE t.codutente = ricezioni.codutente AND t.anno = ricezioni.annord AND "
+            "t.numero = ricezioni.numord AND COALESCE(t.fl2ts, '') IN ('B', 'F'))"_s,
         v);
     e.cancellati = run(db, u"DELETE FROM testao WHERE "_s + range + u" AND NOT "_s + kept, v).rowsAffected();
     tx.commit();

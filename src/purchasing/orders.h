@@ -156,17 +156,19 @@ Totali caltot(const QList<QVariantMap>& righe);
 // (`rif.id`), is refused with kModificatoAltrove.
 std::optional<Refusal> registra(Database& db, const RifOrdine& rif);
 
-// "Elimina ": header, lines and the reservations the lines served ("O" back
-// to "P", one per line, by title and customer name), and the counter when
-// the order held the series' last number; refused on a fulfilled order (its
+// "Elimina ": header, lines (with the receipts recorded on them) and the
+// reservations the lines served ("O" back to "P", one per line, by title and
+// customer name), and the counter when the order held the series' last
+// number; refused on a fulfilled order (its
 // state read with the header held: fulfilled meanwhile at another
 // workstation counts), and on an order gone meanwhile (`kModificatoAltrove`:
 // another workstation deleted it, or another order took its number),
 // nothing written.
 std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString& serie);
 
-// "SI" of the line deletion (Ord01d): the line and the reservation it served
-// ("O" back to "P", at most one); the other lines keep their numbers. The
+// "SI" of the line deletion (Ord01d): the line (with the receipts recorded
+// on it) and the reservation it served ("O" back to "P", at most one); the
+// other lines keep their numbers. The
 // order's header is held first: a fulfilled order is refused, nothing
 // written; so are an order or a line another workstation deleted
 // (`kModificatoAltrove`), and a line under the number that is not the one
@@ -174,9 +176,10 @@ std::optional<Refusal> elimina(Database& db, const RifOrdine& rif, const QString
 std::optional<Refusal> cancellaRiga(Database& db, const RifOrdine& rif, qint32 bns, qint64 idRiga = 0);
 
 // "Cancella Ordini" (ord16): the orders of the company and year numbered
-// from `dal` to `al` with their lines, in one transaction. Supplier delivery
-// notes (`fl2ts` "B" or "F": their copies are in stock) stay with their
-// lines; `tenuti` says how many. Reservations and the counter are left.
+// from `dal` to `al` with their lines (and the receipts recorded on them),
+// in one transaction. Supplier delivery notes (`fl2ts` "B" or "F": their
+// copies are in stock) stay with their lines; `tenuti` says how many.
+// Reservations and the counter are left.
 inline const QString kDatiNonValidi = QStringLiteral("Dati numerici non validi !!!");
 inline const QString kInizialeZero = QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
 inline const QString kFinaleZero = QStringLiteral("Il numero finale ordini non può essere zero !!!");

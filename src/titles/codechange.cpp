@@ -13,37 +13,39 @@ namespace Titles {
 const QList<TabellaDelCodice>& tabelleDelCodice()
 {
     static const QList<TabellaDelCodice> tabelle{
-        // What works by the title's code follows it.
-        {u"prenotazioni"_s, u"articoli"_s, Trasloco::Tutte, {}, {}},
-        {u"codean"_s, u"codare"_s, Trasloco::Tutte, {}, {}},
-        {u"selart"_s, u"codart"_s, Trasloco::Tutte, {}, {}},
-        // An open line is still to be received or delivered under the title.
-        {u"ordini"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
-        {u"movimenti"_s, u"articoli"_s, Trasloco::Aperte, u"bflag2 = 'O'"_s, {}},
-        // A load not confirmed yet brings its copies to the title, and its
-        // reservations hold them: its lines follow; a posted line is history.
-        {u"ordinif"_s, u"articoli"_s, Trasloco::Aperte, u"(bflag1 IS NULL OR bflag1 <> 'E')"_s, {}},
+        // A stored row keeps naming the title it named: whatever is read,
+        // counted or undone by the code finds the title under its new one.
+        {u"prenotazioni"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"codean"_s, u"codare"_s, Trasloco::Tutte, {}},
+        {u"selart"_s, u"codart"_s, Trasloco::Tutte, {}},
+        // Order and load lines, open or closed: a load line deleted reopens
+        // the order line it received, a confirmed one brings the copies its
+        // load's reservations hold.
+        {u"ordini"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"movimenti"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"ordinif"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        // The lines of the documents made: a line undone moves the title's
+        // stock back, and the statistics and commissions count it for the title.
+        {u"bolmo"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"fatmo"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"resmo"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"venmot"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"venmo"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"abbuoni"_s, u"articoli"_s, Trasloco::Tutte, {}},
+        {u"invmo"_s, u"articoli"_s, Trasloco::Tutte, {}},
         // Keyed by the code: rows of a title deleted earlier may stand there.
-        {u"scelta"_s, u"codart"_s, Trasloco::Chiave, {}, u"scelta (proposte di riordino)"_s},
-        {u"adozioni"_s, u"codart"_s, Trasloco::Chiave, {}, u"adozioni"_s},
-        {u"listi01"_s, u"codart"_s, Trasloco::Chiave, {}, u"listi01 (listini clienti)"_s},
-        {u"ultprezzo"_s, u"articoli"_s, Trasloco::Chiave, {}, u"ultprezzo (ultimi prezzi ai clienti)"_s},
-        {u"provviart"_s, u"codart"_s, Trasloco::Chiave, {}, u"provviart (provvigioni degli agenti)"_s},
-        // The lines of the documents made: what was sold and bought under the old code.
-        {u"bolmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"fatmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"resmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"venmot"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"venmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"abbuoni"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"invmo"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
+        {u"scelta"_s, u"codart"_s, Trasloco::Chiave, u"scelta (proposte di riordino)"_s},
+        {u"adozioni"_s, u"codart"_s, Trasloco::Chiave, u"adozioni"_s},
+        {u"listi01"_s, u"codart"_s, Trasloco::Chiave, u"listi01 (listini clienti)"_s},
+        {u"ultprezzo"_s, u"articoli"_s, Trasloco::Chiave, u"ultprezzo (ultimi prezzi ai clienti)"_s},
+        {u"provviart"_s, u"codart"_s, Trasloco::Chiave, u"provviart (provvigioni degli agenti)"_s},
         // The distributor's own list, as it came from the distributor.
-        {u"listi02"_s, u"codart"_s, Trasloco::Storia, {}, {}},
+        {u"listi02"_s, u"codart"_s, Trasloco::Resta, {}},
         // Work tables, made again by their run.
-        {u"stati01"_s, u"codart"_s, Trasloco::Storia, {}, {}},
-        {u"stati03"_s, u"codart"_s, Trasloco::Storia, {}, {}},
-        {u"conto_deposito"_s, u"articoli"_s, Trasloco::Storia, {}, {}},
-        {u"codeanvec"_s, u"codare"_s, Trasloco::Storia, {}, {}},
+        {u"stati01"_s, u"codart"_s, Trasloco::Resta, {}},
+        {u"stati03"_s, u"codart"_s, Trasloco::Resta, {}},
+        {u"conto_deposito"_s, u"articoli"_s, Trasloco::Resta, {}},
+        {u"codeanvec"_s, u"codare"_s, Trasloco::Resta, {}},
     };
     return tabelle;
 }
@@ -115,12 +117,13 @@ CambioCodice cambiaCodice(Database& db, const QString& vecchio, const QString& n
     QVariantMap values = old;
     values.insert(u"nuovo"_s, to.trimmed);
     for (const TabellaDelCodice& t : tabelleDelCodice()) {
-        if (t.trasloco == Trasloco::Storia) continue;
+        if (t.trasloco == Trasloco::Resta) continue;
         if (t.trasloco == Trasloco::Chiave && result.daTogliere.contains(t.tabella))
             run(db, u"DELETE FROM %1 WHERE "_s.arg(t.tabella) + codeCondition(t.colonna), next);
-        QString sql = u"UPDATE %1 SET %2 = :nuovo WHERE "_s.arg(t.tabella, t.colonna) + codeCondition(t.colonna);
-        if (t.trasloco == Trasloco::Aperte) sql += u" AND "_s + t.aperte;
-        const int moved = run(db, sql, values).rowsAffected();
+        // In place: a row keeps its identity, which other rows name it by.
+        const int moved =
+            run(db, u"UPDATE %1 SET %2 = :nuovo WHERE "_s.arg(t.tabella, t.colonna) + codeCondition(t.colonna), values)
+                .rowsAffected();
         if (moved > 0) result.spostate.insert(t.tabella, moved);
     }
     result.prenotazioni = result.spostate.value(u"prenotazioni"_s);

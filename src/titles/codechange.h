@@ -1,16 +1,19 @@
 #pragma once
 // Moving a title to a new code (its ISBN/EAN or house code), in one
 // transaction: the whole record is copied under the new code and the old
-// record deleted; what still works by the title's code follows it to the
-// new code: the customer reservations, the variant bar codes (`codean`),
-// the open supplier-order lines and the open customer-order lines, the
-// adoptions, the reorder proposal (`scelta`), the working selection
-// (`selart`), the customer price-list rows (`listi01`), the last prices
-// (`ultprezzo`) and the agents' commissions on the title (`provviart`).
-// The lines of documents already made (and the closed order lines) keep the
-// old code: they are the history of what was sold and bought under it; so
-// do the work tables of the statistics and checks, and the distributor's
-// price list as it came. `tabelleDelCodice` is that list, table by table.
+// record deleted; every stored row that names the title follows it to the
+// new code, each updated in place (its identity stays): the customer
+// reservations, the variant bar codes (`codean`), the working selection
+// (`selart`), every supplier-order, customer-order and load line, the lines
+// of every document made (delivery notes, invoices and credit notes,
+// returns, counter sales of the day and of the archive, vouchers, inventory
+// and variation lines), the adoptions, the reorder proposal (`scelta`), the
+// customer price-list rows (`listi01`), the last prices (`ultprezzo`) and
+// the agents' commissions on the title (`provviart`). So whatever is
+// counted or undone later by the code (stock, free copies of a load,
+// statistics, commissions) finds the title as before the change. Only the
+// distributor's price list as it came and the work tables their runs make
+// again keep the old code. `tabelleDelCodice` is that list, table by table.
 //
 // A new code that already belongs to a title is refused: the title would
 // otherwise lose its own record, stock and sales to the other.
@@ -33,14 +36,12 @@ namespace Titles {
 // What the code change does with a table that names a title by its code.
 enum class Trasloco {
     Tutte,      // every row follows the title
-    Aperte,     // the open rows follow (`aperte`), the others are history
     Chiave,     // every row follows; rows already under the new code go first, as told
-    Storia,     // the rows keep the old code
+    Resta,      // the rows keep the old code (made again, or as they came)
 };
 struct TabellaDelCodice {
     QString tabella, colonna;
-    Trasloco trasloco = Trasloco::Storia;
-    QString aperte;        // Aperte: the fixed condition of an open row
+    Trasloco trasloco = Trasloco::Resta;
     QString descrizione;   // Chiave: how the question names the table
 };
 // Every table and column of the company schema that holds a title's code,

@@ -8,6 +8,7 @@
 #include "golden.h"
 #include "print/page.h"
 #include "print/recordingdevice.h"
+#include "titles/codechange.h"
 
 #include <QtTest>
 
@@ -312,6 +313,34 @@ private slots:
         QCOMPARE(p.fatture[0].baseListino, Currency::fromWhole(12));
         QCOMPARE(p.fatture[0].baseTitoli + p.fatture[0].baseListino, f.imponibile);
         QCOMPARE(p.totale, Currency::fromUnits(106000));
+    }
+
+    // The invoices made keep their commissions when a title's code changes:
+    // the title's rate and its lines follow it together. 120,00 at the
+    // list's 5 and 30,00 of the title at its 10, less a credit note of one
+    // copy of it (15,00 at 10): 6,00 + 3,00 - 1,50.
+    void commissionsStayAfterACodeChange()
+    {
+        QVERIFY(!salvaProvvigione(db(), 1, u"P1"_s, u"L"_s, u"5"_s));
+        ProvviArt t;
+        t.codart = kLibro2;
+        t.pro1 = u"10"_s;
+        QVERIFY(!salvaProvviArt(db(), 1, u"P1"_s, u"L"_s, t));
+        scriviFattura(db(), {.numero = 1, .totimp = euro(150)}, {{kLibro1, euro(120), 8}, {kLibro2, euro(30), 2}});
+        scriviFattura(db(), {.numero = 2, .totimp = euro(-15)}, {{kLibro2, euro(-15), -1}});
+        const auto provvigioni = [&] {
+            const Provvigioni p = calcolaProvvigioni(db(), 1, fatturato(db(), selezione()).righe);
+            QStringList out{p.totale.toPlainText()};
+            for (const ProvvigioneFattura& f : p.fatture) out << f.provvigione.toPlainText();
+            return out;
+        };
+        const QStringList before = provvigioni();
+        QCOMPARE(before, (QStringList{u"7.5"_s, u"9"_s, u"-1.5"_s}));
+        const QString nuovo = u"9788806999999"_s;
+        QCOMPARE(int(Titles::cambiaCodice(db(), kLibro2, nuovo).esito), int(Titles::CambioCodice::Esito::Fatto));
+        QCOMPARE(provvigioni(), before);
+        QCOMPARE(provviart(db(), 1, u"P1"_s).size(), 1);
+        QCOMPARE(provviart(db(), 1, u"P1"_s).first().codart.trimmed(), nuovo);
     }
 
     void report_data()

@@ -4,7 +4,9 @@
 // its copy given to a waiting reservation and sold at the counter, a return,
 // a delivery note invoiced and posted, an instalment settled and taken back)
 // every figure agrees after every step; a figure written past
-// its documents is named, with its title (or instalment) and its column.
+// its documents is named, with its title (or instalment) and its column; a
+// title whose code changed is followed to its new code, its figures checked
+// there.
 
 #include "accounting/posting.h"
 #include "app/schema.h"
@@ -19,6 +21,7 @@
 #include "sales/reservationtakeover.h"
 #include "sales/saleline.h"
 #include "sales/slsrpt.h"
+#include "titles/codechange.h"
 #include "figurecheck.h"
 #include "postingparams.h"
 #include "loadentry.h"
@@ -69,6 +72,8 @@ private slots:
     void roadsAgree();
     void disagreementNamed_data();
     void disagreementNamed();
+    void renamedTitleFollowed_data();
+    void renamedTitleFollowed();
 };
 
 void TestFigureCheck::roadsAgree()
@@ -242,6 +247,42 @@ void TestFigureCheck::disagreementNamed()
     QVERIFY(scalar(db(), u"SELECT COUNT(*) FROM scadenze"_s).toLongLong() > 0);
     const FigureCheck figures(db(), titles());
     QCOMPARE(figures.check(db()), QStringList());
+    run(db(), sql);
+    const QStringList wrong = figures.check(db());
+    QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(), [&](const QString& w) { return w.contains(named); }),
+             qPrintable(wrong.join(u"; "_s)));
+}
+
+// The checker made before a title's code changed follows the title, found
+// by the rows that named it: its figures agree under the new code, and a
+// figure written past its documents there is named, the title by both codes.
+void TestFigureCheck::renamedTitleFollowed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("named");
+    const QString t = u"9788804668237 (was 9788804000009)"_s;
+    QTest::newRow("nothing else") << QString() << QString();
+    QTest::newRow("stock moved by no document")
+        << u"UPDATE articoli SET qgia = qgia + 1 WHERE codart = '9788804000009'"_s
+        << u"9788804000009 (was 9788804668237): stock (qgia)"_s;
+    QTest::newRow("a sale line left under the old code")
+        << u"UPDATE venmo SET articoli = '9788804668237' WHERE articoli = '9788804000009'"_s
+        << u"9788804000009 (was 9788804668237): stock (qgia)"_s;
+    QTest::newRow("a reservation left under the old code")
+        << u"UPDATE prenotazioni SET articoli = '9788804668237' WHERE articoli = '9788804000009'"_s
+        << u"9788804000009 (was 9788804668237): reserved copies (qpreno)"_s;
+}
+
+void TestFigureCheck::renamedTitleFollowed()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, named);
+    const QString nuovo = u"9788804000009"_s;
+    const FigureCheck figures(db(), titles());
+    QCOMPARE(int(Titles::cambiaCodice(db(), kPromessi, nuovo).esito), int(Titles::CambioCodice::Esito::Fatto));
+    QCOMPARE(figures.check(db()), QStringList());
+    QCOMPARE(figures.codeOf(kPromessi), nuovo);
+    if (sql.isEmpty()) return;
     run(db(), sql);
     const QStringList wrong = figures.check(db());
     QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(), [&](const QString& w) { return w.contains(named); }),

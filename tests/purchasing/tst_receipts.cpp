@@ -3,7 +3,8 @@
 // ways a shop enters it receives the same order lines, hand-counted; the
 // note or the load gives back exactly what it received; copies beyond every
 // open line are said; notes made before their receipts were recorded give
-// back as they did; the upgrade keeps older receipts as load receipts.
+// back as they did; an order line deleted takes its receipts with it; the
+// upgrade keeps older receipts as load receipts.
 
 #include "core/clock.h"
 #include "db/upgrade.h"
@@ -41,6 +42,8 @@ private slots:
     void oneDeliveryEveryWay_data();
     void oneDeliveryEveryWay();
     void copiesBeyondEveryLineSaid();
+    void deletedOrderLineTakesItsReceipts_data();
+    void deletedOrderLineTakesItsReceipts();
     void olderNoteGivesBackAsBefore();
     void upgradeKeepsOlderReceiptsAsLoads();
 
@@ -247,6 +250,49 @@ void TestReceipts::copiesBeyondEveryLineSaid()
     QCOMPARE(fuori_.first().copie, 2.0);
     QVERIFY(!cancellaNota(db(), clock_, ordine(40)).refusal);
     QCOMPARE(received(), u"40=0O;41=0O"_s);
+}
+
+// An order line deleted with copies received on it (the line, its order,
+// "Cancella Ordini") takes its receipts with it: the next order under its
+// number and line is given nothing back when the load that received the
+// first one is deleted.
+void TestReceipts::deletedOrderLineTakesItsReceipts_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the line") << u"riga"_s;
+    QTest::newRow("its order") << u"ordine"_s;
+    QTest::newRow("Cancella Ordini") << u"cancella ordini"_s;
+}
+
+void TestReceipts::deletedOrderLineTakesItsReceipts()
+{
+    QFETCH(QString, how);
+    order(40, 5);
+    const Carico c = load(true);
+    typedLine(3);
+    confirm(c);
+    QCOMPARE(received(), u"40=3O"_s);
+    if (how == u"riga"_s) {
+        QCOMPARE(cancellaRiga(db(), ordine(40), 1), std::nullopt);
+    } else if (how == u"ordine"_s) {
+        QCOMPARE(elimina(db(), ordine(40), u"OF"_s), std::nullopt);
+    } else {
+        const EsitoCancellazione e = cancellaOrdini(db(), 1, u"2026"_s, u"40"_s, u"40"_s);
+        QVERIFY(!e.refusal);
+        QCOMPARE(e.cancellati, 1);
+    }
+    QCOMPARE(value(u"SELECT COUNT(*) FROM ricezioni"_s).toInt(), 0);
+    // Another order, or another line of the same, under the deleted one's number.
+    if (value(u"SELECT COUNT(*) FROM testao WHERE numero = 40"_s).toInt() == 0)
+        order(40, 5);
+    else
+        run(db(), u"INSERT INTO ordini (codutente, bannoc, bnumer, bns, tipmov, articoli, quantita, costob, costof, "
+                  "totrig, iva, bflag1) VALUES (1, 2026, 40, 1, 'AR', :a, 5, 200000, 140000, 700000, '04', 'O')"_s,
+            {{u"a"_s, kT1}});
+    const EsitoEliminazione gone = eliminaCarico(db(), clock_, c);
+    QVERIFY2(gone.ok(), qPrintable(gone.refusal ? gone.refusal->message : QString()));
+    QCOMPARE(received(), u"40=0O"_s);
+    QCOMPARE(owing(), 5.0);
 }
 
 // A note made before its receipts were recorded (no mark, no rows) received

@@ -1,27 +1,43 @@
 // Generated stock sequences, on both engines: seeded random sequences of
 // 200 steps (supplier orders, notes made and cancelled under a note type
-// that moves stock or not, loads typed or made from the notes, confirmed,
-// deleted, their posted lines lowered, raised, deleted or given another
-// cost, returns to distributors, counter sales, variations, inventories
-// and their deletions) on two distributors and three titles, checked after
-// every step:
+// that moves stock or not, orders closed ("Evaso"), loads typed or made from
+// the notes, confirmed, deleted, their posted lines lowered, raised, deleted
+// or given another cost, returns to distributors, counter sales, the day
+// closed into the archive, customer orders delivered by a note or invoiced
+// at once, delivery notes to a customer with their lines and the notes
+// deleted, invoices and credit notes typed, made from a note or a sale and
+// deleted, variations, inventories and their deletions) on two distributors
+// and three titles, checked after every step:
 //   - a title moved by a step that is not a purchase keeps its average cost
 //     and holds the value of its copies at it, to the cent (none at 0 or
 //     below); one moved by a purchase (or a cost correction) holds a value
 //     its average cost gives back to a ten-thousandth a copy; one the step
 //     did not move is as it was; the average cost moves only by a purchase;
 //   - no order line is received beyond what it ordered, a line is closed
-//     exactly when all it ordered came, and the copies on order are what
-//     the open lines still wait for;
+//     exactly when all it ordered came (or its order was closed by hand),
+//     and the copies on order are what the open lines still wait for;
 //   - the figure checker (tests/support/figurecheck.h) finds the stock, the
 //     value and every order line's receipts as the stored documents make them.
 // Five fixed seeds per engine; forty among the slow tests (QUILLMAR_SLOW_TESTS=1).
 // A failing seed is printed with its steps.
+//
+// The same histories show that a title's code change leaves every figure
+// as it was: each seed's sequence is run twice, in two companies, the code
+// of one title changed in one of them at a step the seed chooses; after
+// every step the stored figures of both (tests/support/codefigures.h), and
+// now and then every figure, are the same, the title named by its place.
+// Three seeds per engine; twenty among the slow tests.
 
+#include "codefigures.h"
 #include "common/stock.h"
 #include "core/clock.h"
 #include "db/query.h"
+#include "documents/ddt.h"
+#include "documents/ddtorder.h"
+#include "documents/fattura.h"
+#include "documents/noteinvoice.h"
 #include "documents/resi.h"
+#include "documents/saleinvoice.h"
 #include "figurecheck.h"
 #include "loadfixture.h"
 #include "purchasing/ddtnote.h"
@@ -29,8 +45,14 @@
 #include "purchasing/loadconfirm.h"
 #include "purchasing/loadimport.h"
 #include "purchasing/orderreceipts.h"
+#include "purchasing/orders.h"
 #include "purchasing/supplierddt.h"
+#include "sales/customerorders.h"
+#include "sales/dailyclosing.h"
+#include "sales/orderlines.h"
 #include "sales/saleline.h"
+#include "sales/slsrpt.h"
+#include "titles/codechange.h"
 #include "titles/stockvariation.h"
 
 #include <QRandomGenerator>
@@ -60,7 +82,7 @@ enum class Mossa { Acquisto, Altro };
 
 class Sequenza {
 public:
-    Sequenza(Database& db, quint32 seed) : db_(db), rng_(seed) {}
+    Sequenza(Database& db, quint32 seed) : db_(db), rng_(seed), titoli_(kTitoli) {}
 
     // One step chosen at random and run; its description, and how it moved
     // each title it moved, are left in `descrizione` and `mosse`.
@@ -71,10 +93,15 @@ public:
     // have in the seeds' sequences, or they did not try them all.
     static const QStringList& tipi();
     QHash<QString, int> fatti;
+    // The orders closed by hand ("Evaso"): their lines may be closed short.
+    QSet<qint32> evasi;
+    // The titles' codes now: title `i` under `codice` from here on.
+    const QStringList& titoli() const { return titoli_; }
+    void rinomina(int i, const QString& codice) { titoli_[i] = codice; }
 
 private:
     int caso(int n) { return int(rng_.bounded(quint32(n))); }
-    const QString& titolo() { return kTitoli[caso(int(kTitoli.size()))]; }
+    const QString& titolo() { return titoli_[caso(int(titoli_.size()))]; }
     qint32 distributore() { return 1 + caso(2); }
     QString nomeDistributore(qint32 d) { return d == 1 ? u"MESSAGGERIE LIBRARIE"_s : u"FASTBOOK"_s; }
     QString costo() { return QString::number(4 + caso(12)) + u',' + QString::number(caso(100)).rightJustified(2, u'0'); }
@@ -113,9 +140,21 @@ private:
     void variazione();
     void inventario();
     void eliminaInventario();
+    void evaso();
+    void bollaCliente();
+    void rigaBollaCancellata();
+    void bollaEliminata();
+    void fattura(bool nota);
+    void fatturaDellaBolla();
+    void fatturaEliminata();
+    void chiusura();
+    void ordineCliente();
+    void bollaDellOrdine();
+    void fatturaDellaVendita();
 
     Database& db_;
     QRandomGenerator rng_;
+    QStringList titoli_;
     QString tipo_;   // the kind of the step running
     qint32 ordini_ = 0, carichi_ = 0, inventari_ = 100;
     const FixedClock clock_{kGiorno};
@@ -154,6 +193,18 @@ void Sequenza::passo()
         {u"variazione"_s, 5, [](Sequenza& s) { s.variazione(); }},
         {u"inventario"_s, 4, [](Sequenza& s) { s.inventario(); }},
         {u"elimina inventario"_s, 3, [](Sequenza& s) { s.eliminaInventario(); }},
+        {u"evaso"_s, 3, [](Sequenza& s) { s.evaso(); }},
+        {u"bolla cliente"_s, 5, [](Sequenza& s) { s.bollaCliente(); }},
+        {u"cancella riga di bolla"_s, 2, [](Sequenza& s) { s.rigaBollaCancellata(); }},
+        {u"elimina bolla"_s, 2, [](Sequenza& s) { s.bollaEliminata(); }},
+        {u"fattura"_s, 5, [](Sequenza& s) { s.fattura(false); }},
+        {u"nota di credito"_s, 2, [](Sequenza& s) { s.fattura(true); }},
+        {u"fattura della bolla"_s, 3, [](Sequenza& s) { s.fatturaDellaBolla(); }},
+        {u"elimina fattura"_s, 3, [](Sequenza& s) { s.fatturaEliminata(); }},
+        {u"chiusura"_s, 3, [](Sequenza& s) { s.chiusura(); }},
+        {u"ordine cliente"_s, 4, [](Sequenza& s) { s.ordineCliente(); }},
+        {u"bolla dell'ordine"_s, 3, [](Sequenza& s) { s.bollaDellOrdine(); }},
+        {u"fattura della vendita"_s, 3, [](Sequenza& s) { s.fatturaDellaVendita(); }},
     };
     int totale = 0;
     for (const Scelta& s : scelte) totale += s.peso;
@@ -174,7 +225,10 @@ const QStringList& Sequenza::tipi()
                                  u"carico"_s,         u"importa bolle"_s,  u"conferma"_s,         u"elimina carico"_s,
                                  u"cancella riga"_s,  u"copie della riga"_s, u"costo della riga"_s, u"reso"_s,
                                  u"elimina reso"_s,   u"vendita"_s,        u"elimina vendita"_s,  u"variazione"_s,
-                                 u"inventario"_s,     u"elimina inventario"_s};
+                                 u"inventario"_s,     u"elimina inventario"_s, u"evaso"_s,        u"bolla cliente"_s,
+                                 u"cancella riga di bolla"_s, u"elimina bolla"_s, u"fattura"_s,    u"nota di credito"_s,
+                                 u"fattura della bolla"_s, u"elimina fattura"_s, u"chiusura"_s,
+                                 u"ordine cliente"_s, u"bolla dell'ordine"_s, u"fattura della vendita"_s};
     return all;
 }
 
@@ -556,7 +610,7 @@ void Sequenza::inventario()
     // One line a title: counted copies found, or found missing.
     QStringList fatte;
     QList<std::pair<QString, int>> conte;
-    for (const QString& t : kTitoli) {
+    for (const QString& t : titoli_) {
         if (caso(2) == 0) continue;
         const int q = caso(3) == 0 ? -(1 + caso(2)) : 1 + caso(4);
         const QString c = costo();
@@ -615,6 +669,315 @@ void Sequenza::eliminaInventario()
     }
 }
 
+void Sequenza::evaso()
+{
+    const auto o = una(u"SELECT numero FROM testao WHERE codutente = 1 AND anno = 2026 ORDER BY numero"_s);
+    if (!o) {
+        descrizione = u"evaso: nessun ordine"_s;
+        return;
+    }
+    const qint32 numero = qint32(o->value(u"numero"_s).toLongLong());
+    const std::optional<Refusal> no = Purchasing::Ordini::evadi(db_, Purchasing::Ordini::RifOrdine{1, 2026, numero});
+    descrizione = u"ordine %1 evaso%2"_s.arg(numero).arg(no ? u" rifiutato: "_s + no->message : QString());
+    if (no) return;
+    evasi.insert(numero);
+    fatto();
+}
+
+namespace {
+
+Documents::Ddt::TipoBolla tipoBolla(Database& db)
+{
+    return Documents::Ddt::leggiTipo(db, u"DDTVEN"_s);
+}
+
+} // namespace
+
+void Sequenza::bollaCliente()
+{
+    const Documents::Ddt::TipoBolla tipo = tipoBolla(db_);
+    Documents::Ddt::Testata t;
+    t.rif = Documents::Ddt::RifBolla{1, 2026, 0, tipo.numeratore};
+    t.cod_tipo_doc = u"DDTVEN"_s;
+    t.dataor = kGiorno;
+    t.cliente = 4;
+    t.dsccliente = u"LICEO GALVANI"_s;
+    t.codlis = u"01"_s;
+    t.agente = 1;
+    t.codpagamento = 12;
+    if (const std::optional<Refusal> no = Documents::Ddt::creot(db_, t)) {
+        descrizione = u"bolla cliente rifiutata: "_s + no->message;
+        return;
+    }
+    QStringList fatte;
+    const int quante = 1 + caso(2);
+    for (int b = 0; b < quante; ++b) {
+        const QString codice = titolo();
+        Documents::Ddt::Riga r;
+        r.codice = codice;
+        r.descrizione = u"TITOLO"_s;
+        r.quantita = QString::number(1 + caso(3));
+        // Now and then part of the copies to invoice.
+        r.colli = caso(3) == 0 ? u"1"_s : QString();
+        r.prezzo = QString::number(10 + caso(15));
+        r.sconto = QString::number(caso(3) * 5);
+        r.iva = u"04"_s;
+        r.unitam = u"PZ"_s;
+        r.stato = caso(5) == 0 ? u"O"_s : u"V"_s;
+        const Documents::Ddt::EsitoRiga e = Documents::Ddt::salvaRiga(db_, clock_, t, tipo, r);
+        fatte << u"%1 x%2%3%4"_s.arg(codice.right(3), r.quantita, r.stato == u"O" ? u" omaggio"_s : QString(),
+                                     e.refusal ? u" rifiutata: "_s + e.refusal->message : QString());
+        if (!e.refusal) mossa(codice, Mossa::Altro);
+    }
+    descrizione = u"bolla cliente %1: %2"_s.arg(t.rif.numero).arg(fatte.join(u", "_s));
+    fatto();
+}
+
+void Sequenza::rigaBollaCancellata()
+{
+    const auto l = una(u"SELECT m.bnumer, m.bns, m.articoli, m.codtipdoc FROM bolmo m JOIN bolte h ON h.codutente = m.codute "
+                       "AND h.anno = m.bannoc AND h.numero = m.bnumer AND h.codtipdoc = m.codtipdoc "
+                       "WHERE m.codute = 1 AND m.bannoc = 2026 ORDER BY m.bnumer, m.bns"_s);
+    if (!l) {
+        descrizione = u"cancella riga di bolla: nessuna riga"_s;
+        return;
+    }
+    const Documents::Ddt::RifBolla rif{1, 2026, qint32(l->value(u"bnumer"_s).toLongLong()),
+                                       l->value(u"codtipdoc"_s).toString()};
+    const qint32 bns = qint32(l->value(u"bns"_s).toLongLong());
+    const std::optional<Refusal> no = Documents::Ddt::cancellaRiga(db_, clock_, rif, u"B"_s, tipoBolla(db_), bns);
+    descrizione = u"riga %1 della bolla cliente %2 cancellata%3"_s.arg(bns).arg(rif.numero).arg(
+        no ? u" rifiutata: "_s + no->message : QString());
+    if (no) return;
+    mossa(l->value(u"articoli"_s).toString(), Mossa::Altro);
+    fatto();
+}
+
+void Sequenza::bollaEliminata()
+{
+    const auto h = una(u"SELECT numero, codtipdoc, flagfa FROM bolte WHERE codutente = 1 AND anno = 2026 ORDER BY numero"_s);
+    if (!h) {
+        descrizione = u"elimina bolla: nessuna bolla"_s;
+        return;
+    }
+    const Documents::Ddt::RifBolla rif{1, 2026, qint32(h->value(u"numero"_s).toLongLong()), h->value(u"codtipdoc"_s).toString()};
+    const QList<QVariantMap> linee = righe(u"SELECT articoli FROM bolmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n "
+                                           "AND codtipdoc = :s"_s,
+                                           {{u"n"_s, rif.numero}, {u"s"_s, rif.serie}});
+    const QString stato = h->value(u"flagfa"_s).toString().trimmed();
+    const std::optional<Refusal> no = Documents::Ddt::elimina(db_, clock_, rif, stato.isEmpty() ? u"B"_s : stato, tipoBolla(db_));
+    descrizione = u"bolla cliente %1 eliminata%2"_s.arg(rif.numero).arg(no ? u" rifiutata: "_s + no->message : QString());
+    if (no) return;
+    for (const QVariantMap& l : linee) mossa(l.value(u"articoli"_s).toString(), Mossa::Altro);
+    fatto();
+}
+
+// An invoice (or a credit note) typed in the invoice editor for the school,
+// agent 1 on list 01: a line or two, now and then a free copy.
+void Sequenza::fattura(bool nota)
+{
+    const QString tipoDoc = nota ? u"NCREDCLI"_s : u"FATTIMM"_s;
+    const Documents::Fatture::TipoFattura tipo = Documents::Fatture::leggiTipo(db_, tipoDoc);
+    Documents::Fatture::Testata h;
+    h.rif = Documents::Fatture::RifFattura{1, 2026, 0, u"FA"_s};
+    h.rif.numero = Documents::Fatture::numeroNuovo(db_, h.rif);
+    h.cod_tipo_doc = tipoDoc;
+    h.dataor = kGiorno;
+    h.cliente = 4;
+    h.dsccliente = u"LICEO GALVANI"_s;
+    h.codlis = u"01"_s;
+    h.agente = 1 + caso(2);
+    h.codpagamento = 12;
+    h.bolli = u"0"_s;
+    QStringList fatte;
+    const int quante = 1 + caso(2);
+    for (int b = 0; b < quante; ++b) {
+        const QString codice = titolo();
+        Documents::Fatture::Riga r;
+        r.cod_articolo = r.cod_ean = codice;
+        r.descrizione = u"TITOLO"_s;
+        r.quantita = QString::number(nota ? -(1 + caso(2)) : 1 + caso(4));
+        r.prezzo = QString::number(10 + caso(15));
+        r.stato = !nota && caso(5) == 0 ? u"O"_s : u"V"_s;
+        r.sconto = QString::number(caso(3) * 5);
+        r.iva = u"04"_s;
+        r.unitam = u"PZ"_s;
+        const Documents::Fatture::EsitoRiga e = Documents::Fatture::salvaRiga(db_, clock_, h, tipo, r, u"50"_s);
+        fatte << u"%1 x%2%3%4"_s.arg(codice.right(3), r.quantita, r.stato == u"O" ? u" omaggio"_s : QString(),
+                                     e.refusal ? u" rifiutata: "_s + e.refusal->message : QString());
+        if (!e.refusal) mossa(codice, Mossa::Altro);
+    }
+    descrizione = u"%1 %2 dell'agente %3: %4"_s.arg(nota ? u"nota di credito"_s : u"fattura"_s)
+                      .arg(h.rif.numero)
+                      .arg(h.agente)
+                      .arg(fatte.join(u", "_s));
+    fatto();
+}
+
+void Sequenza::fatturaDellaBolla()
+{
+    const auto h = una(u"SELECT numero, codtipdoc FROM bolte WHERE codutente = 1 AND anno = 2026 "
+                       "AND COALESCE(flagfa, 'B') IN ('B', ' ') ORDER BY numero"_s);
+    if (!h) {
+        descrizione = u"fattura della bolla: nessuna bolla da fatturare"_s;
+        return;
+    }
+    Documents::FatturaBolla::Richiesta q;
+    q.bolla = Documents::RifDocumento{1, 2026, qint32(h->value(u"numero"_s).toLongLong()), h->value(u"codtipdoc"_s).toString()};
+    q.cod_tipo_doc = u"FATTIMM"_s;
+    q.serie = u"FA"_s;
+    q.anno = 2026;
+    q.magazzino = true;
+    q.testata.dataor = kGiorno;
+    q.testata.codpagamento = 12;
+    const Documents::FatturaBolla::Esito e = Documents::FatturaBolla::elabora(db_, clock_, q);
+    descrizione = u"la bolla cliente %1 fatturata%2"_s.arg(q.bolla.numero).arg(
+        e.refusal ? u" rifiutata: "_s + e.refusal->message : u" nella fattura %1"_s.arg(e.numero));
+    if (!e.refusal) fatto();
+}
+
+void Sequenza::fatturaEliminata()
+{
+    const auto f = una(u"SELECT numero, tipodoc FROM fatte WHERE codutente = 1 AND anno = 2026 ORDER BY numero"_s);
+    if (!f) {
+        descrizione = u"elimina fattura: nessuna fattura"_s;
+        return;
+    }
+    const Documents::Fatture::RifFattura rif{1, 2026, qint32(f->value(u"numero"_s).toLongLong()), u"FA"_s};
+    const QString tipoDoc = f->value(u"tipodoc"_s).toString().trimmed();
+    // What it moved comes back: its lines not taken from a note.
+    const QList<QVariantMap> linee = righe(u"SELECT articoli FROM fatmo WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n "
+                                           "AND COALESCE(numbo, 0) = 0"_s,
+                                           {{u"n"_s, rif.numero}});
+    const std::optional<Refusal> no =
+        Documents::Fatture::elimina(db_, clock_, rif, Documents::Fatture::leggiTipo(db_, tipoDoc));
+    descrizione = u"fattura %1 eliminata%2"_s.arg(rif.numero).arg(no ? u" rifiutata: "_s + no->message : QString());
+    if (no) return;
+    for (const QVariantMap& l : linee) mossa(l.value(u"articoli"_s).toString(), Mossa::Altro);
+    fatto();
+}
+
+// The day's receipts printed and the day's sales moved into the archive.
+void Sequenza::chiusura()
+{
+    if (!scalar(db_, u"SELECT 1 FROM ventet WHERE codutente = 1"_s).isValid()) {
+        descrizione = u"chiusura: nessuna vendita del giorno"_s;
+        return;
+    }
+    run(db_, u"UPDATE ventet SET regis = 'R' WHERE COALESCE(regis, '') = ''"_s);
+    Sales::SlsrptReport report(kGiorno, QDateTime(kGiorno, QTime(20, 0)), std::nullopt);
+    const Sales::EsitoArchiviazione e = Sales::archiviaGiornata(db_, report, {});
+    descrizione = u"giornata chiusa: vendite nell'archivio"_s;
+    (void)e;
+    fatto();
+}
+
+// A customer order of the school, a line or two, as its editor saves them.
+void Sequenza::ordineCliente()
+{
+    Sales::OrdiniClienti::DatiTestata h;
+    h.dataw = kGiorno.toString(u"dd/MM/yyyy"_s);
+    h.des_cliente = u"LICEO GALVANI"_s;
+    h.cod_cliente = 4;
+    h.cod_pagamento = 12;
+    h.cod_listino = u"01"_s;
+    h.stato_cliente = u"A"_s;
+    const Sales::OrdiniClienti::SavedHeader t =
+        Sales::OrdiniClienti::creot(db_, clock_, Sales::OrdiniClienti::OrderKey{1, 2026, 0}, true, h);
+    if (t.refusal) {
+        descrizione = u"ordine cliente rifiutato: "_s + t.refusal->message;
+        return;
+    }
+    const Sales::OrdiniClienti::OrderKey key{1, 2026, t.numero};
+    QStringList fatte;
+    const int quante = 1 + caso(2);
+    for (int b = 0; b < quante; ++b) {
+        const QString codice = titolo();
+        Sales::OrdiniClienti::RigaDigitata l;
+        l.codarw = codice;
+        l.descrw = u"TITOLO"_s;
+        l.umw = u"PZ"_s;
+        l.colliw = l.quanw = QString::number(1 + caso(3));
+        l.prezzow = QString::number(10 + caso(15));
+        l.scow = QString::number(caso(3) * 5);
+        l.Ivaw = u"04"_s;
+        l.Statow = u"V"_s;
+        l.codcliw = u"4"_s;
+        l.dataw = h.dataw;
+        l.stato_cliente = u"A"_s;
+        const Sales::OrdiniClienti::EsitoCarica e = Sales::OrdiniClienti::carica(db_, clock_, key, l);
+        fatte << u"%1 x%2%3"_s.arg(codice.right(3), l.quanw, e.refusal ? u" rifiutata: "_s + e.refusal->message : QString());
+    }
+    descrizione = u"ordine cliente %1: %2"_s.arg(t.numero).arg(fatte.join(u", "_s));
+    fatto();
+}
+
+// An open customer order: its note made (copies out of stock) or invoiced at once.
+void Sequenza::bollaDellOrdine()
+{
+    const auto o = una(u"SELECT numero FROM testa WHERE codutente = 1 AND anno = 2026 AND EXISTS (SELECT 1 FROM movimenti m "
+                       "WHERE m.codute = testa.codutente AND m.bannoc = testa.anno AND m.bnumer = testa.numero "
+                       "AND m.bflag2 = 'O') ORDER BY numero"_s);
+    if (!o) {
+        descrizione = u"bolla dell'ordine: nessun ordine aperto"_s;
+        return;
+    }
+    const qint32 numero = qint32(o->value(u"numero"_s).toLongLong());
+    const QList<QVariantMap> linee = righe(u"SELECT articoli FROM movimenti WHERE codute = 1 AND bannoc = 2026 AND bnumer = :n "
+                                           "AND bflag2 = 'O'"_s,
+                                           {{u"n"_s, numero}});
+    std::optional<Refusal> no;
+    const bool fattura = caso(3) == 0;
+    if (fattura) {
+        Documents::SaleInvoice::Request q;
+        q.tables = Documents::SaleInvoice::tabelleOrdine();
+        q.ordine = true;
+        q.clock = &clock_;
+        q.sale = Sales::SaleKey{1, 2026, numero};
+        q.cod_tipo_doc = u"FATTIMM"_s;
+        q.serie = u"FA"_s;
+        q.testata.dataor = kGiorno;
+        q.testata.codpagamento = 12;
+        no = Documents::SaleInvoice::crea(db_, q).refusal;
+    } else {
+        Documents::Ddt::Elabora e;
+        e.codutente = 1;
+        e.anno = 2026;
+        e.ordine = numero;
+        e.cod_tipo_doc = u"DDTVEN"_s;
+        e.tipo = tipoBolla(db_);
+        e.trasporto.data_doc = kGiorno;
+        no = Documents::Ddt::elabora(db_, clock_, e).refusal;
+    }
+    descrizione = u"ordine cliente %1 %2%3"_s.arg(numero)
+                      .arg(fattura ? u"fatturato"_s : u"in bolla"_s)
+                      .arg(no ? u" rifiutato: "_s + no->message : QString());
+    if (no) return;
+    for (const QVariantMap& l : linee) mossa(l.value(u"articoli"_s).toString(), Mossa::Altro);
+    fatto();
+}
+
+// A sale of the day not invoiced yet, invoiced: its lines go to the invoice, no copy moves.
+void Sequenza::fatturaDellaVendita()
+{
+    const auto v = una(u"SELECT numero FROM ventet WHERE codutente = 1 AND anno = 2026 AND COALESCE(flagfa, '') <> 'F' "
+                       "AND COALESCE(numfa, 0) = 0 ORDER BY numero"_s);
+    if (!v) {
+        descrizione = u"fattura della vendita: nessuna vendita da fatturare"_s;
+        return;
+    }
+    Documents::SaleInvoice::Request q;
+    q.sale = Sales::SaleKey{1, 2026, qint32(v->value(u"numero"_s).toLongLong())};
+    q.cod_tipo_doc = u"FATTIMM"_s;
+    q.serie = u"FA"_s;
+    q.testata.dataor = kGiorno;
+    q.testata.codpagamento = 12;
+    const Documents::SaleInvoice::Result f = Documents::SaleInvoice::crea(db_, q);
+    descrizione = u"vendita %1 fatturata%2"_s.arg(q.sale.numero).arg(
+        f.refusal ? u" rifiutata: "_s + f.refusal->message : u" nella fattura %1"_s.arg(f.numero));
+    if (!f.refusal) fatto();
+}
+
 Conti conti(Database& db, const QString& code)
 {
     Query q = run(db, u"SELECT qgia, valgia, cosmp FROM articoli WHERE codart = :c"_s, {{u"c"_s, code}});
@@ -625,7 +988,7 @@ Conti conti(Database& db, const QString& code)
 
 // What disagrees with the rules after a step, one line each.
 QStringList controlla(Database& db, const QHash<QString, Conti>& prima, const QHash<QString, Mossa>& mosse,
-                      const FigureCheck& figure)
+                      const QSet<qint32>& evasi, const FigureCheck& figure)
 {
     QStringList male;
     for (const QString& t : kTitoli) {
@@ -655,7 +1018,8 @@ QStringList controlla(Database& db, const QHash<QString, Conti>& prima, const QH
         }
     }
     // Order lines: never received beyond what they ordered, closed exactly
-    // when all came, and the copies on order what the open lines wait for.
+    // when all came or when their order was closed by hand ("Evaso"), and
+    // the copies on order what the open lines wait for.
     for (Query q = run(db, u"SELECT bnumer, bns, articoli, quantita, ricevute, bflag1 FROM ordini WHERE codutente = 1 "
                            "ORDER BY bnumer, bns"_s);
          q.next();) {
@@ -663,7 +1027,8 @@ QStringList controlla(Database& db, const QHash<QString, Conti>& prima, const QH
         const double quantita = q.number(u"quantita"_s), ricevute = q.number(u"ricevute"_s);
         if (ricevute > quantita + 1e-6) male << u"%1: ricevute %2 di %3"_s.arg(riga).arg(ricevute).arg(quantita);
         const bool chiusa = q.text(u"bflag1"_s).trimmed() == u"E";
-        if (chiusa != (ricevute >= quantita - 1e-6))
+        const bool evaso = evasi.contains(qint32(q.integer(u"bnumer"_s)));
+        if (chiusa != (ricevute >= quantita - 1e-6) && !(chiusa && evaso))
             male << u"%1: %2 con %3 di %4 ricevute"_s.arg(riga, chiusa ? u"chiusa"_s : u"aperta"_s).arg(ricevute).arg(quantita);
     }
     for (qint32 d : {1, 2})
@@ -683,34 +1048,13 @@ QStringList controlla(Database& db, const QHash<QString, Conti>& prima, const QH
     return male;
 }
 
-} // namespace
-
-class TestStockSequences : public QObject {
-    Q_OBJECT
-private slots:
-    void sequences_data();
-    void sequences();
-    void everyKindOfStepTried();
-
-private:
-    QHash<QString, int> fatti_;   // over the seeds run
-    int semi_ = 0;
-};
-
-void TestStockSequences::sequences_data()
+// The shop the sequences run in: the load fixture's, a third title, a second
+// distributor, the note, load, order, delivery-note, invoice and credit-note
+// types with their counters, the school and the counter's customer (with
+// what an e-invoice needs of them and of the company) and two agents with
+// their rates.
+void prepara(Database& db)
 {
-    QTest::addColumn<quint32>("seed");
-    const bool lenti = qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
-    const quint32 quanti = lenti ? 40 : 5;
-    for (quint32 s = 1; s <= quanti; ++s) QTest::addRow("seme %u", s) << s;
-}
-
-void TestStockSequences::sequences()
-{
-    QFETCH(quint32, seed);
-    TestInstallation inst(App::companySchema());
-    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
-    Database& db = inst.db();
     fillLoadData(db);
     const QStringList preparazione{
         u"DELETE FROM ordini"_s,
@@ -731,6 +1075,63 @@ void TestStockSequences::sequences()
     for (const QString& t : kTitoli)
         run(db, u"UPDATE articoli SET valgia = "_s + valoreGiacenzaSql(u"qgia"_s) + u" WHERE codart = :c"_s, {{u"c"_s, t}});
 
+    const QStringList negozio{
+        u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, archi, posi, bolli, causale, porto) "
+        "VALUES ('FATTIMM', 'Fattura immediata', 'SI', 'FA', '', 'NO', 'C', 'V', '', 1, 0), "
+        "('NCREDCLI', 'Nota di credito clienti', 'SI', 'FA', 'M', 'NO', 'C', 'V', '', 1, 0), "
+        "('DDTVEN', 'DDT vendita', 'SI', 'B1', '', 'NO', 'C', 'B', '', 1, 0)"_s,
+        u"INSERT INTO numeri (codutente, tipo, anno, ultnum) VALUES (1, 'FA', 2026, 0), (1, 'B1', 2026, 0)"_s,
+        u"INSERT INTO tabsca (tcod, tdsc) VALUES (12, 'Contanti')"_s,
+        u"INSERT INTO clienti (codcliente, dsccliente, stato, sconto, codpagamento, bolli, impbol, indirizzo, cap, citta, "
+        "provincia, codiceae, piva, codfis) VALUES (4, 'LICEO GALVANI', 'A', 0, 12, '', 0, 'VIA VERDI 3', '20100', 'MILANO', "
+        "'MI', 'ABC1234', '02345678904', NULL), (1, 'CLIENTE GENERICO', 'A', 0, 12, '', 0, 'VIA ROMA 2', '00100', 'ROMA', "
+        "'RM', '0000000', NULL, 'RSSMRA85T10A562S')"_s,
+        // What an e-invoice needs of the company.
+        u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', cap = '00100', "
+        "pr = 'RM' WHERE codutente = 1"_s,
+        u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s,
+        u"DELETE FROM agenti"_s,
+        u"INSERT INTO agenti (codage, dscagente) VALUES (1, 'VERDI PAOLO'), (2, 'NERI LUCA')"_s,
+        u"INSERT INTO provvigioni (codage, codlis, dsclistino, provvi) VALUES (1, '01', 'AL PUBBLICO', 50000), "
+        "(2, '01', 'AL PUBBLICO', 40000)"_s,
+        u"INSERT INTO provviart (codage, codlis, codart, desart, premi, pro1, pre1, pro2, pre2, pro3, pre3, dsclistino) "
+        "VALUES (1, '01', '9788806219352', 'IL GATTOPARDO', 0, 100000, 0, 0, 0, 0, 0, 'AL PUBBLICO'), "
+        "(2, '01', '9788807900389', 'LA COSCIENZA DI ZENO', 0, 80000, 0, 0, 0, 0, 0, 'AL PUBBLICO')"_s,
+    };
+    for (const QString& q : negozio) run(db, q);
+}
+
+} // namespace
+
+class TestStockSequences : public QObject {
+    Q_OBJECT
+private slots:
+    void sequences_data();
+    void sequences();
+    void everyKindOfStepTried();
+    void codeChangeLeavesEveryFigure_data();
+    void codeChangeLeavesEveryFigure();
+
+private:
+    QHash<QString, int> fatti_;   // over the seeds run
+    int semi_ = 0;
+};
+
+void TestStockSequences::sequences_data()
+{
+    QTest::addColumn<quint32>("seed");
+    const bool lenti = qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
+    const quint32 quanti = lenti ? 40 : 5;
+    for (quint32 s = 1; s <= quanti; ++s) QTest::addRow("seme %u", s) << s;
+}
+
+void TestStockSequences::sequences()
+{
+    QFETCH(quint32, seed);
+    TestInstallation inst(App::companySchema());
+    if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
+    Database& db = inst.db();
+    prepara(db);
     const FigureCheck figure(db, kTitoli, qint16(1));
     Sequenza sequenza(db, seed);
     QStringList passi;
@@ -745,7 +1146,7 @@ void TestStockSequences::sequences()
                                                                                                 passi.join(u'\n'))));
         }
         passi << u"%1. %2"_s.arg(n).arg(sequenza.descrizione);
-        const QStringList male = controlla(db, prima, sequenza.mosse, figure);
+        const QStringList male = controlla(db, prima, sequenza.mosse, sequenza.evasi, figure);
         if (!male.isEmpty())
             QFAIL(qPrintable(u"seme %1, passo %2: %3\npassi:\n%4"_s.arg(seed).arg(n).arg(male.join(u"\n"_s),
                                                                                    passi.join(u'\n'))));
@@ -764,6 +1165,35 @@ void TestStockSequences::everyKindOfStepTried()
         if (fatti_.value(t) == 0) mai << t;
     QVERIFY2(mai.isEmpty(), qPrintable(u"mai fatto in %1 semi: %2"_s.arg(semi_).arg(mai.join(u", "_s))));
     QCOMPARE(int(fatti_.size()), int(Sequenza::tipi().size()));
+}
+
+void TestStockSequences::codeChangeLeavesEveryFigure_data()
+{
+    QTest::addColumn<quint32>("seed");
+    const bool lenti = qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
+    const quint32 quanti = lenti ? 20 : 3;
+    for (quint32 s = 1; s <= quanti; ++s) QTest::addRow("seme %u", s) << s;
+}
+
+// One history in two companies, the code of one title changed in the first
+// at a step the seed chooses: after every step both hold the same figures.
+void TestStockSequences::codeChangeLeavesEveryFigure()
+{
+    QFETCH(quint32, seed);
+    TestInstallation cambiata(App::companySchema()), uguale(App::companySchema());
+    if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
+    prepara(cambiata.db());
+    prepara(uguale.db());
+    Sequenza a(cambiata.db(), seed), b(uguale.db(), seed);
+    const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
+    const auto storia = [](Sequenza* s) {
+        return CodeFigures::History{[s] { s->passo(); }, [s] { return s->descrizione; }, [s] { return s->titoli(); }};
+    };
+    const QString male = CodeFigures::TwoHistories(cambiata.db(), uguale.db(), seed, 120, kTitoli, kGiorno)
+                             .run(storia(&a), [&](const QString& prima, const QString& dopo) {
+                                 a.rinomina(int(a.titoli().indexOf(prima)), dopo);
+                             }, storia(&b), [&] { return figura.check(cambiata.db()); });
+    if (!male.isEmpty()) QFAIL(qPrintable(male));
 }
 
 QTEST_GUILESS_MAIN(TestStockSequences)

@@ -67,7 +67,7 @@ inline Reservations::Entry scheda(qint32 cliente, const QString& titolo, int cop
     e.accontow = u"5,00"_s;
     e.statow = stato;
     e.codarw = titolo;
-    e.desarw = u"TITOLO "_s + titolo;
+    e.desarw = u"TITOLO PRENOTATO"_s;
     e.prezzow = u"20,00"_s;
     e.scontow = u"0"_s;
     e.przscow = u"20,00"_s;
@@ -118,6 +118,13 @@ inline Purchasing::Carichi::EsitoRiga rigaCarico(Database& db, const Clock& cloc
     Purchasing::Carichi::RichiestaRiga r{c, riga, u"AR"_s, *b, kOggi};
     r.esistente = riga != 0;
     return Purchasing::Carichi::salvaRiga(db, clock, r);
+}
+
+// The load confirmed ("Registra") as its window confirms it: its open lines
+// posted, their copies into stock.
+inline Purchasing::Carichi::EsitoConferma conferma(Database& db, const Clock& clock, const Purchasing::Carichi::Carico& c)
+{
+    return Purchasing::Carichi::elabora(db, clock, loadConfirmation(c, kOggi));
 }
 
 // The four ways a reservation leaves at the counter.

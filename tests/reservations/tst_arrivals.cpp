@@ -543,6 +543,32 @@ private slots:
         QCOMPARE(ricontaPrenotate(db()), 0);
     }
 
+    // A confirmed load's copies are its title's under the new code: the
+    // copies its reservations hold count against what it brought, and the
+    // copies sold from it keep its line. 3 copies, 2 given to reservation 1:
+    // 1 free, given to a reservation of 1; with reservation 1 sold its line
+    // stays.
+    void confirmedLoadAfterTheCodeChange()
+    {
+        const Carico c = loadOf(3);
+        const qint32 uno = prenota(db(), 2, kUno, 2);
+        QVERIFY(!give(c, uno, 2));
+        const EsitoConferma confermato = conferma(db(), clock_, c);
+        QVERIFY2(confermato.registrato, qPrintable(confermato.messaggio));
+        const QString nuovo = u"9788804000001"_s;
+        QCOMPARE(int(Titles::cambiaCodice(db(), kUno, nuovo, {}).esito), int(Titles::CambioCodice::Esito::Fatto));
+        QCOMPARE(copieLibere(db(), c, nuovo), 1);
+        QCOMPARE(FigureCheck::freeCopies(db(), {1, 2026, c.numero}, nuovo), 1);
+        const qint32 due = prenota(db(), 3, nuovo, 1);
+        QCOMPARE(give(c, due, 1, u"P"_s, nuovo), std::nullopt);
+        QCOMPARE(give(c, prenota(db(), 3, nuovo, 1), 1, u"P"_s, nuovo)->message, kSuperata);
+        QVERIFY(vendi(db(), Vendita::PerNumero, uno, 2, nuovo).fatto);
+        const std::optional<Refusal> no = eliminaRiga(db(), clock_, c, 1).refusal;
+        QVERIFY(no);
+        QCOMPARE(no->message, kCopieVendute.arg(nuovo).arg(2).arg(u"%1/2026"_s.arg(uno)));
+        QCOMPARE(scalar(db(), u"SELECT COUNT(*) FROM ordinif WHERE articoli = :c"_s, {{u"c"_s, nuovo}}).toInt(), 1);
+    }
+
     // A company of release 7, whose sale lines named the reservation they
     // sold by its year and number alone, and its reservations their load the
     // same way: the upgrade gives each row the identity it names where the

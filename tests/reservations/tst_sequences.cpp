@@ -3,7 +3,7 @@
 // (reservations made, changed from and to every state and deleted in the
 // entry window; orders filled from them, their lines and whole orders
 // deleted; load lines added, lowered, raised, given another title and
-// deleted, whole loads deleted; copies given and taken back; sales by each
+// deleted, whole loads deleted and confirmed; copies given and taken back; sales by each
 // of the four ways, a line's quantity changed, a line and a whole sale
 // removed; a title's code changed), checked after every step:
 //   - a title's reserved copies are the copies of its reservations in "P",
@@ -18,9 +18,14 @@
 // yet made, so every row happens in every seed; over the seeds every pair of
 // states of each row happens too. Five fixed seeds per engine; thirty among
 // the slow tests (QUILLMAR_SLOW_TESTS=1). A failing seed is printed with its steps.
+//
+// The same histories show that a title's code change leaves every figure
+// as it was (codeChangeLeavesEveryFigure): three seeds per engine, twenty
+// among the slow tests.
 
 #include "arrivalsfixture.h"
 
+#include "codefigures.h"
 #include "common/reservedcopies.h"
 #include "db/claim.h"
 #include "figurecheck.h"
@@ -108,7 +113,8 @@ struct Pren {
 
 class Sequenza {
 public:
-    Sequenza(Database& db, quint32 seed) : db_(db), rng_(seed)
+    // `cambiaCodici`: the step that changes a title's code among the others.
+    Sequenza(Database& db, quint32 seed, bool cambiaCodici = true) : db_(db), rng_(seed), cambiaCodici_(cambiaCodici)
     {
         for (int i = 0; i < kTitoli.size(); ++i) codici_ << kTitoli[i];
     }
@@ -120,7 +126,10 @@ public:
     QSet<QString> fatteCoppie;   // "move: from -> to"
     // The title codes now (a code change gives one another).
     const QStringList& codici() const { return codici_; }
+    // The title of code `prima` has the code `dopo` now (changed from outside).
+    void rinomina(const QString& prima, const QString& dopo) { codici_[codici_.indexOf(prima)] = dopo; }
     bool codiceCambiato = false;
+    QString codicePrima, codiceDopo;   // the step's code change
     // The reservations each load gave copies and that hold them still.
     QHash<qint32, qint32> dalCarico;   // reservation -> load
     QStringList coppieMancanti() const;
@@ -174,6 +183,7 @@ private:
     bool rigaCambiata();
     bool rigaEliminata();
     bool caricoEliminato();
+    bool caricoConfermato();
     bool venduta(Vendita via);
     bool quantitaCambiata();
     bool rigaVenditaEliminata();
@@ -193,6 +203,7 @@ private:
     QRandomGenerator rng_;
     FixedClock clock_{kOra};
     QStringList codici_;
+    bool cambiaCodici_ = true;
 };
 
 QHash<qint32, Pren> Sequenza::prenotazioni()
@@ -239,7 +250,7 @@ QList<qint32> Sequenza::carichi()
 QList<QVariantMap> Sequenza::righeCarico(qint32 numero)
 {
     QList<QVariantMap> out;
-    for (Query q = run(db_, u"SELECT bnumer, bns, articoli, quanci FROM ordinif WHERE codutente = 1 AND bannoc = 2026 "
+    for (Query q = run(db_, u"SELECT bnumer, bns, articoli, quanci, bflag1 FROM ordinif WHERE codutente = 1 AND bannoc = 2026 "
                             "AND (:n = 0 OR bnumer = :n) ORDER BY bnumer, bns"_s,
                        {{u"n"_s, numero}});
          q.next();)
@@ -509,7 +520,8 @@ bool Sequenza::eliminata()
 
 bool Sequenza::ordinata()
 {
-    if (in({u"P"_s}).isEmpty()) return false;
+    // None waiting to be ordered: one is made when the step goes for its move.
+    if (in({u"P"_s}).isEmpty()) return mira_ && nuova(u"P"_s);
     Ordini::Testata t;
     t.rif = Ordini::RifOrdine{1, 2026, 0};
     t.serie = u"OF"_s;
@@ -607,7 +619,9 @@ bool Sequenza::rigaCambiata()
     const QString prima = r.value(u"articoli"_s).toString().trimmed();
     const int erano = int(r.value(u"quanci"_s).toDouble());
     const int come = mira_ ? 0 : caso(3);
-    const QString t = come == 2 ? titolo() : prima;
+    // A posted line keeps its title (the editor refuses another).
+    const bool postata = r.value(u"bflag1"_s).toString().trimmed() == u"E";
+    const QString t = come == 2 && !postata ? titolo() : prima;
     const int copie = come == 0 ? caso(std::max(erano, 1)) : come == 1 ? erano + 1 + caso(2) : caso(5);
     const QHash<qint32, Pren> stati = prenotazioni();
     const Carichi::EsitoRiga e = rigaCarico(db_, clock_, carico(numero), t, copie, bns);
@@ -666,6 +680,22 @@ bool Sequenza::caricoEliminato()
     descrizione = u"carico %1 eliminato%2"_s.arg(numero).arg(e.refusal ? u": rifiutato, "_s + e.refusal->message : QString());
     soloPerLeVendute(e.refusal);
     registra(u"carico eliminato"_s, stati);
+    return true;
+}
+
+bool Sequenza::caricoConfermato()
+{
+    QList<qint32> aperti;
+    for (Query q = run(db_, u"SELECT h.numero FROM testaof h WHERE h.codutente = 1 AND h.anno = 2026 "
+                            "AND COALESCE(h.fl1ts, ' ') <> 'E' AND EXISTS (SELECT 1 FROM ordinif m WHERE "
+                            "m.codutente = h.codutente AND m.bannoc = h.anno AND m.bnumer = h.numero) ORDER BY h.numero"_s);
+         q.next();)
+        aperti << qint32(q.integer(u"numero"_s));
+    if (aperti.isEmpty()) return false;
+    const qint32 numero = uno(aperti);
+    const Carichi::EsitoConferma e = conferma(db_, clock_, carico(numero));
+    descrizione = u"carico %1 confermato%2"_s.arg(numero).arg(e.registrato ? QString() : u": "_s + e.messaggio);
+    if (!e.registrato) throw std::runtime_error(e.messaggio.toStdString());
     return true;
 }
 
@@ -889,6 +919,8 @@ bool Sequenza::codiceNuovo()
     if (e.esito != Titles::CambioCodice::Esito::Fatto) throw std::runtime_error("codice non cambiato");
     codici_[i] = dopo;
     codiceCambiato = true;
+    codicePrima = prima;
+    codiceDopo = dopo;
     QHash<qint32, Pren> sue;
     for (const Pren& p : tutte)
         if (p.articoli == prima) sue.insert(p.numero, p);
@@ -940,10 +972,13 @@ void Sequenza::passo(bool soloMancanti)
     // Most steps go for a move not made yet; the others anywhere.
     mira_ = soloMancanti || (!manca.isEmpty() && caso(3) != 0);
     for (int i = 0; i < passi.size(); ++i)
-        if (!mira_ || manca.contains(passi[i].first)) ordine << i;
+        if ((!mira_ || manca.contains(passi[i].first)) && (cambiaCodici_ || passi[i].first != u"codice cambiato"))
+            ordine << i;
     for (int i = int(ordine.size()) - 1; i > 0; --i) std::swap(ordine[i], ordine[caso(i + 1)]);
     // A new load line now and then, as a shop enters its loads.
     if (!soloMancanti && caso(6) == 0 && rigaNuova()) return;
+    // And confirms one now and then: its copies posted, its reservations keep them.
+    if (!soloMancanti && caso(10) == 0 && caricoConfermato()) return;
     for (int i : ordine)
         if (passi[i].second()) return;
     mira_ = false;
@@ -1037,6 +1072,8 @@ private slots:
     void sequences();
     void everyPairMade();
     void tableIsTheReadmes();
+    void codeChangeLeavesEveryFigure_data();
+    void codeChangeLeavesEveryFigure();
 
 private:
     QSet<QString> coppie_;   // over the seeds run
@@ -1079,7 +1116,7 @@ void TestReservationSequences::sequences()
                                                                                      passi.join(u'\n'))));
         }
         passi << u"%1. %2"_s.arg(n).arg(sequenza.descrizione);
-        if (sequenza.codiceCambiato) figure.emplace(db, sequenza.codici(), qint16(1));
+        if (sequenza.codiceCambiato) figure->follow(sequenza.codicePrima, sequenza.codiceDopo);
         aggiorna(db, sequenza);
         const QStringList male = controlla(db, sequenza, *figure);
         if (!male.isEmpty())
@@ -1117,6 +1154,43 @@ void TestReservationSequences::tableIsTheReadmes()
     QStringList nostre;
     for (const Mossa& m : mosse()) nostre << m.nome;
     QCOMPARE(mosseDelReadme(), nostre);
+}
+
+void TestReservationSequences::codeChangeLeavesEveryFigure_data()
+{
+    QTest::addColumn<quint32>("seed");
+    const bool lenti = qEnvironmentVariableIntValue("QUILLMAR_SLOW_TESTS") == 1;
+    const quint32 quanti = lenti ? 20 : 3;
+    for (quint32 s = 1; s <= quanti; ++s) QTest::addRow("seme %u", s) << s;
+}
+
+// One history of reservations, loads (confirmed among them) and sales in two
+// companies, the code of one title changed in the first at a step the seed
+// chooses (the sequences' own code changes left out): after every step both
+// hold the same figures (tests/support/codefigures.h), every one of them
+// right after the change, every twentieth step and at the end.
+void TestReservationSequences::codeChangeLeavesEveryFigure()
+{
+    QFETCH(quint32, seed);
+    TestInstallation cambiata(App::companySchema()), uguale(App::companySchema());
+    if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
+    fillArrivals(cambiata.db());
+    fillArrivals(uguale.db());
+    Sequenza a(cambiata.db(), seed, false), b(uguale.db(), seed, false);
+    const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
+    // Each step with the oracle of the loads' notices brought up to date.
+    const auto storia = [](Sequenza* s, Database* db) {
+        return CodeFigures::History{[s, db] {
+                                        s->passo(false);
+                                        aggiorna(*db, *s);
+                                    },
+                                    [s] { return s->descrizione; }, [s] { return s->codici(); }};
+    };
+    const QString male = CodeFigures::TwoHistories(cambiata.db(), uguale.db(), seed, kPassi, kTitoli, kOggi)
+                             .run(storia(&a, &cambiata.db()), [&](const QString& prima, const QString& dopo) {
+                                 a.rinomina(prima, dopo);
+                             }, storia(&b, &uguale.db()), [&] { return controlla(cambiata.db(), a, figura); });
+    if (!male.isEmpty()) QFAIL(qPrintable(male));
 }
 
 QTEST_GUILESS_MAIN(TestReservationSequences)

@@ -14,6 +14,7 @@
 #include "sales/saleline.h"
 #include "salefixture.h"
 #include "testinstallation.h"
+#include "titles/codechange.h"
 #include "workstations.h"
 
 #include <QTest>
@@ -45,6 +46,8 @@ private slots:
     void negativeStockValueGivenBackExactly();
     void deletingASaleRestoresEverything();
     void removingOneLine();
+    void undoneAfterTheTitlesCodeChanged_data();
+    void undoneAfterTheTitlesCodeChanged();
     void priceBands_data();
     void priceBands();
     void recalculation();
@@ -427,6 +430,42 @@ void TestSaleLines::removingOneLine()
     eliminaRiga(db, SaleTables::per(1), e.chiave, 1);
     QVERIFY(leggiTestata(db, SaleTables::per(1), e.chiave));
     QCOMPARE(add(kUno, e.chiave.numero).bns, 1);
+}
+
+// A sale or a line of it undone after its title's code changed gives the
+// title back what it took, under the new code: its lines follow the title.
+void TestSaleLines::undoneAfterTheTitlesCodeChanged_data()
+{
+    QTest::addColumn<int>("archivio");
+    QTest::addColumn<int>("usato");
+    QTest::addColumn<bool>("soloLaRiga");
+    QTest::newRow("the day's sale deleted") << 1 << int(Usato::Nessuno) << false;
+    QTest::newRow("its line removed") << 1 << int(Usato::Nessuno) << true;
+    QTest::newRow("a used copy sold, the sale deleted") << 1 << int(Usato::Vendita) << false;
+    QTest::newRow("a used copy bought, its line removed") << 1 << int(Usato::Acquisto) << true;
+    QTest::newRow("an archived sale deleted") << 2 << int(Usato::Nessuno) << false;
+    QTest::newRow("an archived sale's line removed") << 2 << int(Usato::Nessuno) << true;
+}
+
+void TestSaleLines::undoneAfterTheTitlesCodeChanged()
+{
+    QFETCH(int, archivio);
+    QFETCH(int, usato);
+    QFETCH(bool, soloLaRiga);
+    Database& db = inst_->db();
+    const QString nuovo = u"9788800000038"_s;
+    const SaleTables tables = SaleTables::per(archivio);
+    const QString before = counters(db, kUno);
+    const EsitoRiga e = add(kUno, 0, Usato(usato), rossi(), tables);
+    QCOMPARE(int(e.esito), int(EsitoRiga::Esito::Aggiunta));
+    add(kZero, e.chiave.numero, Usato::Nessuno, rossi(), tables);
+    QVERIFY(counters(db, kUno) != before);
+    QCOMPARE(int(Titles::cambiaCodice(db, kUno, nuovo).esito), int(Titles::CambioCodice::Esito::Fatto));
+    const EsitoVariazione v =
+        soloLaRiga ? eliminaRiga(db, tables, e.chiave, e.bns) : eliminaVendita(db, tables, e.chiave);
+    QCOMPARE(int(v.esito), int(EsitoVariazione::Esito::Fatto));
+    QCOMPARE(counters(db, nuovo), before);
+    QCOMPARE(counters(db, kUno), QString());
 }
 
 void TestSaleLines::priceBands_data()

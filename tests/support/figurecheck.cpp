@@ -172,7 +172,7 @@ Stored storedTitle(Database& db, const QString& code)
 
 } // namespace
 
-QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, const QString& code)
+QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, const QString& code, const QString& label)
 {
     QHash<QString, OrderLine> out;
     Query lines = run(db, u"SELECT m.bannoc, m.bnumer, m.bns, m.quantita, m.quanci, m.ricevute, m.bflag1, h.maga, h.ricevuta, "
@@ -192,7 +192,7 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
         l.ricevute = lines.number(u"ricevute"_s);
         l.receipts = lines.number(u"ricevuto"_s) + propria;
         l.open = lines.text(u"bflag1"_s).trimmed() == u"O";
-        out.insert(u"%1: order line %2/%3 line %4"_s.arg(code)
+        out.insert(u"%1: order line %2/%3 line %4"_s.arg(label)
                        .arg(lines.integer(u"bannoc"_s))
                        .arg(lines.integer(u"bnumer"_s))
                        .arg(lines.integer(u"bns"_s)),
@@ -251,6 +251,58 @@ QList<FigureCheck::Load> FigureCheck::loadsOf(Database& db, const QString& title
     return out;
 }
 
+// The tables whose rows name a title and carry an identity: rows a code
+// change carries in place, so they name the title's new code.
+static const QStringList& identifiedTables()
+{
+    static const QStringList all{u"prenotazioni"_s, u"ordini"_s, u"ordinif"_s, u"invmo"_s,
+                                 u"bolmo"_s,        u"fatmo"_s, u"resmo"_s,   u"movimenti"_s};
+    return all;
+}
+
+FigureCheck::Rows FigureCheck::rowsNaming(Database& db, const QString& code)
+{
+    static const QString sql = [] {
+        QStringList parts;
+        for (const QString& t : identifiedTables())
+            parts << u"SELECT '%1' AS t, id FROM %1 WHERE RTRIM(articoli) = :c"_s.arg(t);
+        return parts.join(u" UNION ALL "_s);
+    }();
+    Rows out;
+    for (Query q = run(db, sql, {{u"c"_s, code.trimmed()}}); q.next();)
+        out.append({q.value(0).toString(), q.value(1).toLongLong()});
+    return out;
+}
+
+QString FigureCheck::codeOf(const QString& title) const
+{
+    return codes_.value(title.trimmed(), title.trimmed());
+}
+
+void FigureCheck::follow(const QString& from, const QString& to)
+{
+    for (auto it = codes_.begin(); it != codes_.end(); ++it)
+        if (it.value() == from.trimmed()) it.value() = to.trimmed();
+}
+
+QString FigureCheck::currentCode(Database& db, const QString& title) const
+{
+    const QString code = codeOf(title);
+    if (storedTitle(db, code).found) return code;
+    // Renamed since: the code the rows that named it name now, when a title has it.
+    QSet<QString> named;
+    for (const auto& [table, id] : naming_.value(title)) {
+        const QVariant now = scalar(db, u"SELECT RTRIM(articoli) FROM %1 WHERE id = :id"_s.arg(table), {{u"id"_s, id}});
+        if (now.isValid() && now.toString() != code) named.insert(now.toString());
+    }
+    QStringList found;
+    for (const QString& c : named)
+        if (storedTitle(db, c).found) found << c;
+    if (found.size() != 1) return code;
+    codes_.insert(title, found.first());
+    return found.first();
+}
+
 qint64 storedDocumentsMoved(Database& db, const QString& title)
 {
     // Every source in one statement, each its own scalar subquery.
@@ -272,13 +324,15 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
         const QString code = t.trimmed();
         if (baseline_.contains(code)) continue;
         titles_.append(code);
+        codes_.insert(code, code);
+        naming_.insert(code, rowsNaming(db, code));
         const Stored now = storedTitle(db, code);
         baseline_.insert(code, Title{now.qgia, storedDocumentsMoved(db, code), valueAgrees(now), now.qpreno,
                                      reservedByReservations(db, code)});
         const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
         for (auto it = free.cbegin(); it != free.cend(); ++it)
             if (it.value() < 0) shortAtStart_.insert(loadName(it.key(), code));
-        const QHash<QString, OrderLine> lines = orderLines(db, code);
+        const QHash<QString, OrderLine> lines = orderLines(db, code, code);
         for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
             linesAtStart_.insert(it.key(), it.value());
             if (it->open && it->quantita > 0 && it->ricevute >= it->quantita) openAtStart_.insert(it.key());
@@ -291,29 +345,33 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
 QStringList FigureCheck::check(Database& db) const
 {
     QStringList wrong;
-    for (const QString& code : titles_) {
+    for (const QString& title : titles_) {
+        const QString code = currentCode(db, title);
         const Stored now = storedTitle(db, code);
-        if (!now.found) continue;   // a title deleted or renamed: its documents went with it
-        const Title& was = baseline_.value(code);
+        if (!now.found) continue;   // a title deleted: its documents went with it
+        naming_.insert(title, rowsNaming(db, code));
+        // Named by its code now, and by the code it had when renamed.
+        const QString name = code == title ? code : u"%1 (was %2)"_s.arg(code, title);
+        const Title& was = baseline_.value(title);
         const qint64 expected = was.qgia + storedDocumentsMoved(db, code) - was.moved;
         if (now.qgia != expected)
-            wrong.append(u"%1: stock (qgia) %2, its documents make it %3"_s.arg(code).arg(now.qgia).arg(expected));
+            wrong.append(u"%1: stock (qgia) %2, its documents make it %3"_s.arg(name).arg(now.qgia).arg(expected));
         // The stock routines keep the value to the cent and the average cost
         // to four places: a ten-thousandth a copy, and a cent, either way.
         const Currency value = valueOf(now);
         if (was.valueAgreed && !valueAgrees(now))
             wrong.append(u"%1: stock value (valgia) %2, %3 copies at the average cost %4 make %5"_s.arg(
-                code, now.valgia.toPlainText(), QString::number(now.qgia), now.cosmp.toPlainText(), value.toPlainText()));
+                name, now.valgia.toPlainText(), QString::number(now.qgia), now.cosmp.toPlainText(), value.toPlainText()));
         const qint64 reserved = reservedByReservations(db, code);
         if (now.qpreno - was.qpreno != reserved - was.reserved)
-            wrong.append(u"%1: reserved copies (qpreno) %2, its reservations make it %3"_s.arg(code).arg(now.qpreno).arg(
+            wrong.append(u"%1: reserved copies (qpreno) %2, its reservations make it %3"_s.arg(name).arg(now.qpreno).arg(
                 was.qpreno + reserved - was.reserved));
         const QHash<Load, qint64> free = freeCopiesOf(db, code, company_);
         for (auto it = free.cbegin(); it != free.cend(); ++it)
-            if (it.value() < 0 && !shortAtStart_.contains(loadName(it.key(), code)))
-                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(it.key(), code))
+            if (it.value() < 0 && !shortAtStart_.contains(loadName(it.key(), title)))
+                wrong.append(u"%1: free copies %2, its reservations hold more than it brought"_s.arg(loadName(it.key(), name))
                                  .arg(it.value()));
-        const QHash<QString, OrderLine> now_lines = orderLines(db, code);
+        const QHash<QString, OrderLine> now_lines = orderLines(db, code, title);
         for (auto it = now_lines.cbegin(); it != now_lines.cend(); ++it) {
             const OrderLine& l = it.value();
             const double before = linesAtStart_.value(it.key(), OrderLine{}).gap();

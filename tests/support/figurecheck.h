@@ -56,6 +56,12 @@
 // (`idcarico`), a sale line its reservation by the reservation's
 // (`idpren`); a row with no identity (older data) by year and number. Loads
 // already below 0 when the checker was made are left out.
+//
+// A title whose code changed is followed to its new code, with every figure
+// its documents make: the rows that named it (by their identities, as the
+// last check found them) name the new code. A caller that changed the code
+// itself may say so (`follow`). A title found under no code was deleted, and
+// its documents with it.
 
 #include "core/currency.h"
 
@@ -78,8 +84,12 @@ public:
     // each: "9788804668237: stock (qgia) 7, its documents make it 4".
     QStringList check(Database& db) const;
 
-    // The titles looked at.
+    // The titles looked at, by the codes they were given under.
     const QStringList& titles() const { return titles_; }
+    // The code the title given as `title` has now, as the last check found it.
+    QString codeOf(const QString& title) const;
+    // The title under `from` has the code `to` now.
+    void follow(const QString& from, const QString& to);
 
     // A load's free copies of `title` as the rule makes them from the
     // stored lines, reservations and sale lines.
@@ -110,8 +120,17 @@ private:
         bool open = false;
         double gap() const { return ricevute - receipts; }
     };
-    static QHash<QString, OrderLine> orderLines(Database& db, const QString& code);
+    // Keyed by `label` (the title as given) and the line.
+    static QHash<QString, OrderLine> orderLines(Database& db, const QString& code, const QString& label);
+    // The title's code now: the one the last check found it under, or the
+    // one the rows that named it name now.
+    QString currentCode(Database& db, const QString& title) const;
+    // The rows naming the title now, by table and identity.
+    using Rows = QList<std::pair<QString, qint64>>;
+    static Rows rowsNaming(Database& db, const QString& code);
     QStringList titles_;
+    mutable QHash<QString, QString> codes_;   // title as given -> its code now
+    mutable QHash<QString, Rows> naming_;     // the rows that named it at the last check
     QHash<QString, Title> baseline_;
     // Order lines as they were (older lines may hold receipts never recorded).
     QHash<QString, OrderLine> linesAtStart_;

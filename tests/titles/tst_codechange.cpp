@@ -1,9 +1,9 @@
 // The title code change lis02: the whole record moves to the new code with
-// the rows that still work by it (reservations, variant codes, open order
-// lines, adoptions, reorder proposal, working selection, price rows), in one
-// transaction; document lines keep the old code; a code that another title
-// has is refused; every table the schema says names a title is either
-// carried or history.
+// every stored row that names it (reservations, variant codes, order and
+// load lines, the lines of every document made, adoptions, reorder
+// proposal, working selection, price rows), in one transaction, each row
+// keeping its identity; a code that another title has is refused; every
+// table the schema says names a title is either carried or named as kept.
 
 #include "app/schema.h"
 #include "app/setup.h"
@@ -52,7 +52,7 @@ private slots:
     void oldCodeStoredWithBlanks();
     void orphanRowsUnderTheNewCode();
     void everyTableNamingATitle();
-    void liveRowsFollowTheTitle();
+    void everyStoredRowFollowsTheTitle();
     void searchFillsTheCriteria();
 
 private:
@@ -176,8 +176,9 @@ void TestCodeChange::movesTheTitleAndWhatFollowsIt()
     QCOMPARE(count(u"SELECT qtario FROM scelta WHERE codart = :c"_s, kNew), 4);
     QCOMPARE(count(u"SELECT cnt FROM selart WHERE codart = :c"_s, kNew), 2);
     QCOMPARE(count(u"SELECT cnt FROM selart WHERE codart = :c"_s, kOther), 1);
-    // The sale that sold it keeps the code it was sold under.
-    QCOMPARE(count(u"SELECT COUNT(*) FROM venmo WHERE articoli = :c"_s, kOld), 1);
+    // The sale that sold it names it under its new code.
+    QCOMPARE(count(u"SELECT COUNT(*) FROM venmo WHERE articoli = :c"_s, kNew), 1);
+    QCOMPARE(count(u"SELECT COUNT(*) FROM venmo WHERE articoli = :c"_s, kOld), 0);
     // The word index follows the title to its new row.
     QCOMPARE(value(u"SELECT COUNT(*) FROM articoli WHERE rtrim(codart) = :c"_s, {{u"c"_s, kNew}}).toInt(), 1);
     if (inst_->db().engine() == Engine::Sqlite) {
@@ -291,7 +292,7 @@ void TestCodeChange::orphanRowsUnderTheNewCode()
 
 // Every table of the company schema that names a title by its code, as the
 // schema's declared references to `articoli.codart` give them, is either
-// carried by the code change or listed as history; every column holding a
+// carried by the code change or listed as kept; every column holding a
 // title code (`articoli`, `codart`, `codare`) has its reference declared, so
 // a table added later cannot be left out unnoticed.
 void TestCodeChange::everyTableNamingATitle()
@@ -304,7 +305,6 @@ void TestCodeChange::everyTableNamingATitle()
         listed.insert(key);
         QVERIFY2(schema.table(t.tabella) && schema.table(t.tabella)->column(t.colonna),
                  qPrintable(key + u" is listed but the schema has no such column"_s));
-        if (t.trasloco == Trasloco::Aperte) QVERIFY2(!t.aperte.isEmpty(), qPrintable(key));
         if (t.trasloco == Trasloco::Chiave) QVERIFY2(!t.descrizione.isEmpty(), qPrintable(key));
     }
     QSet<QString> declared;
@@ -313,7 +313,7 @@ void TestCodeChange::everyTableNamingATitle()
         const QString key = r.table + u'.' + r.column;
         declared.insert(key);
         QVERIFY2(listed.contains(key),
-                 qPrintable(key + u" names a title: the code change neither carries it nor lists it as history"_s));
+                 qPrintable(key + u" names a title: the code change neither carries it nor lists it as kept"_s));
     }
     // Named like a title code, holding something else: a clerk's right to the catalogue.
     const QStringList notATitle{u"commessi.articoli"_s};
@@ -334,55 +334,83 @@ void TestCodeChange::everyTableNamingATitle()
     QCOMPARE(declared.size(), listed.size());
 }
 
-// The live rows that name the title follow it, each table of the list by
-// its rule; the history keeps the old code. One row of each, and a closed
-// one beside each open one.
-void TestCodeChange::liveRowsFollowTheTitle()
+// Every stored row that names the title follows it, open or closed, the
+// lines of the documents made too, each keeping its identity; the
+// distributor's list and the work tables keep the old code. An open and a
+// closed row of each table that has states.
+void TestCodeChange::everyStoredRowFollowsTheTitle()
 {
     Database& db = inst_->db();
-    for (const char* table : {"codean", "ordini", "movimenti", "listi01", "ultprezzo", "provviart", "bolmo", "ordinif"})
-        run(db, u"DELETE FROM %1"_s.arg(QString::fromLatin1(table)));
+    for (const TabellaDelCodice& t : tabelleDelCodice())
+        if (t.tabella != u"prenotazioni" && t.tabella != u"adozioni" && t.tabella != u"scelta" && t.tabella != u"selart")
+            run(db, u"DELETE FROM %1"_s.arg(t.tabella));
+    const QVariantMap line{{u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"articoli"_s, kOld}, {u"quantita"_s, 2}};
+    const auto with = [](QVariantMap row, const QVariantMap& more) {
+        for (auto it = more.cbegin(); it != more.cend(); ++it) row.insert(it.key(), it.value());
+        return row;
+    };
     insertRow(db, u"codean"_s, {{u"eanare"_s, u"2000000000015"_s}, {u"codare"_s, kOld}});
-    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
-                                {u"articoli"_s, kOld}, {u"quantita"_s, 3}, {u"bflag1"_s, u"O"_s}});
-    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 2},
-                                {u"articoli"_s, kOld}, {u"quantita"_s, 2}});
-    insertRow(db, u"ordini"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
-                                {u"articoli"_s, kOld}, {u"quantita"_s, 2}, {u"bflag1"_s, u"E"_s}});
-    insertRow(db, u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 1},
-                                   {u"articoli"_s, kOld}, {u"quantita"_s, 6}, {u"bflag2"_s, u"O"_s}});
-    insertRow(db, u"movimenti"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 5}, {u"bns"_s, 2},
-                                   {u"articoli"_s, kOld}, {u"quantita"_s, 1}, {u"bflag2"_s, u"F"_s}});
+    insertRow(db, u"ordini"_s, with(line, {{u"codutente"_s, 1}, {u"bns"_s, 1}, {u"bflag1"_s, u"O"_s}}));
+    insertRow(db, u"ordini"_s, with(line, {{u"codutente"_s, 1}, {u"bns"_s, 2}}));
+    insertRow(db, u"ordini"_s, with(line, {{u"codutente"_s, 1}, {u"bnumer"_s, 2}, {u"bns"_s, 1}, {u"bflag1"_s, u"E"_s}}));
+    insertRow(db, u"movimenti"_s, with(line, {{u"codute"_s, 1}, {u"bnumer"_s, 5}, {u"bns"_s, 1}, {u"bflag2"_s, u"O"_s}}));
+    insertRow(db, u"movimenti"_s, with(line, {{u"codute"_s, 1}, {u"bnumer"_s, 5}, {u"bns"_s, 2}, {u"bflag2"_s, u"F"_s}}));
+    insertRow(db, u"ordinif"_s, with(line, {{u"codutente"_s, 1}, {u"bns"_s, 1}}));
+    insertRow(db, u"ordinif"_s, with(line, {{u"codutente"_s, 1}, {u"bnumer"_s, 2}, {u"bns"_s, 1}, {u"bflag1"_s, u"E"_s}}));
+    for (const char* table : {"bolmo", "fatmo", "resmo"})
+        insertRow(db, QString::fromLatin1(table), with(line, {{u"codute"_s, 1}, {u"codtipdoc"_s, u"B1"_s}, {u"bns"_s, 1}}));
+    for (const char* table : {"venmot", "abbuoni", "invmo"})
+        insertRow(db, QString::fromLatin1(table), with(line, {{u"codute"_s, 1}, {u"bns"_s, 1}}));
+    insertRow(db, u"venmo"_s, with(line, {{u"codute"_s, 1}, {u"bnumer"_s, 2}, {u"bns"_s, 1}}));
     insertRow(db, u"listi01"_s, {{u"codart"_s, kOld}, {u"codlis"_s, u"01"_s}});
     insertRow(db, u"ultprezzo"_s, {{u"codute"_s, 1}, {u"codcli"_s, 10}, {u"articoli"_s, kOld}});
     insertRow(db, u"provviart"_s, {{u"codage"_s, 1}, {u"codlis"_s, u"01"_s}, {u"codart"_s, kOld}});
-    insertRow(db, u"bolmo"_s, {{u"codute"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"codtipdoc"_s, u"B1"_s},
-                               {u"bns"_s, 1}, {u"articoli"_s, kOld}});
-    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 1}, {u"bns"_s, 1},
-                                 {u"articoli"_s, kOld}});
-    insertRow(db, u"ordinif"_s, {{u"codutente"_s, 1}, {u"bannoc"_s, 2026}, {u"bnumer"_s, 2}, {u"bns"_s, 1},
-                                 {u"articoli"_s, kOld}, {u"bflag1"_s, u"E"_s}});
+    // What stays: the distributor's list as it came, the work tables.
+    insertRow(db, u"listi02"_s, {{u"codart"_s, kOld}, {u"codlis"_s, u"01"_s}, {u"desart"_s, u"IL NOME DELLA ROSA"_s}});
+    insertRow(db, u"stati01"_s, {{u"postazione"_s, u"CASSA1"_s}, {u"codart"_s, kOld}});
+    insertRow(db, u"stati03"_s, {{u"postazione"_s, u"CASSA1"_s}, {u"codart"_s, kOld}});
+    insertRow(db, u"conto_deposito"_s, {{u"postazione"_s, u"CASSA1"_s}, {u"articoli"_s, kOld}});
+    insertRow(db, u"codeanvec"_s, {{u"eanare"_s, u"2000000000015"_s}, {u"codare"_s, kOld}});
+
+    const Schema schema = App::companySchema();
+    const auto under = [&](const TabellaDelCodice& t, const QString& code) {
+        return value(u"SELECT COUNT(*) FROM %1 WHERE %2 = :c"_s.arg(t.tabella, t.colonna), {{u"c"_s, code}}).toInt();
+    };
+    // The identities of the rows under the old code, table by table.
+    const auto identities = [&](const TabellaDelCodice& t, const QString& code) {
+        QStringList out;
+        const QString id = schema.table(t.tabella)->identity();
+        if (id.isEmpty()) return out;
+        for (Query q = run(db, u"SELECT %1 FROM %2 WHERE %3 = :c ORDER BY %1"_s.arg(id, t.tabella, t.colonna), {{u"c"_s, code}});
+             q.next();)
+            out << q.value(0).toString();
+        return out;
+    };
+    QMap<QString, int> before;
+    QMap<QString, QStringList> ids;
+    for (const TabellaDelCodice& t : tabelleDelCodice()) {
+        before.insert(t.tabella, under(t, kOld));
+        QVERIFY2(before.value(t.tabella) > 0, qPrintable(t.tabella + u" has no row of the title to move"_s));
+        ids.insert(t.tabella, identities(t, kOld));
+    }
     const CambioCodice r = cambiaCodice(db, kOld, kNew);
     QCOMPARE(r.esito, CambioCodice::Esito::Fatto);
-    const QMap<QString, int> expected{{u"prenotazioni"_s, 3}, {u"codean"_s, 1},  {u"selart"_s, 1},
-                                      {u"ordini"_s, 2},       {u"movimenti"_s, 1}, {u"scelta"_s, 1},
-                                      {u"adozioni"_s, 1},     {u"listi01"_s, 1},  {u"ultprezzo"_s, 1},
-                                      {u"provviart"_s, 1},    {u"ordinif"_s, 1}};
-    QCOMPARE(r.spostate, expected);
-    // Each table by its rule: what moved is under the new code, what stays under the old one.
-    const auto under = [&](const QString& table, const QString& column, const QString& code) {
-        return value(u"SELECT COUNT(*) FROM %1 WHERE %2 = :c"_s.arg(table, column), {{u"c"_s, code}}).toInt();
-    };
+    QMap<QString, int> moved;
     for (const TabellaDelCodice& t : tabelleDelCodice()) {
-        const int moved = expected.value(t.tabella);
-        if (t.trasloco == Trasloco::Storia) QCOMPARE(under(t.tabella, t.colonna, kNew), 0);
-        else QCOMPARE(under(t.tabella, t.colonna, kNew), moved);
+        const int n = before.value(t.tabella);
+        if (t.trasloco == Trasloco::Resta) {
+            QCOMPARE(under(t, kNew), 0);
+            QCOMPARE(under(t, kOld), n);
+            continue;
+        }
+        moved.insert(t.tabella, n);
+        QVERIFY2(under(t, kOld) == 0, qPrintable(t.tabella + u" keeps rows under the old code"_s));
+        QCOMPARE(under(t, kNew), n);
+        // Moved in place: the other rows that name them by identity still find them.
+        QCOMPARE(identities(t, kNew), ids.value(t.tabella));
     }
-    QCOMPARE(under(u"ordini"_s, u"articoli"_s, kOld), 1);       // the line received
-    QCOMPARE(under(u"movimenti"_s, u"articoli"_s, kOld), 1);    // the line delivered
-    QCOMPARE(under(u"bolmo"_s, u"articoli"_s, kOld), 1);
-    QCOMPARE(under(u"ordinif"_s, u"articoli"_s, kOld), 1);      // the line posted
-    QCOMPARE(under(u"venmo"_s, u"articoli"_s, kOld), 1);
+    QCOMPARE(r.spostate, moved);
+    QCOMPARE(r.prenotazioni, 3);
 }
 
 void TestCodeChange::searchFillsTheCriteria()
