@@ -8,7 +8,6 @@
 // discount by its typed code and by the pick-list.
 
 #include "app/schema.h"
-#include "app/setup.h"
 #include "app/windows.h"
 #include "core/currency.h"
 #include "session/secrets.h"

@@ -100,9 +100,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // The shop filled once, on a template, and copied for each test.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling{u"arrivi"_s, [](Database& db, const Paths&) { fillArrivals(db); }, {}});
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillArrivals(db());
     }
     void cleanup() { inst_.reset(); }
 
