@@ -101,8 +101,7 @@ private slots:
     void init()
     {
         // The shop filled once, on a template, and copied for each test.
-        inst_ = std::make_unique<TestInstallation>(
-            App::companySchema(), TestInstallation::Filling{u"arrivi"_s, [](Database& db, const Paths&) { fillArrivals(db); }, {}});
+        inst_ = std::make_unique<TestInstallation>(App::companySchema(), TestInstallation::Filling::ofData(u"arrivi"_s, fillArrivals));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
     }
     void cleanup() { inst_.reset(); }

@@ -23,6 +23,12 @@ public:
         QString key;   // tells apart what `fill` makes: its arguments
         std::function<void(Database&, const Paths&)> fill;
         std::function<void(Database&, const Paths&)> place;
+
+        // A filling of the database alone, which names no folder.
+        static Filling ofData(const QString& key, const std::function<void(Database&)>& fill)
+        {
+            return {key, [fill](Database& db, const Paths&) { fill(db); }, {}};
+        }
     };
 
     explicit TestInstallation(const Schema& schema = Schema());
