@@ -169,7 +169,9 @@ function(quillmar_test_program target)
     file(STRINGS ${path} includes REGEX "^#include \"[^\"/]+\\.moc\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" moc ${line})
+      # Ninja makes the output's folder; Unix Makefiles do not.
       add_custom_command(OUTPUT ${mocdir}/${moc}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${mocdir}
         COMMAND Qt6::moc ${path} -o ${mocdir}/${moc}
         DEPENDS ${path} Qt6::moc
         COMMENT "moc ${src}" VERBATIM)

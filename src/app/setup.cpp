@@ -335,6 +335,13 @@ void createDemo(const Paths& paths, const QString& password, int year, const QSt
                                     [&](Database& db) { fillDemoCompany(db, paths, password, year, QDate::currentDate()); });
 }
 
+void placeDemoCompany(Database& db, const Paths& paths)
+{
+    const QString xmlFolder = paths.file(u"fatture_xml");
+    QDir().mkpath(xmlFolder);
+    run(db, QStringLiteral("UPDATE utenti SET cartellafe = :c WHERE codutente = 1"), {{QStringLiteral("c"), xmlFolder}});
+}
+
 void fillDemoCompany(Database& db, const Paths& paths, const QString& password, int year, QDate today)
 {
     const QString name = QStringLiteral("LIBRERIA QUILLMAR");
@@ -353,15 +360,13 @@ void fillDemoCompany(Database& db, const Paths& paths, const QString& password, 
                            "codfis = '12345678903', email = 'libreria@example.it', "
                            "iban = 'IT60X0542811101000000123456' WHERE codutente = 1"));
     // The accounting years of "Gestione Società", which refuses to save
-    // without one; the company's electronic invoices go to a folder of
-    // the installation.
+    // without one.
     for (int y : {year - 1, year})
         run(db, QStringLiteral("INSERT INTO anni (anno) SELECT :a WHERE NOT EXISTS (SELECT 1 FROM anni WHERE anno = :b)"),
             {{QStringLiteral("a"), y}, {QStringLiteral("b"), y}});
-    const QString xmlFolder = paths.file(u"fatture_xml");
-    QDir().mkpath(xmlFolder);
-    run(db, QStringLiteral("UPDATE utenti SET annoc = :a, annok = :b, cartellafe = :c WHERE codutente = 1"),
-        {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}, {QStringLiteral("c"), xmlFolder}});
+    run(db, QStringLiteral("UPDATE utenti SET annoc = :a, annok = :b WHERE codutente = 1"),
+        {{QStringLiteral("a"), year}, {QStringLiteral("b"), year}});
+    placeDemoCompany(db, paths);
     // The bank row of the older invoice and delivery-note layouts.
     run(db, QStringLiteral("UPDATE utenti SET banca = 'BANCA DI BOLOGNA', abi = '05428', cab = '11101', cin = 'X', "
                            "conto_bancario = '000000123456' WHERE codutente = 1"));

@@ -33,4 +33,9 @@ void createDemo(const Paths& paths, const QString& password, int year, const QSt
 // secrets it stores are encrypted with `paths`' key.
 void fillDemoCompany(Database& db, const Paths& paths, const QString& password, int year, QDate today);
 
+// What of the demo company names its installation's folder: the company's
+// electronic invoices go to a folder of it. Part of fillDemoCompany; run
+// again on a copy of the company placed in another installation.
+void placeDemoCompany(Database& db, const Paths& paths);
+
 } // namespace App

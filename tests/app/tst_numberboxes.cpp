@@ -8,13 +8,13 @@
 // discount by its typed code and by the pick-list.
 
 #include "app/schema.h"
-#include "app/setup.h"
 #include "app/windows.h"
 #include "core/currency.h"
 #include "session/secrets.h"
 #include "session/settings.h"
 #include "ui/entrymanners.h"
 #include "ui/formwindow.h"
+#include "demoinstallation.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -163,8 +163,8 @@ private slots:
     void initTestCase() { EntryManners::install(*qApp); }
     void init()
     {
-        if (!start(App::companySchema(), registerAllWindows)) QSKIP(qPrintable(skipReason()));
-        App::fillDemoCompany(inst_->db(), inst_->paths(), u"demo"_s, 2026, kOggi);
+        const TestInstallation::Filling demo = demoFilling(kOggi);
+        if (!start(App::companySchema(), registerAllWindows, &demo)) QSKIP(qPrintable(skipReason()));
         if (const auto s = loadCompanySettings(inst_->db(), 1, SecretBox::forInstallation(inst_->paths())))
             session_->settings = *s;
         session_->cod_utente = 1;

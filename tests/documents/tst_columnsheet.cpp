@@ -112,9 +112,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"fogli colonna"_s, [](Database& d) { fillColumnSheetData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillColumnSheetData(db());
     }
     void cleanup() { inst_.reset(); }
 

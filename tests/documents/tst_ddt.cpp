@@ -76,9 +76,9 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(App::companySchema(), TestInstallation::Filling::ofData(u"bolle"_s, fillDeliveryNoteData));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillDeliveryNoteData(db());
     }
     void cleanup() { inst_.reset(); }
 

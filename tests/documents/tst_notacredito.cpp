@@ -73,9 +73,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"note di credito"_s, [](Database& d) { fillCreditNoteData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillCreditNoteData(db());
     }
     void cleanup() { inst_.reset(); }
 

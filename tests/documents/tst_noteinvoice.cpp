@@ -138,9 +138,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"fatture"_s, [](Database& d) { fillInvoiceData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillInvoiceData(db());
         // A note type that moves no stock, the invoice counter of 2027 and a
         // title that does not count in stock.
         run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, segno, conto_dep, posi) VALUES "

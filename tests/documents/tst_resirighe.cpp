@@ -100,9 +100,10 @@ private:
 
 void TestResiRighe::init()
 {
-    inst_ = std::make_unique<TestInstallation>(App::companySchema());
+    // Filled once, on a template every test copies.
+    inst_ = std::make_unique<TestInstallation>(
+        App::companySchema(), TestInstallation::Filling::ofData(u"resi"_s, [](Database& d) { fillReturnData(d); }));
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    fillReturnData(db());
     fillReturnTitles(db());
 }
 

@@ -535,15 +535,18 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // The shop and its customer filled once, on a template every test copies.
+        const auto fill = [](Database& db) {
+            App::seedCompanyDatabase(db, 1, u"LIBRERIA DI PROVA"_s);
+            run(db, u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', "
+                    "cap = '00100', pr = 'RM' WHERE codutente = 1"_s);
+            run(db, u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);
+            run(db, u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, provincia, piva, codiceae, stato) "
+                    "VALUES (2, 'Libreria d''Arte & Co.', 'Via Verdi 3', '20100', 'Milano', 'MI', '12345678903', 'ABC1234', 'A')"_s);
+        };
+        inst_ = std::make_unique<TestInstallation>(App::companySchema(), TestInstallation::Filling::ofData(u"fatture"_s, fill));
         if (!inst_->ok()) QSKIP(qPrintable(inst_->skipReason()));
         cartella_ = std::make_unique<QTemporaryDir>();
-        App::seedCompanyDatabase(db(), 1, u"LIBRERIA DI PROVA"_s);
-        run(db(), u"UPDATE utenti SET piva = '1234567897', codfis = '01234567897', indirizzo = 'VIA ROMA 1', "
-                  "cap = '00100', pr = 'RM' WHERE codutente = 1"_s);
-        run(db(), u"UPDATE utenti SET \"località\" = 'ROMA' WHERE codutente = 1"_s);
-        run(db(), u"INSERT INTO clienti (codcliente, dsccliente, indirizzo, cap, citta, provincia, piva, codiceae, stato) "
-                  "VALUES (2, 'Libreria d''Arte & Co.', 'Via Verdi 3', '20100', 'Milano', 'MI', '12345678903', 'ABC1234', 'A')"_s);
     }
     void cleanup()
     {

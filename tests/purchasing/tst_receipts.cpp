@@ -133,9 +133,10 @@ private:
 
 void TestReceipts::init()
 {
-    inst_ = std::make_unique<TestInstallation>(App::companySchema());
+    // Filled once, on a template every test copies.
+    inst_ = std::make_unique<TestInstallation>(
+        App::companySchema(), TestInstallation::Filling::ofData(u"carichi"_s, [](Database& d) { fillLoadData(d); }));
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    fillLoadData(db());
     run(db(), u"DELETE FROM ordini"_s);
     run(db(), u"INSERT INTO tipodoc (coddoc, dscdoc, maga, numeratore, posi) VALUES "
               "('DDTACQ', 'DDT acquisto', 'SI', 'BF', 'A'), ('FATTACQDIFF', 'Fattura differita', 'NO', 'CD', 'A'), "

@@ -8,11 +8,10 @@
 // same. Two inventories started at once (both editors proposing the same
 // number) become two, or one and a refusal, never one merged.
 
-#include "app/schema.h"
-#include "app/setup.h"
 #include "core/clock.h"
 #include "db/claim.h"
 #include "db/query.h"
+#include "demoinstallation.h"
 #include "linesboxes.h"
 #include "loadentry.h"
 #include "purchasing/inventory.h"
@@ -194,9 +193,8 @@ private:
 
 void TestShownRows::init()
 {
-    inst_ = std::make_unique<TestInstallation>(App::companySchema());
+    inst_ = demoInstallation(kOggi);
     if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-    App::fillDemoCompany(c(), inst_->paths(), u"demo"_s, 2026, kOggi);
     a_ = inst_->openAnother();
     b_ = inst_->openAnother();
 }

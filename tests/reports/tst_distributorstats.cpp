@@ -69,9 +69,10 @@ class TestDistributorStats : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"statistiche"_s, [](Database& d) { fillStatsData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillStatsData(db());
     }
     void cleanup() { inst_.reset(); }
 

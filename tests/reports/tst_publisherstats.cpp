@@ -101,9 +101,10 @@ class TestPublisherStats : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"statistiche"_s, [](Database& d) { fillStatsData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillStatsData(db());
         run(db(), u"INSERT INTO editori (codeditore, dsceditore, sconto, stato) VALUES (4, 'LATERZA  ', 20, 'A')"_s);
     }
     void cleanup() { inst_.reset(); }

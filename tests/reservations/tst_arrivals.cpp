@@ -100,9 +100,9 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // The shop filled once, on a template, and copied for each test.
+        inst_ = std::make_unique<TestInstallation>(App::companySchema(), TestInstallation::Filling::ofData(u"arrivi"_s, fillArrivals));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillArrivals(db());
     }
     void cleanup() { inst_.reset(); }
 

@@ -53,9 +53,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"ordini"_s, [](Database& d) { fillOrderData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillOrderData(db());
     }
     void cleanup() { inst_.reset(); }
 

@@ -100,9 +100,10 @@ private:
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"ordini"_s, [](Database& d) { fillOrderData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillOrderData(db());
         order(db(), 1, 2026, 5);
     }
     void cleanup() { inst_.reset(); }

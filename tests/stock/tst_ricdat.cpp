@@ -44,9 +44,10 @@ class TestRicdat : public QObject {
 private slots:
     void init()
     {
-        inst_ = std::make_unique<TestInstallation>(App::companySchema());
+        // Filled once, on a template every test copies.
+        inst_ = std::make_unique<TestInstallation>(
+            App::companySchema(), TestInstallation::Filling::ofData(u"vettori"_s, [](Database& d) { fillCarrierData(d); }));
         if (!inst_->skipReason().isEmpty()) QSKIP(qPrintable(inst_->skipReason()));
-        fillCarrierData(db());
     }
     void cleanup() { inst_.reset(); }
 

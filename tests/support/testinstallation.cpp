@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QSqlQuery>
@@ -45,6 +47,7 @@ struct Templates {
     QTemporaryDir folder;
     QHash<QString, QString> sqlite;     // fingerprint -> file
     QHash<QString, QString> postgres;   // fingerprint -> database name
+    QHash<QString, QString> filled;     // fingerprint/filling -> the filled template's installation folder
     QString server;
     std::unique_ptr<Database> admin;
     bool fileCopy = false;              // the server copies a template file by file
@@ -89,6 +92,24 @@ void waitUntilLeft(Database& server, const QString& name)
     }
 }
 
+// The files and folders a filling left in its installation folder, but its
+// database (copied apart) and that database's journals.
+void copyFolder(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f = it.nextFileInfo();
+        const QString relative = source.relativeFilePath(f.filePath());
+        if (relative.startsWith(QStringLiteral("dati.db"))) continue;
+        const QString target = QDir(to).filePath(relative);
+        if (f.isDir())
+            QDir().mkpath(target);
+        else if (QDir().mkpath(QFileInfo(target).path()))
+            QFile::copy(f.filePath(), target);
+    }
+}
+
 Database& admin(const QString& server)
 {
     Templates& t = templates();
@@ -109,6 +130,16 @@ Database& admin(const QString& server)
 
 TestInstallation::TestInstallation(const Schema& schema)
 {
+    make(schema, nullptr);
+}
+
+TestInstallation::TestInstallation(const Schema& schema, const Filling& filling)
+{
+    make(schema, &filling);
+}
+
+void TestInstallation::make(const Schema& schema, const Filling* filling)
+{
     const QString engine = qEnvironmentVariable("QUILLMAR_TEST_ENGINE", QStringLiteral("sqlite"));
     if (engine == u"postgresql") {
         engine_ = Engine::Postgres;
@@ -123,11 +154,18 @@ TestInstallation::TestInstallation(const Schema& schema)
         return;
     }
     const QString key = fingerprint(schema);
+    const QString filledKey = filling ? key + u'/' + filling->key : QString();
     Templates& tpl = templates();
+    // A filled template's own installation folder, where `fill` keeps its files.
+    const auto newFilledFolder = [&] {
+        const QString folder = tpl.folder.filePath(QStringLiteral("filled%1").arg(tpl.filled.size() + 1));
+        QDir().mkpath(folder);
+        return folder;
+    };
     if (engine_ == Engine::Postgres) {
+        Database& server = admin(pgServer_);
         if (!tpl.postgres.contains(key)) {
             const QString name = QStringLiteral("qmt_tpl_%1_%2").arg(QCoreApplication::applicationPid()).arg(key);
-            Database& server = admin(pgServer_);
             server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
             server.execute(QStringLiteral("CREATE DATABASE %1").arg(quoted(name)));
             {
@@ -137,8 +175,29 @@ TestInstallation::TestInstallation(const Schema& schema)
             waitUntilLeft(server, name);
             tpl.postgres.insert(key, name);
         }
-        address_ = createPostgresDatabase(QStringLiteral("dati"), tpl.postgres.value(key));
-        db_ = Database::open(address_);
+        QString source = tpl.postgres.value(key);
+        if (filling && !tpl.postgres.contains(filledKey)) {
+            const QString folder = newFilledFolder();
+            const QString name = QStringLiteral("qmt_tpl_%1_%2_f%3")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(key)
+                                     .arg(tpl.filled.size() + 1);
+            server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+            server.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3")
+                               .arg(quoted(name), quoted(source), tpl.fileCopy ? QStringLiteral(" STRATEGY FILE_COPY") : QString()));
+            try {
+                auto made = Database::open(withDatabaseName(pgServer_, name));
+                filling->fill(*made, Paths(folder));
+            } catch (...) {
+                server.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+                throw;
+            }
+            waitUntilLeft(server, name);
+            tpl.postgres.insert(filledKey, name);
+            tpl.filled.insert(filledKey, folder);
+        }
+        if (filling) source = tpl.postgres.value(filledKey);
+        address_ = createPostgresDatabase(QStringLiteral("dati"), source);
     } else {
         if (!tpl.sqlite.contains(key)) {
             const QString file = tpl.folder.filePath(key + QStringLiteral(".db"));
@@ -149,10 +208,29 @@ TestInstallation::TestInstallation(const Schema& schema)
             }
             tpl.sqlite.insert(key, file);
         }
+        QString source = tpl.sqlite.value(key);
+        if (filling && !tpl.sqlite.contains(filledKey)) {
+            const QString folder = newFilledFolder();
+            const QString file = QDir(folder).filePath(QStringLiteral("dati.db"));
+            QFile::copy(source, file);
+            try {
+                auto made = Database::open(file);
+                filling->fill(*made, Paths(folder));
+                made->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            } catch (...) {
+                QDir(folder).removeRecursively();
+                throw;
+            }
+            tpl.sqlite.insert(filledKey, file);
+            tpl.filled.insert(filledKey, folder);
+        }
+        if (filling) source = tpl.sqlite.value(filledKey);
         address_ = dir_.filePath(QStringLiteral("dati.db"));
-        QFile::copy(tpl.sqlite.value(key), address_);
-        db_ = Database::open(address_);
+        QFile::copy(source, address_);
     }
+    if (filling) copyFolder(tpl.filled.value(filledKey), dir_.path());
+    db_ = Database::open(address_);
+    if (filling && filling->place) filling->place(*db_, paths());
 }
 
 TestInstallation::~TestInstallation()

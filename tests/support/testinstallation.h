@@ -9,11 +9,30 @@
 #include "db/schema.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class TestInstallation {
 public:
+    // What a company holds before a test: `fill` runs once per process, on a
+    // template installation, and every installation asking for the same
+    // schema and `key` copies the template's database and files instead of
+    // filling again. `place` writes again, on the copy, what names the
+    // installation's own folder (the template's is another).
+    struct Filling {
+        QString key;   // tells apart what `fill` makes: its arguments
+        std::function<void(Database&, const Paths&)> fill;
+        std::function<void(Database&, const Paths&)> place;
+
+        // A filling of the database alone, which names no folder.
+        static Filling ofData(const QString& key, const std::function<void(Database&)>& fill)
+        {
+            return {key, [fill](Database& db, const Paths&) { fill(db); }, {}};
+        }
+    };
+
     explicit TestInstallation(const Schema& schema = Schema());
+    TestInstallation(const Schema& schema, const Filling& filling);
     ~TestInstallation();
 
     // Non-empty when this engine cannot run here: the test should skip with it.
@@ -31,6 +50,7 @@ public:
     std::unique_ptr<Database> makeEmptyDatabase(const QString& name);
 
 private:
+    void make(const Schema& schema, const Filling* filling);
     QString createPostgresDatabase(const QString& name, const QString& templateName = QString());
 
     QTemporaryDir dir_;

@@ -20,10 +20,12 @@ protected:
     explicit WindowFixture(QDate today) : clock_(today) {}
 
     // False (the reason in skipReason()) when the engine of the run is not here.
-    bool start(Schema schema, const std::function<void(WindowRegistry&)>& windows)
+    // With `filling`, the company holds what it fills (copied from its template).
+    bool start(Schema schema, const std::function<void(WindowRegistry&)>& windows,
+               const TestInstallation::Filling* filling = nullptr)
     {
         schema_ = std::move(schema);
-        inst_ = std::make_unique<TestInstallation>(schema_);
+        inst_ = filling ? std::make_unique<TestInstallation>(schema_, *filling) : std::make_unique<TestInstallation>(schema_);
         if (!inst_->skipReason().isEmpty()) return false;
         msgs_.shown.clear();
         msgs_.answers.clear();
