@@ -459,6 +459,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
             if (batch.isEmpty()) break;
             if (firstLoad()) {
                 Transaction tx(db_);
+                writes_.beginBatch();
                 processBatch(batch);
                 tx.commit();
                 writes_.commit();

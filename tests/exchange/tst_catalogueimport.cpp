@@ -29,10 +29,10 @@ QString whole(const QByteArray& ean)
 }
 
 // Every row of the tables a load writes, in a fixed order.
-QList<QVariantList> rows(Database& db, const QString& sql)
+QList<QVariantList> rows(Database& db, const QString& sql, const QVariantMap& values = {})
 {
     QList<QVariantList> out;
-    Query q = run(db, sql);
+    Query q = run(db, sql, values);
     const int columns = q.raw().record().count();
     while (q.next()) {
         QVariantList row;
@@ -85,6 +85,10 @@ private slots:
     void unknownPublishers();
     void notLoaded();
     void commaCheckFirstLoad();
+    void emptyAndFilledCatalogueAlike_data();
+    void emptyAndFilledCatalogueAlike();
+    void catalogueFilledMeanwhile_data();
+    void catalogueFilledMeanwhile();
 
     // Either mode.
     void awkwardFiles_data();
@@ -645,6 +649,109 @@ void TestCatalogueImport::commaCheckFirstLoad()
     QCOMPARE(f_.sink.shown.size(), 4);   // no line shown, and nothing applied
     QVERIFY(f_.sink.logged.isEmpty());
     QCOMPARE(f_.count(u"articoli"_s), 0);
+}
+
+namespace {
+
+// The records of the cases below: `ean` of the n-th title, a price and a
+// title of the record's own, and its service publisher code.
+QByteArray loadRecord(const QByteArray& ean, int k, const QByteArray& codAri)
+{
+    TitleLine t;
+    t.ean = ean;
+    t.codAri = codAri;
+    t.price = QByteArray::number(5 + k % 9) + ".50";
+    t.title = "Titolo " + QByteArray::number(k);
+    t.distributor = k % 2 == 0 ? "8000000000009" : "";
+    return t.line();
+}
+
+} // namespace
+
+void TestCatalogueImport::emptyAndFilledCatalogueAlike_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<qint64>("batch");
+    QList<QByteArray> fresh, repeated, publisher;
+    for (int k = 1; k <= 12; ++k) fresh.append(loadRecord(titleEan(k), k, "E" + QByteArray::number(k % 3)));
+    QTest::newRow("new titles") << fresh << qint64(5);
+    // A code met again in its batch, in a later batch, and by its first 12
+    // characters once stored under them.
+    for (int k = 1; k <= 12; ++k) repeated.append(loadRecord(titleEan(k), k, "E1"));
+    repeated.insert(3, loadRecord(titleEan(2), 30, "E1"));
+    repeated.append(loadRecord(titleEan(1), 31, "E2"));
+    repeated.append(loadRecord(titleEan(3).left(12), 32, "E1"));
+    repeated.append(loadRecord(titleEan(3).left(12), 33, "E2"));
+    repeated.append(loadRecord(titleEan(40).left(12), 34, "E1"));
+    repeated.append(loadRecord(titleEan(40), 35, "E1"));
+    QTest::newRow("repeated codes") << repeated << qint64(4);
+    // A service code the archive has no row for, known to the producers, in
+    // many records of every batch; and one known nowhere.
+    for (int k = 1; k <= 15; ++k)
+        publisher.append(loadRecord(titleEan(k), k, k % 4 == 0 ? "IGNOTO" : k % 5 == 0 ? "E1" : "NUOVO"));
+    QTest::newRow("publisher new to the archive") << publisher << qint64(3);
+}
+
+// A first load onto an empty catalogue and onto one that holds another
+// title write the same rows for the same file.
+void TestCatalogueImport::emptyAndFilledCatalogueAlike()
+{
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(qint64, batch);
+    const QString other = u"8000000000017"_s;
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    lines += records;
+    const QString path = f_.file(lines);
+    QList<QVariantList> loaded[2];
+    QStringList shown[2];
+    for (const bool filled : {false, true}) {
+        f_.reset();
+        f_.producer(u"E1"_s, u"EDITRICE UNO"_s);
+        f_.producer(u"NUOVO"_s, u"EDITRICE NUOVA"_s);
+        f_.publisher(1, u"EDITRICE UNO"_s, 20, 5.0);
+        f_.mapping(u"E2"_s, u"EDITRICE DUE"_s, 0);
+        f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+        if (filled)
+            f_.title(other, {{u"desart"_s, u"Altro"_s}, {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(3))}});
+        const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, batch);
+        QCOMPARE(r.outcome, RunOutcome::Done);
+        loaded[filled] = rows(f_.db(), u"SELECT * FROM articoli WHERE codart <> :o ORDER BY codart"_s, {{u"o"_s, other}});
+        loaded[filled] += rows(f_.db(), u"SELECT * FROM editori ORDER BY codeditore"_s);
+        loaded[filled] += rows(f_.db(), u"SELECT * FROM editori_arianna ORDER BY cod_ari"_s);
+        shown[filled] = f_.sink.shown;
+    }
+    QVERIFY(f_.count(u"articoli"_s) > 1);
+    QCOMPARE(loaded[1].size(), loaded[0].size());
+    for (qsizetype k = 0; k < loaded[0].size(); ++k) QCOMPARE(loaded[1].at(k), loaded[0].at(k));
+    QCOMPARE(shown[1], shown[0]);
+}
+
+void TestCatalogueImport::catalogueFilledMeanwhile_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("titles");
+    QTest::newRow("by the whole code") << whole(titleEan(25)) << qint64(30);
+    QTest::newRow("by its first 12 characters") << code12(titleEan(25)) << qint64(30);
+}
+
+// A title stored while the load runs (as by another workstation between two
+// batches) is found by a later batch's record like any title stored before.
+void TestCatalogueImport::catalogueFilledMeanwhile()
+{
+    QFETCH(QString, stored);
+    QFETCH(qint64, titles);
+    const QString path = f_.file(firstLoadLines(30));
+    f_.sink.beforeRecord = [&] {
+        if (f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, stored}}) > 0) return;
+        f_.title(stored, {{u"desart"_s, u"Altrove"_s}, {u"tipo"_s, u"AN"_s},
+                          {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(3))}});
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
+    f_.sink.beforeRecord = nullptr;
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QCOMPARE(f_.count(u"articoli"_s), titles);
+    QCOMPARE(f_.field(stored, u"tipo"_s).toString(), u"KV"_s);
+    QCOMPARE(f_.money(stored, u"prezzo"_s), Currency::fromWhole(10));
 }
 
 // --- Either mode ----------------------------------------------------------------
