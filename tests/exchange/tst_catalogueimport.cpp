@@ -877,27 +877,32 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QString path = f_.file(firstLoadLines(30));
     if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
-    // SQLite: the batches keep their temporary store in memory, the rebuild
-    // of the indexes (sorts as large as the catalogue) has its own again.
+    // SQLite: the batches keep their temporary store in memory and write
+    // their journal back seldom, the rebuild of the indexes (sorts as large
+    // as the catalogue) has its own settings again.
     const bool sqlite = f_.engine() == Engine::Sqlite;
-    const auto tempStore = [&] { return scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(); };
-    const int ownStore = sqlite ? tempStore() : 0;
-    int inBatches = -1, atRebuild = -1;
+    const auto settings = [&] {
+        return QList<int>{scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(),
+                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt()};
+    };
+    const QList<int> own = sqlite ? settings() : QList<int>{};
+    QList<int> inBatches, atRebuild;
     f_.sink.beforeRecord = [&] {
         if (during.isEmpty()) during = searchObjects() << u"-"_s;
-        if (sqlite && inBatches < 0) inBatches = tempStore();
+        if (sqlite && inBatches.isEmpty()) inBatches = settings();
     };
     f_.sink.onLines = [&] {
-        if (sqlite && atRebuild < 0 && f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
-            atRebuild = tempStore();
+        if (sqlite && atRebuild.isEmpty() &&
+            f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
+            atRebuild = settings();
     };
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     f_.sink.onLines = nullptr;
     f_.healed();
     if (sqlite) {
-        QCOMPARE(inBatches, 2);   // MEMORY
-        QCOMPARE(atRebuild, ownStore);
-        QCOMPARE(tempStore(), ownStore);
+        QCOMPARE(inBatches, (QList<int>{2, 65536}));   // MEMORY
+        QCOMPARE(atRebuild, own);
+        QCOMPARE(settings(), own);
     }
     QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
     // Away while the titles went in; on PostgreSQL the function that folds
