@@ -89,6 +89,7 @@ private slots:
     void emptyAndFilledCatalogueAlike();
     void catalogueFilledMeanwhile_data();
     void catalogueFilledMeanwhile();
+    void otherWorkstationWaitsForTheBatch();
 
     // Either mode.
     void awkwardFiles_data();
@@ -752,6 +753,33 @@ void TestCatalogueImport::catalogueFilledMeanwhile()
     QCOMPARE(f_.count(u"articoli"_s), titles);
     QCOMPARE(f_.field(stored, u"tipo"_s).toString(), u"KV"_s);
     QCOMPARE(f_.money(stored, u"prezzo"_s), Currency::fromWhole(10));
+}
+
+// Another workstation's new title waits for the batch in progress to
+// commit: it never comes in between the batch's reading of the catalogue
+// and the batch's own titles.
+void TestCatalogueImport::otherWorkstationWaitsForTheBatch()
+{
+    const QString path = f_.file(firstLoadLines(30));
+    const std::unique_ptr<Database> other = f_.installation().openAnother();
+    other->execute(f_.engine() == Engine::Sqlite ? u"PRAGMA busy_timeout = 200"_s : u"SET lock_timeout = '200ms'"_s);
+    const QString code = whole(titleEan(18));
+    int records = 0;
+    bool waited = false;
+    f_.sink.beforeRecord = [&] {
+        if (++records != 12) return;   // in the second batch, before its record 18
+        try {
+            insertRow(*other, u"articoli"_s, {{u"codart"_s, code}, {u"desart"_s, u"Altrove"_s}});
+        } catch (const DbError&) {
+            waited = true;
+        }
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
+    f_.sink.beforeRecord = nullptr;
+    QVERIFY(waited);
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QCOMPARE(f_.count(u"articoli"_s), 30);
+    QCOMPARE(f_.field(code, u"desart"_s).toString(), u"Titolo"_s);
 }
 
 // --- Either mode ----------------------------------------------------------------
