@@ -455,6 +455,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     std::optional<Transaction> fileTx;
     try {
         writes_.load();
+        if (firstLoad() && !o_.resume) writes_.expectTitles(count);
         if (!firstLoad()) fileTx.emplace(db_);
         QList<Entry> batch;
         const qsizetype batchSize = qsizetype(std::max<qint64>(o_.batch, 1));

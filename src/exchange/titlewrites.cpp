@@ -226,6 +226,11 @@ void TitleWrites::beginBatch()
     if (!onlyOwn_) ownCodes_ = {};   // every code is looked up from here on
 }
 
+void TitleWrites::expectTitles(qint64 records)
+{
+    if (onlyOwn_) ownCodes_.reserve(size_t(std::max<qint64>(records, 0)));
+}
+
 void TitleWrites::findTitles(const QStringList& codes)
 {
     titles_.reserve(titles_.size() + codes.size());   // the batch's titles, without growing step by step

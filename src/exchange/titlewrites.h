@@ -92,6 +92,9 @@ public:
     // until the batch commits, so that no title can come in between the
     // count and the batch's own. Throws DbError.
     void beginBatch();
+    // First load: the number of title records the file holds, so that the
+    // run's fingerprints take their room once.
+    void expectTitles(qint64 records);
 
     // Reads the stored titles of `codes` (title codes) that the batch does
     // not hold yet, each found by its code whatever trailing blanks it was
