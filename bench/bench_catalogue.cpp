@@ -11,7 +11,8 @@
 // the search indexes dropped and built again at the end as the first load
 // does, and at the first size once more with every index in place. The ratio is taken against the
 // faster of the two, at each size, over BENCH_RUNS runs (3) with min /
-// median / max. The first load drops the titles' search indexes and
+// median / max; on SQLite also the ratio of processor times (the sqlite3
+// program's and this one's), which a busy machine moves less than the clock. The first load drops the titles' search indexes and
 // builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
 // throughout, for comparison. BENCH_ENGINE=sqlite or postgresql runs that
 // engine only. Prints figures; it is not a test and never fails on time.
@@ -90,11 +91,17 @@ void fillReferences(Database& db, const CatalogueShape& s)
 
 // Processor time of the process so far, in seconds: on a busy machine it
 // says more than the clock.
-double cpuSeconds()
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// This process's and its finished children's.
+double allCpuSeconds()
+{
+    return cpuSeconds() + cpuSeconds(RUSAGE_CHILDREN);
 }
 
 struct Figures {
@@ -170,11 +177,12 @@ QStringList writeCsv(Database& from, const QString& path)
 // timed; `rebuild`: the search indexes dropped first and built again after,
 // inside the time.
 double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild,
-                double* rebuilt = nullptr)
+                double* rebuilt = nullptr, double* cpu = nullptr)
 {
     Database& db = to.db();
     QElapsedTimer t;
     t.start();
+    const double cpuFrom = allCpuSeconds();
     if (rebuild) dropEngineIndexes(db, schema, QStringLiteral("articoli"));
     if (db.engine() == Engine::Postgres) {
         const QVariant h = db.connection().driver()->handle();
@@ -231,6 +239,7 @@ double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, 
     const double loaded = double(t.nsecsElapsed()) / 1e9;
     if (rebuild) buildEngineIndexes(db, schema, QStringLiteral("articoli"));
     if (rebuilt) *rebuilt = double(t.nsecsElapsed()) / 1e9 - loaded;
+    if (cpu) *cpu = allCpuSeconds() - cpuFrom;
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -265,7 +274,7 @@ int main(int argc, char** argv)
             shape.records = size;
             const QString file = dir.filePath(QStringLiteral("primo%1.txt").arg(size));
             if (!QFile::exists(file)) writeCatalogue(file, shape);
-            QList<double> loads, growth, anchors, ratios;
+            QList<double> loads, growth, anchors, ratios, cpuRatios;
             std::optional<TestInstallation> inst;   // the last run's, for the update
             for (int run = 0; run < runs; ++run) {
                 inst.reset();
@@ -282,22 +291,30 @@ int main(int argc, char** argv)
                 // The anchor: the same titles by the engine's bulk loader.
                 const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
                 const QStringList columns = writeCsv(inst->db(), csv);
-                double best = 0;
+                double best = 0, bestCpu = 0;
                 // With every index in place the loader is some two and a half
                 // times slower (the full-text triggers): shown at the first size.
                 for (const bool rebuild : {false, true}) {
                     if (!rebuild && (run > 0 || size != sizes.first())) continue;
                     TestInstallation bare(schema);
-                    double rebuilt = 0;
-                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt);
+                    double rebuilt = 0, cpu = 0;
+                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt, &cpu);
                     const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
                     std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s (indici %5.1f s) %9.0f titoli/s\n",
                                 loader, rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows,
                                 seconds, rebuilt, double(rows) / seconds);
-                    if (best == 0 || seconds < best) best = seconds;
+                    if (best == 0 || seconds < best) {
+                        best = seconds;
+                        bestCpu = cpu;
+                    }
                 }
                 QFile::remove(csv);
-                std::printf("  primo impianto / %s: %.2fx\n", loader, first.seconds / best);
+                // The server's processor time is not this program's to read.
+                const bool cpuShown = engine == u"sqlite";
+                std::printf("  primo impianto / %s: %.2fx", loader, first.seconds / best);
+                if (cpuShown) std::printf(" (CPU %.1f / %.1f s: %.2fx)", first.cpu, bestCpu, first.cpu / bestCpu);
+                std::printf("\n");
+                if (cpuShown) cpuRatios.append(first.cpu / bestCpu);
                 std::fflush(stdout);
                 loads.append(first.seconds);
                 growth.append(double(first.peakKb - first.startKb) / 1024);
@@ -310,6 +327,8 @@ int main(int argc, char** argv)
                         size, int(loads.size()), qPrintable(shown(spreadOf(loads), 1)), loader,
                         qPrintable(shown(spreadOf(anchors), 1)), qPrintable(shown(spreadOf(ratios))),
                         qPrintable(shown(spreadOf(growth), 0)));
+            if (!cpuRatios.isEmpty())
+                std::printf("  rapporto dei tempi di CPU (min / mediana / max): %s\n", qPrintable(shown(spreadOf(cpuRatios))));
             std::fflush(stdout);
             if (size != sizes.last()) continue;
 

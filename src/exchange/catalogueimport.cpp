@@ -85,10 +85,14 @@ struct Stopped {};
 
 // What a SQLite connection is set to while the run writes its batches, then
 // set back: its statement journals kept in memory (on a file each title
-// written costs a write there, for its full-text triggers) and a larger page
-// cache, of a fixed size. The temporary store goes back to its own setting
-// before the search indexes are built again: their sorts, as large as the
-// catalogue, spill to temporary files instead of growing the memory.
+// written costs a write there, for its full-text triggers), a larger page
+// cache, of a fixed size, and the journal written back to the database file
+// every 256 MB instead of every 4 MB (each batch of a first load writes more
+// than 4 MB, and its index pages again and again: written back at every
+// commit they were copied once a batch). The temporary store and the
+// automatic checkpoint go back to their own settings before the search
+// indexes are built again: their sorts, as large as the catalogue, spill to
+// temporary files instead of growing the memory.
 class RunSettings {
 public:
     explicit RunSettings(Database& db) : db_(db)
@@ -96,8 +100,10 @@ public:
         if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;
         tempStore_ = int(scalar(db, u"PRAGMA temp_store"_s).toLongLong());
         cacheSize_ = scalar(db, u"PRAGMA cache_size"_s).toLongLong();
+        checkpoint_ = scalar(db, u"PRAGMA wal_autocheckpoint"_s).toLongLong();
         db.execute(u"PRAGMA temp_store = MEMORY"_s);
         db.execute(u"PRAGMA cache_size = -65536"_s);   // 64 MB
+        db.execute(u"PRAGMA wal_autocheckpoint = 65536"_s);   // pages of 4 KB
         set_ = tempSet_ = true;
     }
     ~RunSettings()
@@ -109,13 +115,14 @@ public:
         } catch (const DbError&) {
         }
     }
-    // The batches are written: the temporary store as it was.
+    // The batches are written: the temporary store and the checkpoint as they were.
     void endBatches()
     {
         if (!tempSet_) return;
         tempSet_ = false;
         try {
             db_.execute(u"PRAGMA temp_store = %1"_s.arg(tempStore_));
+            db_.execute(u"PRAGMA wal_autocheckpoint = %1"_s.arg(checkpoint_));
         } catch (const DbError&) {
         }
     }
@@ -124,7 +131,7 @@ private:
     Database& db_;
     bool set_ = false, tempSet_ = false;
     int tempStore_ = 0;
-    qint64 cacheSize_ = 0;
+    qint64 cacheSize_ = 0, checkpoint_ = 1000;
 };
 
 // The titles' search indexes, away while a first load fills an empty
@@ -448,6 +455,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     std::optional<Transaction> fileTx;
     try {
         writes_.load();
+        if (firstLoad() && !o_.resume) writes_.expectTitles(count);
         // One import at a time, each transaction of it (an update file's one,
         // a first load's batches) taken in turn: a second workstation
         // importing meanwhile waits, then finds the file registered and each
@@ -467,6 +475,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
             if (firstLoad()) {
                 Transaction tx(db_);
                 lockNumbering(db_, u"aggiornamenti", 0);
+                writes_.beginBatch();
                 processBatch(batch);
                 tx.commit();
                 writes_.commit();

@@ -59,6 +59,14 @@ const OutsideField& collana()
 // Codes looked up in one statement.
 constexpr qsizetype kCodesPerLookup = 200;
 
+// A code's fingerprint among those a first load stored: two codes of the
+// same fingerprint are both looked up, so a clash costs a look-up, never a
+// title.
+quint64 fingerprint(QStringView key)
+{
+    return quint64(qHash(key, size_t(0x51a7c0de)));
+}
+
 } // namespace
 
 RecordNumbers recordNumbers(const Exchange::Pricat::Line& r, ImportMode mode)
@@ -98,6 +106,9 @@ struct TitleWrites::Lookups {
     };
 
     QHash<QString, Mapping> mappings, newMappings;
+    // The house publisher a service publisher code came to through its
+    // mapping row: the same for every later record of the code.
+    QHash<QString, RecordPublisher> resolved, newResolved;
     QHash<QString, QString> producers, participants;
     QHash<QString, qint32> byName, newByName;
     QHash<qint32, Publisher> byCode, newByCode;
@@ -142,6 +153,7 @@ struct TitleWrites::Lookups {
     }
 
     const Mapping* mapping(const QString& key) const { return find(newMappings, mappings, key); }
+    const RecordPublisher* resolution(const QString& key) const { return find(newResolved, resolved, key); }
     const Publisher* publisher(qint32 code) const { return find(newByCode, byCode, code); }
     std::optional<qint32> publisherByName(const QString& name) const
     {
@@ -170,6 +182,7 @@ struct TitleWrites::Lookups {
     void commit()
     {
         mappings.insert(newMappings);
+        resolved.insert(newResolved);
         byName.insert(newByName);
         byCode.insert(newByCode);
         highest = newHighest;
@@ -178,6 +191,7 @@ struct TitleWrites::Lookups {
     void rollback()
     {
         newMappings.clear();
+        newResolved.clear();
         newByName.clear();
         newByCode.clear();
         newHighest = highest;
@@ -191,7 +205,8 @@ struct TitleWrites::Prices {
 };
 
 TitleWrites::TitleWrites(Database& db, ImportMode mode, QDate today)
-    : db_(db), mode_(mode), today_(today), store_(db), lookups_(std::make_unique<Lookups>())
+    : db_(db), mode_(mode), today_(today), store_(db), lookups_(std::make_unique<Lookups>()),
+      onlyOwn_(mode == ImportMode::FirstLoad)
 {
 }
 
@@ -203,13 +218,30 @@ void TitleWrites::load()
     lookups_->load(db_);
 }
 
+void TitleWrites::beginBatch()
+{
+    if (!onlyOwn_) return;
+    if (db_.engine() == Engine::Postgres) db_.execute(u"LOCK TABLE articoli IN SHARE ROW EXCLUSIVE MODE"_s);
+    onlyOwn_ = scalar(db_, u"SELECT COUNT(*) FROM articoli"_s).toLongLong() == ownStored_;
+    if (!onlyOwn_) ownCodes_ = {};   // every code is looked up from here on
+}
+
+void TitleWrites::expectTitles(qint64 records)
+{
+    if (onlyOwn_) ownCodes_.reserve(size_t(std::max<qint64>(records, 0)));
+}
+
 void TitleWrites::findTitles(const QStringList& codes)
 {
     titles_.reserve(titles_.size() + codes.size());   // the batch's titles, without growing step by step
     QStringList wanted;
     QSet<QString> asked;
+    // Only the run's own titles stored: a code none of them has is new.
+    const auto stored = [this](const QString& c) {
+        return !onlyOwn_ || std::binary_search(ownCodes_.cbegin(), ownCodes_.cend(), fingerprint(c));
+    };
     for (const QString& c : codes)
-        if (!titles_.contains(c) && !asked.contains(c)) {
+        if (!titles_.contains(c) && !asked.contains(c) && stored(c)) {
             wanted.append(c);
             asked.insert(c);
         }
@@ -300,6 +332,7 @@ RecordPublisher TitleWrites::resolvePublisher(const Exchange::Pricat::Line& reco
     const auto read = [upper](const QString& name) { return upper ? name.toUpper() : name; };
     const QString codAri = record.field(15);
     const QString key = codeKey(codAri);
+    if (const RecordPublisher* known = lookups_->resolution(key)) return *known;
     RecordPublisher p;
     if (const Lookups::Mapping* m = lookups_->mapping(key)) {
         p.name = read(m->dscEditore);
@@ -309,6 +342,7 @@ RecordPublisher TitleWrites::resolvePublisher(const Exchange::Pricat::Line& reco
             if (!made) return RecordPublisher{0, p.name, true};
             p.code = *made;
         }
+        lookups_->newResolved.insert(key, p);
         return p;
     }
     bool unknown = false;
@@ -469,12 +503,23 @@ void TitleWrites::write()
     std::sort(rows.begin(), rows.end(),
               [](const CatalogueTitle* a, const CatalogueTitle* b) { return a->line < b->line; });
     store_.writeTitles(rows);
+    if (onlyOwn_)
+        for (const CatalogueTitle* t : std::as_const(rows))
+            if (t->changed && !t->stored) pendingOwn_.push_back(fingerprint(codeKey(t->codart)));
     titles_.clear();
 }
 
 void TitleWrites::commit()
 {
     lookups_->commit();
+    if (!pendingOwn_.empty()) {
+        ownStored_ += qint64(pendingOwn_.size());
+        std::sort(pendingOwn_.begin(), pendingOwn_.end());
+        const auto held = std::ptrdiff_t(ownCodes_.size());
+        ownCodes_.insert(ownCodes_.end(), pendingOwn_.cbegin(), pendingOwn_.cend());
+        std::inplace_merge(ownCodes_.begin(), ownCodes_.begin() + held, ownCodes_.end());
+        pendingOwn_.clear();
+    }
     withoutPublisher_ += std::exchange(pendingWithoutPublisher_, 0);
     withoutDistributor_ += std::exchange(pendingWithoutDistributor_, 0);
 }
@@ -482,6 +527,7 @@ void TitleWrites::commit()
 void TitleWrites::rollback()
 {
     lookups_->rollback();
+    pendingOwn_.clear();
     titles_.clear();
     lines_.clear();
     pendingWithoutPublisher_ = 0;

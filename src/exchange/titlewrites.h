@@ -7,10 +7,17 @@
 // written. No widgets here.
 //
 // A run loads its look-ups once (mapping rows, producers, participants,
-// publishers by name and by code) and keeps what it adds in them. The
-// titles of a batch stay in memory until `write()`; `commit()` keeps the
-// batch's additions to the look-ups and counts, `rollback()` forgets them,
-// so a batch the database refused leaves nothing behind.
+// publishers by name and by code) and keeps what it adds in them, and the
+// house publisher each service publisher code came to. The titles of a
+// batch stay in memory until `write()`; `commit()` keeps the batch's
+// additions to the look-ups and counts, `rollback()` forgets them, so a
+// batch the database refused leaves nothing behind.
+//
+// A first load onto a catalogue that holds no title but those the run has
+// written looks up no stored code but the run's own: it keeps a fingerprint
+// of each code it stored, and a record whose code matches one is looked up
+// as any other. Whether the catalogue is so is decided again in each
+// batch's transaction (`beginBatch`).
 
 #include "exchange/cataloguestore.h"
 #include "exchange/pricat.h"
@@ -19,6 +26,7 @@
 #include <QHash>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class Database;
 class Query;
@@ -78,6 +86,16 @@ public:
     // Reads the look-ups of the run. Throws DbError.
     void load();
 
+    // First load, inside the batch's transaction, before its look-ups:
+    // whether the catalogue holds any title the run did not write. While it
+    // holds none, on PostgreSQL the table is locked against other writers
+    // until the batch commits, so that no title can come in between the
+    // count and the batch's own. Throws DbError.
+    void beginBatch();
+    // First load: the number of title records the file holds, so that the
+    // run's fingerprints take their room once.
+    void expectTitles(qint64 records);
+
     // Reads the stored titles of `codes` (title codes) that the batch does
     // not hold yet, each found by its code whatever trailing blanks it was
     // stored with. Throws DbError.
@@ -127,6 +145,12 @@ private:
     std::unique_ptr<Lookups> lookups_;
     QHash<QString, CatalogueTitle> titles_;
     std::unique_ptr<Query> findStatement_;
+    // First load: the catalogue holds only the run's titles (as far as the
+    // last batch's transaction saw), their number, and the fingerprints of
+    // their codes in order (the batch in progress apart until it commits).
+    bool onlyOwn_ = false;
+    qint64 ownStored_ = 0;
+    std::vector<quint64> ownCodes_, pendingOwn_;
     QStringList lines_;
     qint64 withoutPublisher_ = 0, withoutDistributor_ = 0;
     qint64 pendingWithoutPublisher_ = 0, pendingWithoutDistributor_ = 0;

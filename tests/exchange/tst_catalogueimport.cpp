@@ -30,10 +30,10 @@ QString whole(const QByteArray& ean)
 }
 
 // Every row of the tables a load writes, in a fixed order.
-QList<QVariantList> rows(Database& db, const QString& sql)
+QList<QVariantList> rows(Database& db, const QString& sql, const QVariantMap& values = {})
 {
     QList<QVariantList> out;
-    Query q = run(db, sql);
+    Query q = run(db, sql, values);
     const int columns = q.raw().record().count();
     while (q.next()) {
         QVariantList row;
@@ -87,6 +87,11 @@ private slots:
     void unknownPublishers();
     void notLoaded();
     void commaCheckFirstLoad();
+    void emptyAndFilledCatalogueAlike_data();
+    void emptyAndFilledCatalogueAlike();
+    void catalogueFilledMeanwhile_data();
+    void catalogueFilledMeanwhile();
+    void otherWorkstationWaitsForTheBatch();
 
     // Either mode.
     void awkwardFiles_data();
@@ -682,6 +687,136 @@ void TestCatalogueImport::commaCheckFirstLoad()
     QCOMPARE(f_.count(u"articoli"_s), 0);
 }
 
+namespace {
+
+// The records of the cases below: `ean` of the n-th title, a price and a
+// title of the record's own, and its service publisher code.
+QByteArray loadRecord(const QByteArray& ean, int k, const QByteArray& codAri)
+{
+    TitleLine t;
+    t.ean = ean;
+    t.codAri = codAri;
+    t.price = QByteArray::number(5 + k % 9) + ".50";
+    t.title = "Titolo " + QByteArray::number(k);
+    t.distributor = k % 2 == 0 ? "8000000000009" : "";
+    return t.line();
+}
+
+} // namespace
+
+void TestCatalogueImport::emptyAndFilledCatalogueAlike_data()
+{
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<qint64>("batch");
+    QList<QByteArray> fresh, repeated, publisher;
+    for (int k = 1; k <= 12; ++k) fresh.append(loadRecord(titleEan(k), k, "E" + QByteArray::number(k % 3)));
+    QTest::newRow("new titles") << fresh << qint64(5);
+    // A code met again in its batch, in a later batch, and by its first 12
+    // characters once stored under them.
+    for (int k = 1; k <= 12; ++k) repeated.append(loadRecord(titleEan(k), k, "E1"));
+    repeated.insert(3, loadRecord(titleEan(2), 30, "E1"));
+    repeated.append(loadRecord(titleEan(1), 31, "E2"));
+    repeated.append(loadRecord(titleEan(3).left(12), 32, "E1"));
+    repeated.append(loadRecord(titleEan(3).left(12), 33, "E2"));
+    repeated.append(loadRecord(titleEan(40).left(12), 34, "E1"));
+    repeated.append(loadRecord(titleEan(40), 35, "E1"));
+    QTest::newRow("repeated codes") << repeated << qint64(4);
+    // A service code the archive has no row for, known to the producers, in
+    // many records of every batch; and one known nowhere.
+    for (int k = 1; k <= 15; ++k)
+        publisher.append(loadRecord(titleEan(k), k, k % 4 == 0 ? "IGNOTO" : k % 5 == 0 ? "E1" : "NUOVO"));
+    QTest::newRow("publisher new to the archive") << publisher << qint64(3);
+}
+
+// A first load onto an empty catalogue and onto one that holds another
+// title write the same rows for the same file.
+void TestCatalogueImport::emptyAndFilledCatalogueAlike()
+{
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(qint64, batch);
+    const QString other = u"8000000000017"_s;
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    lines += records;
+    const QString path = f_.file(lines);
+    QList<QVariantList> loaded[2];
+    QStringList shown[2];
+    for (const bool filled : {false, true}) {
+        f_.reset();
+        f_.producer(u"E1"_s, u"EDITRICE UNO"_s);
+        f_.producer(u"NUOVO"_s, u"EDITRICE NUOVA"_s);
+        f_.publisher(1, u"EDITRICE UNO"_s, 20, 5.0);
+        f_.mapping(u"E2"_s, u"EDITRICE DUE"_s, 0);
+        f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+        if (filled)
+            f_.title(other, {{u"desart"_s, u"Altro"_s}, {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(3))}});
+        const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, batch);
+        QCOMPARE(r.outcome, RunOutcome::Done);
+        loaded[filled] = rows(f_.db(), u"SELECT * FROM articoli WHERE codart <> :o ORDER BY codart"_s, {{u"o"_s, other}});
+        loaded[filled] += rows(f_.db(), u"SELECT * FROM editori ORDER BY codeditore"_s);
+        loaded[filled] += rows(f_.db(), u"SELECT * FROM editori_arianna ORDER BY cod_ari"_s);
+        shown[filled] = f_.sink.shown;
+    }
+    QVERIFY(f_.count(u"articoli"_s) > 1);
+    QCOMPARE(loaded[1].size(), loaded[0].size());
+    for (qsizetype k = 0; k < loaded[0].size(); ++k) QCOMPARE(loaded[1].at(k), loaded[0].at(k));
+    QCOMPARE(shown[1], shown[0]);
+}
+
+void TestCatalogueImport::catalogueFilledMeanwhile_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("titles");
+    QTest::newRow("by the whole code") << whole(titleEan(25)) << qint64(30);
+    QTest::newRow("by its first 12 characters") << code12(titleEan(25)) << qint64(30);
+}
+
+// A title stored while the load runs (as by another workstation between two
+// batches) is found by a later batch's record like any title stored before.
+void TestCatalogueImport::catalogueFilledMeanwhile()
+{
+    QFETCH(QString, stored);
+    QFETCH(qint64, titles);
+    const QString path = f_.file(firstLoadLines(30));
+    f_.sink.beforeRecord = [&] {
+        if (f_.count(u"articoli"_s, u"codart = :c"_s, {{u"c"_s, stored}}) > 0) return;
+        f_.title(stored, {{u"desart"_s, u"Altrove"_s}, {u"tipo"_s, u"AN"_s},
+                          {u"prezzo"_s, QVariant::fromValue(Currency::fromWhole(3))}});
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
+    f_.sink.beforeRecord = nullptr;
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QCOMPARE(f_.count(u"articoli"_s), titles);
+    QCOMPARE(f_.field(stored, u"tipo"_s).toString(), u"KV"_s);
+    QCOMPARE(f_.money(stored, u"prezzo"_s), Currency::fromWhole(10));
+}
+
+// Another workstation's new title waits for the batch in progress to
+// commit: it never comes in between the batch's reading of the catalogue
+// and the batch's own titles.
+void TestCatalogueImport::otherWorkstationWaitsForTheBatch()
+{
+    const QString path = f_.file(firstLoadLines(30));
+    const std::unique_ptr<Database> other = f_.installation().openAnother();
+    other->execute(f_.engine() == Engine::Sqlite ? u"PRAGMA busy_timeout = 200"_s : u"SET lock_timeout = '200ms'"_s);
+    const QString code = whole(titleEan(18));
+    int records = 0;
+    bool waited = false;
+    f_.sink.beforeRecord = [&] {
+        if (++records != 12) return;   // in the second batch, before its record 18
+        try {
+            insertRow(*other, u"articoli"_s, {{u"codart"_s, code}, {u"desart"_s, u"Altrove"_s}});
+        } catch (const DbError&) {
+            waited = true;
+        }
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10);
+    f_.sink.beforeRecord = nullptr;
+    QVERIFY(waited);
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QCOMPARE(f_.count(u"articoli"_s), 30);
+    QCOMPARE(f_.field(code, u"desart"_s).toString(), u"Titolo"_s);
+}
+
 // --- Either mode ----------------------------------------------------------------
 
 void TestCatalogueImport::awkwardFiles_data()
@@ -805,27 +940,32 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QString path = f_.file(firstLoadLines(30));
     if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
-    // SQLite: the batches keep their temporary store in memory, the rebuild
-    // of the indexes (sorts as large as the catalogue) has its own again.
+    // SQLite: the batches keep their temporary store in memory and write
+    // their journal back seldom, the rebuild of the indexes (sorts as large
+    // as the catalogue) has its own settings again.
     const bool sqlite = f_.engine() == Engine::Sqlite;
-    const auto tempStore = [&] { return scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(); };
-    const int ownStore = sqlite ? tempStore() : 0;
-    int inBatches = -1, atRebuild = -1;
+    const auto settings = [&] {
+        return QList<int>{scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(),
+                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt()};
+    };
+    const QList<int> own = sqlite ? settings() : QList<int>{};
+    QList<int> inBatches, atRebuild;
     f_.sink.beforeRecord = [&] {
         if (during.isEmpty()) during = searchObjects() << u"-"_s;
-        if (sqlite && inBatches < 0) inBatches = tempStore();
+        if (sqlite && inBatches.isEmpty()) inBatches = settings();
     };
     f_.sink.onLines = [&] {
-        if (sqlite && atRebuild < 0 && f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
-            atRebuild = tempStore();
+        if (sqlite && atRebuild.isEmpty() &&
+            f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
+            atRebuild = settings();
     };
     const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     f_.sink.onLines = nullptr;
     f_.healed();
     if (sqlite) {
-        QCOMPARE(inBatches, 2);   // MEMORY
-        QCOMPARE(atRebuild, ownStore);
-        QCOMPARE(tempStore(), ownStore);
+        QCOMPARE(inBatches, (QList<int>{2, 65536}));   // MEMORY
+        QCOMPARE(atRebuild, own);
+        QCOMPARE(settings(), own);
     }
     QCOMPARE(r.outcome, fails ? RunOutcome::Failed : RunOutcome::Done);
     // Away while the titles went in; on PostgreSQL the function that folds
