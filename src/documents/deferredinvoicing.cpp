@@ -756,31 +756,7 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
                                          rigaRiferimento(bolle[k].numero, bolle[k].dataor)};
                  });
     }
-    {
-        QStringList copia;
-        for (const QString& c : kCopiati)
-            copia << (c == u"quantita"_s ? u"CASE WHEN COALESCE(m.colli, 0) <> 0 THEN m.colli ELSE m.quantita END"_s
-                                         : u"m."_s + c);
-        // Each line keeps the key of the note line it took (`bnsbo`), so that
-        // deleting the invoice gives that line back to its note.
-        QStringList colonne;
-        for (const QString& c : kCopiati + kDellaFattura + QStringList{u"bnsbo"_s}) colonne << u'"' + c + u'"';
-        perBolle(db,
-                 u"INSERT INTO fatmo (%1) SELECT %2, v.column3, %3, v.column4 + ROW_NUMBER() OVER (PARTITION BY m.bannoc, "
-                 "m.bnumer ORDER BY m.bns), %4, %5, CASE WHEN m.tipmov = 'NO' THEN 'NO' ELSE 'AR' END, m.bannoc, "
-                 "m.bnumer, m.codtipdoc, t.dataor, m.bns "
-                 // The batch's notes lead the join: each one's lines are found by their key.
-                 "FROM %6 v CROSS JOIN bolte t CROSS JOIN bolmo m WHERE v.column1 = t.anno AND v.column2 = t.numero "
-                 "AND t.codutente = ? AND t.codtipdoc = ? AND m.codute = t.codutente AND m.bannoc = t.anno "
-                 "AND m.bnumer = t.numero AND m.codtipdoc = t.codtipdoc"_s
-                         .arg(colonne.join(u", "_s), copia.join(u", "_s), parametro(db, u"INTEGER"_s),
-                              parametro(db, u"TEXT"_s), parametro(db, u"DATE"_s), u"%1"_s)
-                     + kRigheAperte,
-                 {out.anno, serieFattura, *datafa}, bolle, notaFissa, {u"INTEGER"_s, u"INTEGER"_s},
-                 [&](int k) { return QVariantList{posti[k].fattura, posti[k].riferimento}; });
-    }
-
-    // What is left open of a line invoiced in part, read before the lines close.
+    // What is left open of a line invoiced in part, read before the lines are copied and close.
     QList<std::pair<int, QVariantMap>> resti;
     if (!conResto.isEmpty()) {
         QString fields;
@@ -805,22 +781,74 @@ EsitoFatture creaFatture(Database& db, const Clock& clock, const Selezione& s,
             resti.append({it.value(), Documents::FatturaBolla::rigaResto(linea, quantita - daFatturare, ++ultima)});
         }
     }
-    // The lines invoiced close (a remainder, written after, stays open): each
-    // batch must close every line it selected, or another workstation took one.
+    // The lines copied and closed (a remainder, written after, stays open):
+    // each batch must close every line it selected, or another workstation
+    // took one. PostgreSQL closes each line in the pass that copies it (the
+    // closing returns the line as it stood); SQLite copies, then closes.
+    QList<int> chiusePerLotto;
     {
-        const QList<int> chiuse = perBolle(db, u"UPDATE bolmo SET bflag2 = 'F' FROM %1 v WHERE bolmo.bannoc = v.column1 "
-                                               "AND bolmo.bnumer = v.column2 AND bolmo.codute = ? AND bolmo.codtipdoc = ? "
-                                               "AND COALESCE(bolmo.bflag2, '') <> 'F'"_s,
-                                           {}, bolle, notaFissa);
-        for (int k = 0; k < chiuse.size(); ++k) {
-            qint64 attese = 0;
-            const qsizetype primaDelLotto = qsizetype(k) * bollePerLotto(db);
-            for (qsizetype b = primaDelLotto; b < primaDelLotto + lotto(db, k, bolle.size()); ++b)
-                attese += campo(righe[b], Aperte);
-            if (chiuse[k] < attese) {
-                out.refusal = refusal(QString(), Documents::InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);
-                return out;
-            }
+        // The invoice line's fields over the note line `m`: its invoice and
+        // its reference row (`fattura`, `riferimento`), the note's date.
+        const auto copiaDa = [&](const QString& fattura, const QString& riferimento, const QString& datanota) {
+            QStringList copia;
+            for (const QString& c : kCopiati)
+                copia << (c == u"quantita"_s ? u"CASE WHEN COALESCE(m.colli, 0) <> 0 THEN m.colli ELSE m.quantita END"_s
+                                             : u"m."_s + c);
+            return u"%1, %2, %3, %4 + ROW_NUMBER() OVER (PARTITION BY m.bannoc, m.bnumer ORDER BY m.bns), %5, %6, "
+                   "CASE WHEN m.tipmov = 'NO' THEN 'NO' ELSE 'AR' END, m.bannoc, m.bnumer, m.codtipdoc, %7, m.bns"_s
+                .arg(copia.join(u", "_s), fattura, parametro(db, u"INTEGER"_s), riferimento, parametro(db, u"TEXT"_s),
+                     parametro(db, u"DATE"_s), datanota);
+        };
+        // Each line keeps the key of the note line it took (`bnsbo`), so that
+        // deleting the invoice gives that line back to its note.
+        QStringList colonne;
+        for (const QString& c : kCopiati + kDellaFattura + QStringList{u"bnsbo"_s}) colonne << u'"' + c + u'"';
+        const QString inserisci = u"INSERT INTO fatmo (%1) "_s.arg(colonne.join(u", "_s));
+        // The batch's notes lead the join: each one's lines are found by their key.
+        const QString lineeAperte =
+            u"%1 v CROSS JOIN bolte t CROSS JOIN bolmo m WHERE v.column1 = t.anno AND v.column2 = t.numero "
+            "AND t.codutente = ? AND t.codtipdoc = ? AND m.codute = t.codutente AND m.bannoc = t.anno "
+            "AND m.bnumer = t.numero AND m.codtipdoc = t.codtipdoc"_s
+            + kRigheAperte;
+        const QVariantList fattura{out.anno, serieFattura, *datafa};
+        const auto posto = [&](int k) { return QVariantList{posti[k].fattura, posti[k].riferimento}; };
+        if (db.engine() == Engine::Postgres) {
+            // The line closed is the one read (`ctid`), tested again as it
+            // stands when it is changed; it returns only what is copied.
+            QStringList campi;
+            for (const QString& c : kCopiati + QStringList{u"bannoc"_s, u"bnumer"_s, u"bns"_s, u"tipmov"_s, u"codtipdoc"_s})
+                campi << u"m."_s + c;
+            const QString ritorna = campi.join(u", "_s);
+            // A batch's lines numbered in memory, not sorted on disk.
+            db.execute(u"SET LOCAL work_mem = '64MB'"_s);
+            chiusePerLotto =
+                perBolle(db,
+                         u"WITH chiuse AS (UPDATE bolmo SET bflag2 = 'F' FROM "_s + lineeAperte
+                             + u" AND bolmo.ctid = m.ctid AND COALESCE(bolmo.bflag2, '') <> 'F' RETURNING "_s + ritorna
+                             + u", v.column3 AS fattura, v.column4 AS riferimento, t.dataor AS datanota) "_s
+                             + inserisci + u"SELECT "_s + copiaDa(u"m.fattura"_s, u"m.riferimento"_s, u"m.datanota"_s)
+                             + u" FROM chiuse m"_s,
+                         {}, bolle, notaFissa + fattura, {u"INTEGER"_s, u"INTEGER"_s}, posto);
+        } else {
+            perBolle(db,
+                     inserisci + u"SELECT "_s + copiaDa(u"v.column3"_s, u"v.column4"_s, u"t.dataor"_s) + u" FROM "_s
+                         + lineeAperte,
+                     fattura, bolle, notaFissa, {u"INTEGER"_s, u"INTEGER"_s}, posto);
+            chiusePerLotto = perBolle(db,
+                                      u"UPDATE bolmo SET bflag2 = 'F' FROM %1 v WHERE bolmo.bannoc = v.column1 "
+                                      "AND bolmo.bnumer = v.column2 AND bolmo.codute = ? AND bolmo.codtipdoc = ? "
+                                      "AND COALESCE(bolmo.bflag2, '') <> 'F'"_s,
+                                      {}, bolle, notaFissa);
+        }
+    }
+    for (int k = 0; k < chiusePerLotto.size(); ++k) {
+        qint64 attese = 0;
+        const qsizetype primaDelLotto = qsizetype(k) * bollePerLotto(db);
+        for (qsizetype b = primaDelLotto; b < primaDelLotto + lotto(db, k, bolle.size()); ++b)
+            attese += campo(righe[b], Aperte);
+        if (chiusePerLotto[k] < attese) {
+            out.refusal = refusal(QString(), Documents::InvoiceRun::kPresoDaAltraPostazione, Msg::Critical);
+            return out;
         }
     }
     // What is left open on a note, and the note's total that takes it in.

@@ -537,8 +537,11 @@ private slots:
         addNote(db(), 1, 2, QDate(2026, 3, 1), {titolo(10, "12,50"), nota(0, QVariant(), u"  "_s)});
         run(db(), u"UPDATE bolmo SET colli = :c, totrig = :t WHERE bns = 1"_s,
             {{u"c"_s, colli}, {u"t"_s, QVariant::fromValue(eur("12,50") * invoiced)}});
+        const QStringList stati = column(u"SELECT COALESCE(bflag2, '-') FROM bolmo ORDER BY bns"_s);
         QVERIFY(!invoice(selezione()).refusal);
-        // Reference, the title line, the text line.
+        // Reference, the title line, the text line; the lines copied as they
+        // stood before they closed.
+        QCOMPARE(column(u"SELECT COALESCE(bflag2, '-') FROM fatmo WHERE bns >= 2 ORDER BY bns"_s), stati);
         QCOMPARE(value(u"SELECT quantita FROM fatmo WHERE bns = 2"_s).toLongLong(), invoiced);
         QCOMPARE(currencyFromVariant(value(u"SELECT totrig FROM fatmo WHERE bns = 2"_s)), eur("12,50") * invoiced);
         QCOMPARE(currencyFromVariant(value(u"SELECT totimp FROM fatte"_s)), eur("12,50") * invoiced);
