@@ -588,6 +588,51 @@ void addExport(Race::Table& t)
                  const Accounting::JournalExport::Outcome o = Accounting::JournalExport::esporta(db, r);
                  return o.errore.isEmpty() ? Told::ok() : Told::refusal(o.errore);
              }});
+
+    // Two exports at once, of two halves of the month, each with an invoice
+    // of a customer of its own: each customers file lists its own customer
+    // alone. The first half's customer held longer, so that its export marks
+    // it once the other's has marked and committed its own.
+    t.scene({u"due esportazioni"_s,
+             [](Database& db, Stage& s) {
+                 run(db, u"UPDATE clienti SET sel = ' ' WHERE sel IS NULL OR sel <> ' '"_s);
+                 for (int side = 0; side < 2; ++side) {
+                     // The customers are every company's: codes no run has taken.
+                     const qint32 cliente = qint32(scalar(db, u"SELECT COALESCE(MAX(codcliente), 0) + 1 FROM clienti"_s).toLongLong());
+                     insertRow(db, u"clienti"_s,
+                               {{u"codcliente"_s, cliente}, {u"dsccliente"_s, u"CLIENTE %1"_s.arg(cliente)},
+                                {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"citta"_s, u"ROMA"_s}, {u"sel"_s, u" "_s}});
+                     insertRow(db, u"fatte"_s,
+                               {{u"codutente"_s, s.company}, {u"anno"_s, 2026}, {u"numero"_s, 900 + side},
+                                {u"codtipdoc"_s, u"  "_s}, {u"tipodoc"_s, u"FATTIMM"_s},
+                                {u"dataor"_s, QDate(2026, 6, side == 0 ? 5 : 20)}, {u"cliente"_s, cliente},
+                                {u"dsccliente"_s, u"CLIENTE %1"_s.arg(cliente)}, {u"numfa"_s, 900 + side}, {u"codsede"_s, 0},
+                                {u"imp01"_s, QVariant::fromValue(Currency::fromWhole(10))}, {u"iva01"_s, u"22"_s},
+                                {u"totale"_s, QVariant::fromValue(Currency::fromWhole(12))}});
+                     s.values.insert(u"esportazione.cliente.%1"_s.arg(side), cliente);
+                 }
+             },
+             {},
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM clienti WHERE codcliente = :c FOR UPDATE"_s,
+                                           {{u"c"_s, s.number(u"esportazione.cliente.0"_s)}}}};
+             }});
+    t.write({.name = u"esportazione in contabilità: due quindicine"_s,
+             .sites = {u"accounting/journalexport.cpp:esporta"_s},
+             .scene = u"due esportazioni"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 QTemporaryDir dir;
+                 Accounting::JournalExport::Request r;
+                 r.codutente = s.company;
+                 r.anno = 2026;
+                 r.dal = QDate(2026, 6, side == 0 ? 1 : 16);
+                 r.al = QDate(2026, 6, side == 0 ? 15 : 30);
+                 r.folder = dir.path();
+                 const Accounting::JournalExport::Outcome o = Accounting::JournalExport::esporta(db, r);
+                 if (!o.errore.isEmpty()) return Told::refusal(o.errore);
+                 return o.clienti == 1 ? Told::ok()
+                                       : Told::failed(u"the customers file lists %1 customers, the export's own 1"_s.arg(o.clienti));
+             }});
 }
 
 // The holds no pair of the table shows going wrong alone yet.
@@ -601,7 +646,6 @@ void addHolds(Race::Table& t)
             u"an instalment's payment taken back, held by its identity; a payment meanwhile is refused by its own hold"_s});
     t.open({u"lockRows: cassab WHERE codutente = :u AND data = :d"_s,
             u"the cash day's row, inserted unless there and then held; its registration is claimed by the row's mark too"_s});
-    t.open({u"lockNumbering: clienti.sel"_s, u"the export's selection of customers, replaced whole: one export in the table"_s});
 }
 
 Race::Table makeTable()
