@@ -567,6 +567,31 @@ void addCashClosing(Race::Table& t)
                  const bool registrata = x.told.done() || (x.other == x.self && x.otherTold.done());
                  return unless(!registrata || n > 0, u"the closing registered wrote no entry"_s);
              }});
+
+    // A day confirmed first, then registered at two workstations at once:
+    // its row is there already, so only holding it keeps the two apart.
+    t.scene({u"cassa confermata"_s,
+             [](Database& db, Stage& s) { Accounting::CashClosing::confirm(db, s.company, cassa(0)); },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM cassab WHERE codutente = :u AND data = :d FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"d"_s, kOggi}}}};
+             }});
+    t.write({.name = u"chiusura di cassa confermata: registrata"_s,
+             .sites = {u"accounting/cashclosing.cpp:registerClosing"_s},
+             .scene = u"cassa confermata"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Accounting::CashClosing::Accounts a;
+                 a.cassa = Accounting::CashClosing::Account{12, 30, 1, u"CASSA CONTANTI"_s};
+                 a.causale = a.causale_incasso = 1;
+                 return Told::of(Accounting::CashClosing::registerClosing(db, s.company, cassa(side), a).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // One registration: six entries (the float, three takings, the card payments, the deposit).
+                 const qint64 n = count(db, u"SELECT COUNT(DISTINCT codpnota) FROM pnota WHERE codutente = :u AND datare = :d"_s,
+                                        {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 if (!x.told.done()) return QString();
+                 return unless(n == 6, u"%1 entries for the day, one registration writes 6"_s.arg(n));
+             }});
 }
 
 // --- The export to the outside accounting package --------------------------------------------
@@ -644,8 +669,6 @@ void addHolds(Race::Table& t)
     t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
     t.open({u"lockRows: scadenze WHERE codutente = :u AND codscadenza = :k AND nrata = :n AND id = :id$"_s,
             u"an instalment's payment taken back, held by its identity; a payment meanwhile is refused by its own hold"_s});
-    t.open({u"lockRows: cassab WHERE codutente = :u AND data = :d"_s,
-            u"the cash day's row, inserted unless there and then held; its registration is claimed by the row's mark too"_s});
 }
 
 Race::Table makeTable()
