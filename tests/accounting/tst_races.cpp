@@ -575,7 +575,31 @@ void addCashClosing(Race::Table& t)
              [](const Stage& s) {
                  return QList<Race::Hold>{{u"SELECT 1 FROM cassab WHERE codutente = :u AND data = :d FOR UPDATE"_s,
                                            {{u"u"_s, s.company}, {u"d"_s, kOggi}}}};
+             },
+             // Held longer: the day's next journal number, so that a
+             // registration of the journal and the closing's first entry
+             // both take it.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"INSERT INTO pnota (codutente, tipoiva, registro, datare, codpnota, nriga) SELECT :u, ' ', '  ', :d, "
+                      "COALESCE(MAX(codpnota), 0) + 1, 1 FROM pnota WHERE codutente = :u AND datare = :d AND registro = '  '"_s,
+                      {{u"u"_s, s.company}, {u"d"_s, kOggi}}}};
              }});
+    // A registration of the journal on the day being registered: each its own numbers.
+    t.write({.name = u"chiusura di cassa confermata: prima nota del giorno"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .scene = u"cassa confermata"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r{s.company, kOggi, 0};
+                 return Told::of(Journal::cpnota(db, r, true, Journal::Entry{riga(1, QString::number(20 + side) + u",00"_s), u"E"_s}, kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 doppie = count(db, u"SELECT COUNT(*) FROM (SELECT codpnota FROM pnota WHERE codutente = :u "
+                                                 "AND datare = :d AND nriga = 1 GROUP BY codpnota HAVING COUNT(*) > 1) x"_s,
+                                             {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 return unless(doppie == 0, u"two registrations under one number"_s);
+             },
+             .acts = Race::Write::Acts::none()});
     t.write({.name = u"chiusura di cassa confermata: registrata"_s,
              .sites = {u"accounting/cashclosing.cpp:registerClosing"_s},
              .scene = u"cassa confermata"_s,
@@ -587,7 +611,8 @@ void addCashClosing(Race::Table& t)
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  // One registration: six entries (the float, three takings, the card payments, the deposit).
-                 const qint64 n = count(db, u"SELECT COUNT(DISTINCT codpnota) FROM pnota WHERE codutente = :u AND datare = :d"_s,
+                 const qint64 n = count(db, u"SELECT COUNT(DISTINCT codpnota) FROM pnota WHERE codutente = :u AND datare = :d "
+                                            "AND tipodoc = 'INCASSO'"_s,
                                         {{u"u"_s, s.company}, {u"d"_s, kOggi}});
                  if (!x.told.done()) return QString();
                  return unless(n == 6, u"%1 entries for the day, one registration writes 6"_s.arg(n));
