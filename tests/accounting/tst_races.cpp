@@ -587,7 +587,7 @@ void addCashClosing(Race::Table& t)
              }});
     // A registration of the journal on the day being registered: each its own numbers.
     t.write({.name = u"chiusura di cassa confermata: prima nota del giorno"_s,
-             .sites = {u"accounting/journal.cpp:cpnota"_s},
+             .sites = {u"accounting/journal.cpp:cpnota"_s, u"accounting/journal.cpp:insertRegistration"_s},
              .scene = u"cassa confermata"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  Journal::Registration r{s.company, kOggi, 0};
@@ -601,7 +601,7 @@ void addCashClosing(Race::Table& t)
              },
              .acts = Race::Write::Acts::none()});
     t.write({.name = u"chiusura di cassa confermata: registrata"_s,
-             .sites = {u"accounting/cashclosing.cpp:registerClosing"_s},
+             .sites = {u"accounting/cashclosing.cpp:registerClosing"_s, u"accounting/journal.cpp:insertRegistration"_s},
              .scene = u"cassa confermata"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  Accounting::CashClosing::Accounts a;
