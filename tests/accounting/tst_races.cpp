@@ -440,6 +440,34 @@ void addInstalments(Race::Table& t)
              .marks = {u"rata.storno"_s},
              .acts = {u"rata"_s}});
 
+    // An instalment paid twice, 10,00 each, and both payments taken back at
+    // once: nothing left settled.
+    t.scene({u"rata pagata due volte"_s,
+             [](Database& db, Stage& s) {
+                 setUpRata(db, s);
+                 run(db, u"UPDATE scadenze SET impsal = :i, saldare = :r WHERE codscadenza = :c"_s,
+                     {{u"i"_s, QVariant::fromValue(Currency::fromWhole(20))}, {u"r"_s, QVariant::fromValue(Currency::fromWhole(80))},
+                      {u"c"_s, s.number(u"rata"_s)}});
+             },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM scadenze WHERE codscadenza = :c FOR UPDATE"_s, {{u"c"_s, s.number(u"rata"_s)}}}};
+             }});
+    t.write({.name = u"rata pagata due volte: pagamento tolto"_s,
+             .sites = {u"documents/duedates.cpp:reverseSettlement"_s},
+             .scene = u"rata pagata due volte"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Documents::reverseSettlement(db, s.company, rataMostrata(s), Currency::fromWhole(10)),
+                             "nessuna rata");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 const Currency atteso = Currency::fromWhole(x.other == x.self && x.otherTold.done() ? 0 : 10);
+                 return unless(saldato(db, s) == atteso,
+                               u"%1 settled, %2 after the payments taken back"_s.arg(saldato(db, s).toPlainText(), atteso.toPlainText()));
+             },
+             .acts = Race::Write::Acts::none()});
+
     t.write({.name = u"scadenzario: ricalcolato"_s,
              .sites = {u"accounting/duedateledger.cpp:calcola"_s},
              .scene = u"rata"_s,
@@ -692,8 +720,6 @@ void addHolds(Race::Table& t)
                           "each write rows of their own, and what a row settles is raced by the instalments' writes"_s;
     t.open({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n"_s, prima});
     t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
-    t.open({u"lockRows: scadenze WHERE codutente = :u AND codscadenza = :k AND nrata = :n AND id = :id$"_s,
-            u"an instalment's payment taken back, held by its identity; a payment meanwhile is refused by its own hold"_s});
 }
 
 Race::Table makeTable()
