@@ -107,9 +107,17 @@ void setUpRegistrazione(Database& db, Stage& s)
 
 void addJournal(Race::Table& t)
 {
-    t.scene({u"registrazione"_s, setUpRegistrazione, [](const Stage& s) {
+    t.scene({u"registrazione"_s, setUpRegistrazione,
+             [](const Stage& s) {
                  return QList<Race::Hold>{{u"SELECT 1 FROM pnota WHERE codutente = :u AND datare = :d AND codpnota = :n "
                                            "AND nriga = 1 FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}}};
+             },
+             // Held longer: the slot of a third row, so that a row added is
+             // written after a deletion has read the registration's rows.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"INSERT INTO pnota (codutente, tipoiva, registro, datare, codpnota, nriga) "
+                                           "VALUES (:u, ' ', '  ', :d, :n, 3)"_s,
                                            {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}}};
              }});
 
@@ -194,6 +202,12 @@ void addJournal(Race::Table& t)
              .scene = u"registrazione"_s,
              .act = [](Database& db, const Stage& s, int) {
                  return told(Journal::deleteRegistration(db, registrazione(s)) > 0, "registrazione non trovata");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // Rows under its number with no first row: rows of the registration deleted
+                 // (a new registration under the number has its own first row).
+                 if (!x.told.done() || righeRegistrazione(db, s, u"nriga = 1"_s) > 0) return QString();
+                 return unless(righeRegistrazione(db, s) == 0, u"rows of the registration deleted are stored"_s);
              },
              .marks = {u"registrazione"_s},
              .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s},
@@ -716,9 +730,21 @@ void addExport(Race::Table& t)
 // The holds no pair of the table shows going wrong alone yet.
 void addHolds(Race::Table& t)
 {
-    const QString prima = u"a registration of the journal and its rows, held by number and identity; the journal's pairs "
-                          "each write rows of their own, and what a row settles is raced by the instalments' writes"_s;
-    t.open({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n"_s, prima});
+    const QString prima = u"the rows of a selection deleted, each payment they made taken back once: a row deleted meanwhile "
+                          "takes its payment back too, shown only by a registration that pays an instalment, a scene the "
+                          "journal's pairs lack"_s;
+    // The registration's rows as its window listed them, held first by every
+    // write of its rows; then the row written (or, deleted whole, every row).
+    const QString registrazione = u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' "
+                                  "AND tipoiva <> '' AND id <= :rid"_s;
+    const QString righe = u"the registration's rows as the window listed them, held first by every write of its rows"_s;
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND nriga = :r AND tipoiva = ' '"_s,
+               registrazione, righe});
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> '' "
+               "AND nriga = :r AND id = :id"_s,
+               registrazione, righe});
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> ''$"_s,
+               registrazione, righe});
     t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
 }
 
