@@ -325,11 +325,14 @@ Registered registerClosing(Database& db, qint16 company, const Figures& f, const
     };
     if (!f.versamento.isZero())
         entries.append(Entry{{a.versamento, f.versamento, zero, u"D"_s, 10}, {a.cassa, zero, f.versamento, u"A"_s, 10, false}});
+    // Each entry under the day's next number, as a registration of the
+    // journal takes it: one saved meanwhile at another workstation pushes it on.
     for (const Entry& e : entries) {
-        const qint32 numero = Accounting::Journal::apnota(db, company, f.data);
+        const qint32 numero = Accounting::Journal::insertRegistration(db, company, f.data, [&](qint32 n) {
+            writeRow(db, company, f, n, 1, e.account);
+            writeRow(db, company, f, n, 2, e.second);
+        });
         if (out.first == 0) out.first = numero;
-        writeRow(db, company, f, numero, 1, e.account);
-        writeRow(db, company, f, numero, 2, e.second);
     }
     store(db, company, f, u"S"_s);
     tx.commit();

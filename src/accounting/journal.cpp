@@ -336,6 +336,11 @@ qint32 apnota(Database& db, qint16 company, QDate date)
     return last + 1 > 0 ? last + 1 : 1;
 }
 
+qint32 insertRegistration(Database& db, qint16 company, QDate date, const std::function<void(qint32)>& insert)
+{
+    return insertNumbered(db, kLastNumber, {{u"u"_s, company}, {u"d"_s, date}}, insert);
+}
+
 RowsQuery registrationRows(const Registration& reg)
 {
     return {u"SELECT nriga, numdocumento, datadocumento, gruppo, conto, sottoco, descrizione, importod, importoa, note, "
@@ -393,7 +398,7 @@ std::optional<Refusal> cpnota(Database& db, Registration& reg, bool isNew, const
     qint32 number = reg.number;
     if (isNew) {
         // Numbered again as it is written: another workstation may have taken the number shown.
-        number = insertNumbered(db, kLastNumber, {{u"u"_s, reg.company}, {u"d"_s, reg.date}}, [&](qint32 n) {
+        number = insertRegistration(db, reg.company, reg.date, [&](qint32 n) {
             Registration numbered = reg;
             numbered.number = n;
             written = writeRows(db, numbered, entry, line, true);

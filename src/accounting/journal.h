@@ -27,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <functional>
 #include <optional>
 
 class Database;
@@ -55,6 +57,10 @@ struct RowsQuery {
 // the highest of the day's manual and cash registrations plus one (1 when
 // none). Nothing is reserved: cpnota takes the number again as it writes.
 qint32 apnota(Database& db, qint16 company, QDate date);
+// A new registration of the company and day written by `insert` under the
+// day's next number (inside the caller's transaction): another workstation
+// taking that number meanwhile pushes it on (insertNumbered). The number taken.
+qint32 insertRegistration(Database& db, qint16 company, QDate date, const std::function<void(qint32)>& insert);
 
 // The rows of a registration the entry window lists (every kind but the VAT
 // register's), by row number, with the grid's column names.

@@ -107,9 +107,17 @@ void setUpRegistrazione(Database& db, Stage& s)
 
 void addJournal(Race::Table& t)
 {
-    t.scene({u"registrazione"_s, setUpRegistrazione, [](const Stage& s) {
+    t.scene({u"registrazione"_s, setUpRegistrazione,
+             [](const Stage& s) {
                  return QList<Race::Hold>{{u"SELECT 1 FROM pnota WHERE codutente = :u AND datare = :d AND codpnota = :n "
                                            "AND nriga = 1 FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}}};
+             },
+             // Held longer: the slot of a third row, so that a row added is
+             // written after a deletion has read the registration's rows.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"INSERT INTO pnota (codutente, tipoiva, registro, datare, codpnota, nriga) "
+                                           "VALUES (:u, ' ', '  ', :d, :n, 3)"_s,
                                            {{u"u"_s, s.company}, {u"d"_s, kOggi}, {u"n"_s, s.number(u"registrazione"_s)}}}};
              }});
 
@@ -194,6 +202,12 @@ void addJournal(Race::Table& t)
              .scene = u"registrazione"_s,
              .act = [](Database& db, const Stage& s, int) {
                  return told(Journal::deleteRegistration(db, registrazione(s)) > 0, "registrazione non trovata");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // Rows under its number with no first row: rows of the registration deleted
+                 // (a new registration under the number has its own first row).
+                 if (!x.told.done() || righeRegistrazione(db, s, u"nriga = 1"_s) > 0) return QString();
+                 return unless(righeRegistrazione(db, s) == 0, u"rows of the registration deleted are stored"_s);
              },
              .marks = {u"registrazione"_s},
              .clears = {u"registrazione"_s, u"registrazione.riga"_s, u"registrazione.nuova"_s},
@@ -440,6 +454,34 @@ void addInstalments(Race::Table& t)
              .marks = {u"rata.storno"_s},
              .acts = {u"rata"_s}});
 
+    // An instalment paid twice, 10,00 each, and both payments taken back at
+    // once: nothing left settled.
+    t.scene({u"rata pagata due volte"_s,
+             [](Database& db, Stage& s) {
+                 setUpRata(db, s);
+                 run(db, u"UPDATE scadenze SET impsal = :i, saldare = :r WHERE codscadenza = :c"_s,
+                     {{u"i"_s, QVariant::fromValue(Currency::fromWhole(20))}, {u"r"_s, QVariant::fromValue(Currency::fromWhole(80))},
+                      {u"c"_s, s.number(u"rata"_s)}});
+             },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM scadenze WHERE codscadenza = :c FOR UPDATE"_s, {{u"c"_s, s.number(u"rata"_s)}}}};
+             }});
+    t.write({.name = u"rata pagata due volte: pagamento tolto"_s,
+             .sites = {u"documents/duedates.cpp:reverseSettlement"_s},
+             .scene = u"rata pagata due volte"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Documents::reverseSettlement(db, s.company, rataMostrata(s), Currency::fromWhole(10)),
+                             "nessuna rata");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 const Currency atteso = Currency::fromWhole(x.other == x.self && x.otherTold.done() ? 0 : 10);
+                 return unless(saldato(db, s) == atteso,
+                               u"%1 settled, %2 after the payments taken back"_s.arg(saldato(db, s).toPlainText(), atteso.toPlainText()));
+             },
+             .acts = Race::Write::Acts::none()});
+
     t.write({.name = u"scadenzario: ricalcolato"_s,
              .sites = {u"accounting/duedateledger.cpp:calcola"_s},
              .scene = u"rata"_s,
@@ -567,6 +609,56 @@ void addCashClosing(Race::Table& t)
                  const bool registrata = x.told.done() || (x.other == x.self && x.otherTold.done());
                  return unless(!registrata || n > 0, u"the closing registered wrote no entry"_s);
              }});
+
+    // A day confirmed first, then registered at two workstations at once:
+    // its row is there already, so only holding it keeps the two apart.
+    t.scene({u"cassa confermata"_s,
+             [](Database& db, Stage& s) { Accounting::CashClosing::confirm(db, s.company, cassa(0)); },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM cassab WHERE codutente = :u AND data = :d FOR UPDATE"_s,
+                                           {{u"u"_s, s.company}, {u"d"_s, kOggi}}}};
+             },
+             // Held longer: the day's next journal number, so that a
+             // registration of the journal and the closing's first entry
+             // both take it.
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"INSERT INTO pnota (codutente, tipoiva, registro, datare, codpnota, nriga) SELECT :u, ' ', '  ', :d, "
+                      "COALESCE(MAX(codpnota), 0) + 1, 1 FROM pnota WHERE codutente = :u AND datare = :d AND registro = '  '"_s,
+                      {{u"u"_s, s.company}, {u"d"_s, kOggi}}}};
+             }});
+    // A registration of the journal on the day being registered: each its own numbers.
+    t.write({.name = u"chiusura di cassa confermata: prima nota del giorno"_s,
+             .sites = {u"accounting/journal.cpp:cpnota"_s, u"accounting/journal.cpp:insertRegistration"_s},
+             .scene = u"cassa confermata"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Journal::Registration r{s.company, kOggi, 0};
+                 return Told::of(Journal::cpnota(db, r, true, Journal::Entry{riga(1, QString::number(20 + side) + u",00"_s), u"E"_s}, kOggi));
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 doppie = count(db, u"SELECT COUNT(*) FROM (SELECT codpnota FROM pnota WHERE codutente = :u "
+                                                 "AND datare = :d AND nriga = 1 GROUP BY codpnota HAVING COUNT(*) > 1) x"_s,
+                                             {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 return unless(doppie == 0, u"two registrations under one number"_s);
+             },
+             .acts = Race::Write::Acts::none()});
+    t.write({.name = u"chiusura di cassa confermata: registrata"_s,
+             .sites = {u"accounting/cashclosing.cpp:registerClosing"_s, u"accounting/journal.cpp:insertRegistration"_s},
+             .scene = u"cassa confermata"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 Accounting::CashClosing::Accounts a;
+                 a.cassa = Accounting::CashClosing::Account{12, 30, 1, u"CASSA CONTANTI"_s};
+                 a.causale = a.causale_incasso = 1;
+                 return Told::of(Accounting::CashClosing::registerClosing(db, s.company, cassa(side), a).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // One registration: six entries (the float, three takings, the card payments, the deposit).
+                 const qint64 n = count(db, u"SELECT COUNT(DISTINCT codpnota) FROM pnota WHERE codutente = :u AND datare = :d "
+                                            "AND tipodoc = 'INCASSO'"_s,
+                                        {{u"u"_s, s.company}, {u"d"_s, kOggi}});
+                 if (!x.told.done()) return QString();
+                 return unless(n == 6, u"%1 entries for the day, one registration writes 6"_s.arg(n));
+             }});
 }
 
 // --- The export to the outside accounting package --------------------------------------------
@@ -588,20 +680,72 @@ void addExport(Race::Table& t)
                  const Accounting::JournalExport::Outcome o = Accounting::JournalExport::esporta(db, r);
                  return o.errore.isEmpty() ? Told::ok() : Told::refusal(o.errore);
              }});
+
+    // Two exports at once, of two halves of the month, each with an invoice
+    // of a customer of its own: each customers file lists its own customer
+    // alone. The first half's customer held longer, so that its export marks
+    // it once the other's has marked and committed its own.
+    t.scene({u"due esportazioni"_s,
+             [](Database& db, Stage& s) {
+                 run(db, u"UPDATE clienti SET sel = ' ' WHERE sel IS NULL OR sel <> ' '"_s);
+                 for (int side = 0; side < 2; ++side) {
+                     // The customers are every company's: codes no run has taken.
+                     const qint32 cliente = qint32(scalar(db, u"SELECT COALESCE(MAX(codcliente), 0) + 1 FROM clienti"_s).toLongLong());
+                     insertRow(db, u"clienti"_s,
+                               {{u"codcliente"_s, cliente}, {u"dsccliente"_s, u"CLIENTE %1"_s.arg(cliente)},
+                                {u"indirizzo"_s, u"VIA ROMA 1"_s}, {u"citta"_s, u"ROMA"_s}, {u"sel"_s, u" "_s}});
+                     insertRow(db, u"fatte"_s,
+                               {{u"codutente"_s, s.company}, {u"anno"_s, 2026}, {u"numero"_s, 900 + side},
+                                {u"codtipdoc"_s, u"  "_s}, {u"tipodoc"_s, u"FATTIMM"_s},
+                                {u"dataor"_s, QDate(2026, 6, side == 0 ? 5 : 20)}, {u"cliente"_s, cliente},
+                                {u"dsccliente"_s, u"CLIENTE %1"_s.arg(cliente)}, {u"numfa"_s, 900 + side}, {u"codsede"_s, 0},
+                                {u"imp01"_s, QVariant::fromValue(Currency::fromWhole(10))}, {u"iva01"_s, u"22"_s},
+                                {u"totale"_s, QVariant::fromValue(Currency::fromWhole(12))}});
+                     s.values.insert(u"esportazione.cliente.%1"_s.arg(side), cliente);
+                 }
+             },
+             {},
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM clienti WHERE codcliente = :c FOR UPDATE"_s,
+                                           {{u"c"_s, s.number(u"esportazione.cliente.0"_s)}}}};
+             }});
+    t.write({.name = u"esportazione in contabilità: due quindicine"_s,
+             .sites = {u"accounting/journalexport.cpp:esporta"_s},
+             .scene = u"due esportazioni"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 QTemporaryDir dir;
+                 Accounting::JournalExport::Request r;
+                 r.codutente = s.company;
+                 r.anno = 2026;
+                 r.dal = QDate(2026, 6, side == 0 ? 1 : 16);
+                 r.al = QDate(2026, 6, side == 0 ? 15 : 30);
+                 r.folder = dir.path();
+                 const Accounting::JournalExport::Outcome o = Accounting::JournalExport::esporta(db, r);
+                 if (!o.errore.isEmpty()) return Told::refusal(o.errore);
+                 return o.clienti == 1 ? Told::ok()
+                                       : Told::failed(u"the customers file lists %1 customers, the export's own 1"_s.arg(o.clienti));
+             }});
 }
 
 // The holds no pair of the table shows going wrong alone yet.
 void addHolds(Race::Table& t)
 {
-    const QString prima = u"a registration of the journal and its rows, held by number and identity; the journal's pairs "
-                          "each write rows of their own, and what a row settles is raced by the instalments' writes"_s;
-    t.open({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n"_s, prima});
+    const QString prima = u"the rows of a selection deleted, each payment they made taken back once: a row deleted meanwhile "
+                          "takes its payment back too, shown only by a registration that pays an instalment, a scene the "
+                          "journal's pairs lack"_s;
+    // The registration's rows as its window listed them, held first by every
+    // write of its rows; then the row written (or, deleted whole, every row).
+    const QString registrazione = u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' "
+                                  "AND tipoiva <> '' AND id <= :rid"_s;
+    const QString righe = u"the registration's rows as the window listed them, held first by every write of its rows"_s;
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND nriga = :r AND tipoiva = ' '"_s,
+               registrazione, righe});
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> '' "
+               "AND nriga = :r AND id = :id"_s,
+               registrazione, righe});
+    t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> ''$"_s,
+               registrazione, righe});
     t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
-    t.open({u"lockRows: scadenze WHERE codutente = :u AND codscadenza = :k AND nrata = :n AND id = :id$"_s,
-            u"an instalment's payment taken back, held by its identity; a payment meanwhile is refused by its own hold"_s});
-    t.open({u"lockRows: cassab WHERE codutente = :u AND data = :d"_s,
-            u"the cash day's row, inserted unless there and then held; its registration is claimed by the row's mark too"_s});
-    t.open({u"lockNumbering: clienti.sel"_s, u"the export's selection of customers, replaced whole: one export in the table"_s});
 }
 
 Race::Table makeTable()

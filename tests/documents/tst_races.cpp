@@ -804,6 +804,73 @@ void addInvoices(Race::Table& t)
                       }});
 }
 
+bool slowTests()
+{
+    return qEnvironmentVariable("QUILLMAR_SLOW_TESTS") == u"1";
+}
+
+// --- A deferred run over more than a batch of notes ------------------------------------------
+
+// The notes a run claims go by batches (2500 to a statement on PostgreSQL),
+// each locked in the selection's order first. The scene: the note of the
+// customer 2 stored first, then 2500 notes of the customer 1 after it, the
+// first a day older. The whole selection claims the 2500 in its first batch
+// and the customer 2's note in its second; the selection from that day on
+// (2499 and that note) in one batch, which would take the note stored first
+// first.
+void setUpBolleOltreUnLotto(Database& db, Stage& s)
+{
+    setUpBolla(db, s);
+    s.values.insert(u"differita.numero"_s, Documents::Differita::primoNumero(db, s.company, u"FA"_s, 2026).value_or(1));
+    const auto copia = [&](const QString& table, const QString& numero, const QMap<QString, QString>& other) {
+        QStringList columns, select;
+        for (const QString& c : existingColumns(db, table)) {
+            if (c.compare(u"id"_s, Qt::CaseInsensitive) == 0) continue;
+            columns.append(c);
+            select.append(c.compare(numero, Qt::CaseInsensitive) == 0 ? c + u" + g"_s : other.value(c.toLower(), c));
+        }
+        const QString key = table == u"bolte"_s ? u"codutente = :u AND anno = 2026 AND numero = :n AND codtipdoc = 'B1'"_s
+                                                : u"codute = :u AND bannoc = 2026 AND bnumer = :n AND codtipdoc = 'B1'"_s;
+        run(db, u"INSERT INTO %1 (%2) SELECT %3 FROM %1, generate_series(1, 2500) g WHERE %4 ORDER BY g"_s.arg(
+                    table, columns.join(u", "_s), select.join(u", "_s), key),
+            chiaveBolla(s));
+    };
+    copia(u"bolte"_s, u"numero"_s,
+          {{u"cliente"_s, u"1"_s}, {u"dataor"_s, u"CASE WHEN g = 1 THEN dataor - 1 ELSE dataor END"_s}});
+    copia(u"bolmo"_s, u"bnumer"_s, {});
+}
+
+Documents::Differita::Selezione differitaDal(const Stage& s, int side)
+{
+    Documents::Differita::Selezione d = differita(s);
+    if (side == 1) d.data1 = kOggi.toString(u"dd/MM/yyyy"_s);
+    return d;
+}
+
+void addDeferredBatches(Race::Table& t)
+{
+    t.scene({u"bolle oltre un lotto"_s, setUpBolleOltreUnLotto, holdBolla});
+    // Two runs at once, over the whole selection and over the notes from a
+    // day on: one invoices, the other is refused; neither is given up by the
+    // server for holding notes the other waits on.
+    t.write({.name = u"bolle oltre un lotto: fatturazione differita"_s,
+             .sites = {u"documents/deferredinvoicing.cpp:creaFatture"_s},
+             .scene = u"bolle oltre un lotto"_s,
+             .act = [](Database& db, const Stage& s, int side) {
+                 return Told::of(Documents::Differita::creaFatture(db, kClock, differitaDal(s, side)).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 if (x.other == x.self && x.otherTold.done()) return u"both runs were told done"_s;
+                 const QDate dal = x.side == 1 ? kOggi : QDate(2026, 1, 1);
+                 const qint64 aperte = count(db, u"SELECT COUNT(*) FROM bolte WHERE codutente = :u AND codtipdoc = 'B1' "
+                                                 "AND flagfa = 'B' AND dataor >= :d"_s,
+                                             {{u"u"_s, s.company}, {u"d"_s, dal}});
+                 return unless(aperte == 0, u"%1 notes of the run still to invoice"_s.arg(aperte));
+             },
+             .acts = Race::Write::Acts::none()});
+}
+
 // --- The older credit notes ---------------------------------------------------------------
 
 namespace NoteCredito = Documents::NoteCredito;
@@ -1393,12 +1460,13 @@ void addHolds(Race::Table& t)
     t.covered({u"lockRows: fatte WHERE codutente = :u AND anno = :a AND numero = :n AND codtipdoc = :s$"_s,
                u"lockNumbering: fatte:"_s,
                u"a new invoice's number, taken under the series' numbering lock first"_s});
-    t.open({u"Documents::Differita::creaFatture("_s,
-            u"orders the locks of a run over several batches of notes; two runs over one selection take its notes in one "
-            "order anyway, so only runs of more than a batch each (500 notes) could cross"_s});
-    t.open({u"lockNumbering: pnota"_s,
-            u"the journal's numbers, under their key and insertNumbered's retry too; in this table only the cheque of one "
-            "credit note numbers the journal, its header held first"_s});
+    if (!slowTests())
+        t.open({u"Documents::Differita::creaFatture("_s,
+                u"orders the locks of a run over several batches of notes: shown by two runs of more than a batch each "
+                "(2500 notes on PostgreSQL), some 13 s a run, among the slow tests (documents_holds_slow)"_s});
+    t.covered({u"lockNumbering: pnota"_s, u"lockNumbering: scadenze"_s,
+               u"a cheque's journal code is taken after its due date's code, under the due dates' lock that every cheque "
+               "takes first"_s});
 }
 
 Race::Table makeTable()
@@ -1406,6 +1474,8 @@ Race::Table makeTable()
     Race::Table t;
     addHolds(t);
     addDeliveryNotes(t);
+    // Some 13 s a run of 2501 notes: among the slow tests.
+    if (slowTests()) addDeferredBatches(t);
     addInvoices(t);
     addCreditNotes(t);
     addReturns(t);

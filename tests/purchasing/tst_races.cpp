@@ -479,6 +479,15 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
                {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
                {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
     s.values.insert(u"prenotazione"_s, numero);
+    // Two more of two copies each, for two windows handing out the load's copies at once.
+    for (const QString& altra : {u"prenotazione.2"_s, u"prenotazione.3"_s}) {
+        const qint32 n = s.fresh();
+        insertRow(db, u"prenotazioni"_s,
+                  {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, n}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
+                   {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 2}, {u"colli"_s, 2},
+                   {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
+        s.values.insert(altra, n);
+    }
 }
 
 // The scene's reservation as the allocation window lists it: ordered.
@@ -498,7 +507,22 @@ QString statoPrenotazione(Database& db, const Stage& s)
 
 QList<Race::Hold> holdCarico(const Stage& s)
 {
-    return {{u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
+    QList<Race::Hold> out{{u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
+    for (const QString& altra : {u"prenotazione.2"_s, u"prenotazione.3"_s})
+        out.append({u"SELECT 1 FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND bnumer = :p FOR UPDATE"_s,
+                    {{u"u"_s, s.company}, {u"p"_s, s.number(altra)}}});
+    return out;
+}
+
+// Held longer: the key the next line takes (a line added is written after
+// the load's deletion or confirmation has read its lines) and the scene's
+// reservation (an assignment is written after the deletion has given back
+// what the load's copies filled).
+QList<Race::Hold> holdCaricoPiuALungo(const Stage& s)
+{
+    return {{u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns) VALUES (:u, 2026, :n, 2)"_s, chiaveCarico(s)},
+            {u"SELECT 1 FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND bnumer = :p FOR UPDATE"_s,
+             {{u"u"_s, s.company}, {u"p"_s, s.number(u"prenotazione"_s)}}}};
 }
 
 void addLoadWrites(Race::Table& t, const QString& scena)
@@ -555,7 +579,13 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaCarico(db, kClock, caricoDi(s)).refusal); },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done()) return QString();
-                 return unless(!caricoEsiste(db, s) && righeCarico(db, s, u"1 = 1"_s) == 0, u"the load deleted is stored"_s);
+                 if (caricoEsiste(db, s) || righeCarico(db, s, u"1 = 1"_s) != 0)
+                     return u"the load deleted is stored (%1 lines)"_s.arg(righeCarico(db, s, u"1 = 1"_s));
+                 // No reservation holds copies of a load that is gone.
+                 return unless(count(db, u"SELECT COUNT(*) FROM prenotazioni WHERE codute = :u AND bflag1 = 'A' AND idcarico = :i"_s,
+                                     {{u"u"_s, s.company}, {u"i"_s, caricoDi(s).id}})
+                                   == 0,
+                               u"a reservation holds copies of the load deleted"_s);
              },
              .marks = {u"carico"_s},
              .clears = {u"carico"_s, u"carico.nuova"_s, u"carico.riga"_s, u"carico.stato"_s, u"carico.confermato"_s,
@@ -619,6 +649,27 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .clears = {u"prenotazione.tolta"_s},
              .acts = {scena}});
 
+    // Two windows handing out the load's copies to two reservations: no more
+    // than the load brings.
+    t.write({.name = p + u"copie assegnate a due prenotazioni"_s,
+             .sites = {u"purchasing/loadline.cpp:assegna"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int side) {
+                 const Carichi::Mostrata m{2026, s.number(side == 0 ? u"prenotazione.2"_s : u"prenotazione.3"_s), s.title(0), u"O"_s};
+                 return Told::of(Carichi::assegna(db, caricoDi(s), m, u"2"_s, Carichi::copieLibere(db, caricoDi(s), s.title(0))).refusal);
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 date = count(db, u"SELECT COALESCE(SUM(colli), 0) FROM prenotazioni WHERE codute = :u "
+                                               "AND bflag1 = 'A' AND idcarico = :i"_s,
+                                           {{u"u"_s, s.company}, {u"i"_s, caricoDi(s).id}});
+                 const qint64 arrivate = count(db, u"SELECT COALESCE(SUM(quanci), 0) FROM ordinif WHERE codutente = :u AND bannoc = 2026 "
+                                                   "AND bnumer = :n AND articoli = :c"_s,
+                                               {{u"u"_s, s.company}, {u"n"_s, s.number(u"carico"_s)}, {u"c"_s, s.title(0)}});
+                 return unless(date <= arrivate, u"reservations hold %1 copies of a load that brings %2"_s.arg(date).arg(arrivate));
+             },
+             .marks = {u"prenotazione.assegnata"_s},
+             .acts = {scena}});
+
     t.write({.name = p + u"copie tolte"_s,
              .sites = {u"purchasing/loadline.cpp:toglie"_s},
              .scene = scena,
@@ -678,8 +729,9 @@ void addNewLoad(Race::Table& t, const QString& scena)
 
 void addLoads(Race::Table& t)
 {
-    t.scene({u"carico"_s, [](Database& db, Stage& s) { setUpCarico(db, s, false); }, holdCarico});
-    t.scene({u"carico confermato"_s, [](Database& db, Stage& s) { setUpCarico(db, s, true); }, holdCarico});
+    t.scene({u"carico"_s, [](Database& db, Stage& s) { setUpCarico(db, s, false); }, holdCarico, holdCaricoPiuALungo});
+    t.scene({u"carico confermato"_s, [](Database& db, Stage& s) { setUpCarico(db, s, true); }, holdCarico,
+             holdCaricoPiuALungo});
     for (const QString& scena : {u"carico"_s, u"carico confermato"_s}) {
         addLoadWrites(t, scena);
         addNewLoad(t, scena);
@@ -988,18 +1040,21 @@ void addHolds(Race::Table& t)
     t.covered({u"readHeld: SELECT id FROM invmo"_s, inventario, righe});
     t.covered({u"readHeld: SELECT bns, articoli, descrizione, tipmov, bflag2, quantita, prezzo, costof FROM invmo"_s, inventario, righe});
     t.covered({u"readHeld: SELECT bns, articoli, quantita, prezzo, costof, tipmov, bflag2 FROM invmo"_s, inventario, righe});
-    // A load's lines: its deletion and confirmation hold the load, then read
-    // its lines afresh; a line saved meanwhile is taken along either way.
-    const QString carico = u"the load's deletion and confirmation read its lines again once they hold it, so a line saved "
-                           "meanwhile without the load held is taken along; no pair shows the load's line writes meeting "
-                           "another way"_s;
-    t.open({u"readHeld: SELECT tipodoc, id FROM testaof"_s, carico});
-    t.open({u"lockRows: testaof WHERE codutente = :codutente AND anno = :bannoc AND numero = :bnumer AND id = :idcarico"_s, carico});
-    t.open({u"lockRows: ordinif WHERE codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN"_s, carico});
-    t.open({u"readHeld: SELECT * FROM ordinif"_s, carico});
-    t.open({u"claim: DELETE FROM ordinif"_s, carico});
+    // A load's lines: a line saved with the load held first, then the line
+    // itself (a changed line).
+    const QString carico = u"readHeld: SELECT tipodoc, id FROM testaof"_s;
+    t.covered({u"readHeld: SELECT * FROM ordinif"_s, carico, u"the load's header, held first by the line's save"_s});
+    // Its lines of a title, held after the load by the writes that count the
+    // copies it brings (a line deleted, copies handed out or taken back).
+    const QString testata = u"lockRows: testaof WHERE codutente = :codutente AND anno = :bannoc AND numero = :bnumer AND id = :idcarico"_s;
+    const QString delTitolo = u"lockRows: ordinif WHERE codutente = :codute AND bannoc = :anno AND bnumer = :numero AND articoli IN"_s;
+    t.joint({testata, delTitolo,
+             u"every write that counts the load's copies of a title holds the load and then its lines of the title, and "
+             "every other write of those lines holds the load or the lines: either keeps two counts apart"_s});
+    t.covered({u"claim: DELETE FROM ordinif"_s, delTitolo, u"the line deleted, held with its title's lines and read again first"_s});
     t.open({u"readHeld: SELECT id, bannoc, bnumer, quantita, colli, bflag2, numor, annor, idcarico, articoli FROM prenotazioni"_s,
-            u"a reservation the load's copies go to, held after the load's line (itself open above)"_s});
+            u"a reservation the load's copies go to: every write of this table that changes it holds the load's lines of its "
+            "title first; what else changes it is its sale at the counter, which meets no load here"_s});
 }
 
 Race::Table makeTable()

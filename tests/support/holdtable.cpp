@@ -20,7 +20,7 @@ HoldTable::HoldTable(Runner& runner) : runner_(runner)
         HoldSwitches::Context context;
         {
             std::lock_guard lock(m_);
-            if (off_) context.off.insert(off_->name);
+            for (const QString& name : std::as_const(off_)) context.off.insert(name);
         }
         HoldSwitches::use(&context);
         Told told;
@@ -174,13 +174,15 @@ QList<Pair> HoldTable::pairsOf(const Table& table, const TakenHold& hold) const
     return out;
 }
 
-HoldTable::Trial HoldTable::tryOff(const Table& table, const TakenHold& hold, int passes, bool every)
+HoldTable::Trial HoldTable::tryOff(const Table& table, const TakenHold& hold, int passes, bool every,
+                                   const QList<TakenHold>& alsoOff)
 {
     Trial trial;
     const QList<Pair> pairs = pairsOf(table, hold);
     {
         std::lock_guard lock(m_);
-        off_ = &hold;
+        off_ = {hold.name};
+        for (const TakenHold& h : alsoOff) off_.append(h.name);
         metOff_ = false;
     }
     for (int pass = 0; pass < (every ? 1 : passes) && (every || trial.failed.isEmpty()); ++pass) {
@@ -194,7 +196,7 @@ HoldTable::Trial HoldTable::tryOff(const Table& table, const TakenHold& hold, in
     }
     std::lock_guard lock(m_);
     trial.met = metOff_;
-    off_ = nullptr;
+    off_.clear();
     return trial;
 }
 

@@ -71,16 +71,17 @@ public:
         int tried = 0;        // pairs run
         bool met = false;     // the hold was met while off (so it was switched)
     };
-    // The hold's pairs run with it off until one goes wrong, over them
-    // `passes` times at most; every pair, once, when `every`.
-    Trial tryOff(const Table& table, const TakenHold& hold, int passes = 2, bool every = false);
+    // The hold's pairs run with it off (and `alsoOff` with it) until one goes
+    // wrong, over them `passes` times at most; every pair, once, when `every`.
+    Trial tryOff(const Table& table, const TakenHold& hold, int passes = 2, bool every = false,
+                 const QList<TakenHold>& alsoOff = {});
 
 private:
     Runner& runner_;
     std::mutex m_;
     QHash<int, QStringList> met_;   // write -> the holds it met, as first met
     QSet<int> seen_;
-    const TakenHold* off_ = nullptr;
+    QStringList off_;   // the holds switched off now
     bool metOff_ = false;
 };
 

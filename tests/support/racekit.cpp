@@ -490,13 +490,17 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Tol
 
     // The rows both write late held, so that each side has read what it
     // decides on before either writes.
-    QList<Hold> holds;
+    QList<Hold> holds, longer;
     if (scenes.size() == 1 && scenes.first()->hold) holds = scenes.first()->hold(stage);
+    if (scenes.size() == 1 && scenes.first()->holdLonger) longer = scenes.first()->holdLonger(stage);
     for (const QString& t : stage.titles)
         holds.append({u"SELECT 1 FROM articoli WHERE codart = :c FOR UPDATE"_s, {{u"c"_s, t}}});
     if (staged) *staged = true;
     holder_->execute(u"BEGIN"_s);
     try {
+        // The rows held longer first, under the savepoint that lets the others go.
+        for (const Hold& h : longer) ::run(*holder_, h.first, h.second);
+        if (!longer.isEmpty()) holder_->execute(u"SAVEPOINT qm_race_longer"_s);
         for (const Hold& h : holds) ::run(*holder_, h.first, h.second);
     } catch (const DbError& e) {
         holder_->execute(u"ROLLBACK"_s);
@@ -529,6 +533,17 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Tol
                       .toLongLong()
                   < 2)
         QThread::msleep(3);
+    if (!longer.isEmpty()) {
+        holder_->execute(u"ROLLBACK TO SAVEPOINT qm_race_longer"_s);
+        // Until each side is done or waits on a lock, at most some second.
+        const auto still = [&](int side) {
+            return !ws_[side]->finished()
+                   && scalar(*watcher_, u"SELECT cardinality(pg_blocking_pids(CAST(:p AS integer)))"_s, {{u"p"_s, ws_[side]->pid}}).toLongLong() == 0;
+        };
+        QElapsedTimer moving;
+        moving.start();
+        while (moving.elapsed() < 1000 && (still(0) || still(1))) QThread::msleep(3);
+    }
     holder_->execute(u"ROLLBACK"_s);
     const qint64 heldMs = waited.elapsed();
     for (const auto& w : ws_)

@@ -135,6 +135,12 @@ struct Scene {
     // line a deletion writes late, a key a new row takes): statements the
     // third connection runs in a transaction it rolls back.
     std::function<QList<Hold>(const Stage&)> hold;
+    // Rows held longer (a line one side changes late, the key of the line a
+    // side adds): once both sides wait, the rows of `hold` are let go first,
+    // and these only when neither side moves any more (each done, or waiting
+    // on a lock), so that a side waiting on them writes after the other has
+    // read, and written, what it decides on.
+    std::function<QList<Hold>(const Stage&)> holdLonger;
 };
 
 struct Write {
@@ -204,6 +210,15 @@ struct CoveredHold {
     QString by;
     QString why;
 };
+// Two holds each holding what the other does, every write that takes one
+// taking the other too (a load's header and its lines of a title): neither
+// shows going wrong alone, so each is run with the other switched off as
+// well, and then a pair has to go wrong.
+struct JointHold {
+    QString hold;
+    QString with;
+    QString why;
+};
 // A hold whose removal no pair of the table shows yet: its trial runs among
 // the slow tests only, and a pair that does show it there asks for the
 // declaration to go.
@@ -239,8 +254,10 @@ public:
 
     void covered(CoveredHold c) { covered_.append(std::move(c)); }
     void open(OpenHold o) { open_.append(std::move(o)); }
+    void joint(JointHold j) { joint_.append(std::move(j)); }
     const QList<CoveredHold>& coveredHolds() const { return covered_; }
     const QList<OpenHold>& openHolds() const { return open_; }
+    const QList<JointHold>& jointHolds() const { return joint_; }
 
 private:
     QList<Scene> scenes_;
@@ -248,6 +265,7 @@ private:
     QList<Kind> kinds_;
     QList<CoveredHold> covered_;
     QList<OpenHold> open_;
+    QList<JointHold> joint_;
 };
 
 // The two workstations, their connections kept across pairs, and the

@@ -154,12 +154,30 @@ public:
             qInfo("covered by %s: %s", qPrintable(c.by), qPrintable(c.why));
             return;
         }
+        // Held together with another: both off, a pair has to go wrong.
+        QList<Race::TakenHold> with;
+        QStringList jointWhy;
+        for (const Race::JointHold& j : table_->jointHolds()) {
+            const bool first = Race::HoldTable::names(h, j.hold), second = Race::HoldTable::names(h, j.with);
+            if (!first && !second) continue;
+            bool found = false;
+            for (const Race::TakenHold& b : std::as_const(takenHolds_))
+                if (b.name != h.name && Race::HoldTable::names(b, first ? j.with : j.hold)) {
+                    with.append(b);
+                    found = true;
+                }
+            QVERIFY2(found, qPrintable(QStringLiteral("%1: no hold of the table is named by \"%2\"").arg(h.shown, first ? j.with : j.hold)));
+            jointWhy.append(j.why);
+        }
         const Race::OpenHold* open = nullptr;
         for (const Race::OpenHold& o : table_->openHolds())
             if (Race::HoldTable::names(h, o.hold)) open = &o;
         if (open && !slow) QSKIP(qPrintable(QStringLiteral("no pair shows it yet (slow tests only): ") + open->why));
         const bool every = qEnvironmentVariable("QUILLMAR_HOLDS_EVERY") == u"1";
-        const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 4, every);
+        const Race::HoldTable::Trial t = holds_->tryOff(*table_, h, 4, every, with);
+        QStringList withShown;
+        for (const Race::TakenHold& b : std::as_const(with)) withShown.append(b.shown);
+        const QString alsoOff = with.isEmpty() ? QString() : QStringLiteral(" (with %1 off too: %2)").arg(withShown.join(u", "), jointWhy.join(u"; "));
         for (const QString& u : t.unstaged) qWarning("set-up -> %s", qPrintable(u.left(2000)));
         // An open hold that its pairs did not reach this time (a till's hold
         // taken over only once it is stale) showed nothing either way.
@@ -170,9 +188,10 @@ public:
                                                         .arg(h.shown, t.failed.join(u'\n'))));
             QSKIP(qPrintable(QStringLiteral("no pair shows it yet: ") + open->why));
         }
-        QVERIFY2(!t.failed.isEmpty(), qPrintable(QStringLiteral("%1 off: none of %2 pairs went wrong")
-                                                     .arg(h.shown)
+        QVERIFY2(!t.failed.isEmpty(), qPrintable(QStringLiteral("%1 off%2: none of %3 pairs went wrong")
+                                                     .arg(h.shown, alsoOff)
                                                      .arg(t.tried)));
+        if (!alsoOff.isEmpty()) qInfo("off%s", qPrintable(alsoOff));
         for (const QString& f : t.failed) qInfo("off -> %s", qPrintable(f.left(every ? 400 : 2000)));
     }
 
