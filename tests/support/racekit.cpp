@@ -467,6 +467,10 @@ QStringList Runner::run(const Table& table, const Sequence& sequence)
     return wrong;
 }
 
+namespace {
+constexpr qint64 kHeldAtMostMs = 20000;
+}
+
 QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Told (*toldOut)[2], bool* staged)
 {
     if (staged) *staged = false;
@@ -523,11 +527,15 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Tol
             told[side] = act(table, *w, db, sides[side], side);
         });
     }
-    // Until both wait on a lock, at most some 300 ms.
+    // Until both wait on a lock or one is done. The bound only stands for a
+    // side that runs on and on: on a loaded machine a side can take seconds
+    // to reach its first held row, and letting the rows go before it has read
+    // would run the two one after the other (a hold switched off would then
+    // show nothing).
     QElapsedTimer waited;
     waited.start();
     const QVariantMap pids{{u"a"_s, ws_[0]->pid}, {u"b"_s, ws_[1]->pid}};
-    while (waited.elapsed() < 300 && !ws_[0]->finished() && !ws_[1]->finished()
+    while (waited.elapsed() < kHeldAtMostMs && !ws_[0]->finished() && !ws_[1]->finished()
            && scalar(*watcher_, u"SELECT COUNT(*) FROM pg_stat_activity WHERE pid IN (:a, :b) AND wait_event_type = 'Lock'"_s,
                      pids)
                       .toLongLong()
@@ -535,14 +543,14 @@ QStringList Runner::runOnce(const Table& table, const Pair& pair, int round, Tol
         QThread::msleep(3);
     if (!longer.isEmpty()) {
         holder_->execute(u"ROLLBACK TO SAVEPOINT qm_race_longer"_s);
-        // Until each side is done or waits on a lock, at most some second.
+        // Until each side is done or waits on a lock, with the same bound.
         const auto still = [&](int side) {
             return !ws_[side]->finished()
                    && scalar(*watcher_, u"SELECT cardinality(pg_blocking_pids(CAST(:p AS integer)))"_s, {{u"p"_s, ws_[side]->pid}}).toLongLong() == 0;
         };
         QElapsedTimer moving;
         moving.start();
-        while (moving.elapsed() < 1000 && (still(0) || still(1))) QThread::msleep(3);
+        while (moving.elapsed() < kHeldAtMostMs && (still(0) || still(1))) QThread::msleep(3);
     }
     holder_->execute(u"ROLLBACK"_s);
     const qint64 heldMs = waited.elapsed();

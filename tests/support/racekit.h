@@ -15,7 +15,9 @@
 // copies at their average cost), the scenes of both writes set up their
 // document on them, then a third connection holds the rows the scenes name
 // (and the titles) while both workstations start behind a barrier, until
-// both wait on a lock or some 300 ms have passed. What is checked, for every
+// both wait on a lock or one is done (20 s at most, however loaded the
+// machine: let go sooner, a slow side would run after the other has written,
+// and a hold switched off would show nothing). What is checked, for every
 // pair alike:
 //   - no database failure reaches the caller, nor any database text in a
 //     refusal (a conflict the server reports is the refusal a window shows
