@@ -430,14 +430,16 @@ void bench(TestInstallation& inst, const char* engine)
         const auto [before, after] = bareSettings({"enable_seqscan", "enable_bitmapscan"});
         return Sql{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
     };
-    const Maker walkSerial = [&](const QString& p) {
+    // The same bare query with no JIT and no parallel workers.
+    const auto serial = [&](const QString& p, std::initializer_list<const char*> off) {
         const auto [where, values] = plainWords(p);
-        const auto [before, after] = bareSettings({"enable_seqscan", "enable_bitmapscan", "jit"});
+        const auto [before, after] = bareSettings(off);
         Sql s{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
         s.before.append(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
         s.after.append(QStringLiteral("RESET max_parallel_workers_per_gather"));
         return s;
     };
+    const Maker walkSerial = [&](const QString& p) { return serial(p, {"enable_seqscan", "enable_bitmapscan", "jit"}); };
     // SQLite: the bare FTS5 query ordered by title. PostgreSQL: the plain
     // trigram indexes, every row found then sorted (scans and walks ruled out).
     const Maker words_ = [&](const QString& p) {
@@ -456,14 +458,7 @@ void bench(TestInstallation& inst, const char* engine)
         const auto [before, after] = bareSettings({"enable_seqscan", "enable_indexscan"});
         return Sql{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
     };
-    const Maker wordsSerial = [&](const QString& p) {
-        const auto [where, values] = plainWords(p);
-        const auto [before, after] = bareSettings({"enable_seqscan", "enable_indexscan", "jit"});
-        Sql s{page(where, QStringLiteral("desart, codart"), offsetOf(p)), values, before, after};
-        s.before.append(QStringLiteral("SET max_parallel_workers_per_gather = 0"));
-        s.after.append(QStringLiteral("RESET max_parallel_workers_per_gather"));
-        return s;
-    };
+    const Maker wordsSerial = [&](const QString& p) { return serial(p, {"enable_seqscan", "enable_indexscan", "jit"}); };
     const char* wordsName = sqlite ? "FTS5" : "pg_trgm";
     // Titles holding every word, counted once.
     const auto matches = [&](const QString& p) {
