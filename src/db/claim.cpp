@@ -3,6 +3,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+#include <algorithm>
+
 #ifdef QUILLMAR_SWITCHABLE_HOLDS
 #include "db/holdswitches.h"
 
@@ -49,6 +51,10 @@ QString caller(void* address)
 #define QUILLMAR_HOLDS(kind, text) true
 #define QUILLMAR_HOLDS_CLAUSE(kind) true
 #endif
+
+// Clashes tolerated when another workstation takes the same number at the
+// same instant; each one only means trying the next number.
+const int kNumberAttempts = 20;
 
 } // namespace
 
@@ -107,6 +113,27 @@ void lockNumbering(Database& db, QStringView series, qint32 scope)
     }
     run(db, QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:name AS INTEGER), CAST(:scope AS INTEGER))"),
         {{QStringLiteral("name"), qint32(name)}, {QStringLiteral("scope"), scope}});
+}
+
+qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
+                      const std::function<void(qint32)>& insert)
+{
+    // Off, a number taken meanwhile is not tried past: the key's refusal goes to the caller.
+    const bool retries = QUILLMAR_HOLDS("insertNumbered", lastSql);
+    qint32 tried = 0;
+    for (int attempt = 1;; ++attempt) {
+        // Past the number refused, even when the row that holds it is not among those counted.
+        const qint32 n = std::max(qint32(scalar(db, lastSql, where).toLongLong()) + 1, tried + 1);
+        tried = n;
+        Transaction tryInsert(db);
+        try {
+            insert(n);
+            tryInsert.commit();
+            return n;
+        } catch (const DbError& e) {
+            if (!e.isDuplicateKey() || !retries || attempt >= kNumberAttempts) throw;
+        }
+    }
 }
 
 std::optional<QString> conflictRefusal(const DbError& e)

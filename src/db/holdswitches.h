@@ -13,6 +13,8 @@
 //   "lockRows: <table> WHERE <condition>"
 //   "claim: <the UPDATE or DELETE>"           off: its count not checked
 //   "lockNumbering: <series>"
+//   "insertNumbered: <the SELECT of the last number>"   off: a number another
+//   workstation took meanwhile is not tried past, the key's refusal goes on
 //   "heldForChange in <library>+0x<place>", the same for "heldForUpdate": a
 //   clause by the code that asks for it (the loaded library, the program's
 //   own file included, and the place in it), whichever write runs it

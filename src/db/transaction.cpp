@@ -4,8 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 #include <QDebug>
 
 namespace {
@@ -154,33 +152,6 @@ void Transaction::rollback()
     } else {
         step(db_, QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));
         step(db_, QStringLiteral("RELEASE SAVEPOINT qm_sp%1").arg(level_));
-    }
-}
-
-namespace {
-
-// Clashes tolerated when another workstation takes the same number at the
-// same instant; each one only means trying the next number.
-const int kNumberAttempts = 20;
-
-} // namespace
-
-qint32 insertNumbered(Database& db, const QString& lastSql, const QVariantMap& where,
-                      const std::function<void(qint32)>& insert)
-{
-    qint32 tried = 0;
-    for (int attempt = 1;; ++attempt) {
-        // Past the number refused, even when the row that holds it is not among those counted.
-        const qint32 n = std::max(qint32(scalar(db, lastSql, where).toLongLong()) + 1, tried + 1);
-        tried = n;
-        Transaction tryInsert(db);
-        try {
-            insert(n);
-            tryInsert.commit();
-            return n;
-        } catch (const DbError& e) {
-            if (!e.isDuplicateKey() || attempt >= kNumberAttempts) throw;
-        }
     }
 }
 

@@ -838,6 +838,13 @@ void addCustomerOrders(Race::Table& t)
                  r.id_riga = idRigaOrdine(s);
                  return Told::of(Sales::OrdiniClienti::carica(db, kClock, ordineDi(s), r).refusal);
              },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 // A line delivered or invoiced first stays as it was: the change is refused.
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(righeOrdine(db, s, u"bns = 1 AND id = :id AND colli = :q"_s, {{u"id"_s, idRigaOrdine(s)}, {u"q"_s, 4 + x.side}})
+                                   == 1,
+                               u"the line changed is not stored as changed"_s);
+             },
              .marks = {u"ordine.riga"_s},
              .clears = {u"ordine.riga"_s},
              .acts = {u"ordine cliente"_s, u"ordine cliente: riga"_s}});
@@ -996,11 +1003,15 @@ void addHolds(Race::Table& t)
     t.covered({u"readHeld: SELECT bns, prezzo, quantita FROM movimenti"_s, ordine, u"the order's header, held first"_s});
     t.covered({u"readHeld: SELECT * FROM movimenti WHERE codute = :u AND bannoc = :a AND bnumer = :n AND bflag2 = 'O'"_s,
                u"readHeld: SELECT * FROM testa WHERE"_s, u"the order's header, held first by the note made of it"_s});
-    t.open({u"claim: UPDATE movimenti SET"_s,
-            u"a line changed only while open, after the order's header is held: a line closed or deleted meanwhile ends as "
-            "it would with the change first"_s});
-    t.open({u"lockNumbering: ventet"_s, u"the counter's numbers, under their key and insertNumbered's retry too"_s});
-    t.open({u"lockNumbering: testa"_s, u"the customer orders' numbers, under their key and insertNumbered's retry too"_s});
+    t.covered({u"insertNumbered: SELECT MAX(bns) FROM movimenti"_s, ordine, u"the order's lines are numbered with its header held first"_s});
+    t.covered({u"insertNumbered: SELECT MAX(bnumer) FROM abbuoni"_s, u"Sales::(anonymous namespace)::leggi("_s,
+               u"a voucher is issued with the vouchers' own title held first: one issue at a time"_s});
+    // A new sale's or order's number: the numbering lock makes the second
+    // wait for the first's number, the retry takes the next one past it.
+    t.joint({u"lockNumbering: ventet"_s, u"insertNumbered: SELECT MAX(numero) FROM ventet"_s,
+             u"a new sale's number, taken in turn or tried past the one another till took meanwhile"_s});
+    t.joint({u"lockNumbering: testa"_s, u"insertNumbered: SELECT MAX(numero) FROM testa"_s,
+             u"a new order's number, taken in turn or tried past the one another workstation took meanwhile"_s});
     const QString prenotazioni = u"a customer's reservation a counter line sells, held after the sale; the pairs of a sale "
                                  "and a reservation meet on the title, not on one reservation"_s;
     t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, prenotazioni});
