@@ -241,9 +241,12 @@ void addCounterSale(Race::Table& t)
              .act = [](Database& db, const Stage& s, int side) {
                  const Sales::PresaChiusura presa = Sales::prendiPerChiusura(db, kGiorno, venditaDi(s), u"CASSA%1"_s.arg(side));
                  if (presa != Sales::PresaChiusura::Presa) return Told::refusal(u"vendita presa da un'altra cassa"_s);
-                 return told(Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt, u"CASSA%1"_s.arg(side))
-                                 == Sales::Registrazione::Registrata,
-                             "vendita non registrata");
+                 // Between the two the till prints the receipt: a sale it took is its own to register.
+                 const Sales::Registrazione r =
+                     Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt, u"CASSA%1"_s.arg(side));
+                 if (r == Sales::Registrazione::PresaAltrove)
+                     return Told::failed(u"taken for its receipt, and then found held by another till"_s);
+                 return told(r == Sales::Registrazione::Registrata, "vendita non registrata");
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done() || x.clearedByOther()) return QString();
@@ -320,6 +323,15 @@ void addCounterSale(Race::Table& t)
              .scene = u"vendita"_s,
              .act = [](Database& db, const Stage& s, int side) {
                  return told(Sales::prendiPerBuono(db, kGiorno, venditaDi(s), u"CASSA%1"_s.arg(side)), "vendita presa da un'altra cassa");
+             },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done()) return QString();
+                 // The till told the sale is its own holds it, unless the sale is gone since.
+                 const QVariant held = scalar(db, u"SELECT dubbiopos FROM ventet WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
+                                              chiaveVendita(s));
+                 if (!held.isValid()) return QString();
+                 return unless(held.toString().trimmed() == u"CASSA%1"_s.arg(x.side),
+                               u"taken for the voucher, and held by \"%1\""_s.arg(held.toString().trimmed()));
              }});
 
     t.write({.name = u"vendita registrata: fatturata"_s,
@@ -402,17 +414,17 @@ qint64 idPrenotazione(const Stage& s)
 
 // A new reservation of the second title for customer 3, as the entry window
 // saves it: numbered as the company's last + 1 unless a number is typed.
-Told nuovaPrenotazione(Database& db, const Stage& s, int side, qint32 numero = 0)
+Told nuovaPrenotazione(Database& db, const Stage& s, int side, qint32 numero = 0, qint32 cliente = 3, int titolo = 1)
 {
     Reservations::Entry e;
     if (numero != 0) e.numerw = QString::number(numero);
     e.dataprew = u"15/06/2026"_s;
-    e.codcliw = u"3"_s;
+    e.codcliw = QString::number(cliente);
     e.descliw = u"BIANCHI LAURA"_s;
     e.copiew = QString::number(1 + side);
     e.accontow = u"2,00"_s;
     e.statow = u"P"_s;
-    e.codarw = s.title(1);
+    e.codarw = s.title(titolo);
     e.desarw = u"NUOVA"_s;
     e.prezzow = u"12,00"_s;
     e.scontow = u"0"_s;
@@ -421,13 +433,13 @@ Told nuovaPrenotazione(Database& db, const Stage& s, int side, qint32 numero = 0
     return Told::of(Reservations::save(db, Reservations::Context{s.company, 2026, kOggi}, {}, e).refusal);
 }
 
-// The reservations of customer 3 (the new ones), as "number copies" lines.
-QStringList nuovePrenotazioni(Database& db, const Stage& s)
+// The reservations of a customer (the new ones), as "number copies" lines.
+QStringList nuovePrenotazioni(Database& db, const Stage& s, qint32 cliente)
 {
     QStringList out;
-    for (Query q = run(db, u"SELECT bnumer, quantita FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND cliente = 3 "
+    for (Query q = run(db, u"SELECT bnumer, quantita FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND cliente = :c "
                            "ORDER BY bnumer"_s,
-                       {{u"u"_s, s.company}});
+                       {{u"u"_s, s.company}, {u"c"_s, cliente}});
          q.next();)
         out.append(u"%1 %2"_s.arg(q.integer(u"bnumer"_s)).arg(q.integer(u"quantita"_s)));
     return out;
@@ -453,10 +465,10 @@ QString vendutaUnaVolta(Database& db, const Stage& s, const Side& x)
 
 // A new reservation's side (its copies 1 + side) stored once when told
 // saved (under `numero` when typed), not at all when refused.
-QString nuovaStored(Database& db, const Stage& s, const Side& x, qint32 numero)
+QString nuovaStored(Database& db, const Stage& s, const Side& x, qint32 numero, qint32 cliente = 3)
 {
     QStringList own;
-    for (const QString& r : nuovePrenotazioni(db, s))
+    for (const QString& r : nuovePrenotazioni(db, s, cliente))
         if (r.section(u' ', 1) == QString::number(1 + x.side)) own.append(r);
     if (!x.told.done()) return unless(own.isEmpty(), u"a new reservation refused is stored: "_s + own.join(u", "_s));
     if (own.size() != 1) return u"%1 new reservations stored for one told saved"_s.arg(own.size());
@@ -603,6 +615,35 @@ void addReservations(Race::Table& t)
              .left = [](Database& db, const Stage& s, const Side& x) {
                  return nuovaStored(db, s, x, s.number(u"prenotazione"_s) + 10);
              },
+             .acts = Race::Write::Acts::none()});
+
+    // A line rung up for the customer who reserved the title: it sells the
+    // reservation on, as a takeover at another till would.
+    t.write({.name = u"prenotazione: titolo venduto al cliente"_s,
+             .sites = {u"sales/saleline.cpp:carica"_s},
+             .scene = u"prenotazione"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Sales::EsitoRiga e = aggiungi(db, Sales::SaleKey{s.company, 2026, 0}, s.title(0), 2);
+                 return told(e.esito == Sales::EsitoRiga::Esito::Aggiunta, "riga non aggiunta");
+             },
+             .left = [](Database& db, const Stage& s, const Side&) {
+                 const qint64 righe = count(db, u"SELECT COUNT(*) FROM venmot WHERE codute = :u AND annabb = 2026 AND numabb = :n"_s,
+                                            chiavePrenotazione(s));
+                 const bool venduta = statoPrenotazione(db, s) == u"V";
+                 return unless(righe <= 1 && (righe == 1) == venduta,
+                               u"%1 sale lines for the reservation, which is \"%2\""_s.arg(righe).arg(statoPrenotazione(db, s)));
+             },
+             .acts = Race::Write::Acts::none()});
+
+    // A new reservation of another customer and title at once: the two
+    // meet only on the number.
+    t.write({.name = u"prenotazione: nuova d'un altro cliente"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s},
+             .scene = u"prenotazione"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int side) { return nuovaPrenotazione(db, s, side, 0, 4, 0); },
+             .left = [](Database& db, const Stage& s, const Side& x) { return nuovaStored(db, s, x, 0, 4); },
              .acts = Race::Write::Acts::none()});
 
     // The reservation the windows show: deleted at another workstation, its
@@ -1012,22 +1053,21 @@ void addHolds(Race::Table& t)
              u"a new sale's number, taken in turn or tried past the one another till took meanwhile"_s});
     t.joint({u"lockNumbering: testa"_s, u"insertNumbered: SELECT MAX(numero) FROM testa"_s,
              u"a new order's number, taken in turn or tried past the one another workstation took meanwhile"_s});
-    const QString prenotazioni = u"a customer's reservation a counter line sells, held after the sale; the pairs of a sale "
-                                 "and a reservation meet on the title, not on one reservation"_s;
-    t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, prenotazioni});
-    t.open({u"Sales::(anonymous namespace)::sellReservation("_s, prenotazioni});
-    const QString tenuta = u"a till's hold of a sale for its receipt, one conditional statement: the pairs of two tills on "
-                           "one sale are tests/sales/tst_fiscalreceipt.cpp's"_s;
-    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
-            ":codutente AND (regis IS NULL"_s,
-            tenuta});
+    // Its two reads share one name: the counter's, after the customer's
+    // reservations of the title are held (lockRows), and a takeover's, after
+    // the takeover held the reservation; no one hold comes first in both.
+    t.open({u"Sales::(anonymous namespace)::sellReservation("_s,
+            u"a reservation a counter line sells, held first by the line (the customer's reservations of the title) or by "
+            "the takeover that hands it over; its state is changed only if still as read"_s});
+    // A stale hold taken over, and renewed by the till that holds it: each
+    // side reads the hold before its statement (the renewal only its own
+    // hold, when due), and a till that read it taken is refused by that
+    // read; two tills on one sale are tests/sales/tst_fiscalreceipt.cpp's.
+    const QString tenuta = u"a till's hold of a sale for its receipt, read before its one conditional statement"_s;
     t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
             ":codutente AND dubbiopos = :prima"_s,
             tenuta});
     t.open({u"claim: UPDATE ventet SET dubbioora = :ora"_s, tenuta});
-    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
-            ":codutente AND (dubbiopos IS NULL"_s,
-            tenuta});
 }
 
 Race::Table makeTable()
