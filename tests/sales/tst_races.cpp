@@ -244,9 +244,9 @@ void addCounterSale(Race::Table& t)
                  // Between the two the till prints the receipt: a sale it took is its own to register.
                  const Sales::Registrazione r =
                      Sales::registraVendita(db, kGiorno, venditaDi(s), u"CONTANTI"_s, std::nullopt, u"CASSA%1"_s.arg(side));
-                 if (r == Sales::Registrazione::PresaAltrove)
-                     return Told::failed(u"taken for its receipt, and then found held by another till"_s);
-                 return told(r == Sales::Registrazione::Registrata, "vendita non registrata");
+                 if (r != Sales::Registrazione::Registrata)
+                     return Told::failed(u"taken for its receipt, and then not registered: held or registered by another till"_s);
+                 return Told::ok();
              },
              .left = [](Database& db, const Stage& s, const Side& x) {
                  if (!x.told.done() || x.clearedByOther()) return QString();
@@ -630,8 +630,12 @@ void addReservations(Race::Table& t)
              .left = [](Database& db, const Stage& s, const Side&) {
                  const qint64 righe = count(db, u"SELECT COUNT(*) FROM venmot WHERE codute = :u AND annabb = 2026 AND numabb = :n"_s,
                                             chiavePrenotazione(s));
+                 // A reservation deleted after its sale has no state left to agree with.
+                 const bool tolta = count(db, u"SELECT COUNT(*) FROM prenotazioni WHERE codute = :u AND bannoc = 2026 AND bnumer = :n"_s,
+                                          chiavePrenotazione(s))
+                                    == 0;
                  const bool venduta = statoPrenotazione(db, s) == u"V";
-                 return unless(righe <= 1 && (righe == 1) == venduta,
+                 return unless(righe <= 1 && (tolta || (righe == 1) == venduta),
                                u"%1 sale lines for the reservation, which is \"%2\""_s.arg(righe).arg(statoPrenotazione(db, s)));
              },
              .acts = Race::Write::Acts::none()});
