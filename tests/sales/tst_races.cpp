@@ -268,54 +268,58 @@ void addCounterSale(Race::Table& t)
                  return r.inviato.ok ? Told::ok() : Told::refusal(r.inviato.message);
              }});
 
-    // A till that stopped while it held the sale: two tills take it over at
-    // once, and only one of them may (the other is told the sale is taken).
+    // A till that stopped while it held the sale (its program of the pair's
+    // own, silent as long as the hold): two tills take it over at once, and
+    // only one of them may (the other is told the sale is taken); or the
+    // stopped till comes back while printing and renews its hold as another
+    // takes the sale over. Its heartbeat's row held longer: the till coming
+    // back writes after the takeover, whose hold it then finds.
     t.scene({u"vendita di una cassa ferma"_s,
              [](Database& db, Stage& s) {
                  setUpVendita(db, s);
+                 const QString ferma = u"CASSA9#%1#1"_s.arg(s.pair);
+                 s.values.insert(u"cassa ferma"_s, ferma);
                  QVariantMap v = chiaveVendita(s);
+                 v.insert(u"p"_s, ferma);
                  v.insert(u"ora"_s, serverSeconds(db) - 10 * Sales::kScadenzaTenuta);
-                 run(db, u"UPDATE ventet SET dubbiopos = 'CASSA9#1#1', dubbioora = :ora "
-                         "WHERE codutente = :u AND anno = 2026 AND numero = :n"_s,
-                     v);
+                 run(db, u"UPDATE ventet SET dubbiopos = :p, dubbioora = :ora WHERE codutente = :u AND anno = 2026 AND numero = :n"_s, v);
+                 run(db, u"INSERT INTO programmi_attivi (programma, battito) VALUES (:p, :ora)"_s, {{u"p"_s, ferma}, {u"ora"_s, v[u"ora"_s]}});
              },
-             holdVendita});
+             holdVendita,
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM programmi_attivi WHERE programma = :p FOR UPDATE"_s,
+                                           {{u"p"_s, s.values.value(u"cassa ferma"_s)}}}};
+             }});
+    // The sale held by the till told it holds it, and by no till told it does not.
+    const auto tenutaDa = [](Database& db, const Stage& s, const Side& x, const QString& cassa) {
+        const QString held =
+            scalar(db, u"SELECT dubbiopos FROM ventet WHERE codutente = :u AND anno = 2026 AND numero = :n"_s, chiaveVendita(s))
+                .toString();
+        if (x.told.done() && held != cassa) return u"told it holds the sale, which is held by "_s + held;
+        if (!x.told.done() && held == cassa) return u"told the sale is taken, and it is still its own"_s;
+        return QString();
+    };
     t.write({.name = u"vendita di una cassa ferma: presa da un'altra"_s,
              .sites = {u"sales/saleclosing.cpp:subentra"_s},
              .scene = u"vendita di una cassa ferma"_s,
              .act = [](Database& db, const Stage& s, int side) {
+                 // As the closing does it once the clerk agreed: the hold read, then taken if still that hold.
                  const std::optional<Sales::TenutaChiusura> t = Sales::leggiTenuta(db, kGiorno, venditaDi(s));
                  if (!t || !t->scaduta) return Told::refusal(u"vendita tenuta da una cassa attiva"_s);
                  if (!Sales::subentra(db, kGiorno, venditaDi(s), *t, u"CASSA%1#2#2"_s.arg(side)))
                      return Told::refusal(u"vendita presa da un'altra cassa"_s);
                  return Told::ok();
              },
-             .left = [](Database& db, const Stage& s, const Side& x) {
-                 if (!x.told.done()) return QString();
-                 QVariantMap v = chiaveVendita(s);
-                 v.insert(u"p"_s, u"CASSA%1#2#2"_s.arg(x.side));
-                 return unless(count(db, u"SELECT COUNT(*) FROM ventet WHERE codutente = :u AND anno = 2026 "
-                                         "AND numero = :n AND dubbiopos = :p"_s,
-                                     v) == 1,
-                               u"the sale taken over is not held by the till told so"_s);
-             }});
-
-    // The stopped till comes back while printing: it renews its hold as
-    // another takes the sale over; one of them holds it, and each was told so.
+             .left = [tenutaDa](Database& db, const Stage& s, const Side& x) { return tenutaDa(db, s, x, u"CASSA%1#2#2"_s.arg(x.side)); }});
     t.write({.name = u"vendita di una cassa ferma: tenuta rinnovata"_s,
              .sites = {u"sales/saleclosing.cpp:rinnovaTenuta"_s},
              .scene = u"vendita di una cassa ferma"_s,
              .act = [](Database& db, const Stage& s, int) {
-                 return told(Sales::rinnovaTenuta(db, kGiorno, venditaDi(s), u"CASSA9#1#1"_s), "vendita presa da un'altra cassa");
+                 return told(Sales::rinnovaTenuta(db, kGiorno, venditaDi(s), s.values.value(u"cassa ferma"_s).toString()),
+                             "vendita presa da un'altra cassa");
              },
-             .left = [](Database& db, const Stage& s, const Side& x) {
-                 const QString held = scalar(db, u"SELECT dubbiopos FROM ventet WHERE codutente = :u AND anno = 2026 "
-                                                  "AND numero = :n"_s,
-                                            chiaveVendita(s))
-                                          .toString();
-                 if (x.told.done() && held != u"CASSA9#1#1") return u"renewed, and the sale is held by "_s + held;
-                 if (!x.told.done() && held == u"CASSA9#1#1") return u"refused, and the sale is still its own"_s;
-                 return QString();
+             .left = [tenutaDa](Database& db, const Stage& s, const Side& x) {
+                 return tenutaDa(db, s, x, s.values.value(u"cassa ferma"_s).toString());
              }});
 
     t.write({.name = u"vendita: presa per il buono"_s,
@@ -1057,21 +1061,14 @@ void addHolds(Race::Table& t)
              u"a new sale's number, taken in turn or tried past the one another till took meanwhile"_s});
     t.joint({u"lockNumbering: testa"_s, u"insertNumbered: SELECT MAX(numero) FROM testa"_s,
              u"a new order's number, taken in turn or tried past the one another workstation took meanwhile"_s});
-    // Its two reads share one name: the counter's, after the customer's
-    // reservations of the title are held (lockRows), and a takeover's, after
-    // the takeover held the reservation; no one hold comes first in both.
-    t.open({u"Sales::(anonymous namespace)::sellReservation("_s,
-            u"a reservation a counter line sells, held first by the line (the customer's reservations of the title) or by "
-            "the takeover that hands it over; its state is changed only if still as read"_s});
-    // A stale hold taken over, and renewed by the till that holds it: each
-    // side reads the hold before its statement (the renewal only its own
-    // hold, when due), and a till that read it taken is refused by that
-    // read; two tills on one sale are tests/sales/tst_fiscalreceipt.cpp's.
-    const QString tenuta = u"a till's hold of a sale for its receipt, read before its one conditional statement"_s;
-    t.open({u"claim: UPDATE ventet SET dubbiopos = :pos, dubbioora = :ora WHERE anno = :anno AND numero = :numero AND codutente = "
-            ":codutente AND dubbiopos = :prima"_s,
-            tenuta});
-    t.open({u"claim: UPDATE ventet SET dubbioora = :ora"_s, tenuta});
+    // Its two reads, one name: the counter's, after the customer's
+    // reservations of the title are held, and a takeover's, after the
+    // takeover held the reservation.
+    t.covered({u"Sales::(anonymous namespace)::sellReservation("_s,
+               {u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, u"Sales::leggiPrenotazione("_s,
+                u"Sales::carica_pre("_s},
+               u"the reservation a counter line sells, held first by the line (the customer's reservations of the title) or "
+               "by the takeover that hands it over"_s});
 }
 
 Race::Table makeTable()

@@ -135,20 +135,33 @@ bool HoldTable::names(const TakenHold& hold, const QString& part)
 QStringList HoldTable::uncovered(const Table& table, const TakenHold& hold, const CoveredHold& c,
                                  const QList<TakenHold>& all) const
 {
-    QStringList by;
-    for (const TakenHold& h : all)
-        if (h.name != hold.name && names(h, c.by)) by.append(h.name);
-    if (by.isEmpty()) return {u"no hold of the table is named by \"%1\""_s.arg(c.by)};
+    // The holds each part names, each shown by a pair of its own.
+    QList<QStringList> byPart;
     QStringList wrong;
+    for (const QString& part : c.by.parts) {
+        QStringList by;
+        for (const TakenHold& h : all) {
+            if (h.name == hold.name || !names(h, part)) continue;
+            by.append(h.name);
+            for (const CoveredHold& d : table.coveredHolds())
+                if (names(h, d.hold)) wrong.append(u"%1 covers it, and is declared covered itself"_s.arg(h.shown));
+            for (const OpenHold& o : table.openHolds())
+                if (names(h, o.hold)) wrong.append(u"%1 covers it, and is declared open: no pair shows it"_s.arg(h.shown));
+        }
+        if (by.isEmpty()) wrong.append(u"no hold of the table is named by \"%1\""_s.arg(part));
+        byPart.append(by);
+    }
+    if (!wrong.isEmpty()) return wrong;
     for (int w : hold.writes) {
         const QStringList met = met_.value(w);
         const qsizetype at = met.indexOf(hold.name);
         bool first = false;
-        for (const QString& b : by) {
-            const qsizetype i = met.indexOf(b);
-            if (i >= 0 && i < at) first = true;
-        }
-        if (!first) wrong.append(u"%1 takes it before \"%2\""_s.arg(table.writes()[w].name, c.by));
+        for (const QStringList& by : std::as_const(byPart))
+            for (const QString& b : by) {
+                const qsizetype i = met.indexOf(b);
+                if (i >= 0 && i < at) first = true;
+            }
+        if (!first) wrong.append(u"%1 takes it before %2"_s.arg(table.writes()[w].name, c.by.shown()));
     }
     return wrong;
 }

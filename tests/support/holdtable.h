@@ -61,7 +61,8 @@ public:
     // taken as the hold's names take them.
     static bool names(const TakenHold& hold, const QString& part);
     // What keeps `hold`, declared covered by `c`, from being covered: a write
-    // that takes it before the covering hold, or no covering hold at all.
+    // that takes it before every covering hold, a part of `c.by` that names
+    // no hold, a covering hold declared covered or open itself.
     QStringList uncovered(const Table& table, const TakenHold& hold, const CoveredHold& c,
                           const QList<TakenHold>& all) const;
 

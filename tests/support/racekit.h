@@ -203,13 +203,22 @@ struct Sequence {
 
 // A hold no pair can show going wrong alone, because another hold of the
 // same transaction, taken first by every write that takes it, holds the same
-// rows already (a document's lines, after its header): `by`. The kit checks
-// that `by` comes first in each of those writes and is itself shown by a pair.
+// rows already (a document's lines, after its header): `by`. A hold that
+// writes reach along different roads may name one covering hold for each
+// (`{a, b}`): each write that takes it takes one of them first. The kit
+// checks that one of them comes first in each of those writes, and that each
+// is itself shown by a pair (neither declared covered nor open).
 // Holds are named by a part of their name (holdtable.h), digits as written;
 // a part ending in "$" ends the name.
+struct CoveringHolds {
+    CoveringHolds(QString one) : parts{std::move(one)} {}
+    CoveringHolds(std::initializer_list<QString> any) : parts(any) {}
+    QStringList parts;
+    QString shown() const { return u'"' + parts.join(QStringLiteral("\" or \"")) + u'"'; }
+};
 struct CoveredHold {
     QString hold;
-    QString by;
+    CoveringHolds by;
     QString why;
 };
 // Two holds each holding what the other does, every write that takes one

@@ -147,11 +147,7 @@ public:
             if (!Race::HoldTable::names(h, c.hold)) continue;
             const QStringList wrong = holds_->uncovered(*table_, h, c, takenHolds_);
             QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1, declared covered: %2").arg(h.shown, wrong.join(u"; "))));
-            for (const Race::CoveredHold& d : table_->coveredHolds())
-                for (const Race::TakenHold& b : std::as_const(takenHolds_))
-                    if (Race::HoldTable::names(b, c.by) && Race::HoldTable::names(b, d.hold))
-                        QFAIL(qPrintable(QStringLiteral("%1 covers %2, and is declared covered itself").arg(b.shown, h.shown)));
-            qInfo("covered by %s: %s", qPrintable(c.by), qPrintable(c.why));
+            qInfo("covered by %s: %s", qPrintable(c.by.shown()), qPrintable(c.why));
             return;
         }
         // Held together with another: both off, a pair has to go wrong.
