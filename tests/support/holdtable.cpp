@@ -2,6 +2,7 @@
 
 #include "db/holdswitches.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -163,6 +164,41 @@ QStringList HoldTable::uncovered(const Table& table, const TakenHold& hold, cons
             }
         if (!first) wrong.append(u"%1 takes it before %2"_s.arg(table.writes()[w].name, c.by.shown()));
     }
+    return wrong;
+}
+
+QStringList HoldTable::notShownIn(const TakenHold& hold, const ShownElsewhere& e, QString* there)
+{
+    // Beside this one in the build: tests/<area>/test_<area>_races.
+    const QString program = QCoreApplication::applicationDirPath() + u"/../%1/test_%1_races"_s.arg(e.area);
+    if (!QFileInfo(program).isExecutable()) return {u"no race test of area %1 at %2"_s.arg(e.area, program)};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QUILLMAR_SLOW_TESTS"_s, u"1"_s);
+    env.remove(u"QUILLMAR_HOLDS_EVERY"_s);
+    env.remove(u"QUILLMAR_HOLDS_LIST"_s);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {u"holds:"_s + hold.shown});
+    if (!p.waitForFinished(600000)) {
+        p.kill();
+        p.waitForFinished();
+        return {u"the %1 race test did not finish its trial within ten minutes"_s.arg(e.area)};
+    }
+    const QStringList lines = QString::fromLocal8Bit(p.readAll()).split(u'\n');
+    const QString row = u"::holds("_s + hold.shown + u')';
+    bool passed = false;
+    QStringList wrong;
+    for (const QString& l : lines) {
+        if (!l.contains(row)) continue;
+        if (l.startsWith(u"PASS"_s)) passed = true;
+        // A hold covered or left open there is shown by no pair of it.
+        if (l.startsWith(u"FAIL"_s) || l.startsWith(u"SKIP"_s) || l.contains(u") covered by "_s)) wrong.append(l.left(2000));
+        if (there && there->isEmpty() && l.contains(u") off -> "_s)) *there = l.section(u") off -> "_s, 1).left(2000);
+    }
+    if (wrong.isEmpty() && !passed) wrong.append(u"the %1 race test has no trial of it: "_s.arg(e.area) + lines.filter(u"FAIL"_s).join(u"; "_s).left(2000));
+    if (wrong.isEmpty() && (!there || there->isEmpty())) wrong.append(u"no pair of the %1 race table went wrong with it off"_s.arg(e.area));
+    if (wrong.isEmpty() && p.exitCode() != 0) wrong.append(u"the %1 race test failed"_s.arg(e.area));
     return wrong;
 }
 

@@ -66,6 +66,12 @@ public:
     QStringList uncovered(const Table& table, const TakenHold& hold, const CoveredHold& c,
                           const QList<TakenHold>& all) const;
 
+    // What keeps `hold`, declared shown by another area's race table (`e`),
+    // from being shown there: that area's race test runs its trial of the
+    // hold (the slow one, open holds tried), and one of its pairs has to go
+    // wrong with the hold off. `there`: the pair that went wrong, and how.
+    static QStringList notShownIn(const TakenHold& hold, const ShownElsewhere& e, QString* there);
+
     struct Trial {
         QStringList failed;   // each pair that went wrong, and how
         QStringList unstaged; // each pair whose set-up went wrong: it showed nothing

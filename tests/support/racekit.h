@@ -230,6 +230,16 @@ struct JointHold {
     QString with;
     QString why;
 };
+// A hold another area's race table shows, where the writes that need it
+// meet (the counter's holds, met here by a title's sale that meets only the
+// title's own writes): the kit runs that table's trial of the hold, in that
+// area's race test (`area`: tests/<area>, test_<area>_races), and a pair of
+// it has to go wrong there with the hold off.
+struct ShownElsewhere {
+    QString hold;
+    QString area;
+    QString why;
+};
 // A hold whose removal no pair of the table shows yet: its trial runs among
 // the slow tests only, and a pair that does show it there asks for the
 // declaration to go.
@@ -266,9 +276,11 @@ public:
     void covered(CoveredHold c) { covered_.append(std::move(c)); }
     void open(OpenHold o) { open_.append(std::move(o)); }
     void joint(JointHold j) { joint_.append(std::move(j)); }
+    void shownIn(ShownElsewhere e) { elsewhere_.append(std::move(e)); }
     const QList<CoveredHold>& coveredHolds() const { return covered_; }
     const QList<OpenHold>& openHolds() const { return open_; }
     const QList<JointHold>& jointHolds() const { return joint_; }
+    const QList<ShownElsewhere>& shownElsewhere() const { return elsewhere_; }
 
 private:
     QList<Scene> scenes_;
@@ -277,6 +289,7 @@ private:
     QList<CoveredHold> covered_;
     QList<OpenHold> open_;
     QList<JointHold> joint_;
+    QList<ShownElsewhere> elsewhere_;
 };
 
 // The two workstations, their connections kept across pairs, and the

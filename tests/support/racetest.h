@@ -150,6 +150,20 @@ public:
             qInfo("covered by %s: %s", qPrintable(c.by.shown()), qPrintable(c.why));
             return;
         }
+        for (const Race::ShownElsewhere& e : table_->shownElsewhere()) {
+            if (!Race::HoldTable::names(h, e.hold)) continue;
+            for (const Race::OpenHold& o : table_->openHolds())
+                if (Race::HoldTable::names(h, o.hold))
+                    QFAIL(qPrintable(QStringLiteral("%1: declared open, and shown in the %2 race table").arg(h.shown, e.area)));
+            if (!slow) QSKIP(qPrintable(QStringLiteral("shown in the %1 race table (slow tests only): %2").arg(e.area, e.why)));
+            QString there;
+            const QStringList wrong = Race::HoldTable::notShownIn(h, e, &there);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1, declared shown in the %2 race table: %3")
+                                                     .arg(h.shown, e.area, wrong.join(u"; "))));
+            qInfo("shown in the %s race table: %s", qPrintable(e.area), qPrintable(e.why));
+            qInfo("there off -> %s", qPrintable(there));
+            return;
+        }
         // Held together with another: both off, a pair has to go wrong.
         QList<Race::TakenHold> with;
         QStringList jointWhy;

@@ -268,19 +268,19 @@ void addTitles(Race::Table& t)
              }});
 }
 
-// The counter's holds a title's sale takes: shown, or declared, by the
-// sales race table, where two sales meet; here the sale meets only the
-// title's own writes, and two sales of the title take it in turn.
+// The counter's holds a title's sale takes: shown by the sales race table,
+// where two sales meet; here the sale meets only the title's own writes,
+// and two sales of the title take it in turn.
 void addHolds(Race::Table& t)
 {
-    const QString banco = u"the counter's, the title's sale held first by the title: shown in the sales race table "
-                          "(tests/sales/tst_races.cpp)"_s;
-    t.open({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s,
-            banco + u", by a line selling a customer's reservation while another till takes it over by number"_s});
-    t.open({u"lockNumbering: ventet"_s, banco + u", with the number's retry, by two vouchers spent at once"_s});
-    t.open({u"insertNumbered: SELECT MAX(numero) FROM ventet"_s, banco + u", with the numbering lock"_s});
-    t.open({u"Sales::(anonymous namespace)::sellReservation("_s, u"the counter's, declared in the sales race table"_s});
-    t.open({u"Sales::leggiTestata("_s, banco + u", by the lines and the closing of one sale"_s});
+    t.shownIn({u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s, u"sales"_s,
+               u"the customer's reservations of the title a counter line sells"_s});
+    t.shownIn({u"lockNumbering: ventet"_s, u"sales"_s, u"a new sale's number, with the number's retry off too"_s});
+    t.shownIn({u"insertNumbered: SELECT MAX(numero) FROM ventet"_s, u"sales"_s, u"a new sale's number, with the numbering lock off too"_s});
+    t.shownIn({u"Sales::leggiTestata("_s, u"sales"_s, u"the sale's header, by the lines and the closing of one sale"_s});
+    t.covered({u"Sales::(anonymous namespace)::sellReservation("_s,
+               u"lockRows: prenotazioni WHERE codute = :codute AND cliente = :cliente"_s,
+               u"the reservation the line sells, among the customer's reservations of the title held first"_s});
 }
 
 Race::Table makeTable()
