@@ -26,6 +26,7 @@
 #include "purchasing/quickline.h"
 #include "purchasing/supplierddt.h"
 #include "purchasing/supplierpricelist.h"
+#include "reservations/reservation.h"
 #include "demorace.h"
 
 #include <QTest>
@@ -474,11 +475,13 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
         if (!c.registrato) throw std::runtime_error(c.messaggio.toStdString());
     }
     const qint32 numero = s.fresh();
-    insertRow(db, u"prenotazioni"_s,
-              {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
-               {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
-               {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
+    const qint64 id = insertIdentified(
+        db, u"prenotazioni"_s,
+        {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
+         {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
+         {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
     s.values.insert(u"prenotazione"_s, numero);
+    s.values.insert(u"prenotazione.id"_s, id);
     // Two more of two copies each, for two windows handing out the load's copies at once.
     for (const QString& altra : {u"prenotazione.2"_s, u"prenotazione.3"_s}) {
         const qint32 n = s.fresh();
@@ -503,6 +506,29 @@ QString statoPrenotazione(Database& db, const Stage& s)
                   {{u"u"_s, s.company}, {u"n"_s, s.number(u"prenotazione"_s)}});
     if (!q.next()) return u"gone"_s;
     return u"%1 %2 %3"_s.arg(q.text(u"bflag1"_s).trimmed()).arg(q.integer(u"colli"_s)).arg(q.integer(u"numor"_s));
+}
+
+// The scene's reservation saved from its own window at another
+// workstation, marked sold ("V"), as that window shows it: ordered.
+Told segnataVenduta(Database& db, const Stage& s)
+{
+    Reservations::Entry e;
+    e.numerw = QString::number(s.number(u"prenotazione"_s));
+    e.dataprew = u"15/06/2026"_s;
+    e.codcliw = u"2"_s;
+    e.descliw = u"ROSSI MARIO"_s;
+    e.copiew = u"1"_s;
+    e.accontow = u"2,00"_s;
+    e.statow = u"V"_s;
+    e.codarw = s.title(0);
+    e.desarw = u"PRENOTATO"_s;
+    e.prezzow = u"12,00"_s;
+    e.scontow = u"0"_s;
+    e.przscow = u"12,00"_s;
+    e.stato_cliente = u"A"_s;
+    const Reservations::Opened opened{s.number(u"prenotazione"_s), u"O"_s, 1, s.title(0),
+                                      s.values.value(u"prenotazione.id"_s).toLongLong()};
+    return Told::of(Reservations::save(db, Reservations::Context{s.company, 2026, kOggi}, opened, e).refusal);
 }
 
 QList<Race::Hold> holdCarico(const Stage& s)
@@ -685,6 +711,23 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .marks = {u"prenotazione.tolta"_s},
              .clears = {u"prenotazione.assegnata"_s},
              .acts = {scena}});
+
+    // The reservation's own window at another workstation, saving it sold
+    // while the load's copies are handed to it: it holds the reservation,
+    // not the load's lines.
+    t.write({.name = p + u"prenotazione salvata venduta"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return segnataVenduta(db, s); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s).startsWith(u"V "_s),
+                               u"the reservation saved sold is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.venduta"_s},
+             // The reservation it saves is a row of the reservations' window, a kind of the sales table.
+             .acts = Race::Write::Acts::none()});
 }
 
 // A new load at "Inserimento": numbered from the counter when its first line is saved.
@@ -1028,7 +1071,7 @@ void addPriceLists(Race::Table& t)
 }
 
 // The holds no pair shows going wrong alone: lines held after their
-// document's header, and those left open.
+// document's header.
 void addHolds(Race::Table& t)
 {
     const QString righe = u"the document's header, held first by every write of its lines"_s;
@@ -1052,9 +1095,6 @@ void addHolds(Race::Table& t)
              u"every write that counts the load's copies of a title holds the load and then its lines of the title, and "
              "every other write of those lines holds the load or the lines: either keeps two counts apart"_s});
     t.covered({u"claim: DELETE FROM ordinif"_s, delTitolo, u"the line deleted, held with its title's lines and read again first"_s});
-    t.open({u"readHeld: SELECT id, bannoc, bnumer, quantita, colli, bflag2, numor, annor, idcarico, articoli FROM prenotazioni"_s,
-            u"a reservation the load's copies go to: every write of this table that changes it holds the load's lines of its "
-            "title first; what else changes it is its sale at the counter, which meets no load here"_s});
 }
 
 Race::Table makeTable()
