@@ -543,7 +543,8 @@ QList<Race::Hold> holdCarico(const Stage& s)
 // Held longer: the key the next line takes (a line added is written after
 // the load's deletion or confirmation has read its lines) and the scene's
 // reservation (an assignment is written after the deletion has given back
-// what the load's copies filled).
+// what the load's copies filled, or after the reservation's own window has
+// saved it).
 QList<Race::Hold> holdCaricoPiuALungo(const Stage& s)
 {
     return {{u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns) VALUES (:u, 2026, :n, 2)"_s, chiaveCarico(s)},
@@ -555,6 +556,23 @@ void addLoadWrites(Race::Table& t, const QString& scena)
 {
     const QString p = scena + u": "_s;
     const QString riga = p + u"riga"_s;
+    // The reservation's own window at another workstation, saving it sold
+    // while the load's copies are handed to it: it holds the reservation,
+    // not the load's lines.
+    t.write({.name = p + u"prenotazione salvata venduta"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s},
+             .scene = scena,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return segnataVenduta(db, s); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s).startsWith(u"V "_s),
+                               u"the reservation saved sold is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.venduta"_s},
+             // The reservation it saves is a row of the reservations' window, a kind of the sales table.
+             .acts = Race::Write::Acts::none()});
+
     t.write({.name = p + u"riga aggiunta"_s,
              .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
              .scene = scena,
@@ -711,23 +729,6 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .marks = {u"prenotazione.tolta"_s},
              .clears = {u"prenotazione.assegnata"_s},
              .acts = {scena}});
-
-    // The reservation's own window at another workstation, saving it sold
-    // while the load's copies are handed to it: it holds the reservation,
-    // not the load's lines.
-    t.write({.name = p + u"prenotazione salvata venduta"_s,
-             .sites = {u"reservations/reservation.cpp:save"_s},
-             .scene = scena,
-             .movesTitles = true,
-             .act = [](Database& db, const Stage& s, int) { return segnataVenduta(db, s); },
-             .left = [](Database& db, const Stage& s, const Side& x) {
-                 if (!x.told.done() || x.clearedByOther()) return QString();
-                 return unless(statoPrenotazione(db, s).startsWith(u"V "_s),
-                               u"the reservation saved sold is \"%1\""_s.arg(statoPrenotazione(db, s)));
-             },
-             .marks = {u"prenotazione.venduta"_s},
-             // The reservation it saves is a row of the reservations' window, a kind of the sales table.
-             .acts = Race::Write::Acts::none()});
 }
 
 // A new load at "Inserimento": numbered from the counter when its first line is saved.
