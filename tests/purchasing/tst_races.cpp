@@ -2,8 +2,9 @@
 // PostgreSQL (tests/support/racekit.h): supplier orders (their lines by every
 // road, the fills, registration, deletion, "Evaso", the note made of them
 // and its cancellation), distributors' loads (their lines, confirmation,
-// lock, deletion, the notes imported, the copies handed to reservations)
-// and inventories (lines, confirmation, deletion, zeroing, the counts and
+// lock, deletion, the notes imported, the copies handed to reservations
+// and those reservations saved from their own window, a load received on an
+// order deleted while another is received on it) and inventories (lines, confirmation, deletion, zeroing, the counts and
 // costs run again). Each pair on a company of its own, its titles and its
 // document.
 
@@ -782,6 +783,79 @@ void addLoads(Race::Table& t)
     }
 }
 
+// --- A load received on an order -----------------------------------------------------------
+
+// The scene's second load, as its editor holds it.
+Carichi::Carico secondoCarico(const Stage& s)
+{
+    Stage secondo = s;
+    secondo.values.insert(u"carico"_s, s.values.value(u"carico.2"_s));
+    secondo.values.insert(u"carico.id"_s, s.values.value(u"carico.2.id"_s));
+    return caricoDi(secondo);
+}
+
+// An order to distributor 1 of 6 copies of the first title; a load of 3 of
+// the title confirmed, its copies received on the order's line; a second
+// load of 2 of the title, not yet confirmed, whose copies that line receives
+// too. Giving back what the first load received and receiving the second's
+// both write the order line's copies received.
+void setUpCaricoSuOrdine(Database& db, Stage& s)
+{
+    Ordini::Testata t = testataNuova(s);
+    if (const std::optional<Refusal> r = Ordini::creot(db, kClock, t)) throw std::runtime_error(r->message.toStdString());
+    s.values.insert(u"ordine"_s, t.rif.numero);
+    s.values.insert(u"ordine.id"_s, t.rif.id);
+    const Ordini::EsitoRiga riga = Ordini::salvaRiga(db, kClock, t.rif, 0, boxOrdine(s.title(0), 6));
+    if (riga.refusal) throw std::runtime_error(riga.refusal->message.toStdString());
+    setUpCarico(db, s, true);
+    if (righeOrdine(db, s, u"ricevute = 3"_s) != 1) throw std::runtime_error("the load's copies were not received on the order");
+    Stage secondo = s;
+    secondo.values.insert(u"carico"_s, 0);
+    secondo.values.remove(u"carico.id"_s);
+    const Carichi::EsitoRiga e = rigaCarico(db, secondo, s.title(0), 2);
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"carico.2"_s, e.carico.numero);
+    s.values.insert(u"carico.2.id"_s, e.carico.id);
+}
+
+// Its writes are the load scenes' own, which meet the other scenes' writes
+// on the titles: here they meet each other alone, on the order line.
+void addLoadOnOrder(Race::Table& t)
+{
+    const QString scena = u"carico su ordine"_s;
+    // The first load's header, so that its deletion reads the order line
+    // once the second load's confirmation waits on it; the order line held
+    // longer.
+    t.scene({scena, setUpCaricoSuOrdine,
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
+             },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM ordini WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1 "
+                                           "FOR UPDATE"_s,
+                                           chiaveOrdine(s)}};
+             }});
+    t.write({.name = u"carico su ordine: secondo confermato"_s,
+             .sites = {u"purchasing/loadconfirm.cpp:elabora"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Carichi::EsitoConferma e = Carichi::elabora(db, kClock, loadConfirmation(secondoCarico(s), kOggi));
+                 if (e.refusal) return Told::of(e.refusal);
+                 return e.registrato ? Told::ok() : Told::refusal(e.messaggio);
+             },
+             .marks = {u"carico.confermato"_s}});
+    t.write({.name = u"carico su ordine: eliminato"_s,
+             .sites = {u"purchasing/loadimport.cpp:eliminaCarico"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaCarico(db, kClock, caricoDi(s)).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 return unless(!x.told.done() || !caricoEsiste(db, s), u"the load deleted is stored"_s);
+             },
+             .marks = {u"carico"_s},
+             .clears = {u"carico"_s}});
+}
+
 // --- Inventories ------------------------------------------------------------------------------
 
 namespace Inventari = Purchasing::Inventari;
@@ -1076,8 +1150,6 @@ void addPriceLists(Race::Table& t)
 void addHolds(Race::Table& t)
 {
     const QString righe = u"the document's header, held first by every write of its lines"_s;
-    t.covered({u"readHeld: SELECT bannoc, bnumer, bns, quantita, ricevute, bflag2 FROM ordini WHERE codutente = :u AND (("_s,
-               u"claim: UPDATE testao SET datbol = NULL"_s, u"the order's note, claimed first by its cancellation"_s});
     t.covered({u"lockRows: ordinif WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero$"_s,
                u"lockRows: testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id"_s, righe});
     const QString inventario = u"lockRows: invte WHERE codutente = :u AND anno = :a AND numero = :n"_s;
@@ -1102,6 +1174,7 @@ Race::Table makeTable()
 {
     Race::Table t;
     addOrders(t);
+    addLoadOnOrder(t);
     addSupplierNotes(t);
     addLoads(t);
     addInventories(t);
