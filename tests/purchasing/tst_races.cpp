@@ -553,16 +553,15 @@ QList<Race::Hold> holdCaricoPiuALungo(const Stage& s)
              {{u"u"_s, s.company}, {u"p"_s, s.number(u"prenotazione"_s)}}}};
 }
 
-void addLoadWrites(Race::Table& t, const QString& scena)
+// The reservation's own window at another workstation, saving the load
+// scene's reservation sold while the load's copies are handed to it: it holds
+// the reservation, not the load's lines. First in the table, so that the
+// holds' trials run its pairs with the assignments before the other scenes'.
+void addReservationWindow(Race::Table& t)
 {
-    const QString p = scena + u": "_s;
-    const QString riga = p + u"riga"_s;
-    // The reservation's own window at another workstation, saving it sold
-    // while the load's copies are handed to it: it holds the reservation,
-    // not the load's lines.
-    t.write({.name = p + u"prenotazione salvata venduta"_s,
+    t.write({.name = u"carico: prenotazione salvata venduta"_s,
              .sites = {u"reservations/reservation.cpp:save"_s},
-             .scene = scena,
+             .scene = u"carico"_s,
              .movesTitles = true,
              .act = [](Database& db, const Stage& s, int) { return segnataVenduta(db, s); },
              .left = [](Database& db, const Stage& s, const Side& x) {
@@ -573,6 +572,12 @@ void addLoadWrites(Race::Table& t, const QString& scena)
              .marks = {u"prenotazione.venduta"_s},
              // The reservation it saves is a row of the reservations' window, a kind of the sales table.
              .acts = Race::Write::Acts::none()});
+}
+
+void addLoadWrites(Race::Table& t, const QString& scena)
+{
+    const QString p = scena + u": "_s;
+    const QString riga = p + u"riga"_s;
 
     t.write({.name = p + u"riga aggiunta"_s,
              .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
@@ -1173,6 +1178,7 @@ void addHolds(Race::Table& t)
 Race::Table makeTable()
 {
     Race::Table t;
+    addReservationWindow(t);
     addOrders(t);
     addLoadOnOrder(t);
     addSupplierNotes(t);
