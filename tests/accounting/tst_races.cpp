@@ -1,7 +1,8 @@
 // The writes of the accounting raced pairwise at two workstations on
 // PostgreSQL (tests/support/racekit.h): the journal's rows and
 // registrations, the chart of accounts, the receivables' instalments (their
-// settlement and its taking back, the list's recount, marks and deletion),
+// settlement and its taking back, the list's recount, marks and deletion, a
+// registration that pays one deleted),
 // the cash closing and its registration, and the export to the outside
 // accounting package. Each pair on a company of its own.
 //
@@ -566,6 +567,90 @@ void addInstalments(Race::Table& t)
             }});
 }
 
+// --- A registration paying an instalment -------------------------------------------------------
+
+// What the instalment's rows of the journal pay of it, each row once.
+Currency pagatoInPrimaNota(Database& db, const Stage& s)
+{
+    Currency out;
+    for (Query q = run(db, u"SELECT importod, importoa FROM pnota WHERE codutente = :u AND codscadenza = :c"_s,
+                       {{u"u"_s, s.company}, {u"c"_s, s.number(u"rata"_s)}});
+         q.next();)
+        out += q.currency(u"importod"_s) + q.currency(u"importoa"_s);
+    return out;
+}
+
+// The instalment paid 10,00 yesterday and 10,00 by a registration of the day
+// (its cash row 1, its customer's row 2 settling it), each collected in the
+// entry window. The window holds the day's registration.
+void setUpIncassoRegistrato(Database& db, Stage& s)
+{
+    setUpRata(db, s);
+    for (const QDate giorno : {kOggi.addDays(-1), kOggi}) {
+        Journal::Registration r{s.company, giorno, 0};
+        Journal::Entry e{incasso(s), u"E"_s};
+        e.confirmed = {u"importo"_s, u"numpa"_s};
+        if (const std::optional<Refusal> no = Journal::cpnota(db, r, true, e, kOggi))
+            throw std::runtime_error(no->message.toStdString());
+        s.values.insert(u"registrazione"_s, r.number);
+        s.values.insert(u"registrazione.id"_s, r.id);
+    }
+    if (saldato(db, s) != Currency::fromWhole(20)) throw std::runtime_error("the instalment is not settled by its two payments");
+}
+
+void addRegisteredPayment(Race::Table& t)
+{
+    t.scene({u"incasso registrato"_s, setUpIncassoRegistrato, [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM scadenze WHERE codscadenza = :c FOR UPDATE"_s, {{u"c"_s, s.number(u"rata"_s)}}}};
+             }});
+    // What the instalment has settled is what the journal's rows still pay
+    // of it, and what the sides paid outside the journal: a payment deleted
+    // is taken back once.
+    const auto pagato = [](Database& db, const Stage& s, const Side& x) {
+        Currency fuori;
+        if (x.told.done() && x.self->marks.contains(u"rata.fuori"_s)) fuori += Currency::fromWhole(10);
+        if (x.otherTold.done() && x.other->marks.contains(u"rata.fuori"_s)) fuori += Currency::fromWhole(10);
+        const Currency atteso = pagatoInPrimaNota(db, s) + fuori;
+        return unless(saldato(db, s) == atteso, u"%1 settled, the journal and the payments outside it %2"_s.arg(
+                                                    saldato(db, s).toPlainText(), atteso.toPlainText()));
+    };
+
+    // "Elimina" of the journal's list, on the day's rows.
+    t.write({.name = u"incasso registrato: selezione eliminata"_s,
+             .sites = {u"accounting/journal.cpp:deleteSelection"_s},
+             .scene = u"incasso registrato"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 Journal::Selection sel;
+                 sel.data_dal = sel.data_al = kOggi;
+                 return told(Journal::deleteSelection(db, s.company, sel) > 0, "nessun movimento eliminato");
+             },
+             .left = pagato,
+             .marks = {u"registrazione"_s},
+             .clears = {u"registrazione"_s}});
+
+    t.write({.name = u"incasso registrato: registrazione cancellata"_s,
+             .sites = {u"accounting/journal.cpp:deleteRegistration"_s},
+             .scene = u"incasso registrato"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 return told(Journal::deleteRegistration(db, registrazione(s)) > 0, "registrazione non trovata");
+             },
+             .left = pagato,
+             .marks = {u"registrazione"_s},
+             .clears = {u"registrazione"_s}});
+
+    // A payment of the document settled outside the journal (an invoice paid at once).
+    t.write({.name = u"incasso registrato: rata saldata"_s,
+             .sites = {u"documents/duedates.cpp:settleInstalment"_s},
+             .scene = u"incasso registrato"_s,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Documents::Partita p{u"C"_s, QString(), 2026, s.values.value(u"numpa"_s).toString()};
+                 return told(Documents::settleInstalment(db, s.company, p, 2, Currency::fromWhole(10)).has_value(), "nessuna rata");
+             },
+             .left = pagato,
+             .marks = {u"rata.fuori"_s}});
+}
+
 // --- The cash closing ------------------------------------------------------------------------
 
 Accounting::CashClosing::Figures cassa(int side)
@@ -727,12 +812,9 @@ void addExport(Race::Table& t)
              }});
 }
 
-// The holds no pair of the table shows going wrong alone yet.
+// The holds no pair of the table shows going wrong alone.
 void addHolds(Race::Table& t)
 {
-    const QString prima = u"the rows of a selection deleted, each payment they made taken back once: a row deleted meanwhile "
-                          "takes its payment back too, shown only by a registration that pays an instalment, a scene the "
-                          "journal's pairs lack"_s;
     // The registration's rows as its window listed them, held first by every
     // write of its rows; then the row written (or, deleted whole, every row).
     const QString registrazione = u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' "
@@ -745,7 +827,6 @@ void addHolds(Race::Table& t)
                registrazione, righe});
     t.covered({u"lockRows: pnota WHERE codutente = :u AND datare = :d AND codpnota = :n AND tipoiva <> 'I' AND tipoiva <> ''$"_s,
                registrazione, righe});
-    t.open({u"lockRows: pnota WHERE codutente = :u AND tipoiva = ' ' AND datare >= :dal"_s, prima});
 }
 
 Race::Table makeTable()
@@ -754,6 +835,7 @@ Race::Table makeTable()
     addJournal(t);
     addChart(t);
     addInstalments(t);
+    addRegisteredPayment(t);
     addCashClosing(t);
     addExport(t);
     addHolds(t);

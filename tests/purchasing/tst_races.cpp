@@ -2,8 +2,9 @@
 // PostgreSQL (tests/support/racekit.h): supplier orders (their lines by every
 // road, the fills, registration, deletion, "Evaso", the note made of them
 // and its cancellation), distributors' loads (their lines, confirmation,
-// lock, deletion, the notes imported, the copies handed to reservations)
-// and inventories (lines, confirmation, deletion, zeroing, the counts and
+// lock, deletion, the notes imported, the copies handed to reservations
+// and those reservations saved from their own window, a load received on an
+// order deleted while another is received on it) and inventories (lines, confirmation, deletion, zeroing, the counts and
 // costs run again). Each pair on a company of its own, its titles and its
 // document.
 
@@ -26,6 +27,7 @@
 #include "purchasing/quickline.h"
 #include "purchasing/supplierddt.h"
 #include "purchasing/supplierpricelist.h"
+#include "reservations/reservation.h"
 #include "demorace.h"
 
 #include <QTest>
@@ -474,11 +476,13 @@ void setUpCarico(Database& db, Stage& s, bool confermato)
         if (!c.registrato) throw std::runtime_error(c.messaggio.toStdString());
     }
     const qint32 numero = s.fresh();
-    insertRow(db, u"prenotazioni"_s,
-              {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
-               {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
-               {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
+    const qint64 id = insertIdentified(
+        db, u"prenotazioni"_s,
+        {{u"codute"_s, s.company}, {u"bannoc"_s, 2026}, {u"bnumer"_s, numero}, {u"bns"_s, 1}, {u"bdator"_s, kOggi},
+         {u"articoli"_s, s.title(0)}, {u"descrizione"_s, u"PRENOTATO"_s}, {u"quantita"_s, 1}, {u"colli"_s, 1},
+         {u"cliente"_s, 2}, {u"dsccliente"_s, u"ROSSI MARIO"_s}, {u"bflag1"_s, u"O"_s}});
     s.values.insert(u"prenotazione"_s, numero);
+    s.values.insert(u"prenotazione.id"_s, id);
     // Two more of two copies each, for two windows handing out the load's copies at once.
     for (const QString& altra : {u"prenotazione.2"_s, u"prenotazione.3"_s}) {
         const qint32 n = s.fresh();
@@ -505,6 +509,29 @@ QString statoPrenotazione(Database& db, const Stage& s)
     return u"%1 %2 %3"_s.arg(q.text(u"bflag1"_s).trimmed()).arg(q.integer(u"colli"_s)).arg(q.integer(u"numor"_s));
 }
 
+// The scene's reservation saved from its own window at another
+// workstation, marked sold ("V"), as that window shows it: ordered.
+Told segnataVenduta(Database& db, const Stage& s)
+{
+    Reservations::Entry e;
+    e.numerw = QString::number(s.number(u"prenotazione"_s));
+    e.dataprew = u"15/06/2026"_s;
+    e.codcliw = u"2"_s;
+    e.descliw = u"ROSSI MARIO"_s;
+    e.copiew = u"1"_s;
+    e.accontow = u"2,00"_s;
+    e.statow = u"V"_s;
+    e.codarw = s.title(0);
+    e.desarw = u"PRENOTATO"_s;
+    e.prezzow = u"12,00"_s;
+    e.scontow = u"0"_s;
+    e.przscow = u"12,00"_s;
+    e.stato_cliente = u"A"_s;
+    const Reservations::Opened opened{s.number(u"prenotazione"_s), u"O"_s, 1, s.title(0),
+                                      s.values.value(u"prenotazione.id"_s).toLongLong()};
+    return Told::of(Reservations::save(db, Reservations::Context{s.company, 2026, kOggi}, opened, e).refusal);
+}
+
 QList<Race::Hold> holdCarico(const Stage& s)
 {
     QList<Race::Hold> out{{u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
@@ -517,7 +544,8 @@ QList<Race::Hold> holdCarico(const Stage& s)
 // Held longer: the key the next line takes (a line added is written after
 // the load's deletion or confirmation has read its lines) and the scene's
 // reservation (an assignment is written after the deletion has given back
-// what the load's copies filled).
+// what the load's copies filled, or after the reservation's own window has
+// saved it).
 QList<Race::Hold> holdCaricoPiuALungo(const Stage& s)
 {
     return {{u"INSERT INTO ordinif (codutente, bannoc, bnumer, bns) VALUES (:u, 2026, :n, 2)"_s, chiaveCarico(s)},
@@ -525,10 +553,32 @@ QList<Race::Hold> holdCaricoPiuALungo(const Stage& s)
              {{u"u"_s, s.company}, {u"p"_s, s.number(u"prenotazione"_s)}}}};
 }
 
+// The reservation's own window at another workstation, saving the load
+// scene's reservation sold while the load's copies are handed to it: it holds
+// the reservation, not the load's lines. First in the table, so that the
+// holds' trials run its pairs with the assignments before the other scenes'.
+void addReservationWindow(Race::Table& t)
+{
+    t.write({.name = u"carico: prenotazione salvata venduta"_s,
+             .sites = {u"reservations/reservation.cpp:save"_s},
+             .scene = u"carico"_s,
+             .movesTitles = true,
+             .act = [](Database& db, const Stage& s, int) { return segnataVenduta(db, s); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 if (!x.told.done() || x.clearedByOther()) return QString();
+                 return unless(statoPrenotazione(db, s).startsWith(u"V "_s),
+                               u"the reservation saved sold is \"%1\""_s.arg(statoPrenotazione(db, s)));
+             },
+             .marks = {u"prenotazione.venduta"_s},
+             // The reservation it saves is a row of the reservations' window, a kind of the sales table.
+             .acts = Race::Write::Acts::none()});
+}
+
 void addLoadWrites(Race::Table& t, const QString& scena)
 {
     const QString p = scena + u": "_s;
     const QString riga = p + u"riga"_s;
+
     t.write({.name = p + u"riga aggiunta"_s,
              .sites = {u"purchasing/loadline.cpp:salvaRiga"_s},
              .scene = scena,
@@ -736,6 +786,79 @@ void addLoads(Race::Table& t)
         addLoadWrites(t, scena);
         addNewLoad(t, scena);
     }
+}
+
+// --- A load received on an order -----------------------------------------------------------
+
+// The scene's second load, as its editor holds it.
+Carichi::Carico secondoCarico(const Stage& s)
+{
+    Stage secondo = s;
+    secondo.values.insert(u"carico"_s, s.values.value(u"carico.2"_s));
+    secondo.values.insert(u"carico.id"_s, s.values.value(u"carico.2.id"_s));
+    return caricoDi(secondo);
+}
+
+// An order to distributor 1 of 6 copies of the first title; a load of 3 of
+// the title confirmed, its copies received on the order's line; a second
+// load of 2 of the title, not yet confirmed, whose copies that line receives
+// too. Giving back what the first load received and receiving the second's
+// both write the order line's copies received.
+void setUpCaricoSuOrdine(Database& db, Stage& s)
+{
+    Ordini::Testata t = testataNuova(s);
+    if (const std::optional<Refusal> r = Ordini::creot(db, kClock, t)) throw std::runtime_error(r->message.toStdString());
+    s.values.insert(u"ordine"_s, t.rif.numero);
+    s.values.insert(u"ordine.id"_s, t.rif.id);
+    const Ordini::EsitoRiga riga = Ordini::salvaRiga(db, kClock, t.rif, 0, boxOrdine(s.title(0), 6));
+    if (riga.refusal) throw std::runtime_error(riga.refusal->message.toStdString());
+    setUpCarico(db, s, true);
+    if (righeOrdine(db, s, u"ricevute = 3"_s) != 1) throw std::runtime_error("the load's copies were not received on the order");
+    Stage secondo = s;
+    secondo.values.insert(u"carico"_s, 0);
+    secondo.values.remove(u"carico.id"_s);
+    const Carichi::EsitoRiga e = rigaCarico(db, secondo, s.title(0), 2);
+    if (e.refusal) throw std::runtime_error(e.refusal->message.toStdString());
+    s.values.insert(u"carico.2"_s, e.carico.numero);
+    s.values.insert(u"carico.2.id"_s, e.carico.id);
+}
+
+// Its writes are the load scenes' own, which meet the other scenes' writes
+// on the titles: here they meet each other alone, on the order line.
+void addLoadOnOrder(Race::Table& t)
+{
+    const QString scena = u"carico su ordine"_s;
+    // The first load's header, so that its deletion reads the order line
+    // once the second load's confirmation waits on it; the order line held
+    // longer.
+    t.scene({scena, setUpCaricoSuOrdine,
+             [](const Stage& s) {
+                 return QList<Race::Hold>{
+                     {u"SELECT 1 FROM testaof WHERE codutente = :u AND anno = 2026 AND numero = :n FOR UPDATE"_s, chiaveCarico(s)}};
+             },
+             [](const Stage& s) {
+                 return QList<Race::Hold>{{u"SELECT 1 FROM ordini WHERE codutente = :u AND bannoc = 2026 AND bnumer = :n AND bns = 1 "
+                                           "FOR UPDATE"_s,
+                                           chiaveOrdine(s)}};
+             }});
+    t.write({.name = u"carico su ordine: secondo confermato"_s,
+             .sites = {u"purchasing/loadconfirm.cpp:elabora"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int) {
+                 const Carichi::EsitoConferma e = Carichi::elabora(db, kClock, loadConfirmation(secondoCarico(s), kOggi));
+                 if (e.refusal) return Told::of(e.refusal);
+                 return e.registrato ? Told::ok() : Told::refusal(e.messaggio);
+             },
+             .marks = {u"carico.confermato"_s}});
+    t.write({.name = u"carico su ordine: eliminato"_s,
+             .sites = {u"purchasing/loadimport.cpp:eliminaCarico"_s},
+             .scene = scena,
+             .act = [](Database& db, const Stage& s, int) { return Told::of(Carichi::eliminaCarico(db, kClock, caricoDi(s)).refusal); },
+             .left = [](Database& db, const Stage& s, const Side& x) {
+                 return unless(!x.told.done() || !caricoEsiste(db, s), u"the load deleted is stored"_s);
+             },
+             .marks = {u"carico"_s},
+             .clears = {u"carico"_s}});
 }
 
 // --- Inventories ------------------------------------------------------------------------------
@@ -1028,12 +1151,10 @@ void addPriceLists(Race::Table& t)
 }
 
 // The holds no pair shows going wrong alone: lines held after their
-// document's header, and those left open.
+// document's header.
 void addHolds(Race::Table& t)
 {
     const QString righe = u"the document's header, held first by every write of its lines"_s;
-    t.covered({u"readHeld: SELECT bannoc, bnumer, bns, quantita, ricevute, bflag2 FROM ordini WHERE codutente = :u AND (("_s,
-               u"claim: UPDATE testao SET datbol = NULL"_s, u"the order's note, claimed first by its cancellation"_s});
     t.covered({u"lockRows: ordinif WHERE codutente = :codutente AND bannoc = :anno AND bnumer = :numero$"_s,
                u"lockRows: testaof WHERE codutente = :codutente AND anno = :anno AND numero = :numero AND id = :id"_s, righe});
     const QString inventario = u"lockRows: invte WHERE codutente = :u AND anno = :a AND numero = :n"_s;
@@ -1055,15 +1176,14 @@ void addHolds(Race::Table& t)
     t.open({u"insertNumbered: SELECT MAX(bns) FROM ordinif"_s,
             u"a load's lines are numbered with its header held first, and a new load's first line in the transaction that "
             "numbers the load, which no other workstation sees before it commits"_s});
-    t.open({u"readHeld: SELECT id, bannoc, bnumer, quantita, colli, bflag2, numor, annor, idcarico, articoli FROM prenotazioni"_s,
-            u"a reservation the load's copies go to: every write of this table that changes it holds the load's lines of its "
-            "title first; what else changes it is its sale at the counter, which meets no load here"_s});
 }
 
 Race::Table makeTable()
 {
     Race::Table t;
+    addReservationWindow(t);
     addOrders(t);
+    addLoadOnOrder(t);
     addSupplierNotes(t);
     addLoads(t);
     addInventories(t);
