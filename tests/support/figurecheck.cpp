@@ -2,9 +2,11 @@
 
 #include "db/database.h"
 #include "db/query.h"
+#include "db/transaction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -15,28 +17,20 @@ namespace {
 // program's session plans each run for the values it is given; the
 // checker's few long statements, run after every step of a sequence, cost
 // more to plan than to run, and their plan does not change what they count.
-// The session's own way is put back when the outermost checking call ends.
+// The outermost checking call reads in a transaction of its own (a savepoint
+// inside the caller's), the setting made for it alone and gone with it.
 class PlannedOnce {
 public:
     explicit PlannedOnce(Database& db) : db_(db)
     {
-        if (db.engine() != Engine::Postgres || depth().value(&db) > 0) {
-            if (db.engine() == Engine::Postgres) ++depth()[&db];
-            return;
-        }
-        was_ = scalar(db, u"SELECT current_setting('plan_cache_mode')"_s);
-        scalar(db, u"SELECT set_config('plan_cache_mode', 'force_generic_plan', false)"_s);
-        depth()[&db] = 1;
+        if (db.engine() != Engine::Postgres) return;
+        if (depth().value(&db) == 0) reading_.emplace(db, LocalSettings{{u"plan_cache_mode"_s, u"force_generic_plan"_s}});
+        ++depth()[&db];
     }
     ~PlannedOnce()
     {
-        if (db_.engine() != Engine::Postgres || --depth()[&db_] > 0) return;
-        depth().remove(&db_);
-        // In a transaction that failed the setting goes back with its rollback.
-        try {
-            scalar(db_, u"SELECT set_config('plan_cache_mode', :v, false)"_s, {{u"v"_s, was_}});
-        } catch (...) {
-        }
+        if (db_.engine() != Engine::Postgres) return;
+        if (--depth()[&db_] == 0) depth().remove(&db_);
     }
     PlannedOnce(const PlannedOnce&) = delete;
     PlannedOnce& operator=(const PlannedOnce&) = delete;
@@ -48,7 +42,7 @@ private:
         return d;
     }
     Database& db_;
-    QVariant was_;
+    std::optional<Transaction> reading_;   // rolled back: it only reads
 };
 
 // A line's header and the type it was written under, for the sales
