@@ -21,24 +21,29 @@ namespace App {
 
 Schema companySchema()
 {
-    Schema s;
-    Shell::declareShellTables(s);
-    Tables::declareMasterTables(s);
-    Titles::declareTitleTables(s);
-    Parties::declarePartyTables(s);
-    declareSalesTables(s);
-    Reservations::declareReservationTables(s);
-    Documents::declareDocumentTables(s);
-    Purchasing::declarePurchasingTables(s);
-    Reports::declareReportTables(s);
-    Accounting::declareLedgerTables(s);
-    Exchange::declareExchangeTables(s);
-    Agents::declareAgentTables(s);
-    Reports::declareSearchTables(s);
-    s.filler(fillReturnTypeRegistry);
-    s.setUp(fillCompanySetUpRows);
-    s.setRelease(kSchemaRelease);
-    return s;
+    // Declared once a process: every company opened, and every test's
+    // company, takes a copy, whose lists are shared until one changes.
+    static const Schema declared = [] {
+        Schema s;
+        Shell::declareShellTables(s);
+        Tables::declareMasterTables(s);
+        Titles::declareTitleTables(s);
+        Parties::declarePartyTables(s);
+        declareSalesTables(s);
+        Reservations::declareReservationTables(s);
+        Documents::declareDocumentTables(s);
+        Purchasing::declarePurchasingTables(s);
+        Reports::declareReportTables(s);
+        Accounting::declareLedgerTables(s);
+        Exchange::declareExchangeTables(s);
+        Agents::declareAgentTables(s);
+        Reports::declareSearchTables(s);
+        s.filler(fillReturnTypeRegistry);
+        s.setUp(fillCompanySetUpRows);
+        s.setRelease(kSchemaRelease);
+        return s;
+    }();
+    return declared;
 }
 
 void seedCodeTables(Database& db)

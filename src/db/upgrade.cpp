@@ -92,17 +92,27 @@ QStringList duplicateKeys(Database& db, const QString& tableName, const Index& i
     return out;
 }
 
-// The declared sizes of a table's text columns where the engine holds text
-// to them (PostgreSQL); none on SQLite, which never cuts a text.
-QHash<QString, int> textWidths(Database& db, const QString& table)
+// The columns of every table of a server's database (by the table's name as
+// stored) and the declared sizes of its text columns, which the server holds
+// text to: one statement for the schema, where one a table cost each of some
+// two hundred tables a planning of the catalogue's views at every login.
+// SQLite never cuts a text and reads its columns in the process (none here).
+struct StoredColumns {
+    QHash<QString, QStringList> names;
+    QHash<QString, QHash<QString, int>> widths;
+};
+
+StoredColumns storedColumns(Database& db)
 {
-    QHash<QString, int> out;
+    StoredColumns out;
     if (db.engine() != Engine::Postgres) return out;
-    Query q = run(db, QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
-                                     "WHERE table_schema = current_schema() AND table_name = :t "
-                                     "AND character_maximum_length IS NOT NULL"),
-                  {{QStringLiteral("t"), table}});
-    while (q.next()) out.insert(q.value(0).toString(), q.value(1).toInt());
+    for (Query q = run(db, QStringLiteral("SELECT table_name, column_name, character_maximum_length "
+                                          "FROM information_schema.columns WHERE table_schema = current_schema()"));
+         q.next();) {
+        const QString table = q.value(0).toString(), column = q.value(1).toString();
+        out.names[table].append(column);
+        if (!q.value(2).isNull()) out.widths[table].insert(column, q.value(2).toInt());
+    }
     return out;
 }
 
@@ -371,6 +381,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
     const QStringList tables = existingTables(db);
     const QStringList indexes = existingIndexes(db);
     const QStringList objects = existingObjects(db);
+    const StoredColumns stored = storedColumns(db);
     QList<const Schema::Mend*> mends;
     if (raisedFrom)
         for (const Schema::Mend& m : schema.mends())
@@ -390,8 +401,9 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
             report.createdTables.append(t.name());
             actual = t.name();
         } else {
-            const QStringList cols = existingColumns(db, actual);
-            const QHash<QString, int> widths = textWidths(db, actual);
+            const QStringList cols =
+                db.engine() == Engine::Postgres ? stored.names.value(actual) : existingColumns(db, actual);
+            const QHash<QString, int> widths = stored.widths.value(actual);
             for (const Column& c : t.columns()) {
                 const QString existing = findName(cols, c.name);
                 if (existing.isEmpty()) {

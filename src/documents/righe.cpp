@@ -7,6 +7,7 @@
 #include "db/query.h"
 #include "db/transaction.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -22,27 +23,44 @@ QList<QVariantMap> leggiVista(Database& db, const QString& sql, const QVariantMa
     static const QSet<QString> numbers{u"bns"_s,    u"quantita"_s, u"colli"_s, u"bannoc"_s, u"bnumer"_s, u"codute"_s,
                                        u"commesso"_s, u"imballo"_s, u"numbo"_s, u"annobo"_s, u"bnsbo"_s, u"id"_s};
     static const QSet<QString> reals{u"sconto"_s, u"scopro"_s};
+    enum class Kind { Money, Number, Real, Date, Text };
+    // Each field's kind, and each row's map made from one shape: copying a
+    // map of the grid's names costs a fraction of inserting them, and a
+    // document may hold thousands of lines read again as each is saved.
+    QList<Kind> kinds;
+    QVariantMap shape;
+    QHash<QString, int> fieldOf;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString& f = fields[i];
+        kinds << (money.contains(f)     ? Kind::Money
+                  : numbers.contains(f) ? Kind::Number
+                  : reals.contains(f)   ? Kind::Real
+                  : f == u"bdator" || f == u"databo" ? Kind::Date
+                                                     : Kind::Text);
+        shape.insert(names[i], QVariant());
+        fieldOf.insert(names[i], int(i));
+    }
+    // The field each of the shape's names takes, in the map's order (a name
+    // given twice takes the later field, as inserting it again did).
+    QList<int> order;
+    for (auto it = shape.cbegin(); it != shape.cend(); ++it) order << fieldOf.value(it.key());
     QList<QVariantMap> rows;
     Query q = run(db, sql, values);
-    // By position (the fields are selected in their order): a document may
-    // hold thousands of lines, and a look-up by name costs a column list.
+    // By position (the fields are selected in their order): a look-up by
+    // name costs a column list.
     while (q.next()) {
-        QVariantMap row;
-        for (int i = 0; i < fields.size(); ++i) {
-            const QString& f = fields[i];
+        QVariantMap row = shape;
+        auto at = row.begin();
+        for (const int i : std::as_const(order)) {
             const QVariant raw = q.value(i);
-            QVariant v;
-            if (money.contains(f))
-                v = currencyFromVariant(raw).units();
-            else if (numbers.contains(f))
-                v = raw.toLongLong();
-            else if (reals.contains(f))
-                v = raw.toDouble();
-            else if (f == u"bdator" || f == u"databo")
-                v = dateFromVariant(raw);
-            else
-                v = raw.toString();
-            row.insert(names[i], v);
+            switch (kinds[i]) {
+            case Kind::Money: *at = currencyFromVariant(raw).units(); break;
+            case Kind::Number: *at = raw.toLongLong(); break;
+            case Kind::Real: *at = raw.toDouble(); break;
+            case Kind::Date: *at = dateFromVariant(raw); break;
+            case Kind::Text: *at = raw.toString(); break;
+            }
+            ++at;
         }
         rows.append(row);
     }

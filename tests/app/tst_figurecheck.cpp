@@ -13,6 +13,7 @@
 #include "app/setup.h"
 #include "core/clock.h"
 #include "db/query.h"
+#include "db/transaction.h"
 #include "documents/duedates.h"
 #include "documents/noteinvoice.h"
 #include "documents/resi.h"
@@ -74,6 +75,7 @@ private slots:
     void disagreementNamed();
     void renamedTitleFollowed_data();
     void renamedTitleFollowed();
+    void sessionLeftAsItWas();
 };
 
 void TestFigureCheck::roadsAgree()
@@ -287,6 +289,40 @@ void TestFigureCheck::renamedTitleFollowed()
     const QStringList wrong = figures.check(db());
     QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(), [&](const QString& w) { return w.contains(named); }),
              qPrintable(wrong.join(u"; "_s)));
+}
+
+// The checker reads in a way of its own, and leaves the program's session
+// as it found it: a check between the program's statements, or inside a
+// caller's transaction, changes neither how the program's next statements
+// are planned nor what the caller's transaction writes and keeps.
+void TestFigureCheck::sessionLeftAsItWas()
+{
+    const bool server = inst_->engine() == Engine::Postgres;
+    const auto planning = [&] {
+        return server ? scalar(db(), u"SELECT current_setting('plan_cache_mode')"_s).toString() : QString();
+    };
+    const QString was = planning();
+    if (server) QCOMPARE(was, u"force_custom_plan"_s);
+    const FigureCheck figures(db(), titles());
+    QCOMPARE(planning(), was);
+    QCOMPARE(figures.check(db()), QStringList());
+    QCOMPARE(planning(), was);
+    (void)FigureCheck::loadsOf(db(), kPromessi);   // a static reading of its own
+    QCOMPARE(planning(), was);
+    {
+        Transaction tx(db());
+        run(db(), u"UPDATE articoli SET qgia = qgia + 1 WHERE codart = :c"_s, {{u"c"_s, kRosa}});
+        const QStringList wrong = figures.check(db());
+        QVERIFY2(std::any_of(wrong.cbegin(), wrong.cend(), [&](const QString& w) { return w.contains(u"stock (qgia)"_s); }),
+                 qPrintable(wrong.join(u"; "_s)));
+        QCOMPARE(planning(), was);
+        run(db(), u"UPDATE articoli SET qgia = qgia - 1 WHERE codart = :c"_s, {{u"c"_s, kRosa}});
+        run(db(), u"UPDATE articoli SET desart = desart || ' (visto)' WHERE codart = :c"_s, {{u"c"_s, kRosa}});
+        tx.commit();
+    }
+    QCOMPARE(planning(), was);
+    QVERIFY(scalar(db(), u"SELECT desart FROM articoli WHERE codart = :c"_s, {{u"c"_s, kRosa}}).toString().endsWith(u"(visto)"));
+    QCOMPARE(figures.check(db()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFigureCheck)

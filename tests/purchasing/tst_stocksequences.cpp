@@ -1101,6 +1101,12 @@ void prepara(Database& db)
     for (const QString& q : negozio) run(db, q);
 }
 
+// That shop filled once a process and copied for every sequence.
+TestInstallation::Filling negozioPronto()
+{
+    return TestInstallation::Filling::ofData(u"negozio"_s, prepara);
+}
+
 } // namespace
 
 class TestStockSequences : public QObject {
@@ -1128,10 +1134,9 @@ void TestStockSequences::sequences_data()
 void TestStockSequences::sequences()
 {
     QFETCH(quint32, seed);
-    TestInstallation inst(App::companySchema());
+    TestInstallation inst(App::companySchema(), negozioPronto());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     Database& db = inst.db();
-    prepara(db);
     const FigureCheck figure(db, kTitoli, qint16(1));
     Sequenza sequenza(db, seed);
     QStringList passi;
@@ -1180,10 +1185,8 @@ void TestStockSequences::codeChangeLeavesEveryFigure_data()
 void TestStockSequences::codeChangeLeavesEveryFigure()
 {
     QFETCH(quint32, seed);
-    TestInstallation cambiata(App::companySchema()), uguale(App::companySchema());
+    TestInstallation cambiata(App::companySchema(), negozioPronto()), uguale(App::companySchema(), negozioPronto());
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
-    prepara(cambiata.db());
-    prepara(uguale.db());
     Sequenza a(cambiata.db(), seed), b(uguale.db(), seed);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
     const auto storia = [](Sequenza* s) {

@@ -1050,6 +1050,12 @@ void aggiorna(Database& db, Sequenza& s)
     }
 }
 
+// The shop every sequence starts from, filled once a process and copied.
+TestInstallation::Filling arrivi()
+{
+    return TestInstallation::Filling::ofData(u"arrivi"_s, fillArrivals);
+}
+
 // The moves of src/reservations/README.md's table, by the names in its first column.
 QStringList mosseDelReadme()
 {
@@ -1091,10 +1097,9 @@ void TestReservationSequences::sequences_data()
 void TestReservationSequences::sequences()
 {
     QFETCH(quint32, seed);
-    TestInstallation inst(App::companySchema());
+    TestInstallation inst(App::companySchema(), arrivi());
     if (!inst.skipReason().isEmpty()) QSKIP(qPrintable(inst.skipReason()));
     Database& db = inst.db();
-    fillArrivals(db);
     Sequenza sequenza(db, seed);
     std::optional<FigureCheck> figure;
     figure.emplace(db, sequenza.codici(), qint16(1));
@@ -1172,10 +1177,8 @@ void TestReservationSequences::codeChangeLeavesEveryFigure_data()
 void TestReservationSequences::codeChangeLeavesEveryFigure()
 {
     QFETCH(quint32, seed);
-    TestInstallation cambiata(App::companySchema()), uguale(App::companySchema());
+    TestInstallation cambiata(App::companySchema(), arrivi()), uguale(App::companySchema(), arrivi());
     if (!cambiata.skipReason().isEmpty()) QSKIP(qPrintable(cambiata.skipReason()));
-    fillArrivals(cambiata.db());
-    fillArrivals(uguale.db());
     Sequenza a(cambiata.db(), seed, false), b(uguale.db(), seed, false);
     const FigureCheck figura(cambiata.db(), kTitoli, qint16(1));
     // Each step with the oracle of the loads' notices brought up to date.

@@ -22,8 +22,10 @@
 #include "titles/codechange.h"
 
 #include <QDir>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <exception>
@@ -60,15 +62,24 @@ QString cell(const QVariant& v)
 QStringList rowsOf(Database& db, const QString& table, const QString& where = QString(), const QVariantMap& v = {})
 {
     QStringList out;
-    for (Query q = run(db, u"SELECT * FROM %1"_s.arg(table) + (where.isEmpty() ? QString() : u" WHERE "_s + where), v);
-         q.next();) {
-        const QVariantMap row = q.row();
-        QStringList cells;
-        // The row identity is the database's; the EAN a line was entered
-        // with is kept as it was read.
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            if (it.key() != u"id" && it.key() != u"eanrig") cells << it.key() + u'=' + cell(it.value());
-        out << table + u": "_s + cells.join(u'|');
+    Query q = run(db, u"SELECT * FROM %1"_s.arg(table) + (where.isEmpty() ? QString() : u" WHERE "_s + where), v);
+    // The columns by their lower-case names in order, as a row's map holds
+    // them, read by place: a map a row costs more than the statement. The
+    // row identity is the database's; the EAN a line was entered with is
+    // kept as it was read.
+    QMap<QString, int> columns;
+    const QSqlRecord record = q.raw().record();
+    for (int i = 0; i < record.count(); ++i) columns.insert(record.fieldName(i).toLower(), i);
+    columns.remove(u"id"_s);
+    columns.remove(u"eanrig"_s);
+    const QString head = table + u": "_s;
+    while (q.next()) {
+        QString line = head;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            if (it != columns.cbegin()) line += u'|';
+            line += it.key() + u'=' + cell(q.value(it.value()));
+        }
+        out << line;
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -2,14 +2,48 @@
 
 #include "db/database.h"
 #include "db/query.h"
+#include "db/transaction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The checker's statements planned once for any title on PostgreSQL. The
+// program's session plans each run for the values it is given; the
+// checker's few long statements, run after every step of a sequence, cost
+// more to plan than to run, and their plan does not change what they count.
+// The outermost checking call reads in a transaction of its own (a savepoint
+// inside the caller's), the setting made for it alone and gone with it.
+class PlannedOnce {
+public:
+    explicit PlannedOnce(Database& db) : db_(db)
+    {
+        if (db.engine() != Engine::Postgres) return;
+        if (depth().value(&db) == 0) reading_.emplace(db, LocalSettings{{u"plan_cache_mode"_s, u"force_generic_plan"_s}});
+        ++depth()[&db];
+    }
+    ~PlannedOnce()
+    {
+        if (db_.engine() != Engine::Postgres) return;
+        if (--depth()[&db_] == 0) depth().remove(&db_);
+    }
+    PlannedOnce(const PlannedOnce&) = delete;
+    PlannedOnce& operator=(const PlannedOnce&) = delete;
+
+private:
+    static QHash<const Database*, int>& depth()
+    {
+        thread_local QHash<const Database*, int> d;   // a connection is used by one thread at a time
+        return d;
+    }
+    Database& db_;
+    std::optional<Transaction> reading_;   // rolled back: it only reads
+};
 
 // A line's header and the type it was written under, for the sales
 // documents that key their lines by company, year, number and series.
@@ -203,6 +237,7 @@ QHash<QString, FigureCheck::OrderLine> FigureCheck::orderLines(Database& db, con
 
 QHash<FigureCheck::Load, qint64> FigureCheck::freeCopiesOf(Database& db, const QString& title, std::optional<qint16> company)
 {
+    const PlannedOnce planned(db);
     // Every load the title's lines or its reservations name, with what its
     // lines bring and what its reservations arrived, or sold while arrived,
     // hold: one statement. A reservation names its load by the header's
@@ -305,6 +340,7 @@ QString FigureCheck::currentCode(Database& db, const QString& title) const
 
 qint64 storedDocumentsMoved(Database& db, const QString& title)
 {
+    const PlannedOnce planned(db);
     // Every source in one statement, each its own scalar subquery.
     static const QString sql = [] {
         QStringList parts;
@@ -320,6 +356,7 @@ qint64 storedDocumentsMoved(Database& db, const QString& title)
 
 FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<qint16> company) : company_(company)
 {
+    const PlannedOnce planned(db);
     for (const QString& t : titles) {
         const QString code = t.trimmed();
         if (baseline_.contains(code)) continue;
@@ -344,6 +381,7 @@ FigureCheck::FigureCheck(Database& db, const QStringList& titles, std::optional<
 
 QStringList FigureCheck::check(Database& db) const
 {
+    const PlannedOnce planned(db);
     QStringList wrong;
     for (const QString& title : titles_) {
         const QString code = currentCode(db, title);

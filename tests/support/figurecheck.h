@@ -62,6 +62,10 @@
 // last check found them) name the new code. A caller that changed the code
 // itself may say so (`follow`). A title found under no code was deleted, and
 // its documents with it.
+//
+// On PostgreSQL each call reads in a read-only transaction of its own (a
+// savepoint inside the caller's), its statements planned once for any
+// title, and leaves the session's own planning as it was.
 
 #include "core/currency.h"
 
