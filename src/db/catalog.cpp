@@ -63,6 +63,17 @@ QStringList existingObjects(Database& db)
                                                 "WHERE n.nspname = current_schema()"));
 }
 
+int existingFillFactor(Database& db, const QString& table)
+{
+    if (db.engine() == Engine::Sqlite) return 0;
+    const QStringList set = firstColumn(db, QStringLiteral("SELECT substring(o FROM '^fillfactor=([0-9]+)$') FROM pg_class c "
+                                                           "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                           "CROSS JOIN unnest(c.reloptions) o WHERE n.nspname = current_schema() "
+                                                           "AND c.relname = :t AND o LIKE 'fillfactor=%'"),
+                                        {{QStringLiteral("t"), table}});
+    return set.isEmpty() ? 100 : set.first().toInt();
+}
+
 QStringList existingIndexes(Database& db)
 {
     return firstColumn(db, db.engine() == Engine::Sqlite

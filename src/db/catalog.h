@@ -17,6 +17,9 @@ QStringList copiedColumns(Database& db, const QString& table);
 // PostgreSQL, the AUTOINCREMENT key on SQLite); empty when none.
 QString identityColumn(Database& db, const QString& table);
 QStringList existingIndexes(Database& db);
+// How full the table's pages are written on PostgreSQL (its fillfactor,
+// 100 when none was set); 0 on SQLite, which has no such setting.
+int existingFillFactor(Database& db, const QString& table);
 // Every table, index, view and trigger (and sequence and function on PostgreSQL).
 QStringList existingObjects(Database& db);
 

@@ -93,6 +93,13 @@ Table& Table::retiredIndex(const QString& name)
     return *this;
 }
 
+Table& Table::fillFactor(int percent)
+{
+    if (percent < 10 || percent > 100) throw std::logic_error(("fill factor out of 10-100 on " + name_).toStdString());
+    fillFactor_ = percent;
+    return *this;
+}
+
 Table& Table::engineIndex(Engine engine, const QString& name, const QStringList& statements)
 {
     engineIndexes_.append(EngineIndex{engine, name.toLower(), statements});

@@ -101,6 +101,12 @@ public:
     // built on an expression the searches no longer use): the upgrade drops
     // it, so that writes stop paying for it.
     Table& retiredIndex(const QString& name);
+    // On PostgreSQL, how full (in percent) a page of the table is written:
+    // the room left lets a later change of a row write its new version on
+    // the same page, with no new entry in the table's indexes while no
+    // indexed column changes. A new table is made so, the upgrade sets it on
+    // an older one (the pages written from then on). SQLite has no such room.
+    Table& fillFactor(int percent);
 
     const QString& name() const { return name_; }
     const QList<Column>& columns() const { return columns_; }
@@ -110,6 +116,7 @@ public:
     const QList<Index>& indexes() const { return indexes_; }
     const QList<EngineIndex>& engineIndexes() const { return engineIndexes_; }
     const QStringList& retiredIndexes() const { return retiredIndexes_; }
+    int fillFactor() const { return fillFactor_; }   // 0: the engine's own (full pages)
     const QList<std::pair<QString, QVariant>>& keyGained() const { return keyGained_; }
     const Column* column(const QString& name) const;   // whatever its case
 
@@ -123,6 +130,7 @@ private:
     QList<EngineIndex> engineIndexes_;
     QStringList retiredIndexes_;
     QList<std::pair<QString, QVariant>> keyGained_;
+    int fillFactor_ = 0;
 };
 
 // A column that holds the key of a master record: the master cannot be

@@ -49,7 +49,10 @@ QString createTableSql(Database& db, const Table& t)
         parts.append(QStringLiteral("%1 (%2)").arg(unique ? QStringLiteral("UNIQUE") : QStringLiteral("PRIMARY KEY"),
                                                    k.join(QStringLiteral(", "))));
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name()), parts.join(QStringLiteral(", ")));
+    QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name()), parts.join(QStringLiteral(", ")));
+    if (t.fillFactor() > 0 && db.engine() == Engine::Postgres)
+        sql += QStringLiteral(" WITH (fillfactor = %1)").arg(t.fillFactor());
+    return sql;
 }
 
 QString createIndexSql(const QString& tableName, const QString& name, const Index& i)
@@ -427,6 +430,11 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
                 }
             }
             if (remakeGainedKey(db, t, actual)) report.remadeKeys.append(t.name());
+            // Only the pages written from now on take it: the rows there stay where they are.
+            if (t.fillFactor() > 0 && db.engine() == Engine::Postgres && existingFillFactor(db, actual) != t.fillFactor()) {
+                db.execute(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(quoted(actual)).arg(t.fillFactor()));
+                report.fillFactorsSet.append(t.name());
+            }
         }
         for (const QString& retired : t.retiredIndexes()) {
             const QString found = findName(indexes, retired);

@@ -4,7 +4,8 @@
 // missing columns and indexes, and a text column that an older declaration
 // made narrower is widened to the declared size (PostgreSQL holds text to its
 // declared size; SQLite never cuts it); a key that gained a column
-// (Table::keyGained) is made again, the rows already there given its value.
+// (Table::keyGained) is made again, the rows already there given its value;
+// on PostgreSQL a table takes its declared fill factor (Table::fillFactor).
 // Nothing existing is dropped or narrowed, but for the indexes a table
 // declares retired. Runs in one
 // transaction: a failure leaves the database as it was. A database whose
@@ -40,13 +41,14 @@ struct UpgradeReport {
     QStringList createdIndexes;
     QStringList droppedIndexes;  // retired ones
     QStringList remadeKeys;      // tables whose key gained columns (Table::keyGained)
+    QStringList fillFactorsSet;  // tables given their declared fill factor (Table::fillFactor)
     QStringList warnings;        // e.g. a unique index that old rows violate
     QStringList mended;          // what the mends of a release this upgrade raised the database to did (Schema::mend)
     bool changed() const
     {
         return !createdTables.isEmpty() || !addedColumns.isEmpty() || !widenedColumns.isEmpty()
                || !createdIndexes.isEmpty() || !droppedIndexes.isEmpty() || !remadeKeys.isEmpty()
-               || !mended.isEmpty();
+               || !fillFactorsSet.isEmpty() || !mended.isEmpty();
     }
 };
 

@@ -158,8 +158,12 @@ void declareDeliveryNotes(Schema& s)
     // A line the order run made keeps its order line's number (`bns`, the
     // order in the header's `numord`) and the remainder it left open in the
     // order (`bnsres`, 0 none; Null: no order line to give back).
+    // Half of each page is left free: a note's lines are written once and
+    // changed once more when they are invoiced (their mark, `bflag2`, in no
+    // index), and the new version of every line then fits on its own page,
+    // with no new entry in the line's indexes.
     Table lines = documentLine(u"bolmo"_s);
-    lines.text(u"lotto"_s, 15).int32(u"bnsres"_s);
+    lines.text(u"lotto"_s, 15).int32(u"bnsres"_s).fillFactor(50);
     addLine(s, std::move(lines));
 }
 

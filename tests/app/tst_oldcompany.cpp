@@ -234,9 +234,13 @@ void TestOldCompany::check(const QStringList& ageing, const QString& editedType,
     for (const QString& name : {QStringLiteral("IV"), QStringLiteral("US"), QStringLiteral("B2")})
         QVERIFY2(newCounters.contains(name), qPrintable(name));
 
-    // The same company as an older release left it: no record of its release.
+    // The same company as an older release left it: no record of its release,
+    // the note lines' pages written full.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS rilascio_schema"));
     for (const QString& sql : ageing) db.execute(sql);
+    const bool postgres = db.engine() == Engine::Postgres;
+    const int roomy = App::companySchema().table(QStringLiteral("bolmo"))->fillFactor();
+    if (postgres) db.execute(QStringLiteral("ALTER TABLE bolmo RESET (fillfactor)"));
     const Rows edited = rowsOf(db, QStringLiteral("tipodoc"), QStringLiteral("coddoc"));
     const Rows editedCounters = rowsOf(db, QStringLiteral("numtipo"), QStringLiteral("tipo"));
 
@@ -270,6 +274,7 @@ void TestOldCompany::check(const QStringList& ageing, const QString& editedType,
     // A code table the old release left empty is filled as a new company's.
     QCOMPARE(rowsOf(db, QStringLiteral("porte"), QStringLiteral("numero")), newPorts);
     QVERIFY(existingTables(db).contains(QStringLiteral("invte")));
+    QCOMPARE(existingFillFactor(db, QStringLiteral("bolmo")), postgres ? roomy : 0);
     // The release the database now belongs to.
     const int release = scalar(db, QStringLiteral("SELECT MAX(rilascio) FROM rilascio_schema")).toInt();
     QCOMPARE(release, App::kSchemaRelease);

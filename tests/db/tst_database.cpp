@@ -99,6 +99,7 @@ private slots:
     void partialUniqueKey();
     void numberTakenUnderTheKey();
     void retiredIndexesDropped();
+    void fillFactorOnNewAndOlderTables();
     void caselessFoldsItalianLetters_data();
     void caselessFoldsItalianLetters();
     void readHeldMovesByWhatIsStored();
@@ -1053,6 +1054,38 @@ void TestDatabase::retiredIndexesDropped()
     QVERIFY(!indexes.contains(QStringLiteral("clienti_dsccliente_upper")));
     QVERIFY(indexes.contains(QStringLiteral("clienti_dsccliente_fold")));
     QVERIFY(!upgradeSchema(db, retiring).changed());
+}
+
+// A table declared with room on its pages is made so on PostgreSQL; an
+// older one, made full or given another factor, takes the declared one at
+// the upgrade, its rows kept; SQLite has no such setting and is left alone.
+void TestDatabase::fillFactorOnNewAndOlderTables()
+{
+    Database& db = inst_->db();
+    const bool postgres = db.engine() == Engine::Postgres;
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    const Schema sample = sampleSchema();
+    Schema roomy;
+    for (Table t : sample.tables()) {
+        if (t.name() == u"clienti") t.fillFactor(50);
+        roomy.add(t);
+    }
+    auto fresh = inst_->makeEmptyDatabase(QStringLiteral("nuovo"));
+    QVERIFY(upgradeSchema(*fresh, roomy).fillFactorsSet.isEmpty());
+    QCOMPARE(existingFillFactor(*fresh, QStringLiteral("clienti")), postgres ? 50 : 0);
+    QCOMPARE(existingFillFactor(*fresh, QStringLiteral("bolte")), postgres ? 100 : 0);
+
+    for (const QString& older : {QString(), QStringLiteral("ALTER TABLE clienti SET (fillfactor = 70)")}) {
+        if (postgres && !older.isEmpty()) db.execute(older);
+        const UpgradeReport report = upgradeSchema(db, roomy);
+        QCOMPARE(report.fillFactorsSet, postgres ? QStringList{QStringLiteral("clienti")} : QStringList());
+        QCOMPARE(report.changed(), postgres);
+        QCOMPARE(existingFillFactor(db, QStringLiteral("clienti")), postgres ? 50 : 0);
+        QCOMPARE(existingFillFactor(db, QStringLiteral("bolte")), postgres ? 100 : 0);
+        QVERIFY(!upgradeSchema(db, roomy).changed());
+    }
+    QCOMPARE(scalar(db, QStringLiteral("SELECT dsccliente FROM clienti WHERE codcliente = 1")).toString(),
+             QStringLiteral("ROSSI"));
 }
 
 void TestDatabase::caselessFoldsItalianLetters_data()

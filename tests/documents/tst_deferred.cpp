@@ -12,6 +12,7 @@
 #include "common/bollo.h"
 #include "common/counters.h"
 #include "db/claim.h"
+#include "db/transaction.h"
 #include "documents/noteinvoice.h"
 #include "documents/righe.h"
 
@@ -728,6 +729,22 @@ private slots:
         // 20 notes of 10,00 + 10,00 + 12,00 per customer: 640,00 each.
         QCOMPARE(column(u"SELECT totimp FROM fatte WHERE numero >= 7 ORDER BY numero"_s),
                  (QStringList{u"6400000"_s, u"6400000"_s, u"6400000"_s}));
+    }
+
+    // PostgreSQL: every note line the run closes takes its mark on its own
+    // page, where its first version stands, and none of the line's indexes
+    // takes a new entry for it.
+    void linesCloseOnTheirPages()
+    {
+        if (db().engine() != Engine::Postgres) QSKIP("the room left on a table's pages: PostgreSQL only");
+        const QList<RigaBolla> righe(10, titolo(1, "10"));
+        for (int n = 1; n <= 60; ++n) addNote(db(), n, 2 + n % 3, QDate(2026, 3, 1), righe);
+        Transaction outer(db());
+        QVERIFY(!invoice(selezione()).refusal);
+        Query q = run(db(), u"SELECT n_tup_upd, n_tup_hot_upd FROM pg_stat_xact_user_tables WHERE relname = 'bolmo'"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 600);
+        QCOMPARE(q.value(1).toLongLong(), 600);
     }
 
     void failureAtTheFiveHundredthNote()

@@ -35,6 +35,7 @@ private slots:
     void cleanupTestCase();
     void createsEveryTableAndColumn();
     void secondUpgradeChangesNothing();
+    void pagesKeepTheirDeclaredRoom();
     void loginUpgradeFieldsExist_data();
     void loginUpgradeFieldsExist();
     void referencesNameDeclaredColumns();
@@ -82,6 +83,20 @@ void TestCompanySchema::secondUpgradeChangesNothing()
     QVERIFY2(!report.changed(), qPrintable((report.createdTables + report.addedColumns + report.createdIndexes)
                                                .join(QStringLiteral(", "))));
     QVERIFY2(report.warnings.isEmpty(), qPrintable(report.warnings.join(u'\n')));
+}
+
+// A new company's tables are written as full as they are declared
+// (PostgreSQL; SQLite has no such setting).
+void TestCompanySchema::pagesKeepTheirDeclaredRoom()
+{
+    Database& db = inst_->db();
+    int roomy = 0;
+    for (const Table& t : schema_.tables()) {
+        const int declared = t.fillFactor() > 0 ? t.fillFactor() : 100;
+        if (declared < 100) ++roomy;
+        QCOMPARE(existingFillFactor(db, t.name()), db.engine() == Engine::Postgres ? declared : 0);
+    }
+    QVERIFY(roomy > 0);
 }
 
 // The 26 entries of the login's upgrade list, with the width of the texts.
