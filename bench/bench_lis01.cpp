@@ -20,7 +20,8 @@
 // of another warm. At the end, each case's ratio in every round. It is not a
 // test and never fails on time.
 //
-// BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_PIANI=1 prints each
+// BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_CASI the cases whose
+// name holds one of its texts (between ';'); BENCH_PIANI=1 prints each
 // search's plan on PostgreSQL; BENCH_RUNS the searches of each case (100);
 // BENCH_ROUNDS the rounds; BENCH_KEEP=1 keeps the catalogue it made (a
 // database of the server, a file of the benchmark's folder) and takes it up
@@ -516,8 +517,9 @@ void bench(TestInstallation& inst, const char* engine)
     const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"))
                        : sqlite                                  ? 1
                                                                  : 3;
-    // BENCH_CASI: only the cases whose name holds it.
-    const QString only = qEnvironmentVariable("BENCH_CASI");
+    // BENCH_CASI: only the cases whose name holds it (or one of several
+    // texts between ';').
+    const QStringList only = qEnvironmentVariable("BENCH_CASI").split(u';', Qt::SkipEmptyParts);
     QList<double> worst;   // the highest ratio of each round
     QList<QStringList> ratios(cases.size());   // of each case, round by round
     QList<QStringList> ways(cases.size());
@@ -534,7 +536,8 @@ void bench(TestInstallation& inst, const char* engine)
         QList<Crossing> crossings;
         for (qsizetype ci = 0; ci < cases.size(); ++ci) {
             const Case& c = cases.at(ci);
-            if (!only.isEmpty() && !c.what.contains(only)) continue;
+            if (!only.isEmpty() && std::none_of(only.cbegin(), only.cend(), [&](const QString& o) { return c.what.contains(o); }))
+                continue;
             // The bare queries, each with the server's settings and serial
             // without JIT (PostgreSQL): the best of them is the anchor.
             const QList<Maker> queries = sqlite ? QList<Maker>{ours, walk, words_, choosing}

@@ -159,8 +159,7 @@ QStringList trigrammi(const QString& typed)
 }
 
 // The planner's settings of each way on PostgreSQL: the trigram indexes'
-// bitmaps (for the rarer of two words too, inside its CTE: the titles by
-// their code then come by a bitmap of the key), or the walk of the
+// bitmaps (for the rarer of two words its own alone), or the walk of the
 // description order.
 // Either way runs as planned for it, whatever the estimate of its rows: on
 // one process (the workers' start and their gathering cost more than a page
@@ -610,44 +609,23 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // typed; on SQLite the full-text table first finds the titles that hold
     // them all, in one query: a phrase of each word (its quotes doubled) in
     // its column, which for trigrams is the text anywhere. On PostgreSQL the
-    // rarer of two words may go first: its titles from a CTE the planner
-    // cannot fold into the rest (its own bitmap of its trigram index, never
-    // ANDed with the other word's, far larger), the other word compared on
-    // those titles there, and the titles of both read again by their row.
+    // rarer of two words may go first: only its trigram index is read (never
+    // ANDed with the other word's bitmap, far larger), the other word
+    // compared on its titles as they are read: its column is compared
+    // through an expression no index holds (the same text, `|| ''`), which
+    // leaves the planner no index of it to take.
     QStringList phrases;
     bool trigrams = false;
     const bool rarerFirst = how == RicercaTesto::RaraTitolo || how == RicercaTesto::RaraAutore;
-    QString rarer;
-    QStringList others;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
-        const SearchCondition word =
-            searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param);
-        if (rarerFirst && !word.condition.isEmpty()) {
-            const bool first = (how == RicercaTesto::RaraTitolo) == (p.column == u"desart");
-            if (first) rarer = word.condition;
-            else others.append(word.condition);
-            values.insert(word.values);
-        } else {
-            add(word);
-        }
+        const bool other = rarerFirst && (how == RicercaTesto::RaraTitolo) != (p.column == u"desart");
+        const QString folded = other ? u"(%1 || '')"_s.arg(p.folded) : p.folded;
+        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, folded}, *p.typed, p.param));
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
         trigrams = trigrams || trigrammabile(*p.typed);
-    }
-    if (!rarer.isEmpty()) {
-        // The other word compared in the CTE on the rarer word's titles as
-        // read there: only the titles of both are read again, by the place
-        // of their row (the statement reads one snapshot throughout, so the
-        // place holds the same row; no index to look it up in).
-        QString rara = u"SELECT riga FROM rara"_s;
-        if (!others.isEmpty()) rara += u" WHERE "_s + others.join(u" AND "_s);
-        parts.append(
-            u"ctid = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT ctid AS riga, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
-                kFoldedTitle, kFoldedAuthor, rarer, rara));
-    } else {
-        for (const QString& o : others) parts.append(o);
     }
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -788,14 +789,14 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
             QVERIFY2(!shown.contains(u"Index Scan using"_s), qPrintable(shown));
             break;
         default: {
-            // The rarer word's titles apart, from its own trigram index; the
-            // other word compared on them alone, read again by their row.
+            // The rarer word's titles from its own trigram index alone; the
+            // other word compared on each of them as it is read.
             const QString rarer = way == RicercaTesto::RaraAutore ? u"autore"_s : u"desart"_s;
             const QString other = way == RicercaTesto::RaraAutore ? u"desart"_s : u"autore"_s;
-            QVERIFY2(shown.contains(u"CTE Scan on rara"_s) || shown.contains(u"CTE rara"_s), qPrintable(shown));
             QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_%1_fold_gin"_s.arg(rarer)), qPrintable(shown));
             QVERIFY2(!shown.contains(u"articoli_%1_fold_gin"_s.arg(other)), qPrintable(shown));
-            QVERIFY2(shown.contains(u"Tid Scan on articoli"_s), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"BitmapAnd"_s), qPrintable(shown));
+            QVERIFY2(QRegularExpression(u"Filter: .*%1_fold"_s.arg(other)).match(shown).hasMatch(), qPrintable(shown));
             break;
         }
         }
