@@ -20,7 +20,8 @@
 // of another warm. At the end, each case's ratio in every round. It is not a
 // test and never fails on time.
 //
-// BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_PIANI=1 prints each
+// BENCH_ENGINE=sqlite|postgresql runs one engine; BENCH_CASI the cases whose
+// name holds one of its texts (between ';'); BENCH_PIANI=1 prints each
 // search's plan on PostgreSQL; BENCH_RUNS the searches of each case (100);
 // BENCH_ROUNDS the rounds; BENCH_KEEP=1 keeps the catalogue it made (a
 // database of the server, a file of the benchmark's folder) and takes it up
@@ -144,6 +145,7 @@ struct Sql {
     QVariantMap values;
     QStringList before, after;
     PlannerSettings planner;   // ours: the way chosen, as the list reads it (readPlanned)
+    ReadCheck check;           // and what it was chosen from, checked with the read
 };
 using Maker = std::function<Sql(const QString&)>;
 struct Timing {
@@ -158,8 +160,11 @@ struct Timing {
 // Runs each query once per probe, in turn, so that what else the machine
 // does weighs on all alike: median and 99th percentile in milliseconds, and
 // the rows of the last run. What a query does to get its SQL (the choice of
-// the way) is timed too. A query slower than 50 ms on its first run runs on
-// one probe in ten only.
+// the way) is timed too. A query slower than 50 ms on its second run runs on
+// one probe in ten only: not on its first, in which the search may count a
+// word once (later searches take the count from memory), so that a quick
+// search is not left to run rarely, each time on pages the others in between
+// left cold.
 QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>& queries)
 {
     const auto once = [&db](const Maker& query, const QString& p, int& rows) {
@@ -174,10 +179,18 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
             setup = double(u.nsecsElapsed());
         }
         rows = 0;
-        readPlanned(db, s.planner, [&] {
-            Query q = run(db, s.sql, s.values);
-            while (q.next()) ++rows;
-        });
+        // As the list reads a page: chosen again when its check does not hold.
+        const auto read = [&](const Sql& r) {
+            return readPlanned(db, r.planner, r.check, [&] {
+                Query q = run(db, r.sql, r.values);
+                while (q.next()) ++rows;
+            });
+        };
+        if (!read(s)) {
+            Sql again = query(p);
+            again.check = {};
+            read(again);
+        }
         const double ms = (double(t.nsecsElapsed()) - setup) / 1e6;
         for (const QString& a : s.after) db.execute(a);
         return ms;
@@ -194,7 +207,7 @@ QList<Timing> timed(Database& db, const QStringList& probes, const QList<Maker>&
             if (i % every[k] != 0) continue;
             const double ms = once(queries.at(k), probes.at(i), rows[k]);
             times[k].append(ms);
-            if (i == 0 && ms > 50) every[k] = 10;
+            if (i == 1 && ms > 50) every[k] = 10;
         }
     QList<Timing> out;
     for (int k = 0; k < queries.size(); ++k)
@@ -386,13 +399,12 @@ void bench(TestInstallation& inst, const char* engine)
     // query, a later one when scrolled to.
     const Maker ours = [&](const QString& p) {
         const Titles::CriteriTitoli k = criteria(p);
-        chosen = Titles::ricercaTesto(db, k, offsetOf(p));
-        const SearchCondition c = Titles::condizioneTitoli(chosen, k);
-        return Sql{page(c.condition, QStringLiteral("desart, codart"), offsetOf(p)), c.values, {}, {}, c.planner};
+        const SearchCondition c = Titles::paginaTitoli(db, k, offsetOf(p), &chosen);
+        return Sql{page(c.condition, QStringLiteral("desart, codart"), offsetOf(p)), c.values, {}, {}, c.planner, c.check};
     };
     // What choosing the way costs alone.
     const Maker choosing = [&](const QString& p) {
-        Titles::ricercaTesto(db, criteria(p));
+        Titles::paginaTitoli(db, criteria(p));
         return Sql{QStringLiteral("SELECT 1"), {}, {}, {}};
     };
     // The bare walk of the title order, each title's plain columns compared
@@ -505,8 +517,9 @@ void bench(TestInstallation& inst, const char* engine)
     const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"))
                        : sqlite                                  ? 1
                                                                  : 3;
-    // BENCH_CASI: only the cases whose name holds it.
-    const QString only = qEnvironmentVariable("BENCH_CASI");
+    // BENCH_CASI: only the cases whose name holds it (or one of several
+    // texts between ';').
+    const QStringList only = qEnvironmentVariable("BENCH_CASI").split(u';', Qt::SkipEmptyParts);
     QList<double> worst;   // the highest ratio of each round
     QList<QStringList> ratios(cases.size());   // of each case, round by round
     QList<QStringList> ways(cases.size());
@@ -523,7 +536,8 @@ void bench(TestInstallation& inst, const char* engine)
         QList<Crossing> crossings;
         for (qsizetype ci = 0; ci < cases.size(); ++ci) {
             const Case& c = cases.at(ci);
-            if (!only.isEmpty() && !c.what.contains(only)) continue;
+            if (!only.isEmpty() && std::none_of(only.cbegin(), only.cend(), [&](const QString& o) { return c.what.contains(o); }))
+                continue;
             // The bare queries, each with the server's settings and serial
             // without JIT (PostgreSQL): the best of them is the anchor.
             const QList<Maker> queries = sqlite ? QList<Maker>{ours, walk, words_, choosing}

@@ -4,14 +4,19 @@
 #include "db/statementcache.h"
 
 #include <QAtomicInteger>
+#include <QDebug>
 #include <QtGlobal>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <libpq-fe.h>
 
 DbError::DbError(const QString& message, const QString& sql, const QString& driverText, const QString& nativeCode)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql), driverText_(driverText),
@@ -256,8 +261,49 @@ DbError Database::failure(const QString& message, const QString& sql, const QSql
     return e;
 }
 
+namespace {
+
+// Qt's driver hands its connection out under the name of the struct.
+PGconn* pgConnection(const QSqlDatabase& db)
+{
+    if (!db.isOpen()) return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+} // namespace
+
+void Database::sendUnanswered(const QString& sql)
+{
+    settle();
+    PGconn* pg = engine_ == Engine::Postgres && !lost_ ? pgConnection(db_) : nullptr;
+    if (pg && PQsendQuery(pg, sql.toUtf8().constData()) == 1) {
+        unsettled_ = true;
+        return;
+    }
+    execute(sql, false);
+}
+
+void Database::settle()
+{
+    if (!unsettled_) return;
+    unsettled_ = false;
+    PGconn* pg = pgConnection(db_);
+    if (!pg) return;
+    QString refused;
+    while (PGresult* r = PQgetResult(pg)) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && refused.isEmpty())
+            refused = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+    }
+    if (PQstatus(pg) == CONNECTION_BAD) lost_ = true;
+    else if (!refused.isEmpty()) qWarning() << "Chiusura della lettura non riuscita:" << refused;
+}
+
 void Database::ready()
 {
+    settle();
     if (!lost_) return;
     if (depth_ > 0) throw DbError(kConnessioneInterrotta).sessionLost();
     reopen();
@@ -279,6 +325,7 @@ void Database::reopen()
     fresh = QSqlDatabase();
     ++generation_;
     depth_ = 0;
+    unsettled_ = false;
     if (!db_.open()) {
         const QSqlError e = db_.lastError();
         throw DbError(kConnessioneInterrotta, QString(), e.text(), e.nativeErrorCode()).sessionLost();
@@ -315,14 +362,41 @@ void Database::execute(const QString& sql)
 
 void Database::execute(const QString& sql, bool retry)
 {
+    execute(sql, retry, nullptr);
+}
+
+namespace {
+
+// The first row of the last result that has rows (the statements of one text
+// give a result each).
+QVariantList lastRow(QSqlQuery& q)
+{
+    QVariantList row;
+    do {
+        if (!q.isSelect()) continue;
+        row.clear();
+        if (!q.next()) continue;
+        for (int c = 0; c < q.record().count(); ++c) row.append(q.value(c));
+    } while (q.nextResult());
+    return row;
+}
+
+} // namespace
+
+void Database::execute(const QString& sql, bool retry, QVariantList* read)
+{
     ready();
     if (StatementCache::changesSchema(sql)) statements_->clear();
     QSqlQuery q(db_);
-    if (q.exec(sql)) return;
+    if (q.exec(sql)) {
+        if (read) *read = lastRow(q);
+        return;
+    }
     DbError e = failure(QStringLiteral("Errore del database."), sql, q.lastError());
     if (!(retry && e.isConnectionLost() && mayRetry())) throw e;
     q = QSqlQuery();
     reopen();
     QSqlQuery again(db_);
     if (!again.exec(sql)) throw failure(QStringLiteral("Errore del database."), sql, again.lastError());
+    if (read) *read = lastRow(again);
 }

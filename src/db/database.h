@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -126,7 +127,12 @@ public:
 
     Engine engine() const { return engine_; }
     const QString& address() const { return address_; }
-    QSqlDatabase& connection() { return db_; }
+    // The connection, its last read's closing answered first (settle).
+    QSqlDatabase& connection()
+    {
+        settle();
+        return db_;
+    }
 
     // Runs a statement that takes no values (DDL, pragmas); throws DbError.
     // A change of the schema drops the statements kept for reuse.
@@ -166,15 +172,26 @@ private:
     void reopen();
     // What every session of this database runs when it opens.
     void setUpSession();
+    // PostgreSQL: sends `sql`, the end of a transaction that only read,
+    // without waiting for the server's answer, which the next statement of
+    // the connection takes first (settle): the read's rows are the caller's
+    // while the server still closes it. Waited for where it cannot be sent so.
+    void sendUnanswered(const QString& sql);
+    // The answer of what sendUnanswered sent, taken: a session it found
+    // gone is lost (sessionLost), as a statement would have found it.
+    void settle();
     // Runs `sql` with no values; `retry`: once more on a session opened
-    // again when the first run found the session lost.
+    // again when the first run found the session lost. `read`: the first row
+    // of the last of its statements that gives rows.
     void execute(const QString& sql, bool retry);
+    void execute(const QString& sql, bool retry, QVariantList* read);
 
     Engine engine_;
     QString address_;
     QSqlDatabase db_;
     int depth_ = 0;
     bool lost_ = false;
+    bool unsettled_ = false;
     int generation_ = 0;
     // The connections of the sessions lost, closed: a statement of theirs
     // still held somewhere lets go of it there, never on the new session.

@@ -49,16 +49,31 @@ SearchCondition searchCondition(const SearchRule& rule, const QString& typed, co
 
 void readPlanned(Database& db, const PlannerSettings& planner, const std::function<void()>& read)
 {
-    if (planner.isEmpty() || db.engine() != Engine::Postgres) {
+    readPlanned(db, planner, ReadCheck{}, read);
+}
+
+bool readPlanned(Database& db, const PlannerSettings& planner, const ReadCheck& check, const std::function<void()>& read)
+{
+    if ((planner.isEmpty() && check.isEmpty()) || db.engine() != Engine::Postgres) {
+        if (!check.isEmpty()) {
+            QVariantList row;
+            Query q = run(db, check.sql);
+            if (q.next())
+                for (int c = 0; c < q.raw().record().count(); ++c) row.append(q.value(c));
+            if (!check.holds(row)) return false;
+        }
         read();
-        return;
+        return true;
     }
     // The settings made with the BEGIN of a transaction that only reads (a
-    // savepoint inside the caller's, which may write: left as it is).
-    Transaction tx(db, planner);
+    // savepoint inside the caller's, which may write: left as it is), the
+    // check read in the same statement.
+    Transaction tx(db, planner, check.isEmpty() ? QString() : check.sql);
+    if (!check.isEmpty() && !check.holds(tx.readWithBegin())) return false;
     read();
     // Nothing was written: the settings go with the transaction.
     tx.rollback();
+    return true;
 }
 
 int fetchedRows(ListModel* model)
@@ -132,29 +147,36 @@ void ListModel::setQuery(Database& db, std::function<PageQuery(qsizetype offset)
     endResetModel();
 }
 
-QList<QList<QVariant>> ListModel::readPage(qsizetype offset, const PageQuery& query)
+QList<QList<QVariant>> ListModel::readPage(qsizetype offset, const PageQuery& asked)
 {
-    QString sql = query.sql;
-    // One row more than the page tells whether another page follows.
-    if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
+    PageQuery query = asked;
     QList<QList<QVariant>> rows;
     bool more = false;
-    readPlanned(*db_, query.planner, [&] {
-        Query q(*db_, sql);
-        q.bind(query.values).exec();
-        if (record_.isEmpty()) record_ = q.raw().record();
-        const int columns = record_.count();
-        while (q.next()) {
-            if (page_ > 0 && rows.size() == page_) {
-                more = true;   // more to come
-                return;
+    // A check that did not hold: the way chosen again, from what holds now
+    // (a second choice is read with no check of its own left to fail).
+    for (int attempt = 0;; ++attempt) {
+        QString sql = query.sql;
+        // One row more than the page tells whether another page follows.
+        if (page_ > 0) sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(page_ + 1).arg(offset);
+        const bool read = readPlanned(*db_, query.planner, attempt < 2 ? query.check : ReadCheck{}, [&] {
+            Query q(*db_, sql);
+            q.bind(query.values).exec();
+            if (record_.isEmpty()) record_ = q.raw().record();
+            const int columns = record_.count();
+            while (q.next()) {
+                if (page_ > 0 && rows.size() == page_) {
+                    more = true;   // more to come
+                    return;
+                }
+                QList<QVariant> row;
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c) row.append(q.value(c));
+                rows.append(std::move(row));
             }
-            QList<QVariant> row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c) row.append(q.value(c));
-            rows.append(std::move(row));
-        }
-    });
+        });
+        if (read) break;
+        query = pages_(offset);
+    }
     if (!more) complete_ = true;
     return rows;
 }

@@ -26,6 +26,19 @@ using PlannerSettings = QList<std::pair<QString, QString>>;
 // reuse is planned under them too. Throws DbError.
 void readPlanned(Database& db, const PlannerSettings& planner, const std::function<void()>& read);
 
+// What a read checks first, in the same statement as its BEGIN (PostgreSQL;
+// SQLite asks it apart): `sql`, a SELECT of no values, whose first row
+// `holds` is told (none: no row, or it could not be read). False: what the
+// read's way was chosen from no longer holds.
+struct ReadCheck {
+    QString sql;
+    std::function<bool(const QVariantList& row)> holds;
+    bool isEmpty() const { return sql.isEmpty() || !holds; }
+};
+// readPlanned, `check` made first (an empty one holds): false when it did
+// not hold, and nothing was read.
+bool readPlanned(Database& db, const PlannerSettings& planner, const ReadCheck& check, const std::function<void()>& read);
+
 // The rows of a list, read from its query a page at a time: the first page
 // when the query is set, the next ones as the grid scrolls down to them (or
 // as a caller asks for rows further on). A keystroke in a search box over a
@@ -46,10 +59,13 @@ public:
     // search that walks an order for its first pages and looks every row up
     // in an index further on): `pages` gives the query of the page from row
     // `offset` on, its ORDER BY the same for every page.
+    // A page whose check does not hold (readPlanned) is asked of `pages`
+    // once more, its way chosen again.
     struct PageQuery {
         QString sql;
         QVariantMap values;
         PlannerSettings planner;
+        ReadCheck check;
     };
     void setQuery(Database& db, std::function<PageQuery(qsizetype offset)> pages, int page);
     // The columns of the list, by name.
@@ -120,6 +136,8 @@ struct SearchCondition {
     // The list's read takes the way its search chose (readPlanned); empty:
     // the planner chooses.
     PlannerSettings planner;
+    // What the way was chosen from, checked with the read (readPlanned).
+    ReadCheck check;
 };
 
 // `param` names the bound value, so that a condition can join others.

@@ -5,6 +5,8 @@
 #include "db/catalog.h"
 #include "db/query.h"
 
+#include <QHash>
+
 #include <stdexcept>
 #include <utility>
 
@@ -233,9 +235,15 @@ QString replaced(QString e, QChar lower, QChar upper)
 
 QString caseless(const QString& expression)
 {
+    // Made once per expression (a column, a value's name): a search's
+    // condition asks it of every column it could compare, at every key.
+    thread_local QHash<QString, QString> made;
+    const auto it = made.constFind(expression);
+    if (it != made.cend()) return *it;
     QString e = expression;
     for (const auto& [lower, upper] : kAccented) e = replaced(e, QChar(lower), QChar(upper));
-    return QStringLiteral("UPPER(%1)").arg(e);
+    if (made.size() >= 512) made.clear();
+    return made.insert(expression, QStringLiteral("UPPER(%1)").arg(e)).value();
 }
 
 QString caselessFor(const QString& expression, const QString& typed)

@@ -3,6 +3,7 @@
 #include "db/query.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 #include <QDebug>
 
@@ -21,12 +22,12 @@ const QString kCheckpointBackstop = QStringLiteral("PRAGMA wal_autocheckpoint=20
 // A statement of the transaction's own: on SQLite prepared once per
 // connection (PostgreSQL prepares no transaction statement). Only the BEGIN
 // runs again on a session opened anew.
-void Transaction::step(Database& db, const QString& sql, bool retry)
+void Transaction::step(Database& db, const QString& sql, bool retry, QVariantList* read)
 {
     if (db.engine() == Engine::Sqlite)
         Query(db, sql).exec();
     else
-        db.execute(sql, retry);
+        db.execute(sql, retry, read);
 }
 
 Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(db.depth_)
@@ -34,22 +35,32 @@ Transaction::Transaction(Database& db, Durability durability) : db_(db), level_(
     begin(durability, QString());
 }
 
-Transaction::Transaction(Database& db, const LocalSettings& settings) : db_(db), level_(db.depth_)
+Transaction::Transaction(Database& db, const LocalSettings& settings, const QString& alsoRead)
+    : db_(db), level_(db.depth_)
 {
     QString made;
-    if (db_.engine() == Engine::Postgres) {
+    const bool postgres = db_.engine() == Engine::Postgres;
+    if (postgres) {
         static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_.]+$"));
-        if (level_ == 0) made = QStringLiteral(" READ ONLY");
+        if (level_ == 0) {
+            made = QStringLiteral(" READ ONLY");
+            readOnly_ = true;
+        }
         for (const auto& [name, value] : settings) {
             Q_ASSERT(word.match(name).hasMatch() && word.match(value).hasMatch());
             if (!word.match(name).hasMatch() || !word.match(value).hasMatch()) continue;
             made += QStringLiteral("; SET LOCAL %1 = '%2'").arg(name, value);
         }
+        if (!alsoRead.isEmpty()) made += QStringLiteral("; ") + alsoRead;
     }
-    begin(Durability::Full, made);
+    begin(Durability::Full, made, postgres && !alsoRead.isEmpty() ? &read_ : nullptr);
+    if (postgres || alsoRead.isEmpty()) return;
+    Query q = run(db_, alsoRead);
+    if (q.next())
+        for (int c = 0; c < q.raw().record().count(); ++c) read_.append(q.value(c));
 }
 
-void Transaction::begin(Durability durability, const QString& alsoAtBegin)
+void Transaction::begin(Durability durability, const QString& alsoAtBegin, QVariantList* read)
 {
     if (level_ == 0) {
         relaxed_ = durability == Durability::UntilNextFull && db_.engine() == Engine::Sqlite;
@@ -63,7 +74,7 @@ void Transaction::begin(Durability durability, const QString& alsoAtBegin)
         // statement, which then runs once more.
         try {
             step(db_, db_.engine() == Engine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN") + alsoAtBegin,
-                 true);
+                 true, read);
         } catch (const DbError&) {
             // A setting refused after the BEGIN leaves its transaction open.
             if (!alsoAtBegin.isEmpty() && !db_.sessionLost()) {
@@ -91,7 +102,7 @@ void Transaction::begin(Durability durability, const QString& alsoAtBegin)
         }
         return;
     }
-    step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_) + alsoAtBegin);
+    step(db_, QStringLiteral("SAVEPOINT qm_sp%1").arg(level_) + alsoAtBegin, false, read);
     ++db_.depth_;
 }
 
@@ -147,7 +158,10 @@ void Transaction::rollback()
     // and the session is opened again only once the transaction is gone.
     if (db_.sessionLost()) return;
     if (level_ == 0) {
-        step(db_, QStringLiteral("ROLLBACK"));
+        // A read's end is not waited for: nothing it undoes, nothing that can
+        // refuse it (a session gone is found by the next statement).
+        if (readOnly_) db_.sendUnanswered(QStringLiteral("ROLLBACK"));
+        else step(db_, QStringLiteral("ROLLBACK"));
         endRelaxed();
     } else {
         step(db_, QStringLiteral("ROLLBACK TO SAVEPOINT qm_sp%1").arg(level_));

@@ -32,22 +32,28 @@ public:
     // PostgreSQL sent with its BEGIN as one statement (one round trip for
     // both); inside a caller's transaction a savepoint, the settings made
     // with it and gone when it is rolled back. SQLite has no such settings.
-    Transaction(Database& db, const LocalSettings& settings);
+    // `alsoRead`, a SELECT of no values, goes with them in the same
+    // statement (PostgreSQL; SQLite runs it after the BEGIN): its first row
+    // is readWithBegin().
+    Transaction(Database& db, const LocalSettings& settings, const QString& alsoRead = QString());
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
     void rollback();
+    const QVariantList& readWithBegin() const { return read_; }
 
 private:
     Database& db_;
     int level_;
     bool open_ = true;
     bool relaxed_ = false;
+    bool readOnly_ = false;   // PostgreSQL's BEGIN READ ONLY
+    QVariantList read_;
     void endRelaxed();
-    void begin(Durability durability, const QString& alsoAtBegin);
-    static void step(Database& db, const QString& sql, bool retry = false);
+    void begin(Durability durability, const QString& alsoAtBegin, QVariantList* read = nullptr);
+    static void step(Database& db, const QString& sql, bool retry = false, QVariantList* read = nullptr);
 };
 
 // "Last number plus one" under a table's unique key, inside the caller's

@@ -188,11 +188,11 @@ void Art06::elenca()
         model_->setQuery(
             *db,
             [db, k = criteri_, select = u"SELECT %1 FROM articoli"_s.arg(fields.join(u", "_s))](qsizetype offset) {
-                const SearchCondition c = condizioneTitoli(ricercaTesto(*db, k, offset), k);
+                const SearchCondition c = paginaTitoli(*db, k, offset);
                 QString sql = select;
                 if (!c.condition.isEmpty()) sql += u" WHERE "_s + c.condition;
                 sql += u" ORDER BY desart, codart"_s;
-                return ListModel::PageQuery{sql, c.values, c.planner};
+                return ListModel::PageQuery{sql, c.values, c.planner, c.check};
             },
             200);
     });

@@ -159,8 +159,7 @@ QStringList trigrammi(const QString& typed)
 }
 
 // The planner's settings of each way on PostgreSQL: the trigram indexes'
-// bitmaps (for the rarer of two words too, inside its CTE: the titles by
-// their code then come by a bitmap of the key), or the walk of the
+// bitmaps (for the rarer of two words its own alone), or the walk of the
 // description order.
 // Either way runs as planned for it, whatever the estimate of its rows: on
 // one process (the workers' start and their gathering cost more than a page
@@ -366,10 +365,14 @@ struct ContiLetti {
     double titoli = -1;
     QHash<QString, double> parole;
 };
-ContiLetti& contiLetti(const Database& db)
+ContiLetti& contiLetti(const QString& address)
 {
     static QHash<QString, ContiLetti> letti;
-    return letti[db.address()];
+    return letti[address];
+}
+ContiLetti& contiLetti(const Database& db)
+{
+    return contiLetti(db.address());
 }
 QMutex& contiInUso()
 {
@@ -385,10 +388,29 @@ double incrocio(double titoli)
     return std::sqrt(kScorsoPg * kPagina * titoli / (kVocePg + kTrovatoPg));
 }
 
-// PostgreSQL: the titles counted and, under the column "#", the planner's
-// own count of the table's rows (kept by ANALYZE and VACUUM; negative while
-// none has run), with the counts of the words asked.
-std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, qsizetype daRiga)
+// The titles counted and the planner's own count of the table's rows (kept
+// by ANALYZE and VACUUM; negative while none has run), in one row.
+QString contiTenuti()
+{
+    return u"SELECT (SELECT titoli FROM %1 WHERE colonna = '*' AND parola = ''), "
+           "CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST('articoli' AS regclass)"_s.arg(kTitleWordCounts);
+}
+
+// The titles counted as that row tells them (-1: none counted), and whether
+// they are to be counted again: none counted, or the titles grew or shrank by
+// a quarter since.
+std::pair<double, bool> contiDi(const QVariantList& row)
+{
+    const double counted = row.size() < 2 || row.at(0).isNull() ? -1.0 : row.at(0).toDouble();
+    const double now = row.size() < 2 ? -1.0 : row.at(1).toDouble();
+    return {counted, counted < 0 || (now >= 0 && superate(counted, now))};
+}
+
+// PostgreSQL: the titles counted and the counts of the words asked.
+// `piuTardi`: when the program already holds the titles counted, they are
+// not asked now, and it is told so; the caller checks them with its read
+// (verificaConti).
+std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, qsizetype daRiga, bool* piuTardi = nullptr)
 {
     struct Cercata {
         Parola p;
@@ -401,29 +423,33 @@ std::optional<StimaParole> stimaTrigrammi(Database& db, const CriteriTitoli& k, 
     if (words.isEmpty()) return std::nullopt;
     StimaParole s;
     try {
-        const QString held = u"SELECT (SELECT titoli FROM %1 WHERE colonna = '*' AND parola = ''), "
-                             "CAST(reltuples AS BIGINT) FROM pg_class WHERE oid = CAST('articoli' AS regclass)"_s.arg(
-                                 kTitleWordCounts);
         const auto titlesCounted = [&] {
-            Query q = run(db, held);
-            if (!q.next()) return std::pair{-1.0, -1.0};
-            return std::pair{q.value(0).isNull() ? -1.0 : q.value(0).toDouble(), q.value(1).toDouble()};
+            Query q = run(db, contiTenuti());
+            QVariantList row;
+            if (q.next()) row = {q.value(0), q.value(1)};
+            return contiDi(row);
         };
-        auto [counted, now] = titlesCounted();
         const QMutexLocker lock(&contiInUso());
         ContiLetti& letti = contiLetti(db);
-        if (counted < 0 || (now >= 0 && superate(counted, now))) {
-            Transaction tx(db, Durability::UntilNextFull);
-            run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
-            // Two workstations counting again at once: the first one's stays.
-            run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli "
-                    "ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(kTitleWordCounts));
-            tx.commit();
-            counted = titlesCounted().first;
-            letti = ContiLetti{};
+        const bool held = piuTardi && letti.titoli > 0;
+        if (piuTardi) *piuTardi = held;
+        double counted = letti.titoli;
+        if (!held) {
+            bool again = false;
+            std::tie(counted, again) = titlesCounted();
+            if (again) {
+                Transaction tx(db, Durability::UntilNextFull);
+                run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+                // Two workstations counting again at once: the first one's stays.
+                run(db, u"INSERT INTO %1 (colonna, parola, titoli) SELECT '*', '', COUNT(*) FROM articoli "
+                        "ON CONFLICT (colonna, parola) DO NOTHING"_s.arg(kTitleWordCounts));
+                tx.commit();
+                counted = titlesCounted().first;
+                letti = ContiLetti{};
+            }
+            // Counted again elsewhere (a first load, an upgrade): read again.
+            if (letti.titoli != counted) letti = ContiLetti{counted, {}};
         }
-        // Counted again elsewhere (a first load, an upgrade): read again.
-        if (letti.titoli != counted) letti = ContiLetti{counted, {}};
         s.titoli = counted;
         if (s.titoli <= 0) return std::nullopt;
         // The words not read yet, in one reading.
@@ -479,7 +505,10 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& k, qsi
     return db.engine() == Engine::Postgres ? stimaTrigrammi(db, k, daRiga) : stimaTestoPieno(db, k, daRiga);
 }
 
-RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k, qsizetype daRiga)
+namespace {
+
+// The way of ricercaTesto; `piuTardi` as for stimaTrigrammi.
+RicercaTesto scegli(Database& db, const CriteriTitoli& k, qsizetype daRiga, bool* piuTardi)
 {
     const RicercaTesto how = ricercaTesto(db);
     if (how == RicercaTesto::Scansione) return how;
@@ -491,7 +520,8 @@ RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k, qsizetype daRiga
     // thousand titles; read by the trigram indexes they would read every
     // entry of them, and a plain scan every title before the first row.
     if (how == RicercaTesto::Trigrammi && parolaSenzaTrigrammi(k)) return RicercaTesto::Scansione;
-    const std::optional<StimaParole> s = stimaParole(db, k, daRiga);
+    const std::optional<StimaParole> s =
+        db.engine() == Engine::Postgres ? stimaTrigrammi(db, k, daRiga, piuTardi) : stimaTestoPieno(db, k, daRiga);
     if (!s) return how;
     if (how == RicercaTesto::TestoPieno) {
         const double fullText = kVoce * s->voci + kTrovato * s->trovati;
@@ -512,6 +542,45 @@ RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k, qsizetype daRiga
             best = *s->delTitolo <= *s->dellAutore ? RicercaTesto::RaraTitolo : RicercaTesto::RaraAutore;
     }
     return best;
+}
+
+// PostgreSQL: the check a read makes of the titles counted that the way was
+// chosen from without asking them: they no longer hold when they were
+// counted again (another workstation, a first load) or are to be counted
+// again; the next choice then asks them.
+ReadCheck verificaConti(const Database& db)
+{
+    const QString address = db.address();
+    double chosenFrom = 0;
+    {
+        const QMutexLocker lock(&contiInUso());
+        chosenFrom = contiLetti(db).titoli;
+    }
+    return ReadCheck{contiTenuti(), [address, chosenFrom](const QVariantList& row) {
+                         const auto [counted, again] = contiDi(row);
+                         if (counted == chosenFrom && !again) return true;
+                         const QMutexLocker lock(&contiInUso());
+                         ContiLetti& letti = contiLetti(address);
+                         if (letti.titoli == chosenFrom) letti.titoli = -1;
+                         return false;
+                     }};
+}
+
+} // namespace
+
+RicercaTesto ricercaTesto(Database& db, const CriteriTitoli& k, qsizetype daRiga)
+{
+    return scegli(db, k, daRiga, nullptr);
+}
+
+SearchCondition paginaTitoli(Database& db, const CriteriTitoli& k, qsizetype daRiga, RicercaTesto* via)
+{
+    bool piuTardi = false;
+    const RicercaTesto how = scegli(db, k, daRiga, &piuTardi);
+    if (via) *via = how;
+    SearchCondition c = condizioneTitoli(how, k);
+    if (piuTardi) c.check = verificaConti(db);
+    return c;
 }
 
 std::optional<ConfrontoQuantita> confrontoQuantita(const QString& text)
@@ -540,44 +609,23 @@ SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& k)
     // typed; on SQLite the full-text table first finds the titles that hold
     // them all, in one query: a phrase of each word (its quotes doubled) in
     // its column, which for trigrams is the text anywhere. On PostgreSQL the
-    // rarer of two words may go first: its titles from a CTE the planner
-    // cannot fold into the rest (its own bitmap of its trigram index, never
-    // ANDed with the other word's, far larger), the other word compared on
-    // those titles there, and the titles of both read again by their row.
+    // rarer of two words may go first: only its trigram index is read (never
+    // ANDed with the other word's bitmap, far larger), the other word
+    // compared on its titles as they are read: its column is compared
+    // through an expression no index holds (the same text, `|| ''`), which
+    // leaves the planner no index of it to take.
     QStringList phrases;
     bool trigrams = false;
     const bool rarerFirst = how == RicercaTesto::RaraTitolo || how == RicercaTesto::RaraAutore;
-    QString rarer;
-    QStringList others;
     for (const Parola& p : parole(k)) {
         // The folding the database keeps beside the title (and, on
         // PostgreSQL, under the trigram indexes).
-        const SearchCondition word =
-            searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, p.folded}, *p.typed, p.param);
-        if (rarerFirst && !word.condition.isEmpty()) {
-            const bool first = (how == RicercaTesto::RaraTitolo) == (p.column == u"desart");
-            if (first) rarer = word.condition;
-            else others.append(word.condition);
-            values.insert(word.values);
-        } else {
-            add(word);
-        }
+        const bool other = rarerFirst && (how == RicercaTesto::RaraTitolo) != (p.column == u"desart");
+        const QString folded = other ? u"(%1 || '')"_s.arg(p.folded) : p.folded;
+        add(searchCondition(SearchRule{SearchRule::Match::Contains, p.column, {}, folded}, *p.typed, p.param));
         if (how == RicercaTesto::TestoPieno && indicizzabile(*p.typed))
             phrases.append(frase(p.column, *p.typed));
         trigrams = trigrams || trigrammabile(*p.typed);
-    }
-    if (!rarer.isEmpty()) {
-        // The other word compared in the CTE on the rarer word's titles as
-        // read there: only the titles of both are read again, by the place
-        // of their row (the statement reads one snapshot throughout, so the
-        // place holds the same row; no index to look it up in).
-        QString rara = u"SELECT riga FROM rara"_s;
-        if (!others.isEmpty()) rara += u" WHERE "_s + others.join(u" AND "_s);
-        parts.append(
-            u"ctid = ANY (ARRAY (WITH rara AS MATERIALIZED (SELECT ctid AS riga, %1, %2 FROM articoli WHERE %3) %4))"_s.arg(
-                kFoldedTitle, kFoldedAuthor, rarer, rara));
-    } else {
-        for (const QString& o : others) parts.append(o);
     }
     if (!phrases.isEmpty()) {
         parts.prepend(u"articoli.rowid IN (SELECT rowid FROM articoli_fts WHERE articoli_fts MATCH :parole)"_s);

@@ -124,6 +124,14 @@ std::optional<StimaParole> stimaParole(Database& db, const CriteriTitoli& criter
 // condition is on `articoli` as the query names it; its order is `desart`.
 SearchCondition condizioneTitoli(RicercaTesto how, const CriteriTitoli& criteri);
 
+// The condition of the title list's page from row `daRiga`, in the way
+// ricercaTesto chooses for it. On PostgreSQL, once the program holds the
+// titles counted, it does not ask them first: the page's read checks them in
+// the statement of its BEGIN (SearchCondition::check), and where they no
+// longer hold the page is asked for again, its way chosen from the counts as
+// they are now (ListModel::PageQuery). `via`: told the way.
+SearchCondition paginaTitoli(Database& db, const CriteriTitoli& criteri, qsizetype daRiga = 0, RicercaTesto* via = nullptr);
+
 // A quantity criterion: the comparison and its number; nullopt when the text
 // does not begin with ">", "<" or "=". The number is read as a 16-bit whole
 // number (none: 0).

@@ -72,6 +72,7 @@ private slots:
     void failedTransactionLeavesNothing();
     void nestedTransactionIsASavepoint();
     void plannedReadHoldsItsSettings();
+    void plannedReadChecksFirst();
     void listPagesEachTakeTheirQuery();
     void statementsInsideAReadingLoopLoseNoRow();
     void duplicateKeyIsRecognised();
@@ -320,6 +321,54 @@ void TestDatabase::plannedReadHoldsItsSettings()
     QCOMPARE(db.transactionDepth(), 0);
     insertCliente(db, 4, QStringLiteral("NERI"));
     QCOMPARE(countRows(db, QStringLiteral("clienti")), qint64(4));
+}
+
+void TestDatabase::plannedReadChecksFirst()
+{
+    Database& db = inst_->db();
+    insertCliente(db, 1, QStringLiteral("ROSSI"));
+    const bool postgres = db.engine() == Engine::Postgres;
+    const PlannerSettings held{{QStringLiteral("enable_seqscan"), QStringLiteral("off")}};
+    // PostgreSQL: read in the read's own transaction, with its settings.
+    QVariantList told;
+    const ReadCheck one{postgres ? QStringLiteral("SELECT COUNT(*), current_setting('enable_seqscan'), "
+                                                  "current_setting('transaction_read_only') FROM clienti")
+                                 : QStringLiteral("SELECT COUNT(*) FROM clienti"),
+                        [&](const QVariantList& row) {
+                            told = row;
+                            return row.value(0).toInt() == 1;
+                        }};
+    qint64 n = 0;
+    QVERIFY(readPlanned(db, held, one, [&] { n = countRows(db, QStringLiteral("clienti")); }));
+    QCOMPARE(n, qint64(1));
+    QCOMPARE(told.value(0).toInt(), 1);
+    if (postgres) QCOMPARE(told.mid(1), (QVariantList{QStringLiteral("off"), QStringLiteral("on")}));
+    // Not holding: nothing read, nothing left open.
+    insertCliente(db, 2, QStringLiteral("BIANCHI"));
+    bool read = false;
+    QVERIFY(!readPlanned(db, held, one, [&] { read = true; }));
+    QVERIFY(!read);
+    QCOMPARE(db.transactionDepth(), 0);
+    if (postgres)
+        QCOMPARE(scalar(db, QStringLiteral("SELECT current_setting('enable_seqscan')")).toString(), QStringLiteral("on"));
+    // Without settings the check is still made.
+    QVERIFY(!readPlanned(db, {}, one, [&] { read = true; }));
+    QVERIFY(!read);
+    // A list's page whose check does not hold is asked for once more.
+    QList<qsizetype> asked;
+    ListModel model;
+    model.setQuery(
+        db,
+        [&](qsizetype offset) {
+            asked.append(offset);
+            ReadCheck never{QStringLiteral("SELECT 1"), [](const QVariantList&) { return false; }};
+            return ListModel::PageQuery{QStringLiteral("SELECT codcliente FROM clienti ORDER BY codcliente"), {}, held,
+                                        asked.size() == 1 ? never : ReadCheck{}};
+        },
+        10);
+    QCOMPARE(asked, (QList<qsizetype>{0, 0}));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(db.transactionDepth(), 0);
 }
 
 void TestDatabase::listPagesEachTakeTheirQuery()

@@ -6,6 +6,7 @@
 // transaction runs once more; one inside is refused, nothing written; a
 // commit lost says its outcome is unknown.
 
+#include "db/listquery.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "db/transaction.h"
@@ -164,6 +165,24 @@ private slots:
         }
         QCOMPARE(db->reopenings(), 2);
         QCOMPARE(clienti(inst_->db()), 2);
+    }
+
+    // A read's end goes unanswered: a session ended under the read still
+    // gives its rows, and the next statement finds it gone and opens it again.
+    void readEndedOnASessionGone()
+    {
+        std::unique_ptr<Database> db = inst_->openAnother();
+        insertCliente(*db, 1, u"ROSSI"_s);
+        qint64 seen = 0;
+        readPlanned(*db, {{u"enable_seqscan"_s, u"off"_s}}, [&] {
+            seen = clienti(*db);
+            endSession(*db, inst_->address());
+        });
+        QCOMPARE(seen, 1);
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(clienti(*db), 1);
+        QCOMPARE(db->reopenings(), 1);
+        QCOMPARE(scalar(*db, u"SELECT current_setting('enable_seqscan')"_s).toString(), u"on"_s);
     }
 
     // Lost inside a transaction: the statement is refused with the plain

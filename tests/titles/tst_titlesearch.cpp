@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,6 +69,7 @@ private slots:
     void postgresWaysKeepTheirPlans_data();
     void postgresWaysKeepTheirPlans();
     void postgresWordCountedOnce();
+    void postgresPageChecksItsCounts();
     void enterInABoxSearchesAndArrowsMove();
     void choiceGoesToTheReceiver();
     void choiceWithoutReceiverOpensTheEditor();
@@ -787,14 +789,14 @@ void TestTitleSearch::postgresWaysKeepTheirPlans()
             QVERIFY2(!shown.contains(u"Index Scan using"_s), qPrintable(shown));
             break;
         default: {
-            // The rarer word's titles apart, from its own trigram index; the
-            // other word compared on them alone, read again by their row.
+            // The rarer word's titles from its own trigram index alone; the
+            // other word compared on each of them as it is read.
             const QString rarer = way == RicercaTesto::RaraAutore ? u"autore"_s : u"desart"_s;
             const QString other = way == RicercaTesto::RaraAutore ? u"desart"_s : u"autore"_s;
-            QVERIFY2(shown.contains(u"CTE Scan on rara"_s) || shown.contains(u"CTE rara"_s), qPrintable(shown));
             QVERIFY2(shown.contains(u"Bitmap Index Scan on articoli_%1_fold_gin"_s.arg(rarer)), qPrintable(shown));
             QVERIFY2(!shown.contains(u"articoli_%1_fold_gin"_s.arg(other)), qPrintable(shown));
-            QVERIFY2(shown.contains(u"Tid Scan on articoli"_s), qPrintable(shown));
+            QVERIFY2(!shown.contains(u"BitmapAnd"_s), qPrintable(shown));
+            QVERIFY2(QRegularExpression(u"Filter: .*%1_fold"_s.arg(other)).match(shown).hasMatch(), qPrintable(shown));
             break;
         }
         }
@@ -827,6 +829,65 @@ void TestTitleSearch::postgresWordCountedOnce()
     run(db, u"UPDATE %1 SET titoli = 5 WHERE colonna = 'desart' AND parola = 'STORIA'"_s.arg(kTitleWordCounts));
     QCOMPARE(ricercaTesto(db, k), RicercaTesto::RaraAutore);
     QCOMPARE(stored(), 5);
+}
+
+// The list's page takes the titles counted from memory and checks them with
+// its read: counted again elsewhere, or grown past them, the page is chosen
+// again from the counts as they are.
+void TestTitleSearch::postgresPageChecksItsCounts()
+{
+    Database& db = inst_->db();
+    if (db.engine() != Engine::Postgres) QSKIP("PostgreSQL's counts only");
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 600; ++i)
+            title(db, u"S%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"STORIA %1%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(
+                                                               i == 7 ? u" VIAGGIO"_s : QString()));
+        tx.commit();
+    }
+    db.execute(u"ANALYZE articoli"_s);
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+    CriteriTitoli k;
+    k.filtro_titolo = u"viaggio"_s;
+    const auto page = [&] {
+        ListModel model;
+        model.setQuery(
+            db,
+            [&](qsizetype offset) {
+                const SearchCondition c = paginaTitoli(db, k, offset);
+                return ListModel::PageQuery{u"SELECT codart FROM articoli WHERE %1 ORDER BY desart, codart"_s.arg(c.condition),
+                                            c.values, c.planner, c.check};
+            },
+            200);
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r) out.append(cellOf(&model, r, u"codart"_s).toString().trimmed());
+        return out;
+    };
+    const auto counted = [&db](const QString& column, const QString& word) {
+        return scalar(db, u"SELECT titoli FROM %1 WHERE colonna = :c AND parola = :p"_s.arg(kTitleWordCounts),
+                      {{u"c"_s, column}, {u"p"_s, word}});
+    };
+    const auto titles = [&db] { return scalar(db, u"SELECT COUNT(*) FROM articoli"_s).toInt(); };
+    QCOMPARE(page(), QStringList{u"S007"_s});
+    QCOMPARE(counted(u"*"_s, u""_s).toInt(), titles());
+    // Once counted, a page asks nothing first: its read checks the counts.
+    QVERIFY(!paginaTitoli(db, k).check.isEmpty());
+    // Counted again elsewhere (a first load leaves no counts): the read
+    // finds it, and the page, chosen again, counts anew.
+    run(db, u"DELETE FROM %1"_s.arg(kTitleWordCounts));
+    QCOMPARE(page(), QStringList{u"S007"_s});
+    QCOMPARE(counted(u"*"_s, u""_s).toInt(), titles());
+    QCOMPARE(counted(u"desart"_s, u"VIAGGIO"_s).toInt(), 1);
+    // Titles past a quarter of those counted: counted again, the word too.
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 400; ++i) title(db, u"V%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"VIAGGIO %1"_s.arg(i));
+        tx.commit();
+    }
+    db.execute(u"ANALYZE articoli"_s);
+    QCOMPARE(page().size(), 200);
+    QCOMPARE(counted(u"*"_s, u""_s).toInt(), titles());
+    QCOMPARE(counted(u"desart"_s, u"VIAGGIO"_s).toInt(), 401);
 }
 
 void TestTitleSearch::enterInABoxSearchesAndArrowsMove()
