@@ -1,7 +1,9 @@
 #include "exchange/cataloguestore.h"
 
+#include "core/textconv.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "titles/schema.h"
 
 #include <QSqlDriver>
 
@@ -36,6 +38,12 @@ const QList<NewColumn>& newTitleColumns()
               "ar_numero", "ar_statoed", "ar_datapub", "ar_datafuoricat", "ar_dispo", "ar_dettagli", "ar_ordina",
               "ar_dataprev", "ar_ristampa"})
             c.append({QString::fromLatin1(own), QVariant()});
+        // The searches' folded texts, written with the row as the database
+        // folds them: a first load, whose folding triggers are away, leaves
+        // the rebuild of the search indexes no row to fold again (where the
+        // triggers are there, they write the same texts).
+        c.append({Titles::kFoldedTitle, QVariant()});
+        c.append({Titles::kFoldedAuthor, QVariant()});
         // The defaults of a new title: counters at 0, one blank in the texts
         // the title card fills, black and white pages, every unit "PZ".
         for (const char* zero : {"qinv", "qacq", "qven", "qgia", "qres", "ncollana", "qtario", "pagine", "qtares",
@@ -71,6 +79,11 @@ QVariant text(const std::optional<QString>& s)
     return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
 }
 
+QVariant folded(const std::optional<QString>& s)
+{
+    return s ? QVariant(searchFold(*s)) : QVariant(QMetaType::fromType<QString>());
+}
+
 QVariant whole(const std::optional<qint32>& n)
 {
     return n ? QVariant(*n) : QVariant(QMetaType::fromType<int>());
@@ -88,6 +101,8 @@ QVariantList newTitleValues(const CatalogueTitle& t)
     for (const auto* f : {&a.statoed, &a.datapub, &a.datafuoricat, &a.dispo, &a.dettagli, &a.ordina, &a.dataprev,
                           &a.ristampa})
         v.append(text(*f));
+    v.append(folded(t.desart));
+    v.append(folded(t.autore));
     return v;
 }
 

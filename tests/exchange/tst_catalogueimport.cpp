@@ -101,6 +101,7 @@ private slots:
     void progressByBytes();
     void searchIndexesComeBack_data();
     void searchIndexesComeBack();
+    void foldedAsTheDatabaseFolds();
 
     // Stops and going on.
     void errorAtRecord15001();
@@ -941,18 +942,21 @@ void TestCatalogueImport::searchIndexesComeBack()
     if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
     // SQLite: the batches keep their temporary store in memory and write
-    // their journal back seldom, the rebuild of the indexes (sorts as large
-    // as the catalogue) has its own settings again.
+    // their journal back seldom, and all but the last commit without a sync
+    // (the last one syncs them all); the rebuild of the indexes (sorts as
+    // large as the catalogue) has its own settings again, syncs included.
     const bool sqlite = f_.engine() == Engine::Sqlite;
     const auto settings = [&] {
         return QList<int>{scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(),
-                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt()};
+                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt(),
+                          scalar(f_.db(), u"PRAGMA synchronous"_s).toInt()};
     };
     const QList<int> own = sqlite ? settings() : QList<int>{};
-    QList<int> inBatches, atRebuild;
+    QList<int> inBatches, atRebuild, syncs;
     f_.sink.beforeRecord = [&] {
         if (during.isEmpty()) during = searchObjects() << u"-"_s;
         if (sqlite && inBatches.isEmpty()) inBatches = settings();
+        if (sqlite) syncs.append(scalar(f_.db(), u"PRAGMA synchronous"_s).toInt());
     };
     f_.sink.onLines = [&] {
         if (sqlite && atRebuild.isEmpty() &&
@@ -963,7 +967,9 @@ void TestCatalogueImport::searchIndexesComeBack()
     f_.sink.onLines = nullptr;
     f_.healed();
     if (sqlite) {
-        QCOMPARE(inBatches, (QList<int>{2, 65536}));   // MEMORY
+        QCOMPARE(own.last(), 2);   // FULL
+        QCOMPARE(inBatches, (QList<int>{2, 65536, 1}));   // MEMORY, NORMAL
+        QCOMPARE(syncs, QList<int>(20, 1) + QList<int>(10, 2));   // three batches of ten, the last one FULL
         QCOMPARE(atRebuild, own);
         QCOMPARE(settings(), own);
     }
@@ -987,6 +993,42 @@ void TestCatalogueImport::searchIndexesComeBack()
     f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
     f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     QCOMPARE(during, before + QStringList{u"-"_s});
+}
+
+// The titles go in with their folded description and author as the
+// database folds them (ASCII and the Latin letters beyond it, each case):
+// the rebuild of the search indexes, which folds every row again by the
+// database's own expressions, finds nothing to change.
+void TestCatalogueImport::foldedAsTheDatabaseFolds()
+{
+    // Bytes of the files' code page (Windows-1252).
+    const QList<std::pair<QByteArray, QByteArray>> texts{{"Perch\xe9 l\xe0 cos\xec", "Niccol\xf2 Tommaseo"},
+                                                         {"stra\xdf" "e \xff \xb5 \x9c \x9a \x9e", "\xd8ystein \xc6r\xf8"},
+                                                         {"titolo minuscolo", ""},
+                                                         {"\xc0\xc9\xcc gi\xe0 maiuscole", "d'Annunzio"}};
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    for (int k = 0; k < texts.size(); ++k) {
+        TitleLine t;
+        t.ean = titleEan(k + 1);
+        t.title = texts.at(k).first;
+        t.author = texts.at(k).second;
+        lines.append(t.line());
+    }
+    const QString path = f_.file(lines);
+    const QString folded =
+        u"SELECT codart, desart, %1, autore, %2 FROM articoli ORDER BY codart"_s.arg(Titles::kFoldedTitle,
+                                                                                   Titles::kFoldedAuthor);
+    QList<QVariantList> written;
+    f_.sink.onLines = [&] {
+        if (written.isEmpty() && f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
+            written = rows(f_.db(), folded);
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 3, true);
+    f_.sink.onLines = nullptr;
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QVERIFY2(written.size() == texts.size(), qPrintable(f_.sink.shown.join(u'\n')));
+    QCOMPARE(written, rows(f_.db(), folded));
+    QCOMPARE(written.at(2).at(2).toString(), u"TITOLO MINUSCOLO"_s);
 }
 
 // --- Stops and going on ---------------------------------------------------------
