@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +112,40 @@ int bindNewTitle(QSqlQuery& q, int at, const CatalogueTitle& t)
 {
     for (const QVariant& v : newTitleValues(t)) q.bindValue(at++, v);
     return at;
+}
+
+// A prepared statement of SQLite's own, let go with its holder.
+struct SqliteStatement {
+    sqlite3* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    SqliteStatement() = default;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() { sqlite3_finalize(statement); }
+};
+
+// A value bound as Qt's driver binds it (a null text or an invalid date as
+// NULL, a date as its ISO text), texts as UTF-8 held in `texts` until the
+// statement has run.
+int bindSqlite(sqlite3_stmt* s, int at, const QVariant& v, QList<QByteArray>& texts)
+{
+    const auto text = [&](const QString& t) {
+        if (t.isNull()) return sqlite3_bind_null(s, at);
+        texts.append(t.toUtf8());
+        return sqlite3_bind_text(s, at, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+    };
+    if (v.isNull()) return sqlite3_bind_null(s, at);
+    switch (v.typeId()) {
+    case QMetaType::QString: return text(*static_cast<const QString*>(v.constData()));
+    case QMetaType::QDate: return v.toDate().isValid() ? text(v.toDate().toString(Qt::ISODate)) : sqlite3_bind_null(s, at);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Bool: return sqlite3_bind_int(s, at, v.toInt());
+    case QMetaType::LongLong:
+    case QMetaType::UInt: return sqlite3_bind_int64(s, at, v.toLongLong());
+    case QMetaType::Double: return sqlite3_bind_double(s, at, v.toDouble());
+    default: return text(v.toString());
+    }
 }
 
 // A value as a COPY stream carries it: NULL as \N (a null text too, as a
@@ -223,6 +258,8 @@ struct CatalogueStore::Statements {
     // By shape, for one title and for a group.
     std::optional<Query> titles[3][2];
     std::optional<Query> publisher, mapping;
+    // SQLite: the new titles' inserts, for one title and for a group.
+    SqliteStatement inserts[2];
 };
 
 CatalogueStore::CatalogueStore(Database& db) : db_(db), st_(std::make_unique<Statements>()) {}
@@ -239,8 +276,11 @@ void CatalogueStore::writeTitles(const QList<const CatalogueTitle*>& titles)
     }
     for (const Shape shape : {Shape::Update, Shape::PricedUpdate, Shape::Insert}) {
         const QList<const CatalogueTitle*>& rows = shapes[int(shape)];
-        if (shape == Shape::Insert && rows.size() > 1 && db_.engine() == Engine::Postgres) {
-            copyTitles(rows);
+        if (shape == Shape::Insert && rows.size() > 1) {
+            if (db_.engine() == Engine::Postgres)
+                copyTitles(rows);
+            else
+                insertTitles(rows);
             continue;
         }
         // Whole groups of the engine's size, then the rest one by one: two
@@ -335,6 +375,58 @@ void CatalogueStore::copyTitles(const QList<const CatalogueTitle*>& titles)
             PQclear(r);
         }
         if (error) throw *error;
+        step.commit();
+    } catch (const DbError& e) {
+        step.rollback();
+        for (qsizetype k = 0; k < titles.size(); ++k) writeGroup(Shape::Insert, titles, k, 1);
+        throw StoreError(e, titles.first()->line);
+    }
+}
+
+// The new titles of a batch through SQLite's own interface, in groups of
+// the same statements: the values bound as they are, without the copies
+// and conversions of Qt's driver (a name made and looked up for each place,
+// the texts bound as UTF-16 for SQLite to turn into its UTF-8).
+void CatalogueStore::insertTitles(const QList<const CatalogueTitle*>& titles)
+{
+    // Qt's driver hands its connection out under the name of the struct.
+    const QVariant handle = db_.connection().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.data()))
+        throw DbError(u"Connessione al database non disponibile."_s);
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    const auto failed = [connection](const QString& sql) {
+        return DbError(u"Errore del database."_s, sql, QString::fromUtf8(sqlite3_errmsg(connection)),
+                       QString::number(sqlite3_extended_errcode(connection)));
+    };
+    QList<QByteArray> texts;
+    const auto insert = [&](qsizetype from, qsizetype count) {
+        SqliteStatement& held = st_->inserts[count == 1 ? 0 : 1];
+        if (held.connection != connection || !held.statement) {
+            sqlite3_finalize(std::exchange(held.statement, nullptr));
+            held.connection = connection;
+            const QByteArray sql = insertSql(count).toUtf8();
+            if (sqlite3_prepare_v3(connection, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &held.statement, nullptr) != SQLITE_OK)
+                throw failed(QString::fromUtf8(sql));
+        }
+        sqlite3_stmt* s = held.statement;
+        int at = 1;
+        texts.clear();
+        for (qsizetype k = 0; k < count; ++k)
+            for (const QVariant& v : newTitleValues(*titles.at(from + k)))
+                if (bindSqlite(s, at++, v, texts) != SQLITE_OK) throw failed(QString::fromUtf8(sqlite3_sql(s)));
+        const int done = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (done != SQLITE_DONE) throw failed(QString::fromUtf8(sqlite3_sql(s)));
+    };
+    // A refusal rolls back to here and the titles go one by one, to name the one refused.
+    Transaction step(db_);
+    try {
+        qsizetype from = 0;
+        for (; from + kRowsPerStatementSqlite <= titles.size(); from += kRowsPerStatementSqlite)
+            insert(from, kRowsPerStatementSqlite);
+        for (; from < titles.size(); ++from) insert(from, 1);
         step.commit();
     } catch (const DbError& e) {
         step.rollback();

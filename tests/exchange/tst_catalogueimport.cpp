@@ -102,6 +102,7 @@ private slots:
     void searchIndexesComeBack_data();
     void searchIndexesComeBack();
     void foldedAsTheDatabaseFolds();
+    void aloneOrInGroupsAlike();
 
     // Stops and going on.
     void errorAtRecord15001();
@@ -1029,6 +1030,47 @@ void TestCatalogueImport::foldedAsTheDatabaseFolds()
     QVERIFY2(written.size() == texts.size(), qPrintable(f_.sink.shown.join(u'\n')));
     QCOMPARE(written, rows(f_.db(), folded));
     QCOMPARE(written.at(2).at(2).toString(), u"TITOLO MINUSCOLO"_s);
+}
+
+// A batch's new titles go in by groups of one statement (on SQLite bound
+// through its own interface), a title alone by the driver's statement: the
+// same rows either way, each value of the same type.
+void TestCatalogueImport::aloneOrInGroupsAlike()
+{
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    for (int k = 1; k <= 57; ++k) {
+        TitleLine t;
+        t.ean = titleEan(k);
+        t.codAri = k % 5 == 0 ? "IGNOTO" : "E" + QByteArray::number(k % 3);
+        t.title = "Titolo \xe8 " + QByteArray::number(k);
+        t.author = k % 4 == 0 ? "" : "Autore " + QByteArray::number(k);
+        t.distributor = k % 2 == 0 ? "8000000000009" : "";
+        t.published = k % 6 == 0 ? "" : "20150315";
+        t.price = QByteArray::number(5 + k % 9) + ".5" + QByteArray::number(k % 10);
+        lines.append(t.line());
+    }
+    const QString path = f_.file(lines);
+    QList<QVariantList> loaded[2];
+    for (const qint64 batch : {qint64(1), qint64(1000)}) {
+        f_.reset();
+        f_.producer(u"E1"_s, u"EDITRICE UNO"_s);
+        f_.publisher(1, u"EDITRICE UNO"_s, 20, 5.0);
+        f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+        QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, RunOutcome::Done);
+        // Every value with its type (SQLite keeps a type a value, PostgreSQL a type a column).
+        QStringList columns;
+        {
+            Query q = run(f_.db(), u"SELECT * FROM articoli WHERE 1 = 0"_s);
+            for (int c = 0; c < q.raw().record().count(); ++c) columns.append(q.raw().record().fieldName(c));
+        }
+        QStringList typed = columns;
+        if (f_.engine() == Engine::Sqlite)
+            for (const QString& c : std::as_const(columns)) typed.append(u"typeof(%1)"_s.arg(c));
+        loaded[batch > 1] = rows(f_.db(), u"SELECT %1 FROM articoli ORDER BY codart"_s.arg(typed.join(u", "_s)));
+    }
+    QCOMPARE(loaded[0].size(), 57);
+    QCOMPARE(loaded[1].size(), loaded[0].size());
+    for (qsizetype k = 0; k < loaded[0].size(); ++k) QCOMPARE(loaded[1].at(k), loaded[0].at(k));
 }
 
 // --- Stops and going on ---------------------------------------------------------
