@@ -9,13 +9,17 @@
 // schema: `sqlite3 .import` on SQLite (a prepared insert of each row in one
 // transaction when the sqlite3 program is missing), COPY on PostgreSQL; with
 // the search indexes dropped and built again at the end as the first load
-// does, and at the first size once more with every index in place. The ratio is taken against the
-// faster of the two, at each size, over BENCH_RUNS runs (3) with min /
-// median / max; on SQLite also the ratio of processor times (the sqlite3
-// program's and this one's), which a busy machine moves less than the clock. The first load drops the titles' search indexes and
-// builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
-// throughout, for comparison. BENCH_ENGINE=sqlite or postgresql runs that
-// engine only. Prints figures; it is not a test and never fails on time.
+// does, and at the first size once more with every index in place; on
+// SQLite also with every index but the key dropped and built again (as the
+// first load does there). The ratio is taken against the fastest of them,
+// at each size, over BENCH_RUNS runs (3) with min / median / max; on SQLite
+// also the ratio of processor times (the sqlite3 program's and this one's),
+// which a busy machine moves less than the clock. Each run also says what
+// it wrote and how often it waited (a sync, a read from the disk). The
+// first load drops the titles' search indexes and builds them again at its
+// end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them throughout, for
+// comparison. BENCH_ENGINE=sqlite or postgresql runs that engine only.
+// Prints figures; it is not a test and never fails on time.
 
 #include "app/schema.h"
 #include "db/query.h"
@@ -345,7 +349,8 @@ int main(int argc, char** argv)
                 // With every index in place the loader is some two and a half
                 // times slower (the full-text triggers): shown at the first
                 // size. On SQLite also the loader with every index but the key
-                // built after the rows, shown beside the ratio.
+                // built after the rows, as the first load builds them (at
+                // 1,000,000 titles the fastest by far), its ratio also shown apart.
                 for (const Indexes indexes : {Indexes::Kept, Indexes::SearchRebuilt, Indexes::AllRebuilt}) {
                     if (indexes == Indexes::Kept && (run > 0 || size != sizes.first())) continue;
                     if (indexes == Indexes::AllRebuilt && engine != u"sqlite") continue;
@@ -361,10 +366,7 @@ int main(int argc, char** argv)
                                 : indexes == Indexes::SearchRebuilt ? "indici di ricerca ricostruiti"
                                                                     : "ogni indice ricostruito",
                                 rows, seconds, rebuilt, double(rows) / seconds, io.writtenMb, io.waits);
-                    if (indexes == Indexes::AllRebuilt) {
-                        allRebuilt = seconds;
-                        continue;
-                    }
+                    if (indexes == Indexes::AllRebuilt) allRebuilt = seconds;
                     if (best == 0 || seconds < best) {
                         best = seconds;
                         bestCpu = cpu;

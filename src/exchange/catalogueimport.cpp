@@ -160,7 +160,10 @@ private:
 
 // The titles' search indexes, away while a first load fills an empty
 // catalogue (keeping them would take most of its time) and back before the
-// run ends, however it ends.
+// run ends, however it ends. On SQLite the titles' other indexes but the
+// key go too: kept row by row, a batch of titles in no order of any of them
+// rewrites most of their pages, each commit writing them to the journal
+// again; built after the rows, each is one sort.
 class SearchIndexes {
 public:
     SearchIndexes(Database& db, Reporter& report) : db_(db), report_(report) {}
@@ -171,8 +174,9 @@ public:
         schema_ = &schema;
         try {
             dropped_ = dropEngineIndexes(db_, schema, kTitles);
+            if (db_.engine() == Engine::Sqlite) dropped_ += dropPlainIndexes(db_, schema, kTitles);
         } catch (const DbError&) {
-            dropped_.clear();   // kept, and kept in step: the load is only slower
+            // Those kept are kept in step: the load is only slower.
         }
     }
     void restore()
@@ -182,7 +186,7 @@ public:
         report_.line(u"Ricostruzione degli indici di ricerca dei titoli ..."_s);
         report_.flush();
         try {
-            for (const QString& warning : buildEngineIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
+            for (const QString& warning : buildIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
         } catch (const DbError& e) {
             // The next upgrade at login builds them.
             report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.userText());

@@ -954,7 +954,18 @@ void TestCatalogueImport::searchIndexesComeBack()
     };
     const QList<int> own = sqlite ? settings() : QList<int>{};
     QList<int> inBatches, atRebuild, syncs;
+    // The titles' other indexes: on SQLite away too but for the key, built again after the rows.
+    const auto plainIndexes = [&] {
+        QStringList found;
+        for (const Index& i : f_.schema().table(u"articoli"_s)->indexes())
+            if (existingIndexes(f_.db()).contains(u"articoli_"_s + i.name, Qt::CaseInsensitive)) found.append(i.name);
+        return found;
+    };
+    const QStringList plain = plainIndexes();
+    QVERIFY(plain.size() > 4);
+    QStringList plainDuring;
     f_.sink.beforeRecord = [&] {
+        if (during.isEmpty()) plainDuring = plainIndexes();
         if (during.isEmpty()) during = searchObjects() << u"-"_s;
         if (sqlite && inBatches.isEmpty()) inBatches = settings();
         if (sqlite) syncs.append(scalar(f_.db(), u"PRAGMA synchronous"_s).toInt());
@@ -980,6 +991,8 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QStringList stays = f_.engine() == Engine::Postgres ? QStringList{Titles::kTitleFold} : QStringList{};
     QCOMPARE(during, stays + QStringList{u"-"_s});
     QCOMPARE(searchObjects(), before);
+    QCOMPARE(plainDuring, sqlite ? QStringList{} : plain);
+    QCOMPARE(plainIndexes(), plain);
     QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
     QVERIFY(f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s));
     if (fails) QCOMPARE(f_.sink.shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 21"_s);
