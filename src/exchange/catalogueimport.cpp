@@ -93,8 +93,8 @@ struct Stopped {};
 // commit without waiting for the disk: a power cut may take the last of them
 // away, never damage the file (the journal keeps the file whole), and the run
 // goes on from what is there; the last batch waits for the disk and takes
-// every earlier one with it, and a run that stops before it writes the
-// journal back, which syncs it. The temporary store and the automatic
+// every earlier one with it, and a run stopped earlier writes the journal
+// back to the database file, which syncs it. The temporary store and the automatic
 // checkpoint go back to their own settings before the search indexes are
 // built again: their sorts, as large as the catalogue, spill to temporary
 // files instead of growing the memory.

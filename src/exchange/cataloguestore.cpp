@@ -80,9 +80,10 @@ QVariant text(const std::optional<QString>& s)
     return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
 }
 
+// A null text folds to NULL, as the database's UPPER gives it.
 QVariant folded(const std::optional<QString>& s)
 {
-    return s ? QVariant(searchFold(*s)) : QVariant(QMetaType::fromType<QString>());
+    return s && !s->isNull() ? QVariant(searchFold(*s)) : QVariant(QMetaType::fromType<QString>());
 }
 
 QVariant whole(const std::optional<qint32>& n)
