@@ -186,7 +186,14 @@ public:
         report_.line(u"Ricostruzione degli indici di ricerca dei titoli ..."_s);
         report_.flush();
         try {
-            for (const QString& warning : buildIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
+            // On SQLite in one transaction, each index in a savepoint of its
+            // own: one sync of the journal for them all, where each index's
+            // commit and the checkpoint after it waited for the disk.
+            std::optional<Transaction> all;
+            if (db_.engine() == Engine::Sqlite) all.emplace(db_);
+            const UpgradeReport built = buildIndexes(db_, *schema_, kTitles);
+            if (all) all->commit();
+            for (const QString& warning : built.warnings) report_.line(warning);
         } catch (const DbError& e) {
             // The next upgrade at login builds them.
             report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.userText());
