@@ -48,15 +48,21 @@ using Exchange::ImportMode;
 
 namespace {
 
+double cpuSeconds(int who = RUSAGE_SELF);
+
 struct CountingSink final : Exchange::ImportSink {
     qint64 shown = 0;
     QElapsedTimer since;
     double rebuildFrom = -1;   // seconds into the run when the search indexes' rebuild began
+    double rebuildCpu = 0;     // and the processor time then
     void lines(const QStringList& l) override
     {
         shown += l.size();
         for (const QString& line : l)
-            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) {
+                rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+                rebuildCpu = cpuSeconds();
+            }
     }
 };
 
@@ -95,7 +101,7 @@ void fillReferences(Database& db, const CatalogueShape& s)
 
 // Processor time of the process so far, in seconds: on a busy machine it
 // says more than the clock.
-double cpuSeconds(int who = RUSAGE_SELF)
+double cpuSeconds(int who)
 {
     rusage u{};
     getrusage(who, &u);
@@ -132,7 +138,7 @@ Io ioSince(const Io& from)
 
 struct Figures {
     double seconds = 0, cpu = 0;
-    double rebuild = 0;   // of which the search indexes built again
+    double rebuild = 0, rebuildCpu = 0;   // of which the indexes built again
     qint64 peakKb = 0, startKb = 0;
     Io io;
 };
@@ -157,7 +163,10 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
     const Exchange::ImportResult r = Exchange::elabora_file(db, o, sink);
     f.seconds = double(t.nsecsElapsed()) / 1e9;
     f.io = ioSince(io);
-    if (sink.rebuildFrom >= 0) f.rebuild = f.seconds - sink.rebuildFrom;
+    if (sink.rebuildFrom >= 0) {
+        f.rebuild = f.seconds - sink.rebuildFrom;
+        f.rebuildCpu = cpuSeconds() - sink.rebuildCpu;
+    }
     f.cpu = cpuSeconds() - cpu;
     f.peakKb = statusKb("VmHWM:");
     if (r.outcome != Exchange::ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
@@ -166,9 +175,9 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
 
 void print(const char* what, qint64 records, const Figures& f)
 {
-    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)"
+    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s, CPU %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)"
                 "  scritti %6.0f MB, attese %ld\n",
-                what, records, f.seconds, f.cpu, f.rebuild, double(records) / f.seconds, double(f.peakKb) / 1024,
+                what, records, f.seconds, f.cpu, f.rebuild, f.rebuildCpu, double(records) / f.seconds, double(f.peakKb) / 1024,
                 double(f.peakKb - f.startKb) / 1024, f.io.writtenMb, f.io.waits);
     std::fflush(stdout);
 }
