@@ -259,8 +259,8 @@ struct CatalogueStore::Statements {
     // By shape, for one title and for a group.
     std::optional<Query> titles[3][2];
     std::optional<Query> publisher, mapping;
-    // SQLite: the new titles' inserts, for one title and for a group.
-    SqliteStatement inserts[2];
+    // SQLite: the new titles' insert of a group.
+    SqliteStatement inserts;
 };
 
 CatalogueStore::CatalogueStore(Database& db) : db_(db), st_(std::make_unique<Statements>()) {}
@@ -401,7 +401,7 @@ void CatalogueStore::insertTitles(const QList<const CatalogueTitle*>& titles)
     };
     QList<QByteArray> texts;
     const auto insert = [&](qsizetype from, qsizetype count) {
-        SqliteStatement& held = st_->inserts[count == 1 ? 0 : 1];
+        SqliteStatement& held = st_->inserts;
         if (held.connection != connection || !held.statement) {
             sqlite3_finalize(std::exchange(held.statement, nullptr));
             held.connection = connection;
@@ -421,19 +421,23 @@ void CatalogueStore::insertTitles(const QList<const CatalogueTitle*>& titles)
         sqlite3_clear_bindings(s);
         if (done != SQLITE_DONE) throw failed(QString::fromUtf8(sqlite3_sql(s)));
     };
-    // A refusal rolls back to here and the titles go one by one, to name the one refused.
-    Transaction step(db_);
-    try {
-        qsizetype from = 0;
-        for (; from + kRowsPerStatementSqlite <= titles.size(); from += kRowsPerStatementSqlite)
+    // A savepoint a group, as small as the driver's groups keep it (on a
+    // catalogue with its indexes, what a savepoint holds grows with its rows);
+    // a refusal rolls back to it and the group's titles go one by one, to
+    // name the one refused. The rest, fewer than a group, go one by one.
+    qsizetype from = 0;
+    for (; from + kRowsPerStatementSqlite <= titles.size(); from += kRowsPerStatementSqlite) {
+        Transaction step(db_);
+        try {
             insert(from, kRowsPerStatementSqlite);
-        for (; from < titles.size(); ++from) insert(from, 1);
-        step.commit();
-    } catch (const DbError& e) {
-        step.rollback();
-        for (qsizetype k = 0; k < titles.size(); ++k) writeGroup(Shape::Insert, titles, k, 1);
-        throw StoreError(e, titles.first()->line);
+            step.commit();
+        } catch (const DbError& e) {
+            step.rollback();
+            for (qsizetype k = 0; k < kRowsPerStatementSqlite; ++k) writeGroup(Shape::Insert, titles, from + k, 1);
+            throw StoreError(e, titles.at(from)->line);
+        }
     }
+    for (; from < titles.size(); ++from) writeGroup(Shape::Insert, titles, from, 1);
 }
 
 // A key another workstation took meanwhile leaves the row out, and says so:
