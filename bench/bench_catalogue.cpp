@@ -9,13 +9,17 @@
 // schema: `sqlite3 .import` on SQLite (a prepared insert of each row in one
 // transaction when the sqlite3 program is missing), COPY on PostgreSQL; with
 // the search indexes dropped and built again at the end as the first load
-// does, and at the first size once more with every index in place. The ratio is taken against the
-// faster of the two, at each size, over BENCH_RUNS runs (3) with min /
-// median / max; on SQLite also the ratio of processor times (the sqlite3
-// program's and this one's), which a busy machine moves less than the clock. The first load drops the titles' search indexes and
-// builds them again at its end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them
-// throughout, for comparison. BENCH_ENGINE=sqlite or postgresql runs that
-// engine only. Prints figures; it is not a test and never fails on time.
+// does, and at the first size once more with every index in place; on
+// SQLite also with every index but the key dropped and built again (as the
+// first load does there). The ratio is taken against the fastest of them,
+// at each size, over BENCH_RUNS runs (3) with min / median / max; on SQLite
+// also the ratio of processor times (the sqlite3 program's and this one's),
+// which a busy machine moves less than the clock. Each run also says what
+// it wrote and how often it waited (a sync, a read from the disk). The
+// first load drops the titles' search indexes and builds them again at its
+// end; with BENCH_KEEP_SEARCH_INDEX=1 it keeps them throughout, for
+// comparison. BENCH_ENGINE=sqlite or postgresql runs that engine only.
+// Prints figures; it is not a test and never fails on time.
 
 #include "app/schema.h"
 #include "db/query.h"
@@ -44,15 +48,21 @@ using Exchange::ImportMode;
 
 namespace {
 
+double cpuSeconds(int who = RUSAGE_SELF);
+
 struct CountingSink final : Exchange::ImportSink {
     qint64 shown = 0;
     QElapsedTimer since;
     double rebuildFrom = -1;   // seconds into the run when the search indexes' rebuild began
+    double rebuildCpu = 0;     // and the processor time then
     void lines(const QStringList& l) override
     {
         shown += l.size();
         for (const QString& line : l)
-            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+            if (line.startsWith(QStringLiteral("Ricostruzione degli indici"))) {
+                rebuildFrom = double(since.nsecsElapsed()) / 1e9;
+                rebuildCpu = cpuSeconds();
+            }
     }
 };
 
@@ -91,7 +101,7 @@ void fillReferences(Database& db, const CatalogueShape& s)
 
 // Processor time of the process so far, in seconds: on a busy machine it
 // says more than the clock.
-double cpuSeconds(int who = RUSAGE_SELF)
+double cpuSeconds(int who)
 {
     rusage u{};
     getrusage(who, &u);
@@ -104,10 +114,33 @@ double allCpuSeconds()
     return cpuSeconds() + cpuSeconds(RUSAGE_CHILDREN);
 }
 
+// What a run asked of the disk beyond the processor: the megabytes it wrote
+// (as the kernel counts them for this process and its finished children)
+// and how often it waited (voluntary switches: a sync, a read from the disk).
+struct Io {
+    double writtenMb = 0;
+    long waits = 0;
+};
+
+Io ioSoFar()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return Io{double(self.ru_oublock + children.ru_oublock) * 512 / 1048576, self.ru_nvcsw + children.ru_nvcsw};
+}
+
+Io ioSince(const Io& from)
+{
+    const Io now = ioSoFar();
+    return Io{now.writtenMb - from.writtenMb, now.waits - from.waits};
+}
+
 struct Figures {
     double seconds = 0, cpu = 0;
-    double rebuild = 0;   // of which the search indexes built again
+    double rebuild = 0, rebuildCpu = 0;   // of which the indexes built again
     qint64 peakKb = 0, startKb = 0;
+    Io io;
 };
 
 Figures timedImport(Database& db, ImportMode mode, const QString& path, const QString& name, const Schema* schema)
@@ -126,9 +159,14 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
     t.start();
     sink.since.start();
     const double cpu = cpuSeconds();
+    const Io io = ioSoFar();
     const Exchange::ImportResult r = Exchange::elabora_file(db, o, sink);
     f.seconds = double(t.nsecsElapsed()) / 1e9;
-    if (sink.rebuildFrom >= 0) f.rebuild = f.seconds - sink.rebuildFrom;
+    f.io = ioSince(io);
+    if (sink.rebuildFrom >= 0) {
+        f.rebuild = f.seconds - sink.rebuildFrom;
+        f.rebuildCpu = cpuSeconds() - sink.rebuildCpu;
+    }
     f.cpu = cpuSeconds() - cpu;
     f.peakKb = statusKb("VmHWM:");
     if (r.outcome != Exchange::ImportResult::Outcome::Done) std::printf("  ESITO INATTESO %d\n", int(r.outcome));
@@ -137,9 +175,10 @@ Figures timedImport(Database& db, ImportMode mode, const QString& path, const QS
 
 void print(const char* what, qint64 records, const Figures& f)
 {
-    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)\n",
-                what, records, f.seconds, f.cpu, f.rebuild, double(records) / f.seconds, double(f.peakKb) / 1024,
-                double(f.peakKb - f.startKb) / 1024);
+    std::printf("  %-36s %8lld record %7.1f s (CPU %6.1f s, indici %5.1f s, CPU %5.1f s) %8.0f record/s  picco %5.0f MB (+%.0f MB)"
+                "  scritti %6.0f MB, attese %ld\n",
+                what, records, f.seconds, f.cpu, f.rebuild, f.rebuildCpu, double(records) / f.seconds, double(f.peakKb) / 1024,
+                double(f.peakKb - f.startKb) / 1024, f.io.writtenMb, f.io.waits);
     std::fflush(stdout);
 }
 
@@ -173,17 +212,39 @@ QStringList writeCsv(Database& from, const QString& path)
     return columns;
 }
 
+// What the bulk loader finds in place.
+enum class Indexes {
+    Kept,           // every index
+    SearchRebuilt,  // the search indexes dropped first and built again after
+    AllRebuilt,     // SQLite: the plain indexes too (the key stays)
+};
+
 // The CSV rows into the empty catalogue of `to` by the engine's bulk loader,
-// timed; `rebuild`: the search indexes dropped first and built again after,
-// inside the time.
-double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns, bool rebuild,
-                double* rebuilt = nullptr, double* cpu = nullptr)
+// timed, the indexes dropped and built again inside the time.
+double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, const QStringList& columns,
+                Indexes indexes, double* rebuilt = nullptr, double* cpu = nullptr, Io* io = nullptr)
 {
     Database& db = to.db();
+    const bool rebuild = indexes != Indexes::Kept;
     QElapsedTimer t;
     t.start();
     const double cpuFrom = allCpuSeconds();
+    const Io ioFrom = ioSoFar();
     if (rebuild) dropEngineIndexes(db, schema, QStringLiteral("articoli"));
+    QStringList plain;   // their statements, to build them again
+    if (indexes == Indexes::AllRebuilt && db.engine() == Engine::Sqlite) {
+        QStringList names;
+        {
+            Query q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                       "AND tbl_name = 'articoli' AND sql IS NOT NULL"));
+            q.exec();
+            while (q.next()) {
+                names.append(q.value(0).toString());
+                plain.append(q.value(1).toString());
+            }
+        }
+        for (const QString& name : names) db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+    }
     if (db.engine() == Engine::Postgres) {
         const QVariant h = db.connection().driver()->handle();
         PGconn* pg = *static_cast<PGconn* const*>(h.data());
@@ -237,9 +298,11 @@ double bulkLoad(TestInstallation& to, const Schema& schema, const QString& csv, 
         tx.commit();
     }
     const double loaded = double(t.nsecsElapsed()) / 1e9;
+    for (const QString& sql : std::as_const(plain)) db.execute(sql);
     if (rebuild) buildEngineIndexes(db, schema, QStringLiteral("articoli"));
     if (rebuilt) *rebuilt = double(t.nsecsElapsed()) / 1e9 - loaded;
     if (cpu) *cpu = allCpuSeconds() - cpuFrom;
+    if (io) *io = ioSince(ioFrom);
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -291,18 +354,28 @@ int main(int argc, char** argv)
                 // The anchor: the same titles by the engine's bulk loader.
                 const QString csv = dir.filePath(QStringLiteral("titoli.csv"));
                 const QStringList columns = writeCsv(inst->db(), csv);
-                double best = 0, bestCpu = 0;
+                double best = 0, bestCpu = 0, allRebuilt = 0;
                 // With every index in place the loader is some two and a half
-                // times slower (the full-text triggers): shown at the first size.
-                for (const bool rebuild : {false, true}) {
-                    if (!rebuild && (run > 0 || size != sizes.first())) continue;
+                // times slower (the full-text triggers): shown at the first
+                // size. On SQLite also the loader with every index but the key
+                // built after the rows, as the first load builds them (at
+                // 1,000,000 titles the fastest by far), its ratio also shown apart.
+                for (const Indexes indexes : {Indexes::Kept, Indexes::SearchRebuilt, Indexes::AllRebuilt}) {
+                    if (indexes == Indexes::Kept && (run > 0 || size != sizes.first())) continue;
+                    if (indexes == Indexes::AllRebuilt && engine != u"sqlite") continue;
                     TestInstallation bare(schema);
                     double rebuilt = 0, cpu = 0;
-                    const double seconds = bulkLoad(bare, schema, csv, columns, rebuild, &rebuilt, &cpu);
+                    Io io;
+                    const double seconds = bulkLoad(bare, schema, csv, columns, indexes, &rebuilt, &cpu, &io);
                     const qint64 rows = scalar(bare.db(), QStringLiteral("SELECT COUNT(*) FROM articoli")).toLongLong();
-                    std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s (indici %5.1f s) %9.0f titoli/s\n",
-                                loader, rebuild ? "indici di ricerca ricostruiti" : "ogni indice al suo posto", rows,
-                                seconds, rebuilt, double(rows) / seconds);
+                    std::printf("  stessi titoli con %s, %-28s %8lld titoli %8.1f s (indici %5.1f s) %9.0f titoli/s"
+                                "  scritti %6.0f MB, attese %ld\n",
+                                loader,
+                                indexes == Indexes::Kept            ? "ogni indice al suo posto"
+                                : indexes == Indexes::SearchRebuilt ? "indici di ricerca ricostruiti"
+                                                                    : "ogni indice ricostruito",
+                                rows, seconds, rebuilt, double(rows) / seconds, io.writtenMb, io.waits);
+                    if (indexes == Indexes::AllRebuilt) allRebuilt = seconds;
                     if (best == 0 || seconds < best) {
                         best = seconds;
                         bestCpu = cpu;
@@ -313,6 +386,7 @@ int main(int argc, char** argv)
                 const bool cpuShown = engine == u"sqlite";
                 std::printf("  primo impianto / %s: %.2fx", loader, first.seconds / best);
                 if (cpuShown) std::printf(" (CPU %.1f / %.1f s: %.2fx)", first.cpu, bestCpu, first.cpu / bestCpu);
+                if (allRebuilt > 0) std::printf("; al caricatore con ogni indice ricostruito: %.2fx", first.seconds / allRebuilt);
                 std::printf("\n");
                 if (cpuShown) cpuRatios.append(first.cpu / bestCpu);
                 std::fflush(stdout);

@@ -354,6 +354,33 @@ namespace {
 // The engine's own indexes of the table that the database lacks, each built
 // in a step of its own: one the engine refuses (an extension missing) leaves
 // the database usable without it, with a warning.
+// The declared indexes of `t` (stored as `actual`) the database lacks.
+// `created`: the table is new, and an index it refuses fails the upgrade.
+void buildDeclared(Database& db, const Table& t, const QString& actual, const QStringList& indexes, bool created,
+                   UpgradeReport& report)
+{
+    for (const Index& i : t.indexes()) {
+        const QString name = indexName(t, i);
+        if (!findName(indexes, name).isEmpty()) continue;
+        // Old rows may break a unique index: keep the database usable, say so.
+        Transaction step(db);
+        try {
+            db.execute(createIndexSql(actual, name, i));
+            step.commit();
+            report.createdIndexes.append(name);
+        } catch (const DbError& e) {
+            if (created) throw;
+            step.rollback();
+            QString warning = QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText());
+            if (i.unique) {
+                const QStringList twins = duplicateKeys(db, actual, i);
+                if (!twins.isEmpty()) warning += QStringLiteral("\nDoppioni: ") + twins.join(QStringLiteral("; "));
+            }
+            report.warnings.append(warning);
+        }
+    }
+}
+
 void buildMissing(Database& db, const Table& t, const QStringList& objects, UpgradeReport& report)
 {
     for (const EngineIndex& i : t.engineIndexes()) {
@@ -442,26 +469,7 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
             db.execute(QStringLiteral("DROP INDEX %1").arg(quoted(found)));
             report.droppedIndexes.append(found);
         }
-        for (const Index& i : t.indexes()) {
-            const QString name = indexName(t, i);
-            if (!findName(indexes, name).isEmpty()) continue;
-            // Old rows may break a unique index: keep the database usable, say so.
-            Transaction step(db);
-            try {
-                db.execute(createIndexSql(actual, name, i));
-                step.commit();
-                report.createdIndexes.append(name);
-            } catch (const DbError& e) {
-                if (created) throw;
-                step.rollback();
-                QString warning = QStringLiteral("Indice %1 non creato: %2").arg(name, e.driverText());
-                if (i.unique) {
-                    const QStringList twins = duplicateKeys(db, actual, i);
-                    if (!twins.isEmpty()) warning += QStringLiteral("\nDoppioni: ") + twins.join(QStringLiteral("; "));
-                }
-                report.warnings.append(warning);
-            }
-        }
+        buildDeclared(db, t, actual, indexes, created, report);
         buildMissing(db, t, objects, report);
     }
     for (const auto& fill : schema.fillers()) {
@@ -520,5 +528,34 @@ UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QStri
 {
     UpgradeReport report;
     if (const Table* t = schema.table(table)) buildMissing(db, *t, existingObjects(db), report);
+    return report;
+}
+
+QStringList dropPlainIndexes(Database& db, const Schema& schema, const QString& table)
+{
+    const Table* t = schema.table(table);
+    if (!t) return {};
+    QStringList dropped;
+    Transaction tx(db);
+    const QStringList indexes = existingIndexes(db);
+    for (const Index& i : t->indexes()) {
+        const QString found = i.unique ? QString() : findName(indexes, indexName(*t, i));
+        if (found.isEmpty()) continue;
+        db.execute(QStringLiteral("DROP INDEX %1").arg(quoted(found)));
+        dropped.append(found);
+    }
+    tx.commit();
+    return dropped;
+}
+
+UpgradeReport buildIndexes(Database& db, const Schema& schema, const QString& table)
+{
+    UpgradeReport report;
+    const Table* t = schema.table(table);
+    if (!t) return report;
+    const QString actual = findName(existingTables(db), t->name());
+    if (actual.isEmpty()) return report;
+    buildDeclared(db, *t, actual, existingIndexes(db), false, report);
+    buildMissing(db, *t, existingObjects(db), report);
     return report;
 }

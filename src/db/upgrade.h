@@ -68,4 +68,13 @@ UpgradeReport upgradeSchema(Database& db, const Schema& schema, const UpgradePro
 // runs it, stays. Returns the names dropped. Throws DbError.
 QStringList dropEngineIndexes(Database& db, const Schema& schema, const QString& table);
 UpgradeReport buildEngineIndexes(Database& db, const Schema& schema, const QString& table);
+// The declared indexes of `table` that are not unique (its key and unique
+// indexes stay: they keep the rows apart), dropped before a load into an
+// empty table, which then builds each from one sort of its rows instead of
+// keeping it row by row; buildIndexes builds them again with the engine's
+// own (a missing one is also built by the next upgrade). Returns the names
+// dropped. Throws DbError.
+QStringList dropPlainIndexes(Database& db, const Schema& schema, const QString& table);
+// The declared indexes of `table` the database lacks, then its engine's own.
+UpgradeReport buildIndexes(Database& db, const Schema& schema, const QString& table);
 

@@ -89,22 +89,33 @@ struct Stopped {};
 // cache, of a fixed size, and the journal written back to the database file
 // every 256 MB instead of every 4 MB (each batch of a first load writes more
 // than 4 MB, and its index pages again and again: written back at every
-// commit they were copied once a batch). The temporary store and the
-// automatic checkpoint go back to their own settings before the search
-// indexes are built again: their sorts, as large as the catalogue, spill to
-// temporary files instead of growing the memory.
+// commit they were copied once a batch). A first load's batches but the last
+// commit without waiting for the disk: a power cut may take the last of them
+// away, never damage the file (the journal keeps the file whole), and the run
+// goes on from what is there; the last batch waits for the disk and takes
+// every earlier one with it, and a run stopped earlier writes the journal
+// back to the database file, which syncs it. The temporary store and the automatic
+// checkpoint go back to their own settings before the search indexes are
+// built again: their sorts, as large as the catalogue, spill to temporary
+// files instead of growing the memory.
 class RunSettings {
 public:
-    explicit RunSettings(Database& db) : db_(db)
+    RunSettings(Database& db, bool firstLoad) : db_(db)
     {
         if (db.engine() != Engine::Sqlite || db.transactionDepth() > 0) return;
         tempStore_ = int(scalar(db, u"PRAGMA temp_store"_s).toLongLong());
         cacheSize_ = scalar(db, u"PRAGMA cache_size"_s).toLongLong();
         checkpoint_ = scalar(db, u"PRAGMA wal_autocheckpoint"_s).toLongLong();
+        synchronous_ = int(scalar(db, u"PRAGMA synchronous"_s).toLongLong());
         db.execute(u"PRAGMA temp_store = MEMORY"_s);
         db.execute(u"PRAGMA cache_size = -65536"_s);   // 64 MB
         db.execute(u"PRAGMA wal_autocheckpoint = 65536"_s);   // pages of 4 KB
         set_ = tempSet_ = true;
+        // NORMAL: in write-ahead mode a commit does not sync, a checkpoint does.
+        if (firstLoad && synchronous_ > 1) {
+            db.execute(u"PRAGMA synchronous = NORMAL"_s);
+            relaxed_ = true;
+        }
     }
     ~RunSettings()
     {
@@ -115,12 +126,25 @@ public:
         } catch (const DbError&) {
         }
     }
-    // The batches are written: the temporary store and the checkpoint as they were.
+    // Before the last batch begins: its commit waits for the disk.
+    void lastBatch()
+    {
+        if (!relaxed_) return;
+        db_.execute(u"PRAGMA synchronous = %1"_s.arg(synchronous_));
+        relaxed_ = false;
+    }
+    // A batch committed; until the last one, without a sync.
+    void committed() { unsynced_ = relaxed_; }
+    // The batches are written: the temporary store, the checkpoint and the
+    // syncs as they were, and what was committed without a sync on the disk.
     void endBatches()
     {
         if (!tempSet_) return;
         tempSet_ = false;
         try {
+            if (relaxed_) db_.execute(u"PRAGMA synchronous = %1"_s.arg(synchronous_));
+            relaxed_ = false;
+            if (std::exchange(unsynced_, false)) writeBackJournal(db_);
             db_.execute(u"PRAGMA temp_store = %1"_s.arg(tempStore_));
             db_.execute(u"PRAGMA wal_autocheckpoint = %1"_s.arg(checkpoint_));
         } catch (const DbError&) {
@@ -129,14 +153,17 @@ public:
 
 private:
     Database& db_;
-    bool set_ = false, tempSet_ = false;
-    int tempStore_ = 0;
+    bool set_ = false, tempSet_ = false, relaxed_ = false, unsynced_ = false;
+    int tempStore_ = 0, synchronous_ = 2;
     qint64 cacheSize_ = 0, checkpoint_ = 1000;
 };
 
 // The titles' search indexes, away while a first load fills an empty
 // catalogue (keeping them would take most of its time) and back before the
-// run ends, however it ends.
+// run ends, however it ends. On SQLite the titles' other indexes but the
+// key go too: kept row by row, a batch of titles in no order of any of them
+// rewrites most of their pages, each commit writing them to the journal
+// again; built after the rows, each is one sort.
 class SearchIndexes {
 public:
     SearchIndexes(Database& db, Reporter& report) : db_(db), report_(report) {}
@@ -147,8 +174,9 @@ public:
         schema_ = &schema;
         try {
             dropped_ = dropEngineIndexes(db_, schema, kTitles);
+            if (db_.engine() == Engine::Sqlite) dropped_ += dropPlainIndexes(db_, schema, kTitles);
         } catch (const DbError&) {
-            dropped_.clear();   // kept, and kept in step: the load is only slower
+            // Those kept are kept in step: the load is only slower.
         }
     }
     void restore()
@@ -158,7 +186,14 @@ public:
         report_.line(u"Ricostruzione degli indici di ricerca dei titoli ..."_s);
         report_.flush();
         try {
-            for (const QString& warning : buildEngineIndexes(db_, *schema_, kTitles).warnings) report_.line(warning);
+            // On SQLite in one transaction, each index in a savepoint of its
+            // own: one sync of the journal for them all, where each index's
+            // commit and the checkpoint after it waited for the disk.
+            std::optional<Transaction> all;
+            if (db_.engine() == Engine::Sqlite) all.emplace(db_);
+            const UpgradeReport built = buildIndexes(db_, *schema_, kTitles);
+            if (all) all->commit();
+            for (const QString& warning : built.warnings) report_.line(warning);
         } catch (const DbError& e) {
             // The next upgrade at login builds them.
             report_.line(u"Indici di ricerca dei titoli non ricostruiti: "_s + e.userText());
@@ -448,7 +483,7 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
     report_.progress(reader.offset());
     report_.flush();
 
-    RunSettings settings(db_);
+    RunSettings settings(db_, firstLoad());
     SearchIndexes search(db_, report_);
     if (firstLoad() && o_.schema && !o_.resume && !scalar(db_, u"SELECT 1 FROM articoli LIMIT 1"_s).isValid())
         search.drop(*o_.schema);
@@ -466,18 +501,22 @@ ImportResult Import::execute(TotaliAggiornamento* totali)
         }
         QList<Entry> batch;
         const qsizetype batchSize = qsizetype(std::max<qint64>(o_.batch, 1));
+        // A line read ahead, so that the last batch is known before it begins.
+        bool more = reader.next();
         for (;;) {
             batch.clear();
-            while (batch.size() < batchSize && reader.next())
+            for (; more && batch.size() < batchSize; more = reader.next())
                 batch.append(Entry{reader.line().toByteArray(), {}, Exchange::Pricat::LineKind::Other, reader.number(),
                                    reader.offset(), reader.tooLong(), false});
             if (batch.isEmpty()) break;
             if (firstLoad()) {
+                if (!more) settings.lastBatch();
                 Transaction tx(db_);
                 lockNumbering(db_, u"aggiornamenti", 0);
                 writes_.beginBatch();
                 processBatch(batch);
                 tx.commit();
+                settings.committed();
                 writes_.commit();
                 committedLine_ = batch.last().number;
                 committedOffset_ = batch.last().offsetAfter;

@@ -1,11 +1,14 @@
 #include "exchange/cataloguestore.h"
 
+#include "core/textconv.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "titles/schema.h"
 
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +39,12 @@ const QList<NewColumn>& newTitleColumns()
               "ar_numero", "ar_statoed", "ar_datapub", "ar_datafuoricat", "ar_dispo", "ar_dettagli", "ar_ordina",
               "ar_dataprev", "ar_ristampa"})
             c.append({QString::fromLatin1(own), QVariant()});
+        // The searches' folded texts, written with the row as the database
+        // folds them: a first load, whose folding triggers are away, leaves
+        // the rebuild of the search indexes no row to fold again (where the
+        // triggers are there, they write the same texts).
+        c.append({Titles::kFoldedTitle, QVariant()});
+        c.append({Titles::kFoldedAuthor, QVariant()});
         // The defaults of a new title: counters at 0, one blank in the texts
         // the title card fills, black and white pages, every unit "PZ".
         for (const char* zero : {"qinv", "qacq", "qven", "qgia", "qres", "ncollana", "qtario", "pagine", "qtares",
@@ -71,6 +80,12 @@ QVariant text(const std::optional<QString>& s)
     return s ? QVariant(*s) : QVariant(QMetaType::fromType<QString>());
 }
 
+// A null text folds to NULL, as the database's UPPER gives it.
+QVariant folded(const std::optional<QString>& s)
+{
+    return s && !s->isNull() ? QVariant(searchFold(*s)) : QVariant(QMetaType::fromType<QString>());
+}
+
 QVariant whole(const std::optional<qint32>& n)
 {
     return n ? QVariant(*n) : QVariant(QMetaType::fromType<int>());
@@ -88,6 +103,8 @@ QVariantList newTitleValues(const CatalogueTitle& t)
     for (const auto* f : {&a.statoed, &a.datapub, &a.datafuoricat, &a.dispo, &a.dettagli, &a.ordina, &a.dataprev,
                           &a.ristampa})
         v.append(text(*f));
+    v.append(folded(t.desart));
+    v.append(folded(t.autore));
     return v;
 }
 
@@ -96,6 +113,40 @@ int bindNewTitle(QSqlQuery& q, int at, const CatalogueTitle& t)
 {
     for (const QVariant& v : newTitleValues(t)) q.bindValue(at++, v);
     return at;
+}
+
+// A prepared statement of SQLite's own, let go with its holder.
+struct SqliteStatement {
+    sqlite3* connection = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    SqliteStatement() = default;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() { sqlite3_finalize(statement); }
+};
+
+// A value bound as Qt's driver binds it (a null text or an invalid date as
+// NULL, a date as its ISO text), texts as UTF-8 held in `texts` until the
+// statement has run.
+int bindSqlite(sqlite3_stmt* s, int at, const QVariant& v, QList<QByteArray>& texts)
+{
+    const auto text = [&](const QString& t) {
+        if (t.isNull()) return sqlite3_bind_null(s, at);
+        texts.append(t.toUtf8());
+        return sqlite3_bind_text(s, at, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+    };
+    if (v.isNull()) return sqlite3_bind_null(s, at);
+    switch (v.typeId()) {
+    case QMetaType::QString: return text(*static_cast<const QString*>(v.constData()));
+    case QMetaType::QDate: return v.toDate().isValid() ? text(v.toDate().toString(Qt::ISODate)) : sqlite3_bind_null(s, at);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Bool: return sqlite3_bind_int(s, at, v.toInt());
+    case QMetaType::LongLong:
+    case QMetaType::UInt: return sqlite3_bind_int64(s, at, v.toLongLong());
+    case QMetaType::Double: return sqlite3_bind_double(s, at, v.toDouble());
+    default: return text(v.toString());
+    }
 }
 
 // A value as a COPY stream carries it: NULL as \N (a null text too, as a
@@ -208,6 +259,8 @@ struct CatalogueStore::Statements {
     // By shape, for one title and for a group.
     std::optional<Query> titles[3][2];
     std::optional<Query> publisher, mapping;
+    // SQLite: the new titles' insert of a group.
+    SqliteStatement inserts;
 };
 
 CatalogueStore::CatalogueStore(Database& db) : db_(db), st_(std::make_unique<Statements>()) {}
@@ -224,8 +277,11 @@ void CatalogueStore::writeTitles(const QList<const CatalogueTitle*>& titles)
     }
     for (const Shape shape : {Shape::Update, Shape::PricedUpdate, Shape::Insert}) {
         const QList<const CatalogueTitle*>& rows = shapes[int(shape)];
-        if (shape == Shape::Insert && rows.size() > 1 && db_.engine() == Engine::Postgres) {
-            copyTitles(rows);
+        if (shape == Shape::Insert && rows.size() > 1) {
+            if (db_.engine() == Engine::Postgres)
+                copyTitles(rows);
+            else
+                insertTitles(rows);
             continue;
         }
         // Whole groups of the engine's size, then the rest one by one: two
@@ -326,6 +382,62 @@ void CatalogueStore::copyTitles(const QList<const CatalogueTitle*>& titles)
         for (qsizetype k = 0; k < titles.size(); ++k) writeGroup(Shape::Insert, titles, k, 1);
         throw StoreError(e, titles.first()->line);
     }
+}
+
+// The new titles of a batch through SQLite's own interface, in groups of
+// the same statements: the values bound as they are, without the copies
+// and conversions of Qt's driver (a name made and looked up for each place,
+// the texts bound as UTF-16 for SQLite to turn into its UTF-8).
+void CatalogueStore::insertTitles(const QList<const CatalogueTitle*>& titles)
+{
+    // Qt's driver hands its connection out under the name of the struct.
+    const QVariant handle = db_.connection().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 || !*static_cast<sqlite3* const*>(handle.data()))
+        throw DbError(u"Connessione al database non disponibile."_s);
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    const auto failed = [connection](const QString& sql) {
+        return DbError(u"Errore del database."_s, sql, QString::fromUtf8(sqlite3_errmsg(connection)),
+                       QString::number(sqlite3_extended_errcode(connection)));
+    };
+    QList<QByteArray> texts;
+    const auto insert = [&](qsizetype from, qsizetype count) {
+        SqliteStatement& held = st_->inserts;
+        if (held.connection != connection || !held.statement) {
+            sqlite3_finalize(std::exchange(held.statement, nullptr));
+            held.connection = connection;
+            const QByteArray sql = insertSql(count).toUtf8();
+            if (sqlite3_prepare_v3(connection, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &held.statement, nullptr) != SQLITE_OK)
+                throw failed(QString::fromUtf8(sql));
+        }
+        sqlite3_stmt* s = held.statement;
+        int at = 1;
+        texts.clear();
+        for (qsizetype k = 0; k < count; ++k)
+            for (const QVariant& v : newTitleValues(*titles.at(from + k)))
+                if (bindSqlite(s, at++, v, texts) != SQLITE_OK) throw failed(QString::fromUtf8(sqlite3_sql(s)));
+        const int done = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (done != SQLITE_DONE) throw failed(QString::fromUtf8(sqlite3_sql(s)));
+    };
+    // A savepoint a group, as small as the driver's groups keep it (on a
+    // catalogue with its indexes, what a savepoint holds grows with its rows);
+    // a refusal rolls back to it and the group's titles go one by one, to
+    // name the one refused. The rest, fewer than a group, go one by one.
+    qsizetype from = 0;
+    for (; from + kRowsPerStatementSqlite <= titles.size(); from += kRowsPerStatementSqlite) {
+        Transaction step(db_);
+        try {
+            insert(from, kRowsPerStatementSqlite);
+            step.commit();
+        } catch (const DbError& e) {
+            step.rollback();
+            for (qsizetype k = 0; k < kRowsPerStatementSqlite; ++k) writeGroup(Shape::Insert, titles, from + k, 1);
+            throw StoreError(e, titles.at(from)->line);
+        }
+    }
+    for (; from < titles.size(); ++from) writeGroup(Shape::Insert, titles, from, 1);
 }
 
 // A key another workstation took meanwhile leaves the row out, and says so:

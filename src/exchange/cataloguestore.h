@@ -6,7 +6,8 @@
 //
 // The titles of a batch are written together at its end, a group of them a
 // statement (inserts of new titles, updates of stored ones from a list of
-// values; on PostgreSQL the new titles go in one COPY stream). A row the
+// values; the new titles on PostgreSQL in one COPY stream, on SQLite through
+// its own interface). A row the
 // database refuses is named by the file line of the record that wrote it.
 
 #include "core/currency.h"
@@ -82,6 +83,7 @@ private:
     enum class Shape { Update, PricedUpdate, Insert };
     void writeGroup(Shape shape, const QList<const CatalogueTitle*>& titles, qsizetype from, qsizetype count);
     void copyTitles(const QList<const CatalogueTitle*>& titles);
+    void insertTitles(const QList<const CatalogueTitle*>& titles);
 
     struct Statements;
     Database& db_;

@@ -2,6 +2,7 @@
 
 #include "core/textconv.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -202,13 +203,26 @@ QString fieldText(const Line& record, const OutsideField& field)
 
 QString damagedCode(const Line& record)
 {
-    for (const OutsideField& f : outsideFields()) {
+    // The record's code fields, found once among every file's.
+    static const QList<const OutsideField*> codes = [] {
+        QList<const OutsideField*> out;
         // The header's own fields stand before the record's code.
-        if (f.file != u"PRICAT" || f.isNumber() || f.text.kind != TextKind::Code || f.at < kTitleCodeField) continue;
-        const QString text = record.field(f.at);
-        const FieldText read = readText(text, f);
+        for (const OutsideField& f : outsideFields())
+            if (f.file == u"PRICAT" && !f.isNumber() && f.text.kind == TextKind::Code && f.at >= kTitleCodeField)
+                out.append(&f);
+        return out;
+    }();
+    for (const OutsideField* f : codes) {
+        // Printable ASCII within the field's length, as nearly every code
+        // is, holds nothing to refuse: read only the others.
+        const QByteArrayView raw = record.raw(f->at);
+        if ((f->text.length <= 0 || raw.size() <= f->text.length) &&
+            std::all_of(raw.begin(), raw.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            continue;
+        const QString text = record.field(f->at);
+        const FieldText read = readText(text, *f);
         if (read.refused()) {
-            QString what = f.field;
+            QString what = f->field;
             what[0] = what[0].toUpper();
             return refusedText(what, text, read);
         }

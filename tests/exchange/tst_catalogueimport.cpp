@@ -101,6 +101,8 @@ private slots:
     void progressByBytes();
     void searchIndexesComeBack_data();
     void searchIndexesComeBack();
+    void foldedAsTheDatabaseFolds();
+    void aloneOrInGroupsAlike();
 
     // Stops and going on.
     void errorAtRecord15001();
@@ -941,18 +943,32 @@ void TestCatalogueImport::searchIndexesComeBack()
     if (fails) f_.failOn(whole(titleEan(25)));
     QStringList during;
     // SQLite: the batches keep their temporary store in memory and write
-    // their journal back seldom, the rebuild of the indexes (sorts as large
-    // as the catalogue) has its own settings again.
+    // their journal back seldom, and all but the last commit without a sync
+    // (the last one syncs them all); the rebuild of the indexes (sorts as
+    // large as the catalogue) has its own settings again, syncs included.
     const bool sqlite = f_.engine() == Engine::Sqlite;
     const auto settings = [&] {
         return QList<int>{scalar(f_.db(), u"PRAGMA temp_store"_s).toInt(),
-                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt()};
+                          scalar(f_.db(), u"PRAGMA wal_autocheckpoint"_s).toInt(),
+                          scalar(f_.db(), u"PRAGMA synchronous"_s).toInt()};
     };
     const QList<int> own = sqlite ? settings() : QList<int>{};
-    QList<int> inBatches, atRebuild;
+    QList<int> inBatches, atRebuild, syncs;
+    // The titles' other indexes: on SQLite away too but for the key, built again after the rows.
+    const auto plainIndexes = [&] {
+        QStringList found;
+        for (const Index& i : f_.schema().table(u"articoli"_s)->indexes())
+            if (existingIndexes(f_.db()).contains(u"articoli_"_s + i.name, Qt::CaseInsensitive)) found.append(i.name);
+        return found;
+    };
+    const QStringList plain = plainIndexes();
+    QVERIFY(plain.size() > 4);
+    QStringList plainDuring;
     f_.sink.beforeRecord = [&] {
+        if (during.isEmpty()) plainDuring = plainIndexes();
         if (during.isEmpty()) during = searchObjects() << u"-"_s;
         if (sqlite && inBatches.isEmpty()) inBatches = settings();
+        if (sqlite) syncs.append(scalar(f_.db(), u"PRAGMA synchronous"_s).toInt());
     };
     f_.sink.onLines = [&] {
         if (sqlite && atRebuild.isEmpty() &&
@@ -963,7 +979,9 @@ void TestCatalogueImport::searchIndexesComeBack()
     f_.sink.onLines = nullptr;
     f_.healed();
     if (sqlite) {
-        QCOMPARE(inBatches, (QList<int>{2, 65536}));   // MEMORY
+        QCOMPARE(own.last(), 2);   // FULL
+        QCOMPARE(inBatches, (QList<int>{2, 65536, 1}));   // MEMORY, NORMAL
+        QCOMPARE(syncs, QList<int>(20, 1) + QList<int>(10, 2));   // three batches of ten, the last one FULL
         QCOMPARE(atRebuild, own);
         QCOMPARE(settings(), own);
     }
@@ -973,6 +991,8 @@ void TestCatalogueImport::searchIndexesComeBack()
     const QStringList stays = f_.engine() == Engine::Postgres ? QStringList{Titles::kTitleFold} : QStringList{};
     QCOMPARE(during, stays + QStringList{u"-"_s});
     QCOMPARE(searchObjects(), before);
+    QCOMPARE(plainDuring, sqlite ? QStringList{} : plain);
+    QCOMPARE(plainIndexes(), plain);
     QCOMPARE(f_.count(u"articoli"_s), fails ? 20 : 30);
     QVERIFY(f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s));
     if (fails) QCOMPARE(f_.sink.shown.last(), u"Elaborazione interrotta: registrati i titoli fino alla riga 21"_s);
@@ -987,6 +1007,83 @@ void TestCatalogueImport::searchIndexesComeBack()
     f_.sink.beforeRecord = [&] { if (during.isEmpty()) during = searchObjects() << u"-"_s; };
     f_.importFile(ImportMode::FirstLoad, path, nullptr, 10, true);
     QCOMPARE(during, before + QStringList{u"-"_s});
+}
+
+// The titles go in with their folded description and author as the
+// database folds them (ASCII and the Latin letters beyond it, each case):
+// the rebuild of the search indexes, which folds every row again by the
+// database's own expressions, finds nothing to change.
+void TestCatalogueImport::foldedAsTheDatabaseFolds()
+{
+    // Bytes of the files' code page (Windows-1252).
+    const QList<std::pair<QByteArray, QByteArray>> texts{{"Perch\xe9 l\xe0 cos\xec", "Niccol\xf2 Tommaseo"},
+                                                         {"stra\xdf" "e \xff \xb5 \x9c \x9a \x9e", "\xd8ystein \xc6r\xf8"},
+                                                         {"titolo minuscolo", ""},
+                                                         {"\xc0\xc9\xcc gi\xe0 maiuscole", "d'Annunzio"}};
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    for (int k = 0; k < texts.size(); ++k) {
+        TitleLine t;
+        t.ean = titleEan(k + 1);
+        t.title = texts.at(k).first;
+        t.author = texts.at(k).second;
+        lines.append(t.line());
+    }
+    const QString path = f_.file(lines);
+    const QString folded =
+        u"SELECT codart, desart, %1, autore, %2 FROM articoli ORDER BY codart"_s.arg(Titles::kFoldedTitle,
+                                                                                   Titles::kFoldedAuthor);
+    QList<QVariantList> written;
+    f_.sink.onLines = [&] {
+        if (written.isEmpty() && f_.sink.shown.contains(u"Ricostruzione degli indici di ricerca dei titoli ..."_s))
+            written = rows(f_.db(), folded);
+    };
+    const ImportResult r = f_.importFile(ImportMode::FirstLoad, path, nullptr, 3, true);
+    f_.sink.onLines = nullptr;
+    QCOMPARE(r.outcome, RunOutcome::Done);
+    QVERIFY2(written.size() == texts.size(), qPrintable(f_.sink.shown.join(u'\n')));
+    QCOMPARE(written, rows(f_.db(), folded));
+    QCOMPARE(written.at(2).at(2).toString(), u"TITOLO MINUSCOLO"_s);
+}
+
+// A batch's new titles go in by groups of one statement (on SQLite bound
+// through its own interface), a title alone by the driver's statement: the
+// same rows either way, each value of the same type.
+void TestCatalogueImport::aloneOrInGroupsAlike()
+{
+    QList<QByteArray> lines{"PRICAT,1,20250101,"};
+    for (int k = 1; k <= 57; ++k) {
+        TitleLine t;
+        t.ean = titleEan(k);
+        t.codAri = k % 5 == 0 ? "IGNOTO" : "E" + QByteArray::number(k % 3);
+        t.title = "Titolo \xe8 " + QByteArray::number(k);
+        t.author = k % 4 == 0 ? "" : "Autore " + QByteArray::number(k);
+        t.distributor = k % 2 == 0 ? "8000000000009" : "";
+        t.published = k % 6 == 0 ? "" : "20150315";
+        t.price = QByteArray::number(5 + k % 9) + ".5" + QByteArray::number(k % 10);
+        lines.append(t.line());
+    }
+    const QString path = f_.file(lines);
+    QList<QVariantList> loaded[2];
+    for (const qint64 batch : {qint64(1), qint64(1000)}) {
+        f_.reset();
+        f_.producer(u"E1"_s, u"EDITRICE UNO"_s);
+        f_.publisher(1, u"EDITRICE UNO"_s, 20, 5.0);
+        f_.participant(u"8000000000009"_s, u"DISTRIBUTORE"_s);
+        QCOMPARE(f_.importFile(ImportMode::FirstLoad, path, nullptr, batch).outcome, RunOutcome::Done);
+        // Every value with its type (SQLite keeps a type a value, PostgreSQL a type a column).
+        QStringList columns;
+        {
+            Query q = run(f_.db(), u"SELECT * FROM articoli WHERE 1 = 0"_s);
+            for (int c = 0; c < q.raw().record().count(); ++c) columns.append(q.raw().record().fieldName(c));
+        }
+        QStringList typed = columns;
+        if (f_.engine() == Engine::Sqlite)
+            for (const QString& c : std::as_const(columns)) typed.append(u"typeof(%1)"_s.arg(c));
+        loaded[batch > 1] = rows(f_.db(), u"SELECT %1 FROM articoli ORDER BY codart"_s.arg(typed.join(u", "_s)));
+    }
+    QCOMPARE(loaded[0].size(), 57);
+    QCOMPARE(loaded[1].size(), loaded[0].size());
+    for (qsizetype k = 0; k < loaded[0].size(); ++k) QCOMPARE(loaded[1].at(k), loaded[0].at(k));
 }
 
 // --- Stops and going on ---------------------------------------------------------
