@@ -442,24 +442,24 @@ EsitoRiga salvaRiga(Database& db, const Clock& clock, const RichiestaRiga& r)
         if (!n) return refuse(QString(), kNumeroZero);
         carico.numero = n->first;
         carico.id = n->second;
-    } else {
-        // The load's header held first, then its line: a load another
-        // workstation deleted meanwhile takes no line (the next load would
-        // take its number back, and the line with it), nor does another
-        // load under its number.
-        QString tipodoc;
-        if (Query h = readHeld(db, u"SELECT tipodoc, id FROM testaof WHERE "_s + loadCondition(carico), loadValues(carico));
-            h.next()) {
-            tipodoc = h.text(u"tipodoc"_s);
-            carico.id = h.integer(u"id"_s);
-        } else {
-            return refuse(QString(), kModificatoAltrove);
-        }
-        // A deferred invoice's lines are its notes' (the editor opens none of them).
-        const std::optional<TipoCarico> tipo = tipoCarico(db, tipodoc);
-        if (r.num_riga != 0 && r.esistente && tipo && !tipo->magazzino)
-            return refuse(QString(), kDifferitaNonModificabile);
     }
+    // The load's header held first, then its line: a load another
+    // workstation deleted meanwhile takes no line (the next load would take
+    // its number back, and the line with it), nor does another load under
+    // its number. A load made just now is held alike, so that every line is
+    // numbered under its load's hold.
+    QString tipodoc;
+    if (Query h = readHeld(db, u"SELECT tipodoc, id FROM testaof WHERE "_s + loadCondition(carico), loadValues(carico));
+        h.next()) {
+        tipodoc = h.text(u"tipodoc"_s);
+        carico.id = h.integer(u"id"_s);
+    } else {
+        return refuse(QString(), kModificatoAltrove);
+    }
+    // A deferred invoice's lines are its notes' (the editor opens none of them).
+    const std::optional<TipoCarico> tipo = tipoCarico(db, tipodoc);
+    if (r.num_riga != 0 && r.esistente && tipo && !tipo->magazzino)
+        return refuse(QString(), kDifferitaNonModificabile);
     if (leadingNumber(b.ivaw) == 0) return refuse(u"ivaw"_s, kIvaErrata);
     const QString code = b.codarw;
     const bool rigaTitolo = r.tipo_riga == u"AR" && !code.trimmed().isEmpty();

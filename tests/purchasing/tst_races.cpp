@@ -1173,9 +1173,8 @@ void addHolds(Race::Table& t)
              u"every write that counts the load's copies of a title holds the load and then its lines of the title, and "
              "every other write of those lines holds the load or the lines: either keeps two counts apart"_s});
     t.covered({u"claim: DELETE FROM ordinif"_s, delTitolo, u"the line deleted, held with its title's lines and read again first"_s});
-    t.open({u"insertNumbered: SELECT MAX(bns) FROM ordinif"_s,
-            u"a load's lines are numbered with its header held first, and a new load's first line in the transaction that "
-            "numbers the load, which no other workstation sees before it commits"_s});
+    t.covered({u"insertNumbered: SELECT MAX(bns) FROM ordinif"_s, carico,
+               u"a load's lines are numbered with its header held first, a load made by the same save too"_s});
 }
 
 Race::Table makeTable()
