@@ -1054,7 +1054,7 @@ void addHolds(Race::Table& t)
                u"readHeld: SELECT * FROM testa WHERE"_s, u"the order's header, held first by the note made of it"_s});
     t.covered({u"insertNumbered: SELECT MAX(bns) FROM movimenti"_s, ordine, u"the order's lines are numbered with its header held first"_s});
     t.covered({u"insertNumbered: SELECT MAX(bnumer) FROM abbuoni"_s, u"Sales::(anonymous namespace)::leggi("_s,
-               u"a voucher is issued with the vouchers' own title held first: one issue at a time"_s});
+               u"a voucher is issued with the vouchers' own title held first: issued one at a time"_s});
     // A new sale's or order's number: the numbering lock makes the second
     // wait for the first's number, the retry takes the next one past it.
     t.joint({u"lockNumbering: ventet"_s, u"insertNumbered: SELECT MAX(numero) FROM ventet"_s,
